@@ -1,0 +1,86 @@
+# One static library per subsystem, made from every source file in its folder.
+# A subsystem that has no sources yet is an interface library, so that targets
+# above it can already name it.
+function(lumacast_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(compiled)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# One test program per folder of tests/, labelled with the folder's name.
+# Files ending in _gl_test.cpp need an OpenGL context or real windows: they go
+# into a second program labelled "gl", run under a virtual X server.
+function(lumacast_tests label)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # Every test of this folder carries the folder's label.
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${label})
+  set(headless ${all})
+  list(FILTER headless EXCLUDE REGEX "_gl_test\\.cpp$")
+  set(gl ${all})
+  list(FILTER gl INCLUDE REGEX "_gl_test\\.cpp$")
+  foreach(kind headless gl)
+    if(NOT ${kind})
+      continue()
+    endif()
+    if(kind STREQUAL "gl")
+      set(target test_${label}_gl)
+      set(labels gl)
+    else()
+      set(target test_${label})
+      set(labels ${label})
+    endif()
+    add_executable(${target} ${${kind}})
+    target_link_libraries(${target} PRIVATE lumacast_test_support ${ARG_DEPENDS})
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_definitions(${target} PRIVATE
+      LUMACAST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+      LUMACAST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${labels}" TIMEOUT 600)
+  endforeach()
+endfunction()
+
+# Each folder of tests/ that holds tests gets its test programs.
+macro(lumacast_add_test_folders)
+  set(_lumacast_test_deps
+    standard lumacast_standard
+    settings lumacast_settings
+    model    "lumacast_model;lumacast_slice"
+    slice    "lumacast_slice;lumacast_model"
+    view     lumacast_view
+    preview  lumacast_preview
+    dialogs  lumacast_dialogs
+    app      lumacast_app)
+  list(LENGTH _lumacast_test_deps _n)
+  math(EXPR _last "${_n} - 1")
+  foreach(_i RANGE 0 ${_last} 2)
+    math(EXPR _j "${_i} + 1")
+    list(GET _lumacast_test_deps ${_i} _folder)
+    list(GET _lumacast_test_deps ${_j} _deps)
+    file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_folder}/*.cpp)
+    if(_tests)
+      add_subdirectory(${_folder})
+    endif()
+  endforeach()
+endmacro()
