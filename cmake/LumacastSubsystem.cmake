@@ -61,23 +61,10 @@ function(lumacast_tests label)
   endforeach()
 endfunction()
 
-# Each folder of tests/ that holds tests gets its test programs.
+# Each folder of tests/ that holds tests gets its test programs (each folder's
+# CMakeLists.txt names the libraries it links).
 macro(lumacast_add_test_folders)
-  set(_lumacast_test_deps
-    standard lumacast_standard
-    settings lumacast_settings
-    model    "lumacast_model;lumacast_slice"
-    slice    "lumacast_slice;lumacast_model"
-    view     lumacast_view
-    preview  lumacast_preview
-    dialogs  lumacast_dialogs
-    app      lumacast_app)
-  list(LENGTH _lumacast_test_deps _n)
-  math(EXPR _last "${_n} - 1")
-  foreach(_i RANGE 0 ${_last} 2)
-    math(EXPR _j "${_i} + 1")
-    list(GET _lumacast_test_deps ${_i} _folder)
-    list(GET _lumacast_test_deps ${_j} _deps)
+  foreach(_folder standard settings model slice view preview dialogs app)
     file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_folder}/*.cpp)
     if(_tests)
       add_subdirectory(${_folder})
