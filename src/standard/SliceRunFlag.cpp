@@ -1,0 +1,3 @@
+#include "SliceRunFlag.h"
+
+std::atomic<bool> SliceRunFlag::sliceFlag(false);
