@@ -1,0 +1,5 @@
+#include "slice/PrintFileEncoder.h"
+
+PrintFileEncoder *encoder = nullptr;
+
+PrintFileEncoder::~PrintFileEncoder() = default;
