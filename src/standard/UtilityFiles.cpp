@@ -9,24 +9,32 @@
 
 #include <limits>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// A probe that creates a file removes it again; NewOnly refuses to go through
-// a dangling link or to take over a file that appeared meanwhile.
+// Probes with plain system calls: an existing name is opened for appending
+// without O_CREAT, a new one with O_EXCL, so neither goes through a dangling
+// link to create its target nor takes over a file that appeared meanwhile.
+// A file the probe made is removed again.
 bool probeWritable(const QString &path)
 {
-    QFile file(path);
-    if (file.exists()) {
-        const bool opened = file.open(QIODevice::Append);
-        file.close();
-        return opened;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) == 0) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    file.close();
-    file.remove();
+    ::close(fd);
+    ::unlink(name.constData());
     return true;
 }
 
