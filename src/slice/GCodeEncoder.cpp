@@ -1,0 +1,215 @@
+#include "slice/GCodeEncoder.h"
+
+#include "slice/CNumberFormat.h"
+
+#include <QFile>
+#include <cmath>
+#include <cstdarg>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+
+std::string trimmed(const std::string &s)
+{
+    size_t begin = 0;
+    size_t end = s.size();
+    while (begin < end && isBlank(s[begin]))
+        ++begin;
+    while (end > begin && isBlank(s[end - 1]))
+        --end;
+    return s.substr(begin, end - begin);
+}
+
+bool startsWith(const std::string &s, const char *prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+// A comment or a width/height code as it is written, or empty to drop it.
+std::string filterLine(const std::string &rawLine)
+{
+    std::string line = trimmed(rawLine);
+    if (line.empty())
+        return std::string();
+    if (line[0] != ';') {
+        const size_t comment = line.find(';');
+        if (comment != std::string::npos)
+            line = trimmed(line.substr(0, comment));
+        const char *tag = nullptr;
+        if (line.find("M4101") != std::string::npos)
+            tag = ";WIDTH:%.3f";
+        else if (line.find("M4102") != std::string::npos)
+            tag = ";HEIGHT:%.3f";
+        if (!tag)
+            return line;
+        const size_t d = line.find('D');
+        if (d == std::string::npos)
+            return std::string();
+        const float value = static_cast<float>(parseCLocaleDouble(line.c_str() + d + 1));
+        return formatCLocale(tag, static_cast<double>(value));
+    }
+    if (startsWith(line, ";LAYER:") || startsWith(line, ";TYPE:") || startsWith(line, ";HEIGHT:")
+        || startsWith(line, ";WIDTH:"))
+        return line;
+    if (startsWith(line, ";total_layers") || startsWith(line, ";Layer count"))
+        return "M1001";
+    if (startsWith(line, ";End GCode"))
+        return "M1002";
+    return std::string();
+}
+
+// Feed rates are whole mm/min; anything outside the int range is not a speed.
+int truncatedFeed(float f)
+{
+    if (!std::isfinite(f) || f >= 2147483647.0f || f <= -2147483648.0f)
+        return 0;
+    return static_cast<int>(f);
+}
+
+} // namespace
+
+GCodeEncoder::GCodeEncoder() = default;
+
+GCodeEncoder::~GCodeEncoder()
+{
+    if (isOpen())
+        m_file.commit();
+}
+
+bool GCodeEncoder::setFilename(std::string path)
+{
+    if (isOpen()) {
+        m_file.cancelWriting();
+        m_file.commit();
+    }
+    m_name = std::move(path);
+    m_open = false;
+    m_writeError = false;
+    m_file.setFileName(QString::fromStdString(m_name));
+    m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return m_open;
+}
+
+void GCodeEncoder::clearFile()
+{
+    if (isOpen()) {
+        m_open = false;
+        m_file.cancelWriting();
+        m_file.commit(); // discards the unfinished copy
+    }
+    m_open = false;
+    const QString name = QString::fromStdString(m_name);
+    if (!m_name.empty() && QFile::exists(name)) {
+        QFile empty(name);
+        if (empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            empty.close();
+    }
+}
+
+void GCodeEncoder::writeRaw(const std::string &bytes)
+{
+    if (!isOpen() || bytes.empty())
+        return;
+    const qint64 written = m_file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (written != static_cast<qint64>(bytes.size()))
+        m_writeError = true;
+}
+
+void GCodeEncoder::encodeArgCodeDirectToBuffer(const char *format, ...)
+{
+    if (!isOpen())
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string line = formatCLocaleV(format, args);
+    va_end(args);
+    line += '\n';
+    writeRaw(line);
+}
+
+void GCodeEncoder::encodeArgCodeToBuffer(const char *format, ...)
+{
+    if (!isOpen())
+        return;
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatCLocaleV(format, args);
+    va_end(args);
+    encodeCodeToBuffer(true, text.c_str());
+}
+
+std::string GCodeEncoder::filterLines(const std::string &text)
+{
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start) {
+            const std::string line = filterLine(text.substr(start, end - start));
+            if (!line.empty()) {
+                out += line;
+                out += '\n';
+            }
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+void GCodeEncoder::encodeCodeToBuffer(bool, const char *text)
+{
+    if (!isOpen() || !text)
+        return;
+    writeRaw(filterLines(text));
+}
+
+bool GCodeEncoder::postProcess(float, double *used, double *cost, int)
+{
+    if (!isOpen())
+        return false;
+    for (int i = 0; i < 2; ++i)
+        if (used)
+            writeRaw(formatCLocale(";Material#%d Used: %.1f\n", i + 1, used[i]));
+    for (int i = 0; i < 2; ++i)
+        if (cost)
+            writeRaw(formatCLocale(";Material#%d Cost: %.2f\n", i + 1, cost[i]));
+    return !m_writeError;
+}
+
+void GCodeEncoder::g01Encode(unsigned short code, float x, float y, float z, float f, bool hasX, bool hasY,
+                             bool hasZ, bool hasF)
+{
+    if (!isOpen())
+        return;
+    std::string line = formatCLocale("G%d", static_cast<int>(code));
+    if (hasF)
+        line += formatCLocale(" F%d", truncatedFeed(f));
+    // The printer's X and Y origin lies 60 mm inside the plate corner.
+    if (hasX)
+        line += formatCLocale(" X%0.3f", static_cast<double>(x - 60.0f));
+    if (hasY)
+        line += formatCLocale(" Y%0.3f", static_cast<double>(y - 60.0f));
+    if (hasZ)
+        line += formatCLocale(" Z%0.3f", static_cast<double>(z));
+    line += '\n';
+    writeRaw(line);
+}
+
+bool GCodeEncoder::finishFile()
+{
+    if (!isOpen())
+        return false;
+    m_open = false;
+    if (m_writeError) {
+        m_file.cancelWriting();
+        m_file.commit();
+        return false;
+    }
+    return m_file.commit();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Text print-file writer: G and M code lines, one per LF, through a line
+// filter that keeps only the codes and comments the printer reads.
+#include "slice/PrintFileEncoder.h"
+
+#include <QSaveFile>
+#include <string>
+
+class GCodeEncoder : public PrintFileEncoder
+{
+public:
+    GCodeEncoder();
+    // Puts a file that is still open in place, as finishFile() does.
+    ~GCodeEncoder() override;
+
+    // The file is written beside the path and renamed over it by finishFile(),
+    // so a run that fails never leaves a half-written print file.
+    bool setFilename(std::string path) override;
+    void clearFile() override;
+    void encodeArgCodeDirectToBuffer(const char *format, ...) override __attribute__((format(printf, 2, 3)));
+    void encodeArgCodeToBuffer(const char *format, ...) override __attribute__((format(printf, 2, 3)));
+    void encodeCodeToBuffer(bool flag, const char *text) override;
+    bool postProcess(float printTime, double *used, double *cost, int currency) override;
+    void g01Encode(unsigned short code, float x, float y, float z, float f, bool hasX, bool hasY, bool hasZ,
+                   bool hasF) override;
+    bool finishFile() override;
+
+    // Material used; nothing sets it, so it stays 0.
+    double get_used_d() const { return m_used; }
+    void clear() { m_used = 0.0; }
+
+    bool isOpen() const { return m_open && m_file.isOpen(); }
+    // True once any write failed.
+    bool hasWriteError() const { return m_writeError; }
+
+    // The line filter on its own: the lines (each ending in LF) that the text
+    // gives. Code lines lose their comments; M4101/M4102 become width and
+    // height comments; only layer, type, height and width comments stay.
+    static std::string filterLines(const std::string &text);
+
+private:
+    void writeRaw(const std::string &bytes);
+
+    QSaveFile m_file;
+    std::string m_name;
+    bool m_open = false;
+    bool m_writeError = false;
+    double m_used = 0.0;
+};

@@ -1,0 +1,99 @@
+#include "slice/PrintFileExportThread.h"
+
+#include "slice/SliceJobHooks.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+PrintFileExportThread::PrintFileExportThread(QObject *parent) : QThread(parent) {}
+
+void PrintFileExportThread::SetTargetName(QString name)
+{
+    m_targetName = std::move(name);
+}
+
+namespace {
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+} // namespace
+
+bool PrintFileExportThread::CopyWithCrLf(const QString &source, const QString &target, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (source.isEmpty() || target.isEmpty())
+        return fail(QStringLiteral("no file name"));
+    if (sameFile(source, target))
+        return fail(QStringLiteral("the target is the print file itself"));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot open %1: %2").arg(source, in.errorString()));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot open %1: %2").arg(target, out.errorString()));
+
+    auto abandon = [&out, &fail](const QString &why) {
+        out.cancelWriting();
+        out.commit();
+        return fail(why);
+    };
+    constexpr int chunkBytes = 1 << 20;
+    QByteArray pending; // a line begun in the previous chunk
+    QByteArray converted;
+    qint64 total = 0;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(chunkBytes);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return abandon(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+        total += chunk.size();
+        pending.append(chunk);
+        converted.clear();
+        int start = 0;
+        for (int lf = pending.indexOf('\n'); lf >= 0; lf = pending.indexOf('\n', start)) {
+            int end = lf;
+            if (end > start && pending.at(end - 1) == '\r')
+                --end;
+            converted.append(pending.constData() + start, end - start).append("\r\n");
+            start = lf + 1;
+        }
+        pending.remove(0, start);
+        if (!converted.isEmpty() && out.write(converted) != converted.size())
+            return abandon(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    }
+    if (total != in.size())
+        return abandon(QStringLiteral("cannot read %1 completely").arg(source));
+    if (!pending.isEmpty()) {
+        pending.append("\r\n");
+        if (out.write(pending) != pending.size())
+            return abandon(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    }
+    if (!out.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    return true;
+}
+
+void PrintFileExportThread::run()
+{
+    const QString target = QString(m_targetName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    bool result = false;
+    if (!target.isEmpty()) {
+        const QString source =
+            sliceJobHooks().currentPrintFilePath().replace(QLatin1Char('\\'), QLatin1Char('/'));
+        result = CopyWithCrLf(source, target);
+    }
+    sliceJobHooks().operationState(SavedState);
+    sliceJobHooks().busyOff();
+    emit saveResult(target, result);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The two plate images at the end of a saved print file:
+//   "M715" LF
+//   ";" grey image bytes LF  "M716 L" size field
+//   ";" red image bytes LF   "M717 L" size field
+// A size field is the size in decimal ASCII digits padded with NUL bytes to
+// 8 bytes; nothing follows the last one.
+#include <QByteArray>
+#include <QString>
+
+class PrintFileImageTrailer
+{
+public:
+    enum class Result {
+        Appended,
+        ImageUnreadable,  // an image file could not be opened or read
+        TargetUnreadable, // the saved file could not be opened
+        ImageTooLarge,    // an image size needs more than 8 digits
+        WriteFailed,      // the new file could not be written; the old one is kept
+    };
+
+    static constexpr int SizeFieldBytes = 8;
+
+    // The 8-byte size field; false when the size is negative or needs more than
+    // 8 digits (such a size cannot be stored without lying about it).
+    static bool sizeField(qint64 size, QByteArray &field);
+    // The trailer for the two images; false when one is too large.
+    static bool build(const QByteArray &grayImage, const QByteArray &redImage, QByteArray &trailer);
+    // Appends the trailer of the two image files to the saved print file. The
+    // file is rewritten beside itself and renamed over the old one, so a failed
+    // append leaves the saved file as it was.
+    static Result append(const QString &target, const QString &grayImagePath, const QString &redImagePath);
+};

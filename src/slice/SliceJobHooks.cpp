@@ -1,0 +1,7 @@
+#include "slice/SliceJobHooks.h"
+
+SliceJobHooks &sliceJobHooks()
+{
+    static SliceJobHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,146 @@
+#include "slice/PrintFileExportThread.h"
+#include "slice/SliceJobHooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Stands in for the scene: records what the worker sets.
+struct FakeScene
+{
+    QString printFile;
+    int state = 24;
+    bool busy = true;
+
+    void install()
+    {
+        sliceJobHooks() = SliceJobHooks{[this] { return printFile; }, [this](int s) { state = s; },
+                                         [this] { busy = false; }};
+    }
+    ~FakeScene() { sliceJobHooks() = SliceJobHooks(); }
+};
+
+} // namespace
+
+TEST(PrintFileExport, CopiesEveryLineWithCrLf)
+{
+    struct Case { const char *what; QByteArray in, out; };
+    const Case cases[] = {
+        {"LF lines", "G28 Z0\n;LAYER:0\nG1 X1.000\n", "G28 Z0\r\n;LAYER:0\r\nG1 X1.000\r\n"},
+        {"CR LF lines keep one CR LF", "G0\r\nG1\r\n", "G0\r\nG1\r\n"},
+        {"last line without end", "G0\nG28", "G0\r\nG28\r\n"},
+        {"empty lines stay", "G0\n\nG1\n", "G0\r\n\r\nG1\r\n"},
+        {"empty file", "", ""},
+        {"bytes that are not UTF-8 pass unchanged", QByteArray("M117 \xff\xfe\x00x\n", 10),
+         QByteArray("M117 \xff\xfe\x00x\r\n", 11)},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString source = dir.filePath("source.lcp");
+        const QString target = dir.filePath("target.lcp");
+        ASSERT_TRUE(writeFile(source, c.in));
+        QString error;
+        EXPECT_TRUE(PrintFileExportThread::CopyWithCrLf(source, target, &error)) << c.what << error.toStdString();
+        EXPECT_EQ(readAll(target), c.out) << c.what;
+    }
+}
+
+TEST(PrintFileExport, LongFileCrossesReadChunks)
+{
+    QTemporaryDir dir;
+    QByteArray in;
+    QByteArray expected;
+    for (int i = 0; i < 200000; ++i) {
+        const QByteArray line = "G1 X" + QByteArray::number(i) + ".125 Y-3.500";
+        in += line + "\n";
+        expected += line + "\r\n";
+    }
+    ASSERT_TRUE(writeFile(dir.filePath("big.lcp"), in));
+    ASSERT_TRUE(PrintFileExportThread::CopyWithCrLf(dir.filePath("big.lcp"), dir.filePath("copy.lcp")));
+    EXPECT_EQ(readAll(dir.filePath("copy.lcp")), expected);
+}
+
+TEST(PrintFileExport, FailuresLeaveTheTargetAlone)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("print.lcp");
+    ASSERT_TRUE(writeFile(source, "G28\n"));
+    const QString existing = dir.filePath("existing.lcp");
+    ASSERT_TRUE(writeFile(existing, "keep me\n"));
+
+    // The target is the print file itself.
+    EXPECT_FALSE(PrintFileExportThread::CopyWithCrLf(source, source));
+    EXPECT_FALSE(PrintFileExportThread::CopyWithCrLf(source, dir.path() + "/./print.lcp"));
+    EXPECT_EQ(readAll(source), QByteArray("G28\n"));
+
+    // The source is missing.
+    EXPECT_FALSE(PrintFileExportThread::CopyWithCrLf(dir.filePath("gone.lcp"), existing));
+    EXPECT_EQ(readAll(existing), QByteArray("keep me\n"));
+
+    // The target's folder does not exist, or cannot be written.
+    EXPECT_FALSE(PrintFileExportThread::CopyWithCrLf(source, dir.filePath("no/such/folder/x.lcp")));
+    const QString locked = dir.filePath("locked");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    ASSERT_TRUE(writeFile(locked + "/existing.lcp", "keep me too\n"));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool reallyLocked = !QFileInfo(locked).isWritable();
+    QString error;
+    const bool copied = PrintFileExportThread::CopyWithCrLf(source, locked + "/existing.lcp", &error);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (reallyLocked) { // a root test run can write anywhere
+        EXPECT_FALSE(copied);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(readAll(locked + "/existing.lcp"), QByteArray("keep me too\n"));
+    }
+}
+
+TEST(PrintFileExport, WorkerReportsAndClearsTheBusyFlag)
+{
+    QTemporaryDir dir;
+    FakeScene scene;
+    scene.printFile = dir.path() + "\\print.lcp"; // backslashes are folder separators
+    ASSERT_TRUE(writeFile(dir.filePath("print.lcp"), "G28 Z0\nG28\n"));
+    scene.install();
+
+    struct Case { QString target; bool result; };
+    const Case cases[] = {
+        {dir.path() + "\\saved.lcp", true},
+        {dir.filePath("no/folder/saved.lcp"), false},
+        {dir.filePath("print.lcp"), false},
+        {QString(), false},
+    };
+    for (const Case &c : cases) {
+        scene.state = 24;
+        scene.busy = true;
+        PrintFileExportThread worker;
+        QSignalSpy spy(&worker, &PrintFileExportThread::saveResult);
+        worker.SetTargetName(c.target);
+        worker.start();
+        ASSERT_TRUE(worker.wait(10000));
+        ASSERT_TRUE(spy.wait(1000) || spy.count() == 1);
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(spy.at(0).at(0).toString(), QString(c.target).replace('\\', '/'));
+        EXPECT_EQ(spy.at(0).at(1).toBool(), c.result) << c.target.toStdString();
+        EXPECT_EQ(scene.state, 25);
+        EXPECT_FALSE(scene.busy);
+    }
+    EXPECT_EQ(readAll(dir.filePath("saved.lcp")), QByteArray("G28 Z0\r\nG28\r\n"));
+    EXPECT_EQ(readAll(dir.filePath("print.lcp")), QByteArray("G28 Z0\nG28\n"));
+}
