@@ -1,0 +1,57 @@
+#include "PolygonFixtures.h"
+#include "standard/PolygonSimplify.h"
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+namespace {
+// Many wavy rings: plenty of work for the simplifier, and each one visibly changes.
+Paths manyRings(int count, int points)
+{
+    Paths set;
+    set.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        Path ring;
+        ring.reserve(points);
+        for (int i = 0; i < points; ++i) {
+            const double a = 2 * M_PI * i / points;
+            const double radius = 100000 + 30 * std::sin(17.0 * a) + 3 * (i % 2);
+            ring.emplace_back(static_cast<long long>(radius * std::cos(a)), static_cast<long long>(radius * std::sin(a)));
+        }
+        set.push_back(std::move(ring));
+    }
+    return set;
+}
+} // namespace
+
+TEST(SliceRunFlag, StartsClear)
+{
+    EXPECT_FALSE(SliceRunFlag::sliceFlag.load());
+}
+
+TEST(SliceRunFlag, ClearingFromAnotherThreadStopsLongWork)
+{
+    const Paths original = manyRings(3000, 1000);
+    Paths set = original;
+    SliceRunning running;
+    std::atomic<bool> started(false);
+    std::thread stopper([&] {
+        while (!started)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        SliceRunFlag::sliceFlag = false;
+    });
+    started = true;
+    simplifyPolys(set, 12);
+    stopper.join();
+
+    // The work stopped part-way: the last ring was never visited.
+    ASSERT_EQ(set.size(), original.size());
+    EXPECT_EQ(set.back(), original.back());
+    EXPECT_LT(set.front().size(), original.front().size());
+}
