@@ -72,6 +72,16 @@ public:
     static std::string ConvertLinesToUnixStyle(const std::string &text);
     static QString ConvertLinesToUnixStyle(const QString &text);
 
+    // --- Print-file line helpers -----------------------------------------
+    // Remove leading / trailing blanks and TAB, LF, VT, FF, CR in place.
+    static void TrimPrefixSpaceTab(std::string &text);
+    static void TrimSuffixSpaceTab(std::string &text);
+    // The non-empty pieces between occurrences of delimiter.
+    static void SplitString(std::vector<std::string> &out, const std::string &text, std::string delimiter);
+    // UTF-8 text read as int (base 10) or double; 0 when not a number.
+    template <typename T>
+    static T ConvertStringToNumericValue(std::string text);
+
     // --- Base64 ---------------------------------------------------------
     static const char table_b2a_base64[];
     static const unsigned char table_a2b_base64[128];
@@ -141,3 +151,8 @@ public:
     static QString GetCameraName(const QString &devicePath);
     static QString GetVersionInfo();
 };
+
+template <>
+int Utility::ConvertStringToNumericValue<int>(std::string text);
+template <>
+double Utility::ConvertStringToNumericValue<double>(std::string text);
