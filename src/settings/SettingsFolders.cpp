@@ -1,0 +1,86 @@
+#include "settings/SettingsFolders.h"
+
+#include "standard/Utility.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+SettingsFolders::SettingsFolders()
+    : m_program(Utility::GetApplicationPath() + "/config"),
+      m_user(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+{
+}
+
+SettingsFolders::SettingsFolders(const QString &programFolder, const QString &userFolder)
+    : m_program(programFolder), m_user(userFolder)
+{
+}
+
+QString SettingsFolders::readPath(const QString &fileName) const
+{
+    if (!m_user.isEmpty()) {
+        const QString user = pathInside(m_user, fileName);
+        if (!user.isEmpty() && QFileInfo::exists(user))
+            return user;
+    }
+    return pathInside(m_program, fileName);
+}
+
+QStringList SettingsFolders::writeOrder(const QString &fileName) const
+{
+    QStringList order;
+    if (m_user.isEmpty()) {
+        order << m_program;
+        return order;
+    }
+    const QString user = pathInside(m_user, fileName);
+    if (!user.isEmpty() && QFileInfo::exists(user))
+        order << m_user << m_program;
+    else
+        order << m_program << m_user;
+    return order;
+}
+
+QStringList SettingsFolders::existingPaths(const QString &fileName) const
+{
+    QStringList paths;
+    for (const QString &folder : {m_user, m_program}) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = pathInside(folder, fileName);
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            paths << path;
+    }
+    return paths;
+}
+
+QString SettingsFolders::sliceFileName(const std::string &printerName)
+{
+    if (printerName == "." || printerName == "..")
+        return QString();
+    for (unsigned char c : printerName) {
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f)
+            return QString();
+    }
+    return QString::fromStdString(printerName) + ".xml";
+}
+
+QString SettingsFolders::pathInside(const QString &folder, const QString &fileName)
+{
+    if (folder.isEmpty() || fileName.isEmpty() || fileName.contains('/'))
+        return QString();
+    const QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString path = QDir::cleanPath(base + "/" + fileName);
+    if (QFileInfo(path).absolutePath() != base || path == base)
+        return QString();
+    // An existing file must not be a link that leads out of the folder.
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        const QString realBase = QFileInfo(base).canonicalFilePath();
+        const QString realPath = existing.canonicalFilePath();
+        if (realBase.isEmpty() || realPath.isEmpty() || QFileInfo(realPath).absolutePath() != realBase)
+            return QString();
+    }
+    return path;
+}
