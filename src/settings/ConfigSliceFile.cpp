@@ -123,7 +123,15 @@ bool Config::removeSlicerfile(const std::string &printerName)
     if (fileName.isEmpty())
         return false;
     bool removed = true;
-    for (const QString &path : m_folders.existingPaths(fileName))
-        removed = QFile::remove(path) && removed;
+    for (const QString &folder : {m_folders.userFolder(), m_folders.programFolder()}) {
+        if (folder.isEmpty())
+            continue;
+        const QFileInfo entry(folder + "/" + fileName);
+        if (!entry.exists() && !entry.isSymLink())
+            continue;
+        // A name that resolves outside the folder is left alone and reported.
+        const QString path = SettingsFolders::pathInside(folder, fileName);
+        removed = !path.isEmpty() && QFile::remove(path) && removed;
+    }
     return removed;
 }

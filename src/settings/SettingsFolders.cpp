@@ -42,19 +42,6 @@ QStringList SettingsFolders::writeOrder(const QString &fileName) const
     return order;
 }
 
-QStringList SettingsFolders::existingPaths(const QString &fileName) const
-{
-    QStringList paths;
-    for (const QString &folder : {m_user, m_program}) {
-        if (folder.isEmpty())
-            continue;
-        const QString path = pathInside(folder, fileName);
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            paths << path;
-    }
-    return paths;
-}
-
 QString SettingsFolders::sliceFileName(const std::string &printerName)
 {
     if (printerName == "." || printerName == "..")

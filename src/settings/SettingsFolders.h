@@ -22,8 +22,6 @@ public:
     // Folders to try for writing, in order: the folder the file is read from
     // first, then the other one.
     QStringList writeOrder(const QString &fileName) const;
-    // Every existing copy of the file (both folders), for removal.
-    QStringList existingPaths(const QString &fileName) const;
 
     // A printer's slice config file name ("<name>.xml"), or an empty text
     // when the name cannot be a file name inside the folder: names holding
