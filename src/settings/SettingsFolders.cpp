@@ -2,12 +2,25 @@
 
 #include "standard/Utility.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace {
+// The program folder as start-up recorded it; before that (tools, tests)
+// the running program's folder, never the file system root.
+QString programSettingsFolder()
+{
+    QString folder = Utility::GetApplicationPath();
+    if (folder.isEmpty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+    return folder.isEmpty() ? QString() : folder + "/config";
+}
+} // namespace
+
 SettingsFolders::SettingsFolders()
-    : m_program(Utility::GetApplicationPath() + "/config"),
+    : m_program(programSettingsFolder()),
       m_user(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
 {
 }
@@ -24,14 +37,14 @@ QString SettingsFolders::readPath(const QString &fileName) const
         if (!user.isEmpty() && QFileInfo::exists(user))
             return user;
     }
-    return pathInside(m_program, fileName);
+    return pathInside(m_program.isEmpty() ? m_user : m_program, fileName);
 }
 
 QStringList SettingsFolders::writeOrder(const QString &fileName) const
 {
     QStringList order;
-    if (m_user.isEmpty()) {
-        order << m_program;
+    if (m_user.isEmpty() || m_program.isEmpty()) {
+        order << (m_user.isEmpty() ? m_program : m_user);
         return order;
     }
     const QString user = pathInside(m_user, fileName);

@@ -3,7 +3,11 @@
 // never damage an existing file.
 #include "SettingsTestFolder.h"
 
+#include "standard/Utility.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 Config storeWithPrinterNamed(const SettingsTestFolder &folder, const std::string &name)
@@ -148,7 +152,7 @@ TEST(SettingsFolders, NoWritablePlaceReportsFailure)
     EXPECT_FALSE(config.saveAllfile());
 }
 
-TEST(SettingsFolders, FailedSaveKeepsTheExistingFile)
+TEST(SettingsFolders, FailedSaveLeavesTheTargetAndNoTemporaryFile)
 {
     // The target is a folder: the rename over it fails and nothing is lost.
     SettingsTestFolder folder;
@@ -159,4 +163,20 @@ TEST(SettingsFolders, FailedSaveKeepsTheExistingFile)
     EXPECT_FALSE(config.saveSysfile());
     EXPECT_TRUE(QFileInfo(folder.program + "/SysConfig.xml/keep").isDir());
     EXPECT_EQ(filesUnder(folder.program), QStringList());
+}
+
+TEST(SettingsFolders, DefaultFolders)
+{
+    const SettingsFolders folders;
+    const QString program = Utility::GetApplicationPath().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                      : Utility::GetApplicationPath();
+    EXPECT_EQ(folders.programFolder(), program + "/config");
+    EXPECT_EQ(folders.userFolder(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    EXPECT_FALSE(folders.programFolder().startsWith("/config"));
+
+    // Without a program folder everything goes to the user folder.
+    SettingsTestFolder folder;
+    const SettingsFolders userOnly(QString(), folder.user);
+    EXPECT_EQ(userOnly.readPath("SysConfig.xml"), folder.user + "/SysConfig.xml");
+    EXPECT_EQ(userOnly.writeOrder("SysConfig.xml"), QStringList{folder.user});
 }
