@@ -1,6 +1,7 @@
 #include "slice/GCodeEncoder.h"
 
 #include "slice/CNumberFormat.h"
+#include "slice/CompleteWrite.h"
 
 #include <QFile>
 #include <cmath>
@@ -77,7 +78,7 @@ GCodeEncoder::GCodeEncoder() = default;
 GCodeEncoder::~GCodeEncoder()
 {
     if (isOpen())
-        m_file.commit();
+        finishFile();
 }
 
 bool GCodeEncoder::setFilename(std::string path)
@@ -89,6 +90,7 @@ bool GCodeEncoder::setFilename(std::string path)
     m_name = std::move(path);
     m_open = false;
     m_writeError = false;
+    m_bytesWritten = 0;
     m_file.setFileName(QString::fromStdString(m_name));
     m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     return m_open;
@@ -117,6 +119,7 @@ void GCodeEncoder::writeRaw(const std::string &bytes)
     const qint64 written = m_file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     if (written != static_cast<qint64>(bytes.size()))
         m_writeError = true;
+    m_bytesWritten += static_cast<qint64>(bytes.size());
 }
 
 void GCodeEncoder::encodeArgCodeDirectToBuffer(const char *format, ...)
@@ -206,7 +209,8 @@ bool GCodeEncoder::finishFile()
     if (!isOpen())
         return false;
     m_open = false;
-    if (m_writeError) {
+    if (m_writeError || !flushedCompletely(m_file, m_bytesWritten)) {
+        m_writeError = true;
         m_file.cancelWriting();
         m_file.commit();
         return false;

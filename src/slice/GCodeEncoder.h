@@ -45,5 +45,6 @@ private:
     std::string m_name;
     bool m_open = false;
     bool m_writeError = false;
+    qint64 m_bytesWritten = 0;
     double m_used = 0.0;
 };

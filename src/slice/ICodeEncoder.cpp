@@ -1,6 +1,7 @@
 #include "slice/ICodeEncoder.h"
 
 #include "slice/CNumberFormat.h"
+#include "slice/CompleteWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -371,7 +372,7 @@ bool ICodeEncoder::postProcess(float printTime, double *used, double *cost, int)
         offset += tag.length;
     }
     m_open = false;
-    bool ok = !m_writeError && m_file->flush();
+    bool ok = !m_writeError && flushedCompletely(*m_file, static_cast<qint64>(HeaderSize) + m_totalLength);
     const QString tempName = m_file->fileName();
     m_file->close();
     if (ok) {

@@ -43,8 +43,5 @@ public:
 template <>
 inline int ModelSlicer::SETTING<int>(const std::string &key) const
 {
-    if (!settings)
-        return 0;
-    const auto it = settings->find(key);
-    return it == settings->end() ? 0 : it->second.toInt();
+    return settings ? EngineSettingInt(*settings, key) : 0;
 }

@@ -1,5 +1,6 @@
 #include "slice/PrintFileExportThread.h"
 
+#include "slice/CompleteWrite.h"
 #include "slice/SliceJobHooks.h"
 
 #include <QFile>
@@ -53,6 +54,7 @@ bool PrintFileExportThread::CopyWithCrLf(const QString &source, const QString &t
     QByteArray pending; // a line begun in the previous chunk
     QByteArray converted;
     qint64 total = 0;
+    qint64 written = 0;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(chunkBytes);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
@@ -71,6 +73,7 @@ bool PrintFileExportThread::CopyWithCrLf(const QString &source, const QString &t
         pending.remove(0, start);
         if (!converted.isEmpty() && out.write(converted) != converted.size())
             return abandon(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+        written += converted.size();
     }
     if (total != in.size())
         return abandon(QStringLiteral("cannot read %1 completely").arg(source));
@@ -78,7 +81,10 @@ bool PrintFileExportThread::CopyWithCrLf(const QString &source, const QString &t
         pending.append("\r\n");
         if (out.write(pending) != pending.size())
             return abandon(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+        written += pending.size();
     }
+    if (!flushedCompletely(out, written))
+        return abandon(QStringLiteral("cannot write %1 completely").arg(target));
     if (!out.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
     return true;

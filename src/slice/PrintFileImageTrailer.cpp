@@ -1,5 +1,7 @@
 #include "slice/PrintFileImageTrailer.h"
 
+#include "slice/CompleteWrite.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -72,7 +74,8 @@ PrintFileImageTrailer::Result PrintFileImageTrailer::append(const QString &targe
         }
         copied += bytes.size();
     }
-    if (copied != source.size() || out.write(trailer) != trailer.size()) {
+    if (copied != source.size() || out.write(trailer) != trailer.size()
+        || !flushedCompletely(out, copied + trailer.size())) {
         out.cancelWriting();
         out.commit();
         return Result::WriteFailed;

@@ -42,3 +42,10 @@ private:
 
 // The engine settings, keyed by lower-camel-case names in byte order.
 using EngineSettingsMap = std::map<std::string, ValueObject>;
+
+// An int setting of the map; 0 when the key is absent.
+inline int EngineSettingInt(const EngineSettingsMap &settings, const std::string &key)
+{
+    const auto it = settings.find(key);
+    return it == settings.end() ? 0 : it->second.toInt();
+}
