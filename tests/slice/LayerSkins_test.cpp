@@ -1,0 +1,178 @@
+#include "slice/LayerSkins.h"
+#include "slice/LayerWalls.h"
+#include "standard/PolygonHelpers.h"
+#include "standard/SliceRunFlag.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+namespace {
+
+Path square(cInt x0, cInt y0, cInt x1, cInt y1)
+{
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+LayerInfo layerOf(const Path& outline, int width, int insets)
+{
+    PolyPart part;
+    part.outline = {outline};
+    PolyBoundingBox(part.outline, part.boundsMin, part.boundsMax);
+    LayerInfo layer;
+    layer.parts.push_back(part);
+    MakeLayerWalls(layer, {width, insets, false});
+    return layer;
+}
+
+double totalArea(const std::vector<Paths>& areas)
+{
+    double sum = 0;
+    for (const Paths& area : areas) {
+        for (const Path& loop : area)
+            sum += ClipperLib::Area(loop);
+    }
+    return sum;
+}
+
+double totalArea(const Paths& area)
+{
+    return totalArea(std::vector<Paths>{area});
+}
+
+class LayerSkinsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SliceRunFlag::sliceFlag = true; }
+    void TearDown() override { SliceRunFlag::sliceFlag = false; }
+};
+
+TEST_F(LayerSkinsTest, SteppedBlockGetsBottomAndTopSkins)
+{
+    // Three layers of a 10 mm square under three layers of its left half.
+    const int w = 400;
+    std::vector<LayerInfo> layers;
+    for (int k = 0; k < 3; ++k)
+        layers.push_back(layerOf(square(0, 0, 10000, 10000), w, 1));
+    for (int k = 0; k < 3; ++k)
+        layers.push_back(layerOf(square(0, 0, 5000, 10000), w, 1));
+
+    const SkinSettings settings{w, 1, 1, 2000, 0};
+    for (int k = 0; k < 6; ++k)
+        MakeLayerSkins(layers, k, settings);
+
+    // Fill areas lie 400 inside the outline (wall at 200, half a line more).
+    const double fullBig = 9200.0 * 9200.0;
+    const double fullSmall = 4200.0 * 9200.0;
+    struct Expect
+    {
+        double skin;
+        double infill;
+    };
+    const Expect expected[] = {
+        {fullBig, 0},                                  // bottom layer: all skin
+        {0, fullBig},                                  // covered and supported
+        {4800.0 * 9200.0, fullBig - 4800.0 * 9200.0}, // the step's exposed top
+        {0, fullSmall},                                // resting on the block
+        {0, fullSmall},
+        {fullSmall, 0},                                // top layer: all skin
+    };
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(layers[k].parts.size(), 1u);
+        const PolyPart& part = layers[k].parts[0];
+        EXPECT_NEAR(totalArea(part.skinAreas), expected[k].skin, 1.0);
+        ASSERT_EQ(part.infillAreas.size(), 1u);
+        EXPECT_NEAR(totalArea(part.infillAreas[0]), expected[k].infill, 1.0);
+    }
+    // The step's skin is the right part of the big layer's fill area.
+    IntPoint lo;
+    IntPoint hi;
+    ASSERT_EQ(layers[2].parts[0].skinAreas.size(), 1u);
+    PolyBoundingBox(layers[2].parts[0].skinAreas[0], lo, hi);
+    EXPECT_EQ(lo, IntPoint(4800, 400));
+    EXPECT_EQ(hi, IntPoint(9600, 9600));
+}
+
+TEST_F(LayerSkinsTest, UndersideOfAnOverhangIsBottomSkin)
+{
+    // A small square under a large one: the overhanging part of the large one
+    // has nothing below it.
+    const int w = 400;
+    std::vector<LayerInfo> layers{layerOf(square(0, 0, 5000, 10000), w, 1), layerOf(square(0, 0, 10000, 10000), w, 1),
+                                  layerOf(square(0, 0, 10000, 10000), w, 1)};
+    for (int k = 0; k < 3; ++k)
+        MakeLayerSkins(layers, k, {w, 1, 1, 2000, 0});
+    const PolyPart& part = layers[1].parts[0];
+    ASSERT_EQ(part.skinAreas.size(), 1u);
+    IntPoint lo;
+    IntPoint hi;
+    PolyBoundingBox(part.skinAreas[0], lo, hi);
+    EXPECT_EQ(lo, IntPoint(4800, 400));
+    EXPECT_EQ(hi, IntPoint(9600, 9600));
+}
+
+TEST_F(LayerSkinsTest, AreaThresholds)
+{
+    // One layer alone is all skin. With W = 400 skins under about 0.3016 mm^2
+    // are dropped and left to the infill, which keeps loops from 0.01 mm^2.
+    struct Case
+    {
+        cInt fillSide; // side of the fill area (outline side - 800)
+        bool skin;
+        bool infill;
+    };
+    const Case cases[] = {
+        {447, false, true}, // 0.1998 mm^2
+        {600, true, false}, // 0.36 mm^2
+        {95, false, false}, // 0.009 mm^2
+    };
+    EXPECT_NEAR(SmallestSkinArea(400), 301592.9, 0.1);
+    EXPECT_NEAR(SmallestSkinArea(50), 4712.4, 0.1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fillSide);
+        std::vector<LayerInfo> layers{layerOf(square(0, 0, c.fillSide + 800, c.fillSide + 800), 400, 1)};
+        MakeLayerSkins(layers, 0, {400, 1, 1, 2000, 0});
+        const PolyPart& part = layers[0].parts[0];
+        EXPECT_EQ(!part.skinAreas.empty(), c.skin);
+        ASSERT_EQ(part.infillAreas.size(), 1u);
+        EXPECT_EQ(!part.infillAreas[0].empty(), c.infill);
+    }
+}
+
+TEST_F(LayerSkinsTest, NoInfillAreaWithoutSparseSpacing)
+{
+    std::vector<LayerInfo> layers{layerOf(square(0, 0, 10000, 10000), 400, 1)};
+    MakeLayerSkins(layers, 0, {400, 1, 1, 0, 0});
+    EXPECT_EQ(layers[0].parts[0].skinAreas.size(), 1u);
+    EXPECT_TRUE(layers[0].parts[0].infillAreas.empty());
+}
+
+TEST_F(LayerSkinsTest, OutlineAsWallShrinksByHalfALine)
+{
+    std::vector<LayerInfo> layers{layerOf(square(0, 0, 10000, 10000), 400, 0)};
+    MakeLayerSkins(layers, 0, {400, 1, 1, 2000, 0});
+    EXPECT_NEAR(totalArea(layers[0].parts[0].skinAreas), 9600.0 * 9600.0, 1.0);
+}
+
+TEST_F(LayerSkinsTest, GapBetweenOuterAndSecondWallIsFilled)
+{
+    // A 4 mm square with a 1 mm wide arm: the second wall (600 inward) does
+    // not fit into the arm, so the arm's middle is filled from the outer wall.
+    const Path shape{{0, 0}, {8000, 0}, {8000, 1000}, {4000, 1000}, {4000, 4000}, {0, 4000}};
+    std::vector<LayerInfo> layers{layerOf(shape, 400, 2)};
+    ASSERT_EQ(layers[0].parts[0].insets.size(), 2u);
+    MakeLayerSkins(layers, 0, {400, 1, 1, 0, 0});
+    const PolyPart& part = layers[0].parts[0];
+    bool armFilled = false;
+    for (const Paths& skin : part.skinAreas)
+        armFilled = armFilled || InsidePolygon(IntPoint(6000, 500), skin);
+    EXPECT_TRUE(armFilled);
+}
+
+} // namespace
