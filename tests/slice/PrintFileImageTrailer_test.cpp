@@ -1,3 +1,4 @@
+#include "slice/PrintFileExportThread.h"
 #include "slice/PrintFileImageTrailer.h"
 
 #include <QDir>
@@ -47,7 +48,8 @@ TEST(PrintFileImageTrailer, AppendsBothImagesAfterTheCopy)
     const QByteArray red(123456, 'r');
     ASSERT_TRUE(writeFile(dir.filePath("gray_screen.bmp"), gray));
     ASSERT_TRUE(writeFile(dir.filePath("red_screen.bmp"), red));
-    ASSERT_TRUE(writeFile(dir.filePath("saved.lcp"), "G28 Z0\r\nG28\r\n"));
+    ASSERT_TRUE(writeFile(dir.filePath("print.lcp"), "G28 Z0\nG28\n"));
+    ASSERT_TRUE(PrintFileExportThread::CopyWithCrLf(dir.filePath("print.lcp"), dir.filePath("saved.lcp")));
 
     EXPECT_EQ(PrintFileImageTrailer::append(dir.filePath("saved.lcp"), dir.filePath("gray_screen.bmp"),
                                             dir.filePath("red_screen.bmp")),
@@ -55,7 +57,7 @@ TEST(PrintFileImageTrailer, AppendsBothImagesAfterTheCopy)
     const QByteArray expected = QByteArray("G28 Z0\r\nG28\r\nM715\n;") + gray + "\nM716 L" + QByteArray("13\0\0\0\0\0\0", 8)
                                 + ";" + red + "\nM717 L" + QByteArray("123456\0\0", 8);
     EXPECT_EQ(readAll(dir.filePath("saved.lcp")), expected);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }
 
 TEST(PrintFileImageTrailer, MissingFilesLeaveTheSavedCopyAsItWas)
