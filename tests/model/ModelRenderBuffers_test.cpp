@@ -119,7 +119,7 @@ TEST(ModelRenderBuffers, ModelBufferLayoutIsExact)
 
     Bytes b;
     b.i32(305).i32(8).text("gear.stl").u8(0);
-    b.vec(V(0.5f, 0.5f, 0)).vec(V(-0.5f, -0.5f, 0)).vec(V(2, 1, 1));
+    b.vec(V(0.5f, 0.5f, 0)).vec(V(-0.5f, -0.5f, -0.0f)).vec(V(2, 1, 1)); // inner = -centre
     b.f64(11).f64(11).f64(10);
     b.u8(0).u8(1).u8(0).u8(0).u8(0).u8(1).u8(3).u8(0);
     const double linear[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

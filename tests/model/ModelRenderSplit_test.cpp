@@ -44,6 +44,11 @@ TEST(ModelRenderFromMesh, SourcePlacementIsBakedIntoTheMesh)
     EXPECT_FALSE(m.isClipPlaneEnabled());
     EXPECT_TRUE(m.getPillarManager().items.empty());
     EXPECT_EQ(m.getRawMesh()->GetFaceNum(), 12);
+
+    // A second load replaces the mesh (the sanitizer sees any leak).
+    m.loadModelFromMesh(nullptr, *cube, nullptr);
+    EXPECT_EQ(m.getExtruder(), 0);
+    expectNear(m.getModelPosition(), V(0, 0, 0));
 }
 
 TEST(ModelRenderFromMesh, TurnedSourceShowsThePieceWhereTheSourceShowedIt)
