@@ -9,6 +9,7 @@ namespace geom {
 
 class Polygons;
 class PolygonRef;
+class ListPolyIt;
 
 // Read-only view of one path owned elsewhere.
 class ConstPolygonRef
@@ -42,7 +43,22 @@ public:
 
     void smooth(int removeLength, PolygonRef result) const;
     void smooth2(int removeLength, PolygonRef result) const;
+    // Cuts corners sharper than maxAngle degrees that lie left of the line between
+    // their neighbours (inward corners of a counter-clockwise outline), leaving
+    // chords of about shortcutLength.
     void smooth_outward(float maxAngle, int shortcutLength, PolygonRef result) const;
+
+    // Replaces corner b (neighbours a and d at least shortcutLength apart) by a chord.
+    static void smooth_corner_simple(const ListPolyIt &a, const ListPolyIt &b, const ListPolyIt &d,
+                                     coord_t shortcutLength, double cosAngle);
+    // Cuts corner `corner` whose neighbours (start values of backward and forward)
+    // lie closer than shortcutLength; true when the walk used the polygon up.
+    static bool smooth_corner_complex(const Point &corner, ListPolyIt &backward, ListPolyIt &forward,
+                                      coord_t shortcutLength);
+    // Moves one end of the walk of smooth_corner_complex by one point.
+    static void smooth_outward_step(const Point &corner, coord_t shortcutLength, ListPolyIt &backward,
+                                    ListPolyIt &forward, bool &forwardBlocked, bool &backwardBlocked,
+                                    bool &forwardTooFar, bool &backwardTooFar);
 
 protected:
     ClipperLib::Path *path;
