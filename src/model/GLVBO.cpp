@@ -1,0 +1,160 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "model/GLVBO.h"
+
+#include "model/GLUtility.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace {
+// Buffer objects usable; set by InitVBO from the workspace's context.
+bool bVBOSupported = false;
+
+GLuint uploadBuffer(GLenum target, const void *data, long bytes)
+{
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    glBindBuffer(target, id);
+    glBufferData(target, bytes, data, GL_STATIC_DRAW);
+    glBindBuffer(target, 0);
+    return id;
+}
+
+void dropBuffer(GLenum target, GLuint &id)
+{
+    if (id == 0)
+        return;
+    glBindBuffer(target, id);
+    glBufferData(target, 0, nullptr, GL_STATIC_DRAW);
+    glBindBuffer(target, 0);
+    glDeleteBuffers(1, &id);
+    id = 0;
+}
+} // namespace
+
+void GLVBO::InitVBO()
+{
+    bVBOSupported = GLUtility::IsExtensionSupported("GL_ARB_vertex_buffer_object");
+    if (bVBOSupported)
+        vboTestValid();
+}
+
+void GLVBO::vboTestValid()
+{
+    const float zeros[3] = {0.0f, 0.0f, 0.0f};
+    GLuint id = uploadBuffer(GL_ARRAY_BUFFER, zeros, sizeof(zeros));
+    if (id == 0) {
+        bVBOSupported = false;
+        return;
+    }
+    dropBuffer(GL_ARRAY_BUFFER, id);
+}
+
+bool GLVBO::isVBOSupported()
+{
+    return bVBOSupported;
+}
+
+void GLVBO::initWithArray(int nVerts, const float *vertices, const float *normals, int nIndicesIn,
+                          const int *indices)
+{
+    nVertices = nVerts;
+    nIndices = nIndicesIn;
+    vertexArray = vertices;
+    normalArray = normals;
+    indexArray = indices;
+    if (!bVBOSupported)
+        return;
+    const long vertexBytes = static_cast<long>(nVerts) * 3 * static_cast<long>(sizeof(float));
+    if (vertices && nVerts > 0)
+        vertexBufferId = uploadBuffer(GL_ARRAY_BUFFER, vertices, vertexBytes);
+    if (normals && nVerts > 0)
+        normalBufferId = uploadBuffer(GL_ARRAY_BUFFER, normals, vertexBytes);
+    if (indices && nIndicesIn > 0)
+        indexBufferId = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, indices,
+                                     static_cast<long>(nIndicesIn) * static_cast<long>(sizeof(int)));
+}
+
+void GLVBO::render(GLenum mode, int first, int count)
+{
+    draw(mode, first, count, false);
+}
+
+void GLVBO::render2D(GLenum mode, int first, int count)
+{
+    draw(mode, first, count, true);
+}
+
+void GLVBO::draw(GLenum mode, int first, int count, bool twoD)
+{
+    if (count == 0 || nVertices <= 0 || first >= nVertices)
+        return;
+    const int components = twoD ? 2 : 3;
+    const int stride = twoD ? 3 * static_cast<int>(sizeof(float)) : 0;
+    bool normalsOn = false;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (bVBOSupported) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBufferId);
+        glVertexPointer(components, GL_FLOAT, stride, nullptr);
+        if (normalBufferId != 0 && !twoD) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glBindBuffer(GL_ARRAY_BUFFER, normalBufferId);
+            glNormalPointer(GL_FLOAT, 0, nullptr);
+            normalsOn = true;
+        }
+    } else {
+        glVertexPointer(components, GL_FLOAT, stride, vertexArray);
+        if (normalArray && !twoD) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, 0, normalArray);
+            normalsOn = true;
+        }
+    }
+    if (bVBOSupported && indexBufferId != 0) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBufferId);
+        glDrawElements(GL_TRIANGLES, nIndices, GL_UNSIGNED_INT, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    } else {
+        if (count < 0)
+            count = nVertices;
+        glDrawArrays(mode, first, count);
+    }
+    if (bVBOSupported)
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (normalsOn)
+        glDisableClientState(GL_NORMAL_ARRAY);
+}
+
+void GLVBO::directRender(GLenum mode, const float *vertices, const float *normals, int nVerts, int first,
+                         int count)
+{
+    if (nVerts <= 0 || count == 0 || first >= nVerts || !vertices)
+        return;
+    if (count < 0)
+        count = nVerts;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    if (normals) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, normals);
+    }
+    glDrawArrays(mode, first, count);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (normals)
+        glDisableClientState(GL_NORMAL_ARRAY);
+}
+
+void GLVBO::release()
+{
+    if (!bVBOSupported)
+        return;
+    dropBuffer(GL_ARRAY_BUFFER, vertexBufferId);
+    dropBuffer(GL_ARRAY_BUFFER, normalBufferId);
+    dropBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBufferId);
+}
+
+bool GLVBO::IsNull() const
+{
+    return bVBOSupported && vertexBufferId == 0;
+}

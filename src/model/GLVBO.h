@@ -1,0 +1,51 @@
+#pragma once
+// Vertices (and optional normals and indices) of one mesh or path set, kept in
+// OpenGL buffer objects when the driver offers them, or drawn straight from
+// the caller's arrays (client arrays) when it does not.
+//
+// Lives beside the scene rather than with the views because every placed
+// model owns two of these and the headless core must build without the views.
+// All operations that touch OpenGL run on the GUI thread with a context
+// current; creating, filling in client-array mode and deleting do not.
+typedef unsigned int GLenum;
+typedef unsigned int GLuint;
+
+class GLVBO
+{
+public:
+    GLVBO() = default;
+    virtual ~GLVBO() = default;
+    GLVBO(const GLVBO &) = delete;
+    GLVBO &operator=(const GLVBO &) = delete;
+
+    // Decides, with a context current, whether buffer objects are usable.
+    static void InitVBO();
+    static void vboTestValid();
+    static bool isVBOSupported();
+
+    void initWithArray(int nVerts, const float *vertices, const float *normals, int nIndices, const int *indices);
+    void render(GLenum mode, int first, int count);
+    void render2D(GLenum mode, int first, int count);
+    static void directRender(GLenum mode, const float *vertices, const float *normals, int nVerts, int first,
+                             int count);
+    void release();
+    bool IsNull() const;
+
+    int vertexCount() const { return nVertices; }
+    int indexCount() const { return nIndices; }
+    GLuint vertexBuffer() const { return vertexBufferId; }
+    GLuint normalBuffer() const { return normalBufferId; }
+    GLuint indexBuffer() const { return indexBufferId; }
+
+private:
+    void draw(GLenum mode, int first, int count, bool twoD);
+
+    int nVertices = 0;
+    int nIndices = 0;
+    GLuint vertexBufferId = 0;
+    GLuint normalBufferId = 0;
+    GLuint indexBufferId = 0;
+    const float *vertexArray = nullptr;
+    const float *normalArray = nullptr;
+    const int *indexArray = nullptr;
+};

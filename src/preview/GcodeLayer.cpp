@@ -1,0 +1,63 @@
+#include "preview/GcodeLayer.h"
+
+#include "model/GLVBO.h"
+
+namespace {
+using Points = std::vector<Vector3D<float>>;
+
+void deleteArrays(std::vector<Points *> &arrays)
+{
+    for (Points *&a : arrays) {
+        delete a;
+        a = nullptr;
+    }
+}
+
+void deleteBuffers(std::vector<GLVBO *> &buffers, bool release)
+{
+    for (GLVBO *b : buffers) {
+        if (b && release)
+            b->release();
+        delete b;
+    }
+    buffers.clear();
+}
+} // namespace
+
+GcodeLayer::GcodeLayer()
+    : extruder0Runs(kPathTypeCount), extruder1Runs(kPathTypeCount), blockCounts(kPathTypeCount, 0),
+      lineCounts(kPathTypeCount, 0), travelVertices(new Points), retractVertices(new Points)
+{
+    for (int i = 0; i < kPathTypeCount; ++i) {
+        blockVertices.push_back(new Points);
+        blockNormals.push_back(new Points);
+        lineVertices.push_back(new Points);
+    }
+}
+
+GcodeLayer::~GcodeLayer()
+{
+    freeAll(false);
+}
+
+void GcodeLayer::freeAll(bool releaseBuffers)
+{
+    for (GcodePath *p : paths)
+        delete p;
+    paths.clear();
+    deleteArrays(blockVertices);
+    deleteArrays(blockNormals);
+    deleteArrays(lineVertices);
+    delete travelVertices;
+    travelVertices = nullptr;
+    delete retractVertices;
+    retractVertices = nullptr;
+    blockOrder.clear();
+    lineOrder.clear();
+    for (auto &runs : extruder0Runs)
+        runs.clear();
+    for (auto &runs : extruder1Runs)
+        runs.clear();
+    deleteBuffers(blockVBOs, releaseBuffers);
+    deleteBuffers(lineVBOs, releaseBuffers);
+}

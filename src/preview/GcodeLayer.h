@@ -1,0 +1,41 @@
+#pragma once
+// One layer of a print file: its paths as read, and the render arrays and GL
+// buffers the preview builds from them. The layer owns all of these.
+#include "preview/GcodePath.h"
+#include "standard/Vector3D.h"
+
+#include <vector>
+
+class GLVBO;
+
+class GcodeLayer
+{
+public:
+    GcodeLayer();
+    ~GcodeLayer();
+    GcodeLayer(const GcodeLayer &) = delete;
+    GcodeLayer &operator=(const GcodeLayer &) = delete;
+
+    // Frees paths, arrays and buffers. With releaseBuffers the GL buffers are
+    // released first (GUI thread, context current); without, the caller has
+    // released them already and only the objects are deleted.
+    void freeAll(bool releaseBuffers);
+
+    std::vector<GcodePath *> paths;
+    std::vector<GLVBO *> blockVBOs;
+    std::vector<std::vector<VBOOffsetIndice>> extruder0Runs;
+    std::vector<std::vector<VBOOffsetIndice>> extruder1Runs;
+    std::vector<std::vector<Vector3D<float>> *> blockVertices;
+    std::vector<std::vector<Vector3D<float>> *> blockNormals;
+    std::vector<int> blockCounts;
+    std::vector<VBOIndice> blockOrder;
+    std::vector<GLVBO *> lineVBOs;
+    std::vector<std::vector<Vector3D<float>> *> lineVertices;
+    std::vector<int> lineCounts;
+    std::vector<VBOIndice> lineOrder;
+    std::vector<Vector3D<float>> *travelVertices = nullptr;
+    int travelCount = 0;
+    std::vector<Vector3D<float>> *retractVertices = nullptr;
+    int retractCount = 0;
+    int stepCount = 0;
+};

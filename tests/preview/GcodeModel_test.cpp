@@ -1,0 +1,38 @@
+// The preview's print-file data as the scene creates it and the preview
+// clears it.
+#include "preview/GcodeModel.h"
+
+#include <gtest/gtest.h>
+
+TEST(GcodeModel, StartsEmptyAndClearingKeepsTheFiguresButAsksForAReload)
+{
+    GcodeModel model;
+    EXPECT_FALSE(model.reload);
+    EXPECT_TRUE(model.parser.layers.empty());
+    EXPECT_EQ(model.parser.renderMode, 1);
+    EXPECT_EQ(model.parser.printTime, 0);
+
+    auto *layer = new GcodeLayer;
+    ASSERT_EQ(layer->blockVertices.size(), 7u);
+    ASSERT_EQ(layer->extruder1Runs.size(), 7u);
+    layer->paths.push_back(new GcodePath(MoveExtrude, PathFill, 0.4f, 0.1f, NozzleInfo()));
+    model.parser.layers.push_back(layer);
+    model.parser.layers.push_back(new GcodeLayer);
+    model.parser.printTime = 42;
+
+    model.ClearGCode();
+    EXPECT_TRUE(model.reload);
+    EXPECT_TRUE(model.parser.layers.empty());
+    EXPECT_EQ(model.parser.printTime, 42);
+    model.ClearGCode(); // nothing left to free
+}
+
+TEST(GcodeModel, DestructionFreesLayersNotYetCleared)
+{
+    auto *model = new GcodeModel;
+    auto *layer = new GcodeLayer;
+    layer->paths.push_back(new GcodePath(MoveTravel, PathNone, 0.0f, 0.0f, NozzleInfo()));
+    layer->blockVertices[2]->push_back(Vector3D<float>(1, 2, 3));
+    model->parser.layers.push_back(layer);
+    delete model; // the sanitizer run reports anything left behind
+}
