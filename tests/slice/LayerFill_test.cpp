@@ -1,0 +1,191 @@
+#include "slice/BridgeAngle.h"
+#include "slice/InfillPatterns.h"
+#include "slice/LayerFill.h"
+#include "standard/PolygonHelpers.h"
+#include "standard/SliceRunFlag.h"
+
+#include <gtest/gtest.h>
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+namespace {
+
+Path square(cInt x0, cInt y0, cInt x1, cInt y1)
+{
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+PolyPart partOf(const Path& outline)
+{
+    PolyPart part;
+    part.outline = {outline};
+    PolyBoundingBox(part.outline, part.boundsMin, part.boundsMax);
+    return part;
+}
+
+LayerInfo layerWith(const std::vector<Path>& outlines)
+{
+    LayerInfo layer;
+    for (const Path& outline : outlines)
+        layer.parts.push_back(partOf(outline));
+    return layer;
+}
+
+class LayerFillTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SliceRunFlag::sliceFlag = true; }
+    void TearDown() override { SliceRunFlag::sliceFlag = false; }
+};
+
+TEST_F(LayerFillTest, BridgeAngleJoinsTheTwoLargestIslands)
+{
+    const Paths region{square(0, 0, 10000, 10000)};
+    struct Case
+    {
+        const char* name;
+        std::vector<Path> below;
+        int angle;
+    };
+    const Case cases[] = {
+        // Largest first: the angle points from it to the second.
+        {"left larger, right", {square(-1000, 0, 3000, 10000), square(8000, 0, 11000, 10000)}, 90},
+        {"right larger, left", {square(-1000, 0, 2000, 10000), square(7000, 0, 11000, 10000)}, 270},
+        {"bottom, top", {square(0, -1000, 10000, 3000), square(0, 8000, 10000, 11000)}, 0},
+        {"diagonal", {square(-1000, -1000, 3000, 3000), square(7000, 7000, 10000, 10000)}, 45},
+        // A third, smaller island changes nothing.
+        {"three islands", {square(-1000, 0, 3000, 10000), square(4500, 4500, 5500, 5500), square(8000, 0, 11000, 10000)}, 90},
+        {"one island", {square(2000, 2000, 8000, 8000)}, -1},
+        {"islands outside the region", {square(20000, 0, 30000, 100), square(40000, 0, 50000, 100)}, -1},
+        {"nothing below", {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LayerInfo below = layerWith(c.below);
+        EXPECT_EQ(GetBridgeAngle(region, &below), c.angle);
+    }
+    EXPECT_EQ(GetBridgeAngle(region, nullptr), -1);
+}
+
+TEST_F(LayerFillTest, BridgedSkinIsFilledAcrossTheGap)
+{
+    // Layer 1 rests on two pillars: its skin runs from one to the other
+    // (horizontal lines, angle 90), not at the layer's default 135.
+    std::vector<LayerInfo> layers{layerWith({square(0, 0, 2000, 10000), square(8000, 0, 10000, 10000)}),
+                                  layerWith({square(0, 0, 10000, 10000)})};
+    layers[1].parts[0].skinAreas.push_back({square(500, 500, 9500, 9500)});
+    PrepareLayerFills(layers, 1, 2000, 400, 0, 0, 0, 400);
+    const PolyPart& part = layers[1].parts[0];
+    ASSERT_EQ(part.skinLines.size(), 1u);
+    ASSERT_FALSE(part.skinLines[0].empty());
+    for (const Path& line : part.skinLines[0])
+        EXPECT_NEAR(double(line[0].Y), double(line[1].Y), 1.0);
+    EXPECT_TRUE(part.skinAreas.empty());
+}
+
+TEST_F(LayerFillTest, DefaultAnglesByLayer)
+{
+    // Layer 0 never asks for a bridge angle; later layers without a bridge use 45 / 135.
+    std::vector<LayerInfo> layers;
+    for (int k = 0; k < 3; ++k)
+        layers.push_back(layerWith({square(0, 0, 10000, 10000)}));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const Paths skin{square(0, 0, 10000, 10000)};
+        layers[k].parts[0].skinAreas.push_back(skin);
+        PrepareLayerFills(layers, k, 2000, 400, 0, 0, 0, 400);
+        Paths expected;
+        MakeInfill(skin, expected, 400, 400, 0, k % 2 == 1 ? 135 : 45);
+        ASSERT_EQ(layers[k].parts[0].skinLines.size(), 1u);
+        EXPECT_EQ(layers[k].parts[0].skinLines[0], expected);
+    }
+}
+
+TEST_F(LayerFillTest, SparseInfillUsesThePatternAndFreesTheAreas)
+{
+    std::vector<LayerInfo> layers{layerWith({square(0, 0, 10000, 10000)})};
+    const Paths area{square(0, 0, 10000, 10000)};
+    layers[0].parts[0].infillAreas.push_back(area);
+    // First-layer width 300 is used on layer 0.
+    PrepareLayerFills(layers, 0, 2000, 400, 0, InfillPatternAuto, 0, 300);
+    Paths expected;
+    MakeInfillAuto(area, expected, 300, 2000, 0, 45);
+    EXPECT_EQ(layers[0].parts[0].infillLines, expected);
+    EXPECT_TRUE(layers[0].parts[0].infillAreas.empty());
+    EXPECT_TRUE(layers[0].parts[0].moreInfillLines.empty());
+    EXPECT_TRUE(layers[0].parts[0].skinLines.empty());
+}
+
+TEST_F(LayerFillTest, NoSparseSpacingKeepsInfillAreasButFillsSkins)
+{
+    std::vector<LayerInfo> layers{layerWith({square(0, 0, 10000, 10000)})};
+    layers[0].parts[0].infillAreas.push_back({square(0, 0, 5000, 10000)});
+    layers[0].parts[0].skinAreas.push_back({square(5000, 0, 10000, 10000)});
+    PrepareLayerFills(layers, 0, 0, 400, 0, 0, 0, 400);
+    const PolyPart& part = layers[0].parts[0];
+    EXPECT_EQ(part.infillAreas.size(), 1u);
+    EXPECT_TRUE(part.infillLines.empty());
+    ASSERT_EQ(part.skinLines.size(), 1u);
+    EXPECT_FALSE(part.skinLines[0].empty());
+}
+
+TEST_F(LayerFillTest, FurtherInfillSetsStayWithinTheInfillTypes)
+{
+    // Twelve areas: the first goes to infillLines, the next eight to their own
+    // sets, and the rest share the last set (there are ten infill types).
+    struct Case
+    {
+        size_t areas;
+        size_t sets;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 1}, Case{10, 9}, Case{12, 9}}) {
+        SCOPED_TRACE(c.areas);
+        std::vector<LayerInfo> layers{layerWith({square(0, 0, 10000, 10000)})};
+        for (size_t k = 0; k < c.areas; ++k)
+            layers[0].parts[0].infillAreas.push_back({square(0, 0, 4000, 4000)});
+        PrepareLayerFills(layers, 0, 2000, 400, 0, InfillPatternLine, 0, 400);
+        const PolyPart& part = layers[0].parts[0];
+        ASSERT_EQ(part.moreInfillLines.size(), c.sets);
+        ASSERT_LE(part.moreInfillLines.size(), size_t(kMaxMoreInfillSets));
+        // Each area gives the same number of lines.
+        const size_t perArea = part.infillLines.size();
+        ASSERT_GT(perArea, 0u);
+        for (size_t s = 0; s < c.sets; ++s) {
+            const size_t expectedAreas = s + 1 < c.sets ? 1 : c.areas - c.sets;
+            EXPECT_EQ(part.moreInfillLines[s].size(), perArea * expectedAreas) << "set " << s;
+        }
+        EXPECT_TRUE(part.infillAreas.empty());
+    }
+}
+
+TEST_F(LayerFillTest, ClearFlagOrEmptyLayerDoesNothing)
+{
+    std::vector<LayerInfo> layers{layerWith({square(0, 0, 10000, 10000)}), LayerInfo()};
+    layers[0].parts[0].skinAreas.push_back({square(0, 0, 10000, 10000)});
+    PrepareLayerFills(layers, 1, 2000, 400, 0, 0, 0, 400);
+    PrepareLayerFills(layers, 5, 2000, 400, 0, 0, 0, 400); // no such layer
+    SliceRunFlag::sliceFlag = false;
+    PrepareLayerFills(layers, 0, 2000, 400, 0, 0, 0, 400);
+    EXPECT_EQ(layers[0].parts[0].skinAreas.size(), 1u);
+    EXPECT_TRUE(layers[0].parts[0].skinLines.empty());
+}
+
+TEST_F(LayerFillTest, LineContainment)
+{
+    LayerInfo layer = layerWith({square(0, 0, 10000, 10000)});
+    layer.parts[0].insets.push_back({square(200, 200, 9800, 9800)});
+    layer.parts[0].skinAreas.push_back({square(20000, 0, 30000, 1000)});
+    const Path inWall{{1000, 1000}, {2000, 2000}};
+    const Path inSkin{{21000, 500}, {22000, 500}};
+    const Path outside{{1000, 1000}, {15000, 1000}};
+    EXPECT_TRUE(TestLineInIntervalRegions(&layer, 1, inWall));
+    EXPECT_TRUE(TestLineInIntervalRegions(&layer, 1, inSkin));
+    EXPECT_FALSE(TestLineInIntervalRegions(&layer, 1, outside));
+    EXPECT_FALSE(TestLineInIntervalRegions(&layer, 0, inWall));
+    EXPECT_FALSE(TestLineInIntervalRegions(nullptr, 1, inWall));
+}
+
+} // namespace
