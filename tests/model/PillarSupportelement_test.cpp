@@ -77,3 +77,12 @@ TEST(PillarSupportelement, BuildersRefuseWithoutBothTemplates)
     EXPECT_TRUE(PillarSupportelement::checkTemplates({&good, &good}, &message));
     EXPECT_TRUE(message.isEmpty());
 }
+
+TEST(PillarSupportelement, ShippedTemplatesAreReadyForTheBuilders)
+{
+    PillarSupportelement body, tip;
+    ASSERT_TRUE(body.loadSTLFile(QString(LUMACAST_SOURCE_DIR "/support/support.STL")));
+    ASSERT_TRUE(tip.loadSTLFile(QString(LUMACAST_SOURCE_DIR "/support/support_top.STL")));
+    QString message;
+    EXPECT_TRUE(PillarSupportelement::checkTemplates({&body, &tip}, &message));
+}
