@@ -2,12 +2,8 @@
 
 #include <cstddef>
 
-// Number parsing for the model file readers, independent of the user's locale.
+// Number conversions for the model file readers, independent of the user's locale.
 namespace MeshTextNumbers {
-
-// The text read as a decimal number with a point as the decimal separator
-// (exponent forms accepted); 0 when the whole text is not a number.
-double ParseDecimal(const char *begin, const char *end);
 
 // Narrows to float without undefined behaviour: values beyond the float range
 // become infinities of the same sign.

@@ -3,6 +3,7 @@
 #include "model/MeshFileWriter.h"
 #include "model/MeshTextNumbers.h"
 #include "model/ModelMesh.h"
+#include "standard/Utility.h"
 
 #include <QFile>
 
@@ -79,7 +80,8 @@ bool pieceIs(const Piece &piece, const char *word)
 
 float pieceNumber(const Piece &piece)
 {
-    return MeshTextNumbers::ToFloat(MeshTextNumbers::ParseDecimal(piece.begin, piece.end));
+    const std::string text(piece.begin, piece.end);
+    return MeshTextNumbers::ToFloat(Utility::ConvertBufferToDouble(text.c_str()));
 }
 
 // 0-based vertex number of a face corner; -1 when it is not a positive number.

@@ -1,6 +1,7 @@
 #include "model/MeshTextNumbers.h"
 #include "model/ModelMesh.h"
 #include "model/STLFile.h"
+#include "standard/Utility.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -48,7 +49,7 @@ AsciiResult readAsciiCorners(QFile &file, std::vector<Vector3D<float>> &corners)
         STLFile::getNextToken(file, token, kTokenBuffer);
         if (token[0] == 0)
             return false;
-        value = MeshTextNumbers::ToFloat(MeshTextNumbers::ParseDecimal(token, token + std::strlen(token)));
+        value = MeshTextNumbers::ToFloat(Utility::ConvertBufferToDouble(token));
         return true;
     };
     while (!file.atEnd()) {

@@ -72,16 +72,16 @@ bool facesAreValid(const ModelMesh &mesh, std::size_t count)
     return true;
 }
 
-// Calls emit for every facet: the mesh's faces, then the pillars' triangles
+// Calls visit for every facet: the mesh's faces, then the pillars' triangles
 // taken to world coordinates by the model's matrix.
-template <typename Emit>
-void forEachFacet(const ModelMesh &mesh, std::size_t faceCount, const StlPillarFacets &pillars, Emit emit)
+template <typename Visit>
+void forEachFacet(const ModelMesh &mesh, std::size_t faceCount, const StlPillarFacets &pillars, Visit visit)
 {
     const std::vector<TriangleFace> &faces = *mesh.GetFacesVecPtr();
     const std::vector<Vector3D<float>> &vertices = *mesh.GetVerticesVecPtr();
     for (std::size_t f = 0; f < faceCount; ++f) {
         const TriangleFace &t = faces[f];
-        emit(makeFacet(vertices[static_cast<std::size_t>(t.index[0])], vertices[static_cast<std::size_t>(t.index[1])],
+        visit(makeFacet(vertices[static_cast<std::size_t>(t.index[0])], vertices[static_cast<std::size_t>(t.index[1])],
                        vertices[static_cast<std::size_t>(t.index[2])]));
     }
     if (faceCount == 0)
@@ -96,7 +96,7 @@ void forEachFacet(const ModelMesh &mesh, std::size_t faceCount, const StlPillarF
             continue;
         const std::size_t whole = pillar->size() - pillar->size() % 3;
         for (std::size_t k = 0; k < whole; k += 3)
-            emit(makeFacet(toWorld((*pillar)[k]), toWorld((*pillar)[k + 1]), toWorld((*pillar)[k + 2])));
+            visit(makeFacet(toWorld((*pillar)[k]), toWorld((*pillar)[k + 1]), toWorld((*pillar)[k + 2])));
     }
 }
 
