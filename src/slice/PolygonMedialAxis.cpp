@@ -119,14 +119,18 @@ void PolygonMedialAxis::PostProcess(Paths& lines, const Paths& polygons) const
         return !line.empty() && distance_to(line.front(), line.back()) >= minLength;
     };
 
-    // Join polylines that cross near their ends.
+    // Join polylines that cross near their ends. Boxes skip pairs that cannot meet.
+    std::vector<PolylineBox> boxes;
+    boxes.reserve(pieces.size());
+    for (const Path& piece : pieces)
+        boxes.push_back(BoxOf(piece));
     for (size_t ia = 0; ia < pieces.size(); ++ia) {
         for (size_t ib = ia + 1; ib < pieces.size(); ++ib) {
             Path& a = pieces[ia];
             Path& b = pieces[ib];
             if (a.empty())
                 break;
-            if (b.empty())
+            if (b.empty() || !BoxesMeet(boxes[ia], boxes[ib]))
                 continue;
             Vector2D<double> crossing;
             double alongA = 0.0;
@@ -152,8 +156,10 @@ void PolygonMedialAxis::PostProcess(Paths& lines, const Paths& polygons) const
                 }
             }
 
-            if (!isOpen(b))
+            if (!isOpen(b)) {
+                boxes[ia] = BoxOf(a);
                 continue;
+            }
             if (alongB < halfJoin) {
                 b.erase(b.begin(), b.begin() + segmentB);
                 if (mode == JoinMode::Start) {
@@ -177,34 +183,36 @@ void PolygonMedialAxis::PostProcess(Paths& lines, const Paths& polygons) const
                     b.push_back(p);
                 }
             }
+            boxes[ia] = BoxOf(a);
+            boxes[ib] = BoxOf(b);
         }
     }
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const Path& line) { return line.empty(); }),
                  pieces.end());
     RemoveDuplicatePt(pieces);
+    boxes.clear();
+    for (const Path& piece : pieces)
+        boxes.push_back(BoxOf(piece));
 
-    // Stretch free ends onto the neighbouring lines.
+    // Stretch free ends onto the neighbouring lines. The other polylines are
+    // read in their present state; only the line being stretched changes, so
+    // no copy of them is needed.
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!isOpen(pieces[i]))
             continue;
-        Paths others;
-        others.reserve(pieces.size() - 1);
-        for (size_t j = 0; j < pieces.size(); ++j) {
-            if (j != i)
-                others.push_back(pieces[j]);
-        }
         // A stretched end stops on the other line it meets. Lines that merely
         // touch the end segment's inner point (a junction) do not count, or the
         // end would collapse onto its own inner point.
         Path& line = pieces[i];
         Vector2D<double> crossing;
         extendLineStart(line, joinWidth);
-        if (NearestCrossingAwayFrom(line[0], line[1], line[0], line[1], others, crossing))
+        if (NearestCrossingAwayFrom(line[0], line[1], line[0], line[1], pieces, crossing, i, &boxes))
             line[0] = toIntPoint(crossing);
         extendLineEnd(line, joinWidth);
         const size_t n = line.size();
-        if (NearestCrossingAwayFrom(line[n - 2], line[n - 1], line[n - 2], line[n - 2], others, crossing))
+        if (NearestCrossingAwayFrom(line[n - 2], line[n - 1], line[n - 2], line[n - 2], pieces, crossing, i, &boxes))
             line[n - 1] = toIntPoint(crossing);
+        boxes[i] = BoxOf(line);
     }
 
     lines.clear();

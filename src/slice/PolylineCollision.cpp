@@ -102,6 +102,8 @@ bool PolylinePolylineCollision(const ClipperLib::Path& a, const ClipperLib::Path
                                Vector2D<double>& point, double& alongA, double& alongB,
                                int& segmentA, int& segmentB)
 {
+    if (!BoxesMeet(BoxOf(a), BoxOf(b)))
+        return false;
     double beforeA = 0.0;
     for (size_t i = 1; i < a.size(); ++i) {
         const Segment sa = makeSegment(a[i - 1], a[i]);
@@ -162,14 +164,19 @@ bool SegmentPolylineCollision(const ClipperLib::IntPoint& a, const ClipperLib::I
 
 bool NearestCrossingAwayFrom(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
                              const ClipperLib::IntPoint& nearTo, const ClipperLib::IntPoint& inner,
-                             const ClipperLib::Paths& lines, Vector2D<double>& point)
+                             const ClipperLib::Paths& lines, Vector2D<double>& point, size_t skip,
+                             const std::vector<PolylineBox>* boxes)
 {
     const Segment s = makeSegment(a, b);
+    const PolylineBox segmentBox = BoxOf(ClipperLib::Path{a, b});
     const Vector2D<double> start = toCrossing(nearTo);
     const Vector2D<double> junction = toCrossing(inner);
     bool found = false;
     double best = std::numeric_limits<double>::infinity();
-    for (const ClipperLib::Path& line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ClipperLib::Path& line = lines[i];
+        if (i == skip || !BoxesMeet(segmentBox, boxes ? (*boxes)[i] : BoxOf(line)))
+            continue;
         for (size_t j = 1; j < line.size(); ++j) {
             Vector2D<double> c;
             if (!SegmentSegmentCollision(s, makeSegment(line[j - 1], line[j]), c))
@@ -185,6 +192,23 @@ bool NearestCrossingAwayFrom(const ClipperLib::IntPoint& a, const ClipperLib::In
         }
     }
     return found;
+}
+
+PolylineBox BoxOf(const ClipperLib::Path& line)
+{
+    PolylineBox b;
+    for (const ClipperLib::IntPoint& p : line) {
+        b.minX = std::min(b.minX, static_cast<double>(p.X) - kEpsilon);
+        b.maxX = std::max(b.maxX, static_cast<double>(p.X) + kEpsilon);
+        b.minY = std::min(b.minY, static_cast<double>(p.Y) - kEpsilon);
+        b.maxY = std::max(b.maxY, static_cast<double>(p.Y) + kEpsilon);
+    }
+    return b;
+}
+
+bool BoxesMeet(const PolylineBox& a, const PolylineBox& b)
+{
+    return a.maxX >= b.minX && b.maxX >= a.minX && a.maxY >= b.minY && b.maxY >= a.minY;
 }
 
 double distance_to(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)

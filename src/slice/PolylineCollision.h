@@ -7,6 +7,9 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <limits>
+#include <vector>
+
 // A straight segment from (x0, y0) to (x1, y1).
 struct Segment
 {
@@ -15,6 +18,18 @@ struct Segment
     double x1 = 0.0;
     double y1 = 0.0;
 };
+
+// Bounding box of a polyline (widened by the crossing test's margin): lines
+// whose boxes do not meet cannot cross.
+struct PolylineBox
+{
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+    double maxY = -std::numeric_limits<double>::infinity();
+};
+PolylineBox BoxOf(const ClipperLib::Path& line);
+bool BoxesMeet(const PolylineBox& a, const PolylineBox& b);
 
 // True when segments a and b cross or touch; point receives the crossing.
 bool SegmentSegmentCollision(const Segment& a, const Segment& b, Vector2D<double>& point);
@@ -39,12 +54,15 @@ bool SegmentPolylineCollision(const ClipperLib::IntPoint& a, const ClipperLib::I
 bool SegmentPolylineCollision(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
                               const ClipperLib::Paths& lines, Vector2D<double>& point);
 
-// Segment a-b against every polyline: the crossing nearest to `nearTo`,
-// ignoring crossings at `inner` (a junction the segment starts from, where the
-// other lines merely touch it).
+// Segment a-b against every polyline but the one at index `skip`: the crossing
+// nearest to `nearTo`, ignoring crossings at `inner` (a junction the segment
+// starts from, where the other lines merely touch it). boxes, when given, holds
+// the polylines' boxes.
 bool NearestCrossingAwayFrom(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
                              const ClipperLib::IntPoint& nearTo, const ClipperLib::IntPoint& inner,
-                             const ClipperLib::Paths& lines, Vector2D<double>& point);
+                             const ClipperLib::Paths& lines, Vector2D<double>& point,
+                             size_t skip = static_cast<size_t>(-1),
+                             const std::vector<PolylineBox>* boxes = nullptr);
 
 // Sum of the segment lengths; 0 for fewer than two points.
 double polylength(const ClipperLib::Path& line);

@@ -1,0 +1,82 @@
+// Walls, skins and fills of a stack of layers, and the medial axis of a thin
+// ring: the per-layer stages that a parallel run would spread over threads.
+#include "slice/LayerFill.h"
+#include "slice/LayerSkins.h"
+#include "slice/LayerWalls.h"
+#include "slice/PolygonMedialAxis.h"
+#include "standard/PolygonHelpers.h"
+#include "standard/SliceRunFlag.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+namespace {
+
+Path circle(cInt cx, cInt cy, double r, int n, bool clockwise)
+{
+    Path p;
+    for (int i = 0; i < n; ++i) {
+        const double a = (clockwise ? -1.0 : 1.0) * 2.0 * 3.141592653589793 * i / n;
+        p.emplace_back(cx + cInt(r * std::cos(a)), cy + cInt(r * std::sin(a)));
+    }
+    return p;
+}
+
+std::vector<LayerInfo> makeLayers(int count)
+{
+    std::vector<LayerInfo> layers(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        PolyPart part;
+        // A tube whose hole grows with height.
+        part.outline = {circle(30000, 30000, 20000, 256, false), circle(30000, 30000, 5000 + 50.0 * k, 128, true)};
+        PolyBoundingBox(part.outline, part.boundsMin, part.boundsMax);
+        layers[static_cast<size_t>(k)].parts.push_back(part);
+    }
+    return layers;
+}
+
+void BM_WallsSkinsFills(benchmark::State& state)
+{
+    SliceRunFlag::sliceFlag = true;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::vector<LayerInfo> layers = makeLayers(count);
+        for (LayerInfo& layer : layers)
+            MakeLayerWalls(layer, {400, 2, false});
+        for (int k = 0; k < count; ++k)
+            MakeLayerSkins(layers, k, {400, 3, 3, 2000, 0});
+        for (int k = 0; k < count; ++k)
+            PrepareLayerFills(layers, k, 2000, 400, 0, 0, 0, 400);
+        benchmark::DoNotOptimize(layers);
+    }
+    SliceRunFlag::sliceFlag = false;
+}
+BENCHMARK(BM_WallsSkinsFills)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_MedialAxisOfThinRing(benchmark::State& state)
+{
+    const Paths ring{circle(0, 0, 20000, static_cast<int>(state.range(0)), false),
+                     circle(0, 0, 19700, static_cast<int>(state.range(0)), true)};
+    for (auto _ : state) {
+        PolygonMedialAxis axis;
+        axis.SetWidth(2.0, 2.0);
+        for (const Path& loop : ring)
+            axis.AddLines(loop);
+        Paths lines;
+        axis.RunVoronoi(lines);
+        ProcessPolyLinesValid(lines);
+        axis.PostProcess(lines, ring);
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_MedialAxisOfThinRing)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
