@@ -2,11 +2,16 @@
 // One slicing run: from the placed models to the print file. The front end
 // (SliceGeneratorNew) creates one per run, binds it and deletes it afterwards.
 // The stages live in their own source files.
+#include "model/TriangleFace.h"
 #include "slice/ValueObject.h"
+#include "standard/Vector3D.h"
 #include "standard/SliceRunFlag.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
+class ModelMesh;
 class PrinterInfo;
 class QObject;
 
@@ -38,6 +43,16 @@ public:
     double progressFraction = 0.0;
     // The current printer (build width and depth).
     PrinterInfo *printer = nullptr;
+
+    // Welds a corner list like SModel::PostProcess_d, into the slicer's own
+    // lists below (no vertex-to-faces index). No stage of the run uses it.
+    void PostProcess_d(ModelMesh *mesh, const std::vector<Vector3D<float>> *corners,
+                       const std::vector<Vector3D<float> *> *cornerPointers = nullptr,
+                       std::map<long long, int> *pointerToVertex = nullptr);
+    std::vector<Vector3D<float>> weldVertices;
+    std::vector<TriangleFace> weldFaces;
+    int weldVertexCount = 0;
+    int weldFaceCount = 0;
 };
 
 template <>

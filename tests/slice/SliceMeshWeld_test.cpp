@@ -91,3 +91,30 @@ TEST(SliceMeshWeld, WeldedFacesKeepCornerOrderAndIndexVertices)
 }
 
 } // namespace
+
+#include "model/ModelMesh.h"
+#include "slice/ModelSlicer.h"
+
+namespace {
+
+// The slicer's own copy of the weld gives the same mesh as the model record's.
+TEST(SliceMeshWeld, SlicerCopyMatchesTheRecordWeld)
+{
+    ModelMesh mesh(0.01f);
+    const std::vector<V> corners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1.004f, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                    {0, 1, 0}, {1, 0, 0}, {0, 0, 0}};
+    SModel model;
+    model.PostProcess_d(&mesh, &corners);
+    ModelSlicer slicer;
+    slicer.PostProcess_d(&mesh, &corners);
+    EXPECT_EQ(slicer.weldVertexCount, model.weldedVertexCount);
+    EXPECT_EQ(slicer.weldFaceCount, model.weldedFaceCount);
+    EXPECT_EQ(model.weldedVertexCount, 4);
+    EXPECT_EQ(model.weldedFaceCount, 2);
+    ASSERT_EQ(slicer.weldFaces.size(), model.weldedFaces.size());
+    for (std::size_t i = 0; i < model.weldedFaces.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(slicer.weldFaces[i].index[c], model.weldedFaces[i].index[c]);
+}
+
+} // namespace
