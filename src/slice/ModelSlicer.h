@@ -13,6 +13,7 @@
 
 class ModelMesh;
 class PrinterInfo;
+class SModel;
 class QObject;
 
 class ModelSlicer : public SliceRunFlag
@@ -49,6 +50,12 @@ public:
     void PostProcess_d(ModelMesh *mesh, const std::vector<Vector3D<float>> *corners,
                        const std::vector<Vector3D<float> *> *cornerPointers = nullptr,
                        std::map<long long, int> *pointerToVertex = nullptr);
+    // Turns the skin and sparse-infill areas of one layer of one model into
+    // lines and frees the areas. Reads only that layer and the outlines of the
+    // layer below, so layers can be prepared independently of each other.
+    static void parallelPrepareModelLayer(int layer, SModel *model, int sparseSpacing, int width, int overlap,
+                                          int sparsePattern, int skinPattern, int firstLayerWidth);
+
     std::vector<Vector3D<float>> weldVertices;
     std::vector<TriangleFace> weldFaces;
     int weldVertexCount = 0;

@@ -1,6 +1,8 @@
 #include "slice/BridgeAngle.h"
 #include "slice/InfillPatterns.h"
 #include "slice/LayerFill.h"
+#include "slice/ModelSlicer.h"
+#include "slice/SModel.h"
 #include "standard/PolygonHelpers.h"
 #include "standard/SliceRunFlag.h"
 
@@ -186,6 +188,22 @@ TEST_F(LayerFillTest, LineContainment)
     EXPECT_FALSE(TestLineInIntervalRegions(&layer, 1, outside));
     EXPECT_FALSE(TestLineInIntervalRegions(&layer, 0, inWall));
     EXPECT_FALSE(TestLineInIntervalRegions(nullptr, 1, inWall));
+}
+
+TEST_F(LayerFillTest, ModelLayerPreparation)
+{
+    SModel model;
+    model.layers.push_back(layerWith({square(0, 0, 10000, 10000)}));
+    model.layers[0].parts[0].skinAreas.push_back({square(0, 0, 10000, 10000)});
+    model.layers[0].parts[0].infillAreas.push_back({square(0, 0, 10000, 10000)});
+    ModelSlicer::parallelPrepareModelLayer(0, &model, 2000, 400, 0, 0, 0, 400);
+    const PolyPart& part = model.layers[0].parts[0];
+    EXPECT_FALSE(part.infillLines.empty());
+    ASSERT_EQ(part.skinLines.size(), 1u);
+    EXPECT_FALSE(part.skinLines[0].empty());
+    EXPECT_TRUE(part.skinAreas.empty());
+    EXPECT_TRUE(part.infillAreas.empty());
+    ModelSlicer::parallelPrepareModelLayer(0, nullptr, 2000, 400, 0, 0, 0, 400);
 }
 
 } // namespace
