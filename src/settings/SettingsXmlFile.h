@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <pugixml.hpp>
+#include <string>
 
 namespace SettingsXmlFile {
 // Adds the declaration (version 1.0, UTF-8) in front of a new document.

@@ -164,3 +164,19 @@ TEST(SysConfigFile, UnreadableFileLeavesDefaultsAndIsNotRewritten)
     EXPECT_EQ(config.materials.size(), 3u);
     EXPECT_EQ(SettingsTestFolder::read(sysPath(folder)), broken);
 }
+
+TEST(SysConfigFile, EmptyMaterialsGetTheThreeDefaults)
+{
+    SettingsTestFolder folder;
+    Config config;
+    readSys(folder, config, "<materials/>");
+    ASSERT_EQ(config.materials.size(), 3u);
+    const char *names[] = {"PLA", "ABS", "PC"};
+    const float temperatures[] = {200, 230, 270};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(config.materials[i].name, names[i]);
+        EXPECT_FLOAT_EQ(config.materials[i].printtemp, temperatures[i]);
+        EXPECT_FLOAT_EQ(config.materials[i].diameter, 1.75f);
+        EXPECT_EQ(config.getMaterialColor(i), Vector3D<int>(255, 128, 0));
+    }
+}
