@@ -253,4 +253,25 @@ TEST_F(LayerParts, RepairModes)
     }
 }
 
+// Repair mode 4: an open piece whose both ends lie on one edge of a closed
+// contour becomes a closed contour of its own; with no contour nothing moves.
+TEST_F(LayerParts, StitchingAlongAContour)
+{
+    const Path square = {{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}};
+    const Path bump = {{10000, 2000}, {12000, 5000}, {10000, 8000}};
+    Paths polygons = {square};
+    Paths open = {bump};
+    stitchOpenPolylines(polygons, open, SliceRunFlag::sliceFlag);
+    ASSERT_EQ(polygons.size(), 2u);
+    EXPECT_EQ(polygons[1], bump);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_TRUE(open[0].empty());
+
+    Paths none;
+    Paths stays = {bump};
+    stitchOpenPolylines(none, stays, SliceRunFlag::sliceFlag);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(stays[0], bump);
+}
+
 } // namespace
