@@ -88,6 +88,33 @@ TEST_F(LayerFillTest, BridgedSkinIsFilledAcrossTheGap)
     EXPECT_TRUE(part.skinAreas.empty());
 }
 
+TEST_F(LayerFillTest, LayersDoNotDependOnEachOthersFills)
+{
+    auto build = [](bool reverse) {
+        std::vector<LayerInfo> layers;
+        for (int k = 0; k < 4; ++k) {
+            layers.push_back(k % 2 == 0 ? layerWith({square(0, 0, 2000, 10000), square(8000, 0, 10000, 10000)})
+                                        : layerWith({square(0, 0, 10000, 10000)}));
+            for (PolyPart& part : layers.back().parts) {
+                part.skinAreas.push_back(part.outline);
+                part.infillAreas.push_back(part.outline);
+            }
+        }
+        for (int i = 0; i < 4; ++i)
+            PrepareLayerFills(layers, reverse ? 3 - i : i, 2000, 400, 0, 0, 0, 400);
+        return layers;
+    };
+    const std::vector<LayerInfo> forward = build(false);
+    const std::vector<LayerInfo> backward = build(true);
+    for (size_t k = 0; k < forward.size(); ++k) {
+        SCOPED_TRACE(k);
+        for (size_t i = 0; i < forward[k].parts.size(); ++i) {
+            EXPECT_EQ(forward[k].parts[i].skinLines, backward[k].parts[i].skinLines);
+            EXPECT_EQ(forward[k].parts[i].infillLines, backward[k].parts[i].infillLines);
+        }
+    }
+}
+
 TEST_F(LayerFillTest, DefaultAnglesByLayer)
 {
     // Layer 0 never asks for a bridge angle; later layers without a bridge use 45 / 135.

@@ -99,6 +99,26 @@ TEST_F(LayerSkinsTest, SteppedBlockGetsBottomAndTopSkins)
     EXPECT_EQ(hi, IntPoint(9600, 9600));
 }
 
+TEST_F(LayerSkinsTest, LayersDoNotDependOnEachOthersSkins)
+{
+    // Any order of layers gives the same result, so layers can run in parallel.
+    auto build = [](bool reverse) {
+        std::vector<LayerInfo> layers;
+        for (int k = 0; k < 6; ++k)
+            layers.push_back(layerOf(square(0, 0, k < 3 ? 10000 : 5000, 10000 - 1000 * k), 400, 2));
+        for (int i = 0; i < 6; ++i)
+            MakeLayerSkins(layers, reverse ? 5 - i : i, {400, 2, 2, 2000, 0});
+        return layers;
+    };
+    const std::vector<LayerInfo> forward = build(false);
+    const std::vector<LayerInfo> backward = build(true);
+    for (size_t k = 0; k < forward.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(forward[k].parts[0].skinAreas, backward[k].parts[0].skinAreas);
+        EXPECT_EQ(forward[k].parts[0].infillAreas, backward[k].parts[0].infillAreas);
+    }
+}
+
 TEST_F(LayerSkinsTest, UndersideOfAnOverhangIsBottomSkin)
 {
     // A small square under a large one: the overhanging part of the large one
