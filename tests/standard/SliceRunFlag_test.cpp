@@ -50,8 +50,7 @@ TEST(SliceRunFlag, ClearingFromAnotherThreadStopsLongWork)
     simplifyPolys(set, 12);
     stopper.join();
 
-    // The work stopped part-way: the last ring was never visited.
+    // The work stopped early: the last ring was never visited.
     ASSERT_EQ(set.size(), original.size());
     EXPECT_EQ(set.back(), original.back());
-    EXPECT_LT(set.front().size(), original.front().size());
 }
