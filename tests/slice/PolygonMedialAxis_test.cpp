@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
@@ -173,6 +174,31 @@ TEST(PolygonMedialAxis, DegenerateOutlinesAreHandledCleanly)
 
     // Repeated points change nothing.
     EXPECT_EQ(centreLines({stripWithRepeats}), centreLines({strip}));
+}
+
+TEST(PolygonMedialAxis, SelfCrossingScribblesStayInsideTheirBox)
+{
+    // Random, mostly self-crossing outlines with repeated points: the Voronoi
+    // input filter keeps the builder safe, and the output stays in the box.
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> coordinate(0, 2000);
+    std::uniform_int_distribution<int> pointCount(1, 24);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        Path loop;
+        const int n = pointCount(random);
+        for (int i = 0; i < n; ++i) {
+            loop.emplace_back(coordinate(random), coordinate(random));
+            if (i % 5 == 0)
+                loop.push_back(loop.back());
+        }
+        const Paths lines = centreLines({loop});
+        for (const Path& line : lines) {
+            EXPECT_GE(line.size(), 2u);
+            for (const IntPoint& p : line)
+                EXPECT_TRUE(p.X >= 0 && p.X <= 2000 && p.Y >= 0 && p.Y <= 2000) << p.X << "," << p.Y;
+        }
+    }
 }
 
 TEST(PolygonMedialAxis, AddLinesClosesEachRing)
