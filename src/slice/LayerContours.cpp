@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -32,28 +33,84 @@ void removeEmpty(Paths &paths)
                 paths.end());
 }
 
-// Pieces whose end meets a start under 20 micrometres away.
+// Start points of the open pieces in 20 micrometre cells, sorted by cell and
+// then by piece index. Start points never move while pieces are joined (only
+// ends grow), so the table is built once per layer.
+class StartCells
+{
+public:
+    explicit StartCells(const Paths &open)
+    {
+        for (std::size_t i = 0; i < open.size(); ++i)
+            if (!open[i].empty())
+                entries.push_back({cell(open[i].front().X), cell(open[i].front().Y), i});
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            return std::tie(a.cx, a.cy, a.index) < std::tie(b.cx, b.cy, b.index);
+        });
+    }
+
+    // The lowest index >= from of a non-empty piece whose start lies at most
+    // 399 um^2 from point (a gap under 20 um); -1 when none. Counts the pieces
+    // it looks at in work.
+    int64_t next(const Paths &open, const IntPoint &point, std::size_t from, int64_t &work) const
+    {
+        int64_t best = -1;
+        const int64_t px = cell(point.X), py = cell(point.Y);
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const Entry key{px + dx, py + dy, from};
+                auto it = std::lower_bound(entries.begin(), entries.end(), key, [](const Entry &a, const Entry &b) {
+                    return std::tie(a.cx, a.cy, a.index) < std::tie(b.cx, b.cy, b.index);
+                });
+                for (; it != entries.end() && it->cx == key.cx && it->cy == key.cy; ++it) {
+                    if (best >= 0 && it->index >= static_cast<std::size_t>(best))
+                        break;
+                    ++work;
+                    const Path &piece = open[it->index];
+                    if (!piece.empty() && squaredDistance(point, piece.front()) <= 399) {
+                        best = static_cast<int64_t>(it->index);
+                        break;
+                    }
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    struct Entry
+    {
+        int64_t cx;
+        int64_t cy;
+        std::size_t index;
+    };
+    static int64_t cell(int64_t v) { return v >= 0 ? v / 20 : -((-v + 19) / 20); }
+    std::vector<Entry> entries;
+};
+
+// Each piece in order takes, in index order, the pieces whose start lies
+// under 20 micrometres from its growing end; a piece whose end comes back to
+// its own start (with 3 points or more) is closed.
 void gapJoin(Paths &polygons, Paths &open, const std::atomic<bool> &keepRunning, JoinResult &result,
              int64_t workLimit)
 {
-    const std::size_t n = open.size();
-    for (std::size_t a = 0; a < n && keepRunning; ++a) {
-        for (std::size_t b = 0; b < n; ++b) {
-            if (open[a].empty())
-                break;
-            if (open[b].empty())
-                continue;
-            if (++result.work > workLimit) {
+    const StartCells starts(open);
+    for (std::size_t a = 0; a < open.size() && keepRunning; ++a) {
+        std::size_t from = 0;
+        while (!open[a].empty()) {
+            if (result.work > workLimit) {
                 result.limited = true;
                 return;
             }
-            if (squaredDistance(open[a].back(), open[b].front()) > 399)
-                continue;
-            if (a == b) {
+            const int64_t found = starts.next(open, open[a].back(), from, result.work);
+            if (found < 0)
+                break;
+            const std::size_t b = static_cast<std::size_t>(found);
+            from = b + 1;
+            if (b == a) {
                 if (open[a].size() >= 3) {
                     polygons.push_back(std::move(open[a]));
                     open[a].clear();
-                    break;
                 }
                 continue;
             }
@@ -77,11 +134,13 @@ void nearestJoin(Paths &polygons, Paths &open, const std::atomic<bool> &keepRunn
         std::size_t bestA = 0, bestB = 0;
         bool found = false;
         bool endToEnd = false;
-        for (std::size_t a = 0; a < open.size(); ++a) {
+        // Nothing beats a distance of 0 and the first pair found wins ties, so
+        // the search can stop at the first touching pair.
+        for (std::size_t a = 0; a < open.size() && !(found && best == 0); ++a) {
             if (open[a].empty())
                 continue;
             const IntPoint &last = open[a].back();
-            for (std::size_t b = 0; b < open.size(); ++b) {
+            for (std::size_t b = 0; b < open.size() && !(found && best == 0); ++b) {
                 if (open[b].empty())
                     continue;
                 if (++result.work > workLimit) {

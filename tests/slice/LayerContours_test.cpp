@@ -1,6 +1,11 @@
 #include "slice/LayerContours.h"
+#include "standard/PolygonMeasures.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -175,6 +180,122 @@ TEST(LayerJoining, WorkIsBounded)
     ASSERT_EQ(few.size(), 1u);
     EXPECT_EQ(few[0].size(), 40u);
     EXPECT_EQ(few[0].back(), IntPoint(239000, 0));
+}
+
+// A layer whose chaining found no neighbours at all (every segment its own
+// piece, listed out of order) is still put together by the joins.
+TEST(LayerJoining, ScrambledPiecesOfOneLoop)
+{
+    const int n = 4000;
+    std::vector<IntPoint> ring;
+    for (int i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * i / n;
+        ring.emplace_back(static_cast<ClipperLib::cInt>(50000 + 40000 * std::cos(a)),
+                          static_cast<ClipperLib::cInt>(50000 + 40000 * std::sin(a)));
+    }
+    Paths open;
+    for (int k = 0; k < n; ++k) {
+        const int i = (k * 7) % n; // 7 and 4000 share no factor: every piece once
+        open.push_back({ring[static_cast<std::size_t>(i)], ring[static_cast<std::size_t>((i + 1) % n)]});
+    }
+    Paths closed;
+    std::atomic<bool> running(true);
+    const JoinResult r = joinOpenPolylines(closed, open, running);
+    EXPECT_FALSE(r.limited);
+    EXPECT_TRUE(open.empty());
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_NEAR(std::fabs(ClipperLib::Area(closed[0])), 3.14159 * 40000.0 * 40000.0, 1.0e7);
+}
+
+// The joins written out the plain way, pair by pair, to check the indexed
+// and early-stopping search against.
+void referenceJoin(Paths &polygons, Paths &open)
+{
+    auto sq = [](const IntPoint &a, const IntPoint &b) {
+        const int64_t dx = a.X - b.X, dy = a.Y - b.Y;
+        return dx * dx + dy * dy;
+    };
+    for (std::size_t a = 0; a < open.size(); ++a)
+        for (std::size_t b = 0; b < open.size(); ++b) {
+            if (open[a].empty())
+                break;
+            if (open[b].empty() || sq(open[a].back(), open[b].front()) > 399)
+                continue;
+            if (a == b) {
+                if (open[a].size() >= 3) {
+                    polygons.push_back(open[a]);
+                    open[a].clear();
+                    break;
+                }
+                continue;
+            }
+            const bool same = open[a].back() == open[b].front();
+            open[a].insert(open[a].end(), open[b].begin() + (same ? 1 : 0), open[b].end());
+            open[b].clear();
+        }
+    open.erase(std::remove_if(open.begin(), open.end(), [](const Path &p) { return p.empty(); }), open.end());
+    for (;;) {
+        int64_t best = 100000000;
+        std::size_t bestA = 0, bestB = 0;
+        bool found = false, endToEnd = false;
+        for (std::size_t a = 0; a < open.size(); ++a)
+            for (std::size_t b = 0; b < open.size(); ++b) {
+                if (sq(open[a].back(), open[b].front()) < best) {
+                    best = sq(open[a].back(), open[b].front());
+                    bestA = a, bestB = b, endToEnd = false, found = true;
+                }
+                if (a != b && sq(open[a].back(), open[b].back()) < best) {
+                    best = sq(open[a].back(), open[b].back());
+                    bestA = a, bestB = b, endToEnd = true, found = true;
+                }
+            }
+        if (!found)
+            return;
+        if (bestA == bestB) {
+            polygons.push_back(open[bestA]);
+            open.erase(open.begin() + static_cast<std::ptrdiff_t>(bestA));
+            continue;
+        }
+        std::size_t keep = bestA, gone = bestB;
+        if (endToEnd) {
+            if (PolyPerimeter(open[bestA]) <= PolyPerimeter(open[bestB]))
+                std::swap(keep, gone);
+            std::reverse(open[gone].begin(), open[gone].end());
+        }
+        open[keep].insert(open[keep].end(), open[gone].begin(), open[gone].end());
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(gone));
+    }
+}
+
+TEST(LayerJoining, SameResultAsThePlainPairSearch)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<ClipperLib::cInt>((seed >> 8) % static_cast<uint32_t>(range)) - range / 2;
+    };
+    for (int round = 0; round < 40; ++round) {
+        // Short pieces whose ends crowd a small area, so many ends lie within
+        // 20 um and many pairs tie.
+        Paths open;
+        const int pieces = 5 + round * 3;
+        const int spread = round % 2 ? 60 : 4000;
+        for (int i = 0; i < pieces; ++i) {
+            Path piece;
+            const int points = 2 + static_cast<int>((seed >> 4) % 3);
+            for (int p = 0; p < points; ++p)
+                piece.emplace_back(next(spread), next(spread));
+            open.push_back(piece);
+        }
+        Paths expectedClosed, expectedOpen = open;
+        referenceJoin(expectedClosed, expectedOpen);
+        Paths closed;
+        std::atomic<bool> running(true);
+        const JoinResult r = joinOpenPolylines(closed, open, running);
+        ASSERT_FALSE(r.limited);
+        EXPECT_EQ(closed, expectedClosed) << "round " << round;
+        EXPECT_EQ(open, expectedOpen) << "round " << round;
+    }
 }
 
 } // namespace
