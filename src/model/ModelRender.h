@@ -4,6 +4,7 @@
 // boxes, selection, clip planes, the cut (scissor) plane and its supports.
 //
 // World position of a raw vertex v: modelMatrix * (v + innerPosition) + position.
+#include <QString>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "standard/Vector4D.h"
 
 class GLVBO;
+class ModelLoadThread;
 
 class ModelRender
 {
@@ -82,7 +84,29 @@ public:
     }
     bool isTransformUpdate() const { return transformUpdate; }
     bool isMeshUpdate() const { return meshUpdate; }
-    void setMeshUpdate(bool u) { meshUpdate = u; }
+    // Marks the GL buffers stale and refreshes the counts from the mesh; with
+    // rebuildCorners also the world corners.
+    void setMeshUpdate(bool rebuildCorners);
+
+    // ---- drawing (GUI thread, GL context current) ----
+    void render(const Vector3D<int> &colour, bool outOfRange, bool, bool, bool showOverhangPoints, bool showOutline,
+                bool showErrors, int highlightFace);
+    void directRender(const Vector3D<int> &colour);
+    static void renderSupport(PillarSupportManager &supports, const Vector3D<int> &colour, bool wireframe,
+                              int highlightA, int highlightB);
+    void renderSupport(const Vector3D<int> &colour, bool wireframe, int highlightA, int highlightB);
+    void enableClipPlane() const;
+    void disableClipPlane() const;
+    void releaseGLObj();
+    // The two buffers (mesh, overhang points; null entries included) for the
+    // release list; the model keeps its pointers until setVBONull.
+    std::vector<GLVBO *> getVBOs() const;
+
+    // ---- loading ----
+    bool loadSTLFile(QString path);
+    // Loads and prepares one model; buildVolume is (width, depth, height).
+    // Questions and errors go through thread (none when it is null).
+    bool loadModel(QString path, const Vector3D<float> &buildVolume, bool ask, ModelLoadThread *thread);
 
     PillarSupportManager &getPillarManager() { return pillarManager; }
     const PillarSupportManager &getPillarManager() const { return pillarManager; }
@@ -199,6 +223,8 @@ private:
     void scaleByRatio(const Vector3D<float> &r, const Vector3D<float> &newScale, const Vector3D<float> *centre);
     void rotateScissor(int axis, float degrees);
     void refreshWorldAndBoxesFromMesh();
+    void rebuildBuffers();
+    void resetForNewMesh();
 
     std::vector<Vector3D<float>> transformedVertices;
     Vector3D<float> position;

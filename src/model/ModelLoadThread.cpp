@@ -1,0 +1,107 @@
+#include "model/ModelLoadThread.h"
+
+#include "model/ModelManager.h"
+#include "model/ModelRender.h"
+
+#include <QMetaObject>
+#include <cfloat>
+
+ModelLoadThread::ModelLoadThread(QObject *parent) : QThread(parent)
+{
+    qRegisterMetaType<QMessageBox::StandardButtons>("QMessageBox::StandardButtons");
+    setProperty(MessageRetProperty, -1);
+}
+
+ModelLoadThread::~ModelLoadThread()
+{
+    wait();
+    // Models whose hand-over never ran (the event loop ended first).
+    QMutexLocker locker(&pendingLock);
+    for (ModelRender *model : pending)
+        delete model;
+    if (!pending.empty()) {
+        if (ModelManager *scene = ModelManager::GetInstance())
+            scene->busy = false;
+    }
+    pending.clear();
+}
+
+int ModelLoadThread::callMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons)
+{
+    // A question nobody answers must not read an earlier answer.
+    setProperty(MessageRetProperty, -1);
+    emit triggerMessageBox(msg, info, buttons);
+    bool ok = false;
+    const int answer = property(MessageRetProperty).toInt(&ok);
+    return ok ? answer : -1;
+}
+
+void ModelLoadThread::run()
+{
+    ModelManager *scene = ModelManager::GetInstance();
+    const std::vector<QString> paths = scene->loadList;
+    const bool ask = scene->config.load_mode;
+    // Without a current printer no size is too large.
+    Vector3D<float> volume(FLT_MAX, FLT_MAX, FLT_MAX);
+    const Config &config = scene->config;
+    if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
+        const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
+        volume = Vector3D<float>(printer.machine_width, printer.machine_depth, printer.machine_height);
+    }
+
+    // The scene's list does not change while the busy flag is set; the new
+    // models are placed beside it and beside each other.
+    std::vector<ModelRender *> placed = scene->models;
+    std::vector<ModelRender *> loaded;
+    for (const QString &path : paths) {
+        auto *model = new ModelRender;
+        if (!model->loadModel(path, volume, ask, this)) {
+            delete model;
+            continue;
+        }
+        scene->ValidateModel(model);
+        ModelManager::PutModelInValidPosition(placed, model);
+        model->resetClipPlane();
+        placed.push_back(model);
+        loaded.push_back(model);
+    }
+    {
+        QMutexLocker locker(&pendingLock);
+        pending.insert(pending.end(), loaded.begin(), loaded.end());
+    }
+    QMetaObject::invokeMethod(this, [this] { takeLoadedModels(); }, Qt::QueuedConnection);
+}
+
+void ModelLoadThread::takeLoadedModels()
+{
+    std::vector<ModelRender *> loaded;
+    {
+        QMutexLocker locker(&pendingLock);
+        loaded.swap(pending);
+    }
+    ModelManager *scene = ModelManager::GetInstance();
+    if (!scene) {
+        for (ModelRender *model : loaded)
+            delete model;
+        return;
+    }
+    int firstIndex = -1;
+    for (ModelRender *model : loaded) {
+        scene->models.push_back(model);
+        const int index = static_cast<int>(scene->models.size()) - 1;
+        if (firstIndex < 0)
+            firstIndex = index;
+        QMutexLocker locker(&scene->releaseListLock);
+        scene->undoRedo.setAddState(scene->models, index, scene->releaseList);
+    }
+    if (!loaded.empty()) {
+        for (float &angle : scene->dragAngles)
+            angle = 0.0f;
+        scene->busy = false;
+        scene->sceneModified = true;
+        emit loadResult(static_cast<int>(loaded.size()), firstIndex);
+    } else {
+        scene->busy = false;
+        emit loadResult(0, -1);
+    }
+}

@@ -1,0 +1,101 @@
+#include "model/ModelState.h"
+
+#include "model/ModelRender.h"
+
+#include <QDebug>
+
+namespace {
+void copyRecordFields(const PillarSupportManager::PillarSupportItem &from,
+                      PillarSupportManager::PillarSupportItem &to)
+{
+    to.position = from.position;
+    to.base = from.base;
+    to.modelInnerPosition = from.modelInnerPosition;
+    to.modelPosition = from.modelPosition;
+    to.modelMatrix = from.modelMatrix;
+    to.width = from.width;
+    to.depth = from.depth;
+    to.height = from.height;
+}
+
+template <typename T>
+bool prepareTarget(const T *source, T **target, const QString &text)
+{
+    if (!source) {
+        delete *target;
+        *target = nullptr;
+        return false;
+    }
+    if (!*target)
+        *target = new T;
+    else if (!text.isEmpty())
+        qDebug().noquote() << text;
+    return true;
+}
+} // namespace
+
+void DeepCopyPtr(const PillarSupportManager::PillarSupportItem *source,
+                 PillarSupportManager::PillarSupportItem **target, const QString &text)
+{
+    if (prepareTarget(source, target, text))
+        copyRecordFields(*source, **target);
+}
+
+void DeepCopyPtr(const PillarSupportManager *source, PillarSupportManager **target, const QString &text)
+{
+    if (prepareTarget(source, target, text))
+        source->cloneBasic(*target);
+}
+
+ModelState::~ModelState()
+{
+    delete oldPillar;
+    delete newPillar;
+    delete oldSupports;
+    delete newSupports;
+}
+
+ModelState::ModelState(const ModelState &other)
+{
+    other.copyToOther(*this);
+}
+
+ModelState &ModelState::operator=(const ModelState &other)
+{
+    if (this != &other)
+        other.copyToOther(*this);
+    return *this;
+}
+
+void ModelState::setData(const ModelRender *model)
+{
+    position = model->getModelPosition();
+    rotation = model->getModelRotation();
+    scale = model->getModelScale();
+    modelMatrix = model->getModelMatrix();
+    const Vector3D<double> clip = model->getModelClipPlane();
+    clipPlanePos[0] = clip.x;
+    clipPlanePos[1] = clip.y;
+    clipPlanePos[2] = clip.z;
+    clipEnable = model->getClipPlaneEnableState(0);
+    for (int i = 0; i < 3; ++i)
+        clipReverse[i] = model->getClipPlaneReverseState(i);
+}
+
+void ModelState::copyToOther(ModelState &target) const
+{
+    target.position = position;
+    target.rotation = rotation;
+    target.scale = scale;
+    for (int i = 0; i < 3; ++i) {
+        target.clipPlanePos[i] = clipPlanePos[i];
+        target.clipReverse[i] = clipReverse[i];
+    }
+    target.clipEnable = clipEnable;
+    target.modelMatrix = modelMatrix;
+    target.pillarIndex = pillarIndex;
+    DeepCopyPtr(oldPillar, &target.oldPillar, QString());
+    DeepCopyPtr(newPillar, &target.newPillar, QString());
+    DeepCopyPtr(oldSupports, &target.oldSupports, QString());
+    DeepCopyPtr(newSupports, &target.newSupports, QString());
+}
