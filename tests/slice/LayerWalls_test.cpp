@@ -169,6 +169,30 @@ TEST_F(LayerWallsTest, ThinWallsBesideARealWall)
     }
 }
 
+TEST_F(LayerWallsTest, DegenerateOutlinesGiveNoWallsAndNoFault)
+{
+    const std::vector<Paths> outlines{
+        {},
+        {{}},
+        {{{5, 5}}},
+        {{{0, 0}, {1000, 0}}},
+        {{{0, 0}, {1000, 300}, {1000, 0}, {0, 300}}}, // bow tie narrower than a line
+        {{{0, 0}, {0, 0}, {0, 0}}},
+    };
+    for (const Paths& outline : outlines) {
+        SCOPED_TRACE(outline.empty() ? 0 : outline[0].size());
+        for (bool thin : {false, true}) {
+            LayerInfo layer;
+            layer.parts.push_back(makePart(outline));
+            MakeLayerWalls(layer, {400, 2, thin});
+            for (const PolyPart& part : layer.parts) {
+                EXPECT_FALSE(part.insets.empty());
+                EXPECT_EQ(part.thinWallClosed.size(), part.thinWalls.size());
+            }
+        }
+    }
+}
+
 TEST_F(LayerWallsTest, ThinWallClassification)
 {
     Paths lines{
