@@ -68,8 +68,13 @@ bool isEven(cInt k)
 
 void emitAsSegments(const Path& piece, const ScanFrame& frame, Paths& segments)
 {
-    for (size_t i = 1; i < piece.size(); ++i)
-        segments.push_back({frame.fromScan(piece[i - 1].X, piece[i - 1].Y), frame.fromScan(piece[i].X, piece[i].Y)});
+    for (size_t i = 1; i < piece.size(); ++i) {
+        const IntPoint a = frame.fromScan(piece[i - 1].X, piece[i - 1].Y);
+        const IntPoint b = frame.fromScan(piece[i].X, piece[i].Y);
+        // A crossing exactly at a vertex repeats that vertex: no move there.
+        if (a != b)
+            segments.push_back({a, b});
+    }
 }
 
 // Whether segment/polyline end points meet, and how to attach.

@@ -216,6 +216,20 @@ TEST_F(InfillTest, ZigzagJoinsScanLinesAlongTheBoundary)
     }
 }
 
+TEST_F(InfillTest, ZigzagAtAnAngleHasNoRepeatedPoints)
+{
+    for (const Paths& area : {squareArea(), lShape()}) {
+        Paths out;
+        MakeInfillRectlinear(area, out, 400, 400, 0, 45);
+        ASSERT_FALSE(out.empty());
+        const Paths grown = PolyOffset(area, -200 + 2);
+        for (const Path& line : out) {
+            EXPECT_TRUE(std::adjacent_find(line.begin(), line.end()) == line.end());
+            EXPECT_TRUE(PolysContainLines(grown, line));
+        }
+    }
+}
+
 TEST_F(InfillTest, SkinPatterns)
 {
     Paths lines;
