@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <vector>
+
 class ModelMesh;
+class ModelRender;
 class QFile;
 
 // Reads and writes STL files (ASCII and binary).
@@ -24,4 +27,9 @@ public:
     // binary STL. False when the file could not be written completely; an
     // existing file is then left untouched.
     static bool SaveFile(QString path, const ModelMesh &mesh, const StlPillarFacets &pillars, bool binary);
+
+    // Writes the world mesh of models[index] followed by that model's pillars.
+    // False, writing nothing, when the index names no model.
+    static bool SaveFile(int index, QString path, const ModelMesh &mesh, std::vector<ModelRender *> models,
+                         bool binary);
 };

@@ -1,6 +1,7 @@
 // Writing STL (ASCII and binary, with pillar facets) and OBJ files, byte for byte.
 #include "MeshFixtures.h"
 #include "ModelFileFixtures.h"
+#include "model/ModelRender.h"
 #include "model/OBJFile.h"
 #include "model/STLFile.h"
 #include "TestSupport.h"
@@ -63,6 +64,32 @@ TEST_F(MeshWrite, AsciiAndBinaryStlMatchTheFixtures)
     ASSERT_TRUE(STLFile::SaveFile(binary, *mesh, pillars.facets, true));
     EXPECT_EQ(modelfiles::readFile(ascii), modelfiles::readFile(testDataPath("written_ascii_with_pillar.stl")));
     EXPECT_EQ(modelfiles::readFile(binary), modelfiles::readFile(testDataPath("written_binary_with_pillar.stl")));
+}
+
+TEST_F(MeshWrite, ModelExportTakesPillarsFromTheModel)
+{
+    PillarFixture fixture;
+    ModelRender model;
+    *model.getModelMatrixPtr() = fixture.facets.modelMatrix;
+    model.setModelInnerPosition(fixture.facets.innerPosition);
+    BoundingBox *box = model.getBoundingBox(); // centre (1, 2, 3)
+    box->minX = 0;
+    box->maxX = 2;
+    box->minY = 1;
+    box->maxY = 3;
+    box->minZ = 2;
+    box->maxZ = 4;
+    PillarSupportManager::PillarSupportItem pillar;
+    pillar.vertices = fixture.pillar;
+    model.getPillarManager().items.push_back(pillar);
+    auto mesh = stlMesh();
+    const QString path = dir.filePath("model.stl");
+    ASSERT_TRUE(STLFile::SaveFile(1, path, *mesh, {nullptr, &model}, false));
+    EXPECT_EQ(modelfiles::readFile(path), modelfiles::readFile(testDataPath("written_ascii_with_pillar.stl")));
+    EXPECT_FALSE(STLFile::SaveFile(2, dir.filePath("none.stl"), *mesh, {nullptr, &model}, false));
+    EXPECT_FALSE(STLFile::SaveFile(0, dir.filePath("none.stl"), *mesh, {nullptr, &model}, false));
+    EXPECT_FALSE(STLFile::SaveFile(-1, dir.filePath("none.stl"), *mesh, {nullptr, &model}, false));
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.stl")));
 }
 
 TEST_F(MeshWrite, ObjMatchesTheFixture)
