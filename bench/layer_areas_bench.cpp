@@ -41,23 +41,29 @@ std::vector<LayerInfo> makeLayers(int count)
     return layers;
 }
 
+// Arguments: layer count, threads. Each stage runs over the layers in
+// parallel; within a stage no layer depends on another's work.
 void BM_WallsSkinsFills(benchmark::State& state)
 {
     SliceRunFlag::sliceFlag = true;
     const int count = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
     for (auto _ : state) {
         std::vector<LayerInfo> layers = makeLayers(count);
-        for (LayerInfo& layer : layers)
-            MakeLayerWalls(layer, {400, 2, false});
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+        for (int k = 0; k < count; ++k)
+            MakeLayerWalls(layers[static_cast<size_t>(k)], {400, 2, false});
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
         for (int k = 0; k < count; ++k)
             MakeLayerSkins(layers, k, {400, 3, 3, 2000, 0});
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
         for (int k = 0; k < count; ++k)
             PrepareLayerFills(layers, k, 2000, 400, 0, 0, 0, 400);
         benchmark::DoNotOptimize(layers);
     }
     SliceRunFlag::sliceFlag = false;
 }
-BENCHMARK(BM_WallsSkinsFills)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WallsSkinsFills)->Args({40, 1})->Args({40, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MedialAxisOfThinRing(benchmark::State& state)
 {
