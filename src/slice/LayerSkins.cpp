@@ -60,12 +60,11 @@ void MakeLayerSkins(std::vector<LayerInfo>& layers, int layer, const SkinSetting
     LayerInfo& current = layers[static_cast<size_t>(layer)];
     const int w = settings.width;
     const long long h = w / 2;
-    const int down = settings.downSkinCount;
-    const int up = settings.upSkinCount;
-    const LayerInfo* below = layer >= down && layer - down < layerCount ? &layers[static_cast<size_t>(layer - down)] : nullptr;
-    const LayerInfo* above = static_cast<long long>(layer) + up < layerCount && layer + up >= 0
-        ? &layers[static_cast<size_t>(layer + up)]
-        : nullptr;
+    // The layers D below and U above, when they exist (64-bit: counts may be raised very high).
+    const long long belowIndex = static_cast<long long>(layer) - settings.downSkinCount;
+    const long long aboveIndex = static_cast<long long>(layer) + settings.upSkinCount;
+    const LayerInfo* below = belowIndex >= 0 && belowIndex < layerCount ? &layers[static_cast<size_t>(belowIndex)] : nullptr;
+    const LayerInfo* above = aboveIndex >= 0 && aboveIndex < layerCount ? &layers[static_cast<size_t>(aboveIndex)] : nullptr;
 
     for (PolyPart& part : current.parts) {
         if (!keepRunning())

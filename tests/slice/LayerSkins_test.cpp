@@ -137,6 +137,21 @@ TEST_F(LayerSkinsTest, UndersideOfAnOverhangIsBottomSkin)
     EXPECT_EQ(hi, IntPoint(9600, 9600));
 }
 
+TEST_F(LayerSkinsTest, RaisedSkinCountsMakeEveryLayerSkin)
+{
+    // Solid infill raises D and U past the layer count: nothing is compared.
+    std::vector<LayerInfo> layers;
+    for (int k = 0; k < 4; ++k)
+        layers.push_back(layerOf(square(0, 0, 10000, 10000), 400, 1));
+    for (int k = 0; k < 4; ++k)
+        MakeLayerSkins(layers, k, {400, 2000000000, 2000000000, 400, 0});
+    for (const LayerInfo& layer : layers) {
+        EXPECT_NEAR(totalArea(layer.parts[0].skinAreas), 9200.0 * 9200.0, 1.0);
+        ASSERT_EQ(layer.parts[0].infillAreas.size(), 1u);
+        EXPECT_TRUE(layer.parts[0].infillAreas[0].empty());
+    }
+}
+
 TEST_F(LayerSkinsTest, AreaThresholds)
 {
     // One layer alone is all skin. With W = 400 skins under about 0.3016 mm^2
