@@ -4,6 +4,7 @@
 #include "standard/SliceRunFlag.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -206,13 +207,16 @@ void MakeInfillLine(const Paths& area, Paths& out, int width, int spacing, int o
 
 void MakeInfillGrid(const Paths& area, Paths& out, int width, int spacing, int overlap, double angle)
 {
-    MakeInfillLine(area, out, width, spacing * 2, overlap, angle);
-    MakeInfillLine(area, out, width, spacing * 2, overlap, angle + 90.0);
+    // Saturate rather than overflow for absurd spacings (which give no lines anyway).
+    const long long doubled = 2LL * spacing;
+    const int gridSpacing = static_cast<int>(std::max<long long>(std::min<long long>(doubled, INT_MAX), INT_MIN));
+    MakeInfillLine(area, out, width, gridSpacing, overlap, angle);
+    MakeInfillLine(area, out, width, gridSpacing, overlap, angle + 90.0);
 }
 
 void MakeInfillAuto(const Paths& area, Paths& out, int width, int spacing, int overlap, double angle)
 {
-    if (4 * width < spacing)
+    if (4LL * width < spacing)
         MakeInfillGrid(area, out, width, spacing, overlap, angle);
     else
         MakeInfillLine(area, out, width, spacing, overlap, angle);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -260,6 +261,7 @@ TEST_F(InfillTest, NothingToFill)
         {"zero spacing, lines", InfillPatternLine, 0},
         {"zero spacing, grid", InfillPatternGrid, 0},
         {"zero spacing, zigzag", InfillPatternZigzag, 0},
+        {"negative spacing, grid", InfillPatternGrid, -400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,6 +269,13 @@ TEST_F(InfillTest, NothingToFill)
         MakeSparseInfill(c.pattern, squareArea(), out, 400, c.spacing, 0, 45);
         EXPECT_TRUE(out.empty());
     }
+    // Spacings too large for any scan line inside the area.
+    for (int pattern : {int(InfillPatternAuto), int(InfillPatternGrid), int(InfillPatternLine)}) {
+        Paths huge;
+        MakeSparseInfill(pattern, squareArea(), huge, 400, INT_MAX, 0, 45);
+        EXPECT_LE(huge.size(), 2u);
+    }
+
     Paths out;
     MakeInfill(Paths{}, out, 400, 400, 0, 45);
     MakeInfillRectlinear(Paths{}, out, 400, 400, 0, 45);
