@@ -1,10 +1,11 @@
 #include "model/MeshWelder.h"
 
+#include "model/FlatIndexMap.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace {
 
@@ -20,19 +21,15 @@ bool isFinitePoint(const Vector3D<float> &p)
 class VertexBuckets
 {
 public:
-    explicit VertexBuckets(std::size_t expected)
-    {
-        heads.reserve(expected);
-        next.reserve(expected);
-    }
+    explicit VertexBuckets(std::size_t expected) : heads(expected) { next.reserve(expected); }
 
     template <typename Match>
-    int find(std::uint32_t key, Match match) const
+    int find(std::uint32_t key, Match match)
     {
-        const auto it = heads.find(key);
-        if (it == heads.end())
+        const std::pair<int, int> *bucket = heads.find(key);
+        if (!bucket)
             return -1;
-        for (int v = it->second.first; v >= 0; v = next[static_cast<std::size_t>(v)]) {
+        for (int v = bucket->first; v >= 0; v = next[static_cast<std::size_t>(v)]) {
             if (match(v))
                 return v;
         }
@@ -42,17 +39,17 @@ public:
     void add(std::uint32_t key, int vertex)
     {
         next.push_back(-1);
-        auto it = heads.find(key);
-        if (it == heads.end()) {
-            heads.emplace(key, std::make_pair(vertex, vertex));
+        std::pair<int, int> *bucket = heads.find(key);
+        if (!bucket) {
+            heads.insert(key, std::make_pair(vertex, vertex));
         } else {
-            next[static_cast<std::size_t>(it->second.second)] = vertex;
-            it->second.second = vertex;
+            next[static_cast<std::size_t>(bucket->second)] = vertex;
+            bucket->second = vertex;
         }
     }
 
 private:
-    std::unordered_map<std::uint32_t, std::pair<int, int>> heads; // first and last vertex
+    FlatIndexMap<std::uint32_t, std::pair<int, int>> heads; // first and last vertex
     std::vector<int> next;
 };
 
@@ -60,15 +57,15 @@ private:
 class TriangleKeys
 {
 public:
-    explicit TriangleKeys(std::size_t expected) { heads.reserve(expected); }
+    explicit TriangleKeys(std::size_t expected) : heads(expected) {}
 
     // True when a triangle with the same three vertices was kept already.
-    bool contains(long long key, const int sorted[3], const std::vector<TriangleFace> &faces) const
+    bool contains(long long key, const int sorted[3], const std::vector<TriangleFace> &faces)
     {
-        const auto it = heads.find(key);
-        if (it == heads.end())
+        const int *head = heads.find(key);
+        if (!head)
             return false;
-        for (int f = it->second; f >= 0; f = next[static_cast<std::size_t>(f)]) {
+        for (int f = *head; f >= 0; f = next[static_cast<std::size_t>(f)]) {
             int other[3] = {faces[f].index[0], faces[f].index[1], faces[f].index[2]};
             std::sort(other, other + 3);
             if (other[0] == sorted[0] && other[1] == sorted[1] && other[2] == sorted[2])
@@ -81,17 +78,17 @@ public:
     {
         if (next.size() <= static_cast<std::size_t>(face))
             next.resize(static_cast<std::size_t>(face) + 1, -1);
-        auto it = heads.find(key);
-        if (it == heads.end()) {
-            heads.emplace(key, face);
+        int *head = heads.find(key);
+        if (!head) {
+            heads.insert(key, face);
         } else {
-            next[static_cast<std::size_t>(face)] = it->second;
-            it->second = face;
+            next[static_cast<std::size_t>(face)] = *head;
+            *head = face;
         }
     }
 
 private:
-    std::unordered_map<long long, int> heads;
+    FlatIndexMap<long long, int> heads;
     std::vector<int> next;
 };
 

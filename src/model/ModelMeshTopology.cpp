@@ -120,11 +120,41 @@ void ModelMesh::BuildVertexFaceIndex(const std::vector<TriangleFace> &triangles,
     if (abortable && !keepRunning())
         return;
     index.clear();
+    int low = 0;
+    int high = -1;
+    for (const TriangleFace &t : triangles) {
+        for (int v : t.index) {
+            if (high < low) {
+                low = high = v;
+            } else {
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        }
+    }
+    const long long range = static_cast<long long>(high) - low + 1;
+    if (range <= 0 || range > 6 * static_cast<long long>(triangles.size()) + 1024) {
+        // Sparse vertex numbers: fill the map directly.
+        for (std::size_t f = 0; f < triangles.size(); ++f) {
+            if (abortable && !keepRunning())
+                return;
+            for (int k = 0; k < 3; ++k)
+                index[triangles[f].index[k]].push_back(static_cast<int>(f));
+        }
+        return;
+    }
+    // Gather the lists in an array first and hand them to the map in key order,
+    // which is much cheaper than a tree lookup per corner on large meshes.
+    std::vector<std::vector<int>> lists(static_cast<std::size_t>(range));
     for (std::size_t f = 0; f < triangles.size(); ++f) {
         if (abortable && !keepRunning())
-            return;
+            break;
         for (int k = 0; k < 3; ++k)
-            index[triangles[f].index[k]].push_back(static_cast<int>(f));
+            lists[static_cast<std::size_t>(triangles[f].index[k] - low)].push_back(static_cast<int>(f));
+    }
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (!lists[i].empty())
+            index.emplace_hint(index.end(), static_cast<int>(i) + low, std::move(lists[i]));
     }
 }
 

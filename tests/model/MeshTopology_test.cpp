@@ -195,6 +195,9 @@ TEST_F(KeepRunningFlag, AbortableBuildersObeyTheFlag)
     index.clear();
     ModelMesh::BuildVertexFaceIndex({{3, 3, 4}}, index, false);
     EXPECT_EQ(index, (std::map<int, std::vector<int>>{{3, {0, 0}}, {4, {0}}}));
+    // Widely spread vertex numbers give the same index.
+    ModelMesh::BuildVertexFaceIndex({{2000000, 7, 5000}, {7, 2000000, 9}}, index, false);
+    EXPECT_EQ(index, (std::map<int, std::vector<int>>{{7, {0, 1}}, {9, {1}}, {5000, {0}}, {2000000, {0, 1}}}));
 }
 
 TEST(MeshTopology, FaceEdgeTableNumbersEdgesInFirstMeetOrder)
