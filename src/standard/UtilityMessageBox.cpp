@@ -2,7 +2,16 @@
 #include "standard/Utility.h"
 
 #include "standard/MessageBoxRunner.h"
+#include "standard/TitledMessageBoxes.h"
 
+namespace {
+
+TitledMessageBoxes boxes()
+{
+    return TitledMessageBoxes(QStringLiteral("Quorvel"));
+}
+
+} // namespace
 
 int Utility::MessageBoxFunc(QWidget *parent, const QString &text, const QString &checkBoxText,
                             Qt::CheckState &checkState, const QString &informativeText,
@@ -10,27 +19,15 @@ int Utility::MessageBoxFunc(QWidget *parent, const QString &text, const QString 
                             QMessageBox::Icon icon, const QList<QMessageBox::StandardButton> &toolTipButtons,
                             const QList<QString> &toolTips)
 {
-    MessageBoxRequest request;
-    request.parent = parent;
-    request.title = QStringLiteral("Quorvel");
-    request.text = text;
-    request.checkBoxText = checkBoxText;
-    request.informativeText = informativeText;
-    request.buttons = buttons;
-    request.defaultButton = defaultButton;
-    request.icon = icon;
-    request.toolTipButtons = toolTipButtons;
-    request.toolTips = toolTips;
-    return RunMessageBox(request, checkState);
+    return boxes().box(parent, text, checkBoxText, checkState, informativeText, buttons, defaultButton, icon,
+                       toolTipButtons, toolTips);
 }
 
 int Utility::MessageWarning(QWidget *parent, const QString &text, const QString &informativeText,
                             QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
                             const QList<QMessageBox::StandardButton> &toolTipButtons, const QList<QString> &toolTips)
 {
-    Qt::CheckState unused = Qt::Unchecked;
-    return MessageBoxFunc(parent, text, QString(), unused, informativeText, buttons, defaultButton,
-                          QMessageBox::Warning, toolTipButtons, toolTips);
+    return boxes().warning(parent, text, informativeText, buttons, defaultButton, toolTipButtons, toolTips);
 }
 
 int Utility::MessageInformation(QWidget *parent, const QString &text, const QString &informativeText,
@@ -38,9 +35,7 @@ int Utility::MessageInformation(QWidget *parent, const QString &text, const QStr
                                 const QList<QMessageBox::StandardButton> &toolTipButtons,
                                 const QList<QString> &toolTips)
 {
-    Qt::CheckState unused = Qt::Unchecked;
-    return MessageBoxFunc(parent, text, QString(), unused, informativeText, buttons, defaultButton,
-                          QMessageBox::Information, toolTipButtons, toolTips);
+    return boxes().information(parent, text, informativeText, buttons, defaultButton, toolTipButtons, toolTips);
 }
 
 int Utility::MessageWarningWithCheckBox(QWidget *parent, const QString &text, const QString &checkBoxText,
@@ -50,8 +45,8 @@ int Utility::MessageWarningWithCheckBox(QWidget *parent, const QString &text, co
                                         const QList<QMessageBox::StandardButton> &toolTipButtons,
                                         const QList<QString> &toolTips)
 {
-    return MessageBoxFunc(parent, text, checkBoxText, checkState, informativeText, buttons, defaultButton,
-                          QMessageBox::Warning, toolTipButtons, toolTips);
+    return boxes().warningWithCheckBox(parent, text, checkBoxText, checkState, informativeText, buttons,
+                                       defaultButton, toolTipButtons, toolTips);
 }
 
 int Utility::MessageInformationWithCheckBox(QWidget *parent, const QString &text, const QString &checkBoxText,
@@ -61,8 +56,8 @@ int Utility::MessageInformationWithCheckBox(QWidget *parent, const QString &text
                                             const QList<QMessageBox::StandardButton> &toolTipButtons,
                                             const QList<QString> &toolTips)
 {
-    return MessageBoxFunc(parent, text, checkBoxText, checkState, informativeText, buttons, defaultButton,
-                          QMessageBox::Information, toolTipButtons, toolTips);
+    return boxes().informationWithCheckBox(parent, text, checkBoxText, checkState, informativeText, buttons,
+                                           defaultButton, toolTipButtons, toolTips);
 }
 
 void Utility::SetMessageBoxButtonText(QMessageBox *box, QMessageBox::StandardButton button, const QString &caption)
