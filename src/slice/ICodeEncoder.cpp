@@ -1,7 +1,8 @@
 #include "slice/ICodeEncoder.h"
 
 #include "slice/CNumberFormat.h"
-#include "slice/CompleteWrite.h"
+#include "slice/PrintFileText.h"
+#include "standard/CompleteWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,26 +19,8 @@ using namespace BinaryPrintFile;
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-
-std::string trimmed(const std::string &s)
-{
-    size_t begin = 0;
-    size_t end = s.size();
-    while (begin < end && isBlank(s[begin]))
-        ++begin;
-    while (end > begin && isBlank(s[end - 1]))
-        --end;
-    return s.substr(begin, end - begin);
-}
-
-bool startsWith(const std::string &s, const char *prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
+using PrintFileText::startsWith;
+using PrintFileText::trimmed;
 
 void putFloat(std::string &out, float value)
 {
@@ -159,12 +142,7 @@ bool ICodeEncoder::setFilename(std::string path)
 void ICodeEncoder::clearFile()
 {
     discard();
-    const QString name = QString::fromStdString(m_name);
-    if (!m_name.empty() && QFile::exists(name)) {
-        QFile empty(name);
-        if (empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            empty.close();
-    }
+    truncateExistingFile(m_name);
 }
 
 std::string ICodeEncoder::encodeRecords(bool flag, const std::string &text) const

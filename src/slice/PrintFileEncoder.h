@@ -35,6 +35,10 @@ public:
     float currentX = 0.0f;
     float currentY = 0.0f;
     float currentZ = 0.0f;
+
+protected:
+    // clearFile's last step: an existing file at the UTF-8 path is emptied.
+    static void truncateExistingFile(const std::string &path);
 };
 
 // The writer of the running slice; created at its start, deleted at its end.
