@@ -1,9 +1,10 @@
 #include "settings/SettingsXmlFile.h"
 
+#include "standard/AtomicFileWriter.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <sstream>
 
@@ -60,14 +61,7 @@ bool saveInFolder(const pugi::xml_document &document, const QString &folder, con
     document.save(text, "\t", pugi::format_indent, pugi::encoding_auto);
     const std::string bytes = text.str();
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFileWriter::writeWhole(path, QByteArray::fromStdString(bytes));
 }
 
 bool save(const pugi::xml_document &document, const SettingsFolders &folders, const QString &fileName)

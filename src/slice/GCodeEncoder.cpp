@@ -1,34 +1,15 @@
 #include "slice/GCodeEncoder.h"
 
 #include "slice/CNumberFormat.h"
-#include "slice/CompleteWrite.h"
+#include "slice/PrintFileText.h"
 
-#include <QFile>
 #include <cmath>
 #include <cstdarg>
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-
-std::string trimmed(const std::string &s)
-{
-    size_t begin = 0;
-    size_t end = s.size();
-    while (begin < end && isBlank(s[begin]))
-        ++begin;
-    while (end > begin && isBlank(s[end - 1]))
-        --end;
-    return s.substr(begin, end - begin);
-}
-
-bool startsWith(const std::string &s, const char *prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
+using PrintFileText::startsWith;
+using PrintFileText::trimmed;
 
 // A comment or a width/height code as it is written, or empty to drop it.
 std::string filterLine(const std::string &rawLine)
@@ -83,43 +64,21 @@ GCodeEncoder::~GCodeEncoder()
 
 bool GCodeEncoder::setFilename(std::string path)
 {
-    if (isOpen()) {
-        m_file.cancelWriting();
-        m_file.commit();
-    }
     m_name = std::move(path);
-    m_open = false;
-    m_writeError = false;
-    m_bytesWritten = 0;
-    m_file.setFileName(QString::fromStdString(m_name));
-    m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    return m_open;
+    return m_file.open(QString::fromStdString(m_name));
 }
 
 void GCodeEncoder::clearFile()
 {
-    if (isOpen()) {
-        m_open = false;
-        m_file.cancelWriting();
-        m_file.commit(); // discards the unfinished copy
-    }
-    m_open = false;
-    const QString name = QString::fromStdString(m_name);
-    if (!m_name.empty() && QFile::exists(name)) {
-        QFile empty(name);
-        if (empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            empty.close();
-    }
+    m_file.discard();
+    truncateExistingFile(m_name);
 }
 
 void GCodeEncoder::writeRaw(const std::string &bytes)
 {
     if (!isOpen() || bytes.empty())
         return;
-    const qint64 written = m_file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size()))
-        m_writeError = true;
-    m_bytesWritten += static_cast<qint64>(bytes.size());
+    m_file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 void GCodeEncoder::encodeArgCodeDirectToBuffer(const char *format, ...)
@@ -182,7 +141,7 @@ bool GCodeEncoder::postProcess(float, double *used, double *cost, int)
     for (int i = 0; i < 2; ++i)
         if (cost)
             writeRaw(formatCLocale(";Material#%d Cost: %.2f\n", i + 1, cost[i]));
-    return !m_writeError;
+    return !m_file.failed();
 }
 
 void GCodeEncoder::g01Encode(unsigned short code, float x, float y, float z, float f, bool hasX, bool hasY,
@@ -208,12 +167,5 @@ bool GCodeEncoder::finishFile()
 {
     if (!isOpen())
         return false;
-    m_open = false;
-    if (m_writeError || !flushedCompletely(m_file, m_bytesWritten)) {
-        m_writeError = true;
-        m_file.cancelWriting();
-        m_file.commit();
-        return false;
-    }
     return m_file.commit();
 }

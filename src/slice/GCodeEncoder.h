@@ -3,7 +3,8 @@
 // filter that keeps only the codes and comments the printer reads.
 #include "slice/PrintFileEncoder.h"
 
-#include <QSaveFile>
+#include "standard/AtomicFileWriter.h"
+
 #include <string>
 
 class GCodeEncoder : public PrintFileEncoder
@@ -29,9 +30,9 @@ public:
     double get_used_d() const { return m_used; }
     void clear() { m_used = 0.0; }
 
-    bool isOpen() const { return m_open && m_file.isOpen(); }
+    bool isOpen() const { return m_file.isOpen(); }
     // True once any write failed.
-    bool hasWriteError() const { return m_writeError; }
+    bool hasWriteError() const { return m_file.failed(); }
 
     // The line filter on its own: the lines (each ending in LF) that the text
     // gives. Code lines lose their comments; M4101/M4102 become width and
@@ -41,10 +42,7 @@ public:
 private:
     void writeRaw(const std::string &bytes);
 
-    QSaveFile m_file;
+    AtomicFileWriter m_file;
     std::string m_name;
-    bool m_open = false;
-    bool m_writeError = false;
-    qint64 m_bytesWritten = 0;
     double m_used = 0.0;
 };

@@ -1,11 +1,10 @@
 #include "slice/PrintFileExportThread.h"
 
-#include "slice/CompleteWrite.h"
 #include "slice/SliceJobHooks.h"
+#include "standard/AtomicFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 PrintFileExportThread::PrintFileExportThread(QObject *parent) : QThread(parent) {}
 
@@ -41,20 +40,18 @@ bool PrintFileExportThread::CopyWithCrLf(const QString &source, const QString &t
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot open %1: %2").arg(source, in.errorString()));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot open %1: %2").arg(target, out.errorString()));
+    AtomicFileWriter out;
+    if (!out.open(target))
+        return fail(out.error());
 
     auto abandon = [&out, &fail](const QString &why) {
-        out.cancelWriting();
-        out.commit();
+        out.discard();
         return fail(why);
     };
     constexpr int chunkBytes = 1 << 20;
     QByteArray pending; // a line begun in the previous chunk
     QByteArray converted;
     qint64 total = 0;
-    qint64 written = 0;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(chunkBytes);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
@@ -71,22 +68,18 @@ bool PrintFileExportThread::CopyWithCrLf(const QString &source, const QString &t
             start = lf + 1;
         }
         pending.remove(0, start);
-        if (!converted.isEmpty() && out.write(converted) != converted.size())
-            return abandon(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
-        written += converted.size();
+        if (!converted.isEmpty() && !out.write(converted))
+            return abandon(out.error());
     }
     if (total != in.size())
         return abandon(QStringLiteral("cannot read %1 completely").arg(source));
     if (!pending.isEmpty()) {
         pending.append("\r\n");
-        if (out.write(pending) != pending.size())
-            return abandon(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
-        written += pending.size();
+        if (!out.write(pending))
+            return abandon(out.error());
     }
-    if (!flushedCompletely(out, written))
-        return abandon(QStringLiteral("cannot write %1 completely").arg(target));
     if (!out.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+        return fail(out.error());
     return true;
 }
 

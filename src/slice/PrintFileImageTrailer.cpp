@@ -1,9 +1,8 @@
 #include "slice/PrintFileImageTrailer.h"
 
-#include "slice/CompleteWrite.h"
+#include "standard/AtomicFileWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 bool PrintFileImageTrailer::sizeField(qint64 size, QByteArray &field)
 {
@@ -60,25 +59,18 @@ PrintFileImageTrailer::Result PrintFileImageTrailer::append(const QString &targe
     QFile source(target);
     if (!source.open(QIODevice::ReadOnly))
         return Result::TargetUnreadable;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFileWriter out;
+    if (!out.open(target))
         return Result::WriteFailed;
     constexpr qint64 chunk = 1 << 20;
     qint64 copied = 0;
     while (!source.atEnd()) {
         const QByteArray bytes = source.read(chunk);
-        if (bytes.isEmpty() || out.write(bytes) != bytes.size()) {
-            out.cancelWriting();
-            out.commit();
+        if (bytes.isEmpty() || !out.write(bytes))
             return Result::WriteFailed;
-        }
         copied += bytes.size();
     }
-    if (copied != source.size() || out.write(trailer) != trailer.size()
-        || !flushedCompletely(out, copied + trailer.size())) {
-        out.cancelWriting();
-        out.commit();
+    if (copied != source.size() || !out.write(trailer))
         return Result::WriteFailed;
-    }
     return out.commit() ? Result::Appended : Result::WriteFailed;
 }

@@ -1,11 +1,12 @@
 // File probes, whole-file reads, checked copies and folder removal.
 #include "standard/Utility.h"
 
+#include "standard/AtomicFileWriter.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 #include <memory>
@@ -137,22 +138,18 @@ bool Utility::CopyFileWithCheck(const QString &source, const QString &target)
     if (!in.open(QIODevice::ReadOnly))
         return false;
     // Written beside the target and renamed over it: a failed copy keeps the old target.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFileWriter out;
+    if (!out.open(target))
         return false;
     char chunk[64 * 1024];
     for (;;) {
         const qint64 n = in.read(chunk, sizeof chunk);
-        if (n < 0) {
-            out.cancelWriting();
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             break;
-        if (out.write(chunk, n) != n) {
-            out.cancelWriting();
+        if (!out.write(chunk, n))
             return false;
-        }
     }
     return out.commit();
 }
