@@ -78,13 +78,21 @@ void ModelMesh::GetMeshOverHangSequence(std::vector<Vector3D<float>> &out, Matri
                                static_cast<float>(e[4] * x + e[5] * y + e[6] * z + e[7]),
                                static_cast<float>(e[8] * x + e[9] * y + e[10] * z + e[11]));
     };
+    const auto known = [&](int v) { return v >= 0 && static_cast<std::size_t>(v) < vertices.size(); };
     for (const auto &entry : vertexFaceIndex) {
+        // The index outlives the positions on a mesh whose vertices were released.
+        if (!known(entry.first))
+            continue;
         const Vector3D<float> &v = vertices[static_cast<std::size_t>(entry.first)];
         const float h = static_cast<float>(e[8] * static_cast<double>(v.x) + e[9] * static_cast<double>(v.y)
                                            + e[10] * static_cast<double>(v.z) + e[11]);
         bool fails = false;
         for (int f : entry.second) {
             const TriangleFace &t = faces[static_cast<std::size_t>(f)];
+            if (!known(t.index[0]) || !known(t.index[1]) || !known(t.index[2])) {
+                fails = true;
+                break;
+            }
             const Vector3D<float> p0 = transformed(vertices[static_cast<std::size_t>(t.index[0])]);
             const Vector3D<float> p1 = transformed(vertices[static_cast<std::size_t>(t.index[1])]);
             const Vector3D<float> p2 = transformed(vertices[static_cast<std::size_t>(t.index[2])]);

@@ -93,6 +93,11 @@ TEST(MeshSequences, OverhangPoints)
     std::unique_ptr<ModelMesh> copy(onCorner->Clone());
     copy->GetMeshOverHangSequence(out, Matrix4<double>());
     EXPECT_TRUE(out.empty());
+
+    // Released positions with the index kept (the slicer's copies) give none either.
+    onCorner->CleanVertices();
+    onCorner->GetMeshOverHangSequence(out, Matrix4<double>());
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(MeshVolume, UnitCubeInMillilitres)
