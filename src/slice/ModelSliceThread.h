@@ -29,9 +29,28 @@ public:
     // The last stored answer, -1 when there is none.
     int messageRet() const;
 
+    // How long the job waits for the workspace's plate snapshot after a
+    // successful slice before it goes on without the images.
+    void setSnapshotWaitLimit(int milliseconds) { m_snapshotWaitLimit = milliseconds; }
+    int snapshotWaitLimit() const { return m_snapshotWaitLimit; }
+    // Where the plate images go; empty = the working directory.
+    void setImageFolder(const QString &folder) { m_imageFolder = folder; }
+
+protected:
+    // The job: slices the scene's models into its print file, then writes
+    // the plate images and reports the result. The busy flag is cleared
+    // last, once nothing of the job needs the GUI thread any more.
+    void run() override;
+
 signals:
     void sliceResult(bool result, int64_t printtime, double filamentused);
     void triggerMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons);
     void triggerMessageBoxBlock(QString msg, QString info, QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton defaultButton);
+
+private:
+    void writePlateImages();
+
+    int m_snapshotWaitLimit = 10000;
+    QString m_imageFolder;
 };

@@ -7,13 +7,17 @@
 #include "standard/Vector3D.h"
 #include "standard/SliceRunFlag.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 class ModelMesh;
+class ModelRender;
+class ModelSliceThread;
 class PrinterInfo;
 class SModel;
+class SliceGeneratorNew;
 class QObject;
 
 class ModelSlicer : public SliceRunFlag
@@ -44,6 +48,21 @@ public:
     double progressFraction = 0.0;
     // The current printer (build width and depth).
     PrinterInfo *printer = nullptr;
+
+    // The run: placed models (in list order) to the print file at outPath.
+    // Messages and the one question go through thread (null: the debug
+    // output, and the question takes its default answer). True when the
+    // print file was written completely.
+    bool Slice(const std::vector<ModelRender *> &models, std::string outPath, ModelSliceThread *thread);
+
+    // The front end that receives the run's volume; null = the scene's.
+    SliceGeneratorNew *frontEnd = nullptr;
+    // Told the name of each stage as it begins ("prepare", "layers",
+    // "walls", "skins", "fills", "output") and "end"; for timing tools.
+    std::function<void(const char *stage)> stageObserver;
+
+    // Frees the spare vertex list below.
+    void CleanVertices2();
 
     // Welds a corner list like SModel::PostProcess_d, into the slicer's own
     // lists below (no vertex-to-faces index). No stage of the run uses it.

@@ -5,10 +5,14 @@
 #include "slice/ValueObject.h"
 
 #include <QString>
+#include <functional>
 #include <string>
+#include <vector>
 
 class Config;
+class ModelRender;
 class ModelSlicer;
+class ModelSliceThread;
 class QObject;
 
 // Truncation towards zero that forgives float error: a value less than 0.001
@@ -43,6 +47,14 @@ public:
     // holds the defaults (and whatever could be read).
     bool SetSettings();
     const SettingsRefusal &lastRefusal() const { return m_refusal; }
+
+    // One slicing run of the models into the print file at path (UTF-8):
+    // the settings are filled from the current printer, then one ModelSlicer
+    // runs. False when the list is empty, the settings cannot feed a run (the
+    // user is told through thread) or the run was refused or failed.
+    bool RunSlicer(std::vector<ModelRender *> &models, std::string path, ModelSliceThread *thread);
+    // Handed to each run's slicer: told the name of every stage as it begins.
+    std::function<void(const char *stage)> stageObserver;
 
     // Creates the key with the value, or writes the value into the key.
     template <typename T>

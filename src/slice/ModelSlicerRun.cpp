@@ -1,0 +1,358 @@
+#include "slice/ModelSlicer.h"
+
+#include "model/ModelManager.h"
+#include "model/ModelRender.h"
+#include "settings/PrinterInfo.h"
+#include "slice/CNumberFormat.h"
+#include "slice/GCodeEncoder.h"
+#include "slice/Gcode.h"
+#include "slice/GcodeLogic.h"
+#include "slice/LayerOutput.h"
+#include "slice/LayerSkins.h"
+#include "slice/LayerWalls.h"
+#include "slice/ModelSliceThread.h"
+#include "slice/SModel.h"
+#include "slice/SliceGeneratorNew.h"
+#include "slice/SliceModelStages.h"
+#include "slice/SliceProgressEvent.h"
+#include "slice/TimeCalc.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ModelSlicer", text);
+}
+
+// The file name of a model's path: the text after the last slash or
+// backslash, the whole path when there is none or it ends with one.
+QString displayName(const std::string &path)
+{
+    const QString full = QString::fromStdString(path);
+    const int slash = std::max(full.lastIndexOf('/'), full.lastIndexOf('\\'));
+    if (slash < 0 || slash == full.size() - 1)
+        return full;
+    return full.mid(slash + 1);
+}
+
+void tell(ModelSliceThread *thread, const QString &text, const QString &informativeText)
+{
+    qDebug() << text << informativeText;
+    if (thread)
+        thread->callMessageBox(text, informativeText, QMessageBox::Ok);
+}
+
+} // namespace
+
+void ModelSlicer::CleanVertices2()
+{
+    std::vector<Vector3D<float>>().swap(weldVertices);
+    weldVertexCount = 0;
+}
+
+bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string outPath, ModelSliceThread *thread)
+{
+    // 1. Set-up.
+    sizeExceeded = false;
+    heightTooSmall = false;
+    sliceFlag = true;
+    ModelManager *scene = ModelManager::GetInstance();
+    delete encoder;
+    encoder = new GCodeEncoder;
+    delete timeCalculator;
+    timeCalculator = new TimeCalc;
+
+    std::vector<std::unique_ptr<SModel>> slicedModels;
+    auto stage = [this](const char *name) {
+        if (stageObserver)
+            stageObserver(name);
+    };
+    // Every way out: the records and the run's writer and estimator go.
+    auto finish = [&](bool ok) {
+        if (!ok) {
+            sliceFlag = false;
+            if (encoder)
+                encoder->clearFile();
+        }
+        slicedModels.clear();
+        delete encoder;
+        encoder = nullptr;
+        delete timeCalculator;
+        timeCalculator = nullptr;
+        stage("end");
+        return ok && sliceFlag;
+    };
+
+    SliceProgressInfo info;
+    info.stageProgressValid = true;
+    auto report = [&](int current, int total, int stageIndex, const char *message, double overrideFraction) {
+        info.UpdateNewInfo(current, total, stageIndex, message);
+        if (overrideFraction >= 0.0)
+            info.fraction = overrideFraction;
+        if (!progressReceiver)
+            return;
+        auto *event = new SliceProgressEvent;
+        event->SetProgressInfo(SliceProgressEvent::Progress, info);
+        QCoreApplication::postEvent(progressReceiver, event);
+    };
+
+    Gcode gcode;
+    LineConfig outerWall{0, 0, "WALL-OUTER"};
+    LineConfig innerWall{0, 0, "WALL-INNER"};
+    LineConfig downFill{0, 0, "DOWN-FILL"};
+    LineConfig topFill{0, 0, "UPSKIN-FILL"};
+    std::vector<LineConfig> fills(10, LineConfig{0, 0, "FILL"});
+
+    const int rampLayers = SETTING<int>("initialSpeedupLayers");
+    int downSkins = SETTING<int>("downSkinCount");
+    int upSkins = SETTING<int>("upSkinCount");
+    const int layerThickness = SETTING<int>("layerThickness");
+    const int sparseSpacing = SETTING<int>("sparseInfillLineDistance");
+    const int width = SETTING<int>("extrusionWidth");
+    SliceLayerPlan plan;
+    QString planError;
+    if (!makeSliceLayerPlan(layerThickness, SETTING<int>("initialLayerThickness"), plan, &planError)) {
+        tell(thread, planError, QString());
+        return finish(false);
+    }
+    long long vertexCount = 0;
+    for (const ModelRender *model : models)
+        if (model)
+            vertexCount += model->getModelVertexNum();
+    if (scene) {
+        // A fresh snapshot of this plate for the images after the run.
+        scene->snapshotStatus = ModelManager::SnapshotPending;
+        scene->snapshotRequest = true;
+    }
+    report(0, static_cast<int>(std::min<long long>(6 * vertexCount, 2147483647LL)), 0, "optimized...", -1.0);
+    progressFraction = 0.0;
+
+    // 2. Model preparation.
+    stage("prepare");
+    SliceGeometry geometry;
+    geometry.plateWidth = printer ? printer->machine_width : 0.0f;
+    geometry.plateDepth = printer ? printer->machine_depth : 0.0f;
+    geometry.layers = plan;
+    SliceVolume totalVolume;
+    const double prepareStep = SliceProgressInfo::GetTimeFactor(0) / std::max(1.0, vertexCount / 3000.0 + 1.0);
+    const PrepareResult prepared = prepareSliceModels(models, geometry, slicedModels, totalVolume, sliceFlag, [&] {
+        progressFraction = std::min(progressFraction + prepareStep, SliceProgressInfo::GetStateProgress(0));
+    });
+    sizeExceeded = prepared == PrepareResult::SizeExceeded;
+    heightTooSmall = prepared == PrepareResult::HeightTooSmall;
+
+    // 3. Refusal.
+    if (sizeExceeded || heightTooSmall) {
+        slicedModels.clear();
+        tell(thread,
+             sizeExceeded ? tr("Model's size exceeds the maximum build volume, please resize models.")
+                          : tr("Model's height is smaller than 'First Layer Height', please check slice settings."),
+             QString());
+        return finish(false);
+    }
+    if (!sliceFlag || slicedModels.size() != models.size())
+        return finish(false);
+
+    // 4. Models that float above the plate.
+    int floating = 0;
+    QString firstFloating;
+    for (std::size_t i = 0; i < slicedModels.size(); ++i) {
+        if (slicedModels[i]->boundsMin.z > 0) {
+            if (floating == 0)
+                firstFloating = displayName(models[i]->getFilename());
+            ++floating;
+        }
+    }
+    if (floating > 0) {
+        const QString question =
+            floating == 1
+                ? tr("\"%1\" is not on platform and has no support, do you want to add support settings and slice "
+                     "again?")
+                      .arg(firstFloating)
+                : tr("\"%1\" and other %2 models are not on platform and have no support, do you want to add "
+                     "support settings and slice again?")
+                      .arg(firstFloating)
+                      .arg(floating - 1);
+        qDebug() << question;
+        if (thread) {
+            thread->callMessageBoxBlock(question, QString(), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (thread->messageRet() == QMessageBox::Yes)
+                return finish(false);
+        }
+    }
+
+    // 5. Layer contours and islands; every model ends with Lc layers.
+    stage("layers");
+    const std::vector<SModel *> sliced = sliceModelPointers(slicedModels);
+    const int layerCount = makeSliceLayers(sliced, plan, SETTING<int>("fixHorrible"), sliceFlag);
+    if (layerCount < 0 || !sliceFlag)
+        return finish(false);
+    const int reportTotal = std::max(1, layerCount);
+
+    // 6. Walls.
+    stage("walls");
+    info.stageProgressValid = true;
+    report(0, reportTotal, 2, "inset...", -1.0);
+    progressFraction = SliceProgressInfo::GetStateProgress(1);
+    if (width == sparseSpacing) {
+        // Solid infill: every layer is skin.
+        downSkins = std::max(downSkins, 2 * layerCount);
+        upSkins = std::max(upSkins, 2 * layerCount);
+    }
+    const WallSettings wallSettings{width, SETTING<int>("insetCount"), SETTING<int>("enableOuterThinWall") != 0};
+    for (int k = 0; k < layerCount && sliceFlag; ++k) {
+        for (SModel *model : sliced)
+            MakeLayerWalls(model->layers[static_cast<std::size_t>(k)], wallSettings);
+        progressFraction += SliceProgressInfo::GetTimeFactor(2) / reportTotal;
+    }
+    if (!sliceFlag)
+        return finish(false);
+
+    // 7. Skins.
+    stage("skins");
+    report(0, reportTotal, 3, "skin...", -1.0);
+    progressFraction = SliceProgressInfo::GetStateProgress(2);
+    const SkinSettings skinSettings{width, downSkins, upSkins, sparseSpacing, SETTING<int>("infillOverlap")};
+    for (int k = 0; k < layerCount && sliceFlag; ++k) {
+        for (SModel *model : sliced)
+            MakeLayerSkins(model->layers, k, skinSettings);
+        progressFraction += SliceProgressInfo::GetTimeFactor(3) / reportTotal;
+    }
+    if (!sliceFlag)
+        return finish(false);
+    progressFraction = SliceProgressInfo::GetStateProgress(3);
+    report(0, reportTotal, 3, "skin...", progressFraction);
+
+    // 8. The print file.
+    if (!encoder->setFilename(outPath)) {
+        sliceFlag = false;
+        tell(thread, tr("Cannot write print file: Access is denied."),
+             tr("Make sure the disk is not write-protected and that the file is not currently in use."));
+        return finish(false);
+    }
+
+    // 9. Export set-up.
+    report(0, reportTotal, 4, "export...", -1.0);
+    progressFraction = SliceProgressInfo::GetStateProgress(3);
+    gcode.zSpeed = SETTING<int>("moveZSpeed");
+    gcode.firstLayerHeight = static_cast<float>(SETTING<int>("initialLayerThickness") / 1000.0);
+    for (SModel *model : sliced) {
+        model->topLayer = -1;
+        for (int k = static_cast<int>(model->layers.size()) - 1; k >= 0; --k) {
+            const LayerInfo &layer = model->layers[static_cast<std::size_t>(k)];
+            if (!layer.parts.empty() || !layer.extraPaths.empty()) {
+                model->topLayer = k;
+                break;
+            }
+        }
+    }
+
+    // 10. Infill lines, layer by layer.
+    stage("fills");
+    for (int k = 0; k < layerCount && sliceFlag; ++k)
+        for (SModel *model : sliced)
+            parallelPrepareModelLayer(k, model, sparseSpacing, width, SETTING<int>("infillOverlap"),
+                                      SETTING<int>("infillPattern"), SETTING<int>("solidInfillPattern"), width);
+    if (!sliceFlag)
+        return finish(false);
+
+    // 11. Header.
+    stage("output");
+    progressFraction = SliceProgressInfo::GetStateProgress(3) + 0.2;
+    const int laserPower = SETTING<int>("laserPower");
+    encoder->encodeArgCodeToBuffer(";ModelSnapshot begin");
+    encoder->encodeArgCodeToBuffer(";Laser Turn Off");
+    encoder->encodeArgCodeToBuffer("M718 L%d", layerCount);
+    encoder->encodeArgCodeToBuffer("M719 S%d", SETTING<int>("printSpeed") * 60);
+    encoder->encodeArgCodeToBuffer("M701 S0");
+    encoder->encodeArgCodeToBuffer(";Set Laser Power");
+    encoder->encodeArgCodeToBuffer("M706 S%d", static_cast<int>(laserPower * 40.95));
+    encoder->encodeArgCodeToBuffer("M712 N%d", plan.firstLayerThickness);
+    encoder->encodeArgCodeToBuffer("G28 Z0");
+    outerWall.lineWidth = width;
+    innerWall.lineWidth = width;
+    downFill.lineWidth = width;
+    topFill.lineWidth = width;
+
+    // 12. Layers.
+    const int initialSpeed = SETTING<int>("initialLayerSpeed");
+    const int moveSpeed = SETTING<int>("moveSpeed");
+    const bool combing = SETTING<int>("enableCombing") > 0;
+    const int wallCount = SETTING<int>("insetCount");
+    const int infillPattern = SETTING<int>("infillPattern");
+    info.stageProgressValid = false;
+    for (int k = 0; k < layerCount && sliceFlag; ++k) {
+        const int infillSpeed = RampedSpeed(SETTING<int>("infillSpeed"), initialSpeed, k, rampLayers);
+        outerWall.speed = RampedSpeed(SETTING<int>("inset0Speed"), initialSpeed, k, rampLayers);
+        innerWall.speed = RampedSpeed(SETTING<int>("insetXSpeed"), initialSpeed, k, rampLayers);
+        downFill.speed = infillSpeed;
+        topFill.speed = infillSpeed;
+        const int layerWidth = SETTING<int>("extrusionWidth");
+        for (std::size_t i = 0; i < fills.size(); ++i) {
+            fills[i].speed = infillSpeed;
+            fills[i].name = "FILL";
+            fills[i].lineWidth = layerWidth * static_cast<int>(i + 1);
+        }
+        encoder->encodeArgCodeToBuffer(";LAYER:%d", k);
+
+        GcodeLogic wallList;
+        GcodeLogic fillList;
+        for (GcodeLogic *list : {&wallList, &fillList}) {
+            list->gcode = &gcode;
+            list->travelConfig.name = "travel";
+            list->travelConfig.speed = moveSpeed;
+            list->lastPosition = gcode.positionXY;
+        }
+        gcode.layerZ = plan.firstLayerThickness + static_cast<long long>(k) * layerThickness;
+        for (SModel *model : sliced)
+            DumpModelLayerGcode(wallList, fillList, k, model, outerWall, innerWall, fills, downFill, topFill,
+                                combing, sparseSpacing, width, wallCount, downSkins, upSkins, infillPattern, 2,
+                                false, false, 0);
+        wallList.forceRetract = false;
+        if (!sliceFlag)
+            break;
+
+        struct Block
+        {
+            GcodeLogic *list;
+            const char *power;
+        };
+        for (const Block &block : {Block{&fillList, "fillPower"}, Block{&wallList, "laserPower"}}) {
+            encoder->encodeArgCodeToBuffer("M728 P500");
+            encoder->encodeArgCodeToBuffer("G0");
+            encoder->encodeArgCodeToBuffer("M706 S%d", LaserLevel(SETTING<int>(block.power)));
+            encoder->encodeArgCodeToBuffer("M728 P500");
+            OutputLayerGcode(*block.list);
+            gcode.totalTime += 1.0;
+        }
+        SliceProgressInfo computed = info;
+        computed.UpdateNewInfo(k + 1, reportTotal, 4, "export...");
+        report(k + 1, reportTotal, 4, "export...", 0.8 * computed.fraction + 0.4);
+    }
+    if (!sliceFlag)
+        return finish(false);
+
+    // 13. End lines.
+    gcode.DumpMoveCode(gcode.positionXY, moveSpeed, 0);
+    printSeconds = gcode.totalTime;
+    volume = totalVolume.millilitres();
+    const double t = printSeconds;
+    encoder->encodeCodeToBuffer(true, formatCLocale("M724 V%.2f\n", volume).c_str());
+    encoder->encodeCodeToBuffer(true, formatCLocale("M714 T%.1f\n", t + t / 3).c_str());
+    encoder->encodeCodeToBuffer(true, "G28\n");
+    if (!encoder->finishFile()) {
+        printSeconds = 0.0;
+        tell(thread, tr("Cannot write print file: Access is denied."),
+             tr("Make sure the disk is not write-protected and that the file is not currently in use."));
+        return finish(false);
+    }
+    SliceGeneratorNew *target = frontEnd ? frontEnd : (scene ? scene->slicer : nullptr);
+    if (target)
+        target->modelVolume = static_cast<float>(volume);
+    return finish(true);
+}
