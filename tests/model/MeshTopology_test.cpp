@@ -82,6 +82,11 @@ std::vector<DefectCase> defectCases()
     };
 }
 
+void PrintTo(const DefectCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class DefectCounts : public ::testing::TestWithParam<DefectCase>
 {
 };

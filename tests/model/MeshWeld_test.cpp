@@ -22,6 +22,11 @@ struct WeldCase
     int faces;
 };
 
+void PrintTo(const WeldCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class WeldCases : public ::testing::TestWithParam<WeldCase>
 {
 };
