@@ -538,21 +538,8 @@ Polygons Polygons::approxConvexHull(int extraOutset) const
 
 Polygons Polygons::smooth(int removeLength) const
 {
-    Polygons result;
-    for (const ClipperLib::Path &path : paths) {
-        if (path.size() < 3)
-            continue;
-        if (path.size() == 3) {
-            result.add(path);
-            continue;
-        }
-        ClipperLib::Path smoothed;
-        ConstPolygonRef(path).smooth(removeLength, PolygonRef(smoothed));
-        // Fewer than 3 points is no polygon any more.
-        if (smoothed.size() >= 3)
-            result.add(smoothed);
-    }
-    return result;
+    return smoothEach(
+        [removeLength](ConstPolygonRef polygon, PolygonRef out) { polygon.smooth(removeLength, out); });
 }
 
 Polygons Polygons::smooth2(int removeLength, int minArea) const

@@ -159,7 +159,31 @@ private:
                                               Polygons &result) const;
     void splitIntoPartsView_processPolyTreeNode(PartsView &view, Polygons &reordered,
                                                 const ClipperLib::PolyNode *node) const;
+    // smoothOne(polygon, out) for each polygon of more than 3 points; triangles
+    // stay as they are, and anything under 3 points is dropped.
+    template <typename SmoothOne>
+    Polygons smoothEach(SmoothOne smoothOne) const;
 };
+
+template <typename SmoothOne>
+Polygons Polygons::smoothEach(SmoothOne smoothOne) const
+{
+    Polygons result;
+    for (const ClipperLib::Path &path : paths) {
+        if (path.size() < 3)
+            continue;
+        if (path.size() == 3) {
+            result.add(path);
+            continue;
+        }
+        ClipperLib::Path smoothed;
+        smoothOne(ConstPolygonRef(path), PolygonRef(smoothed));
+        // Fewer than 3 points is no polygon any more.
+        if (smoothed.size() >= 3)
+            result.add(smoothed);
+    }
+    return result;
+}
 
 // One part: path 0 is the outline, later paths its holes.
 class PolygonsPart : public Polygons

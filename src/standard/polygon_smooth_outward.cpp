@@ -217,20 +217,9 @@ void ConstPolygonRef::smooth_outward(float maxAngle, int shortcutLength, Polygon
 
 Polygons Polygons::smooth_outward(float maxAngle, int shortcutLength) const
 {
-    Polygons result;
-    for (const ClipperLib::Path &path : paths) {
-        if (path.size() < 3)
-            continue;
-        if (path.size() == 3) {
-            result.add(path);
-            continue;
-        }
-        ClipperLib::Path smoothed;
-        ConstPolygonRef(path).smooth_outward(maxAngle, shortcutLength, PolygonRef(smoothed));
-        if (smoothed.size() >= 3)
-            result.add(smoothed);
-    }
-    return result;
+    return smoothEach([maxAngle, shortcutLength](ConstPolygonRef polygon, PolygonRef out) {
+        polygon.smooth_outward(maxAngle, shortcutLength, out);
+    });
 }
 
 } // namespace geom
