@@ -1,4 +1,5 @@
 #include "slice/GCodeEncoder.h"
+#include "PrintFileTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,16 +7,6 @@
 #include <QTemporaryDir>
 #include <clocale>
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
 
 TEST(GCodeEncoder, LineFilter)
 {

@@ -1,5 +1,6 @@
 #include "slice/PrintFileExportThread.h"
 #include "slice/SliceJobHooks.h"
+#include "PrintFileTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,18 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 // Stands in for the scene: records what the worker sets.
 struct FakeScene

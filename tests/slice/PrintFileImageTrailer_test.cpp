@@ -1,26 +1,11 @@
 #include "slice/PrintFileExportThread.h"
 #include "slice/PrintFileImageTrailer.h"
+#include "PrintFileTestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
 
 TEST(PrintFileImageTrailer, SizeFieldIsDigitsPaddedWithNul)
 {

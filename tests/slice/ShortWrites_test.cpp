@@ -4,6 +4,7 @@
 #include "slice/ICodeEncoder.h"
 #include "slice/PrintFileExportThread.h"
 #include "slice/PrintFileImageTrailer.h"
+#include "PrintFileTestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,18 +15,6 @@
 namespace {
 
 constexpr rlim_t LimitBytes = 4096;
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 class ShortWrites : public ::testing::Test
 {
