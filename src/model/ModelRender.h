@@ -12,6 +12,7 @@
 #include "BoundingBox.h"
 #include "ModelMesh.h"
 #include "PillarSupportManager.h"
+#include "SupportGrid.h"
 #include "standard/Matrix3.h"
 #include "standard/Matrix4.h"
 #include "standard/Vector2D.h"
@@ -20,6 +21,8 @@
 
 class GLVBO;
 class ModelLoadThread;
+class PillarBracing;
+class PillarSupportelement;
 
 class ModelRender
 {
@@ -202,6 +205,33 @@ public:
     bool checkCollision(const Vector3D<float> &orig, const Vector3D<float> &dir, const Vector3D<float> &corner0,
                         const Vector3D<float> &corner1, const Vector3D<float> &corner2, double &dist2,
                         Vector3D<float> &hit) const;
+
+    // ---- pillars from the templates and automatic generation ----
+    // Build a template pillar (automatic, standing on the item's position; or
+    // the tree pillar) and move it into this model's current frame.
+    bool transformSupportsToModel1(const PillarSupportelement *tip, const PillarSupportelement *body,
+                                   PillarSupportManager::PillarSupportItem &item, bool build, bool normals, float f,
+                                   int i, double d, PillarBracing *bracing = nullptr) const;
+    bool transformSupportsToModel(PillarSupportManager::PillarSupportItem &item, const PillarSupportelement *tip,
+                                  const PillarSupportelement *body, bool build, bool normals, float grow,
+                                  PillarBracing *bracing = nullptr) const;
+    // World corners of every face (three per face) computed from the mesh and
+    // the current transform, without touching the cached ones.
+    void computeWorldCorners(std::vector<Vector3D<float>> &out) const;
+    // Micrometre boxes of every model, of all of them, and the face bucket
+    // grid over all of them with cells cellSize mm wide.
+    static void makeGlobalBucket(const std::vector<ModelRender *> &models, const SupportWorldCorners &corners,
+                                 float cellSize, std::vector<Vector3D<int>> &maxBoxes,
+                                 std::vector<Vector3D<int>> &minBoxes, Vector3D<int> &overallMax,
+                                 Vector3D<int> &overallMin, std::vector<std::vector<CandidateFaceInfo>> &cells);
+    // Pillars under this model's overhangs (this is models[modelIndex]) into
+    // out, which is emptied first and gets the spacing; true when any was made.
+    bool makePillarSupport(const std::vector<ModelRender *> &models, const SupportWorldCorners &corners,
+                           int modelIndex, double angle, bool allowOnModel, float spacing, const Vector3D<int> &maxBox,
+                           const Vector3D<int> &minBox, const Vector3D<int> &overallMax,
+                           const Vector3D<int> &overallMin, const std::vector<std::vector<CandidateFaceInfo>> &cells,
+                           const PillarSupportelement *tip, const PillarSupportelement *body, PillarBracing *bracing,
+                           PillarSupportManager &out) const;
 
     // Scissor plane fields: the view, the cut panel and the cutting job read
     // and write them directly.

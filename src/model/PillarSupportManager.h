@@ -7,6 +7,9 @@
 #include "standard/Matrix4.h"
 #include "standard/Vector3D.h"
 
+class PillarBracing;
+class PillarSupportelement;
+
 class PillarSupportManager
 {
 public:
@@ -45,6 +48,23 @@ public:
         void makeVertices(const Vector3D<float> &base, float grow);
         void makeNormals();
         void translate(const Vector3D<float> &d, bool moveVertices, bool rebuildNormals);
+
+        // Pillars built from the templates (tip and body), in the coordinates
+        // the item's points are given in. Each refuses (false, no mesh) when a
+        // template is missing or empty or the radius is not positive. With a
+        // bracing job the new trunk is braced to its nearest neighbour.
+        // Tree pillar placed by hand: a strut from contactPoint down to
+        // kneePoint, a trunk of `height` below the knee and, on a model, a foot.
+        bool makeVertices(const PillarSupportelement *tip, const PillarSupportelement *body,
+                          PillarBracing *bracing = nullptr);
+        // Automatic pillar standing on `foot`, `height` tall: a tip, a trunk
+        // and, on a model, a foot piece. The float, int and double are unused.
+        bool makeVertices(const PillarSupportelement *tip, const PillarSupportelement *body,
+                          const Vector3D<float> &foot, float, int, double, PillarBracing *bracing = nullptr);
+        void Network_structure_generation(Vector3D<float> center, float length, const PillarSupportelement *body,
+                                          PillarBracing *bracing);
+        void Network_structure_generation_auto(Vector3D<float> center, float length,
+                                               const PillarSupportelement *body, PillarBracing *bracing);
     };
 
     static constexpr int recordSize = 188;
@@ -78,6 +98,22 @@ public:
     static void transformSupportsToAbsolute(PillarSupportItem &item, bool build, bool normals,
                                             const Vector3D<float> &c, const Vector3D<float> &p,
                                             const Matrix4<double> &m, float grow);
+
+    // Builds a template pillar in world coordinates (when build is true) and
+    // moves it into the model's frame (c, p, m). False, leaving the item as
+    // it was, when m cannot be inverted; false with an empty mesh when the
+    // builder refuses.
+    // Tree pillar (grow is not used):
+    static bool transformSupportsToModel(PillarSupportItem &item, const PillarSupportelement *tip,
+                                         const PillarSupportelement *body, bool build, bool normals,
+                                         const Vector3D<float> &c, const Vector3D<float> &p,
+                                         const Matrix4<double> &m, float grow, PillarBracing *bracing = nullptr);
+    // Automatic pillar standing on the item's position:
+    static bool transformSupportsToModel(const PillarSupportelement *tip, const PillarSupportelement *body,
+                                         PillarSupportItem &item, bool build, bool normals,
+                                         const Vector3D<float> &c, const Vector3D<float> &p,
+                                         const Matrix4<double> &m, float f, int i, double d,
+                                         PillarBracing *bracing = nullptr);
 
 private:
     static void readRecord(const char *record, PillarSupportItem &item);
