@@ -1,6 +1,7 @@
 #include "slice/LayerParts.h"
 
 #include "slice/LayerContours.h"
+#include "slice/ParallelLayers.h"
 #include "standard/PolygonHelpers.h"
 
 #include <algorithm>
@@ -159,23 +160,23 @@ void makeLayerParts(LayerInfo &layer, int fixHorrible)
 bool makeModelLayerParts(SModel &model, const SliceLayerPlan &plan, int fixHorrible,
                          const std::atomic<bool> &keepRunning, const std::function<void()> &tick)
 {
-    for (std::size_t k = 0; k < model.layers.size(); ++k) {
-        if (!keepRunning)
-            return false;
-        if (!makeLayerContours(model.layers[k], plan.cutHeight(static_cast<int>(k)), model.neighbours, fixHorrible,
-                               keepRunning))
-            return false;
-        if (tick)
-            tick();
-    }
+    // Each layer goes from segments to islands on its own; the neighbour list
+    // is only read.
+    const bool finished = forEachLayerInParallel(
+        static_cast<int64_t>(model.layers.size()), keepRunning,
+        [&](int64_t k) {
+            LayerInfo &layer = model.layers[static_cast<std::size_t>(k)];
+            if (!makeLayerContours(layer, plan.cutHeight(static_cast<int>(k)), model.neighbours, fixHorrible,
+                                   keepRunning))
+                return;
+            makeLayerParts(layer, fixHorrible);
+            layer.releaseSegments();
+            layer.releaseContours();
+        },
+        tick);
+    if (!finished)
+        return false;
     std::vector<NeighbourTriangleFace>().swap(model.neighbours);
-    for (LayerInfo &layer : model.layers) {
-        if (!keepRunning)
-            return false;
-        makeLayerParts(layer, fixHorrible);
-        layer.releaseSegments();
-        layer.releaseContours();
-    }
     model.releaseMeshData();
     return static_cast<bool>(keepRunning);
 }
@@ -229,6 +230,6 @@ void mergeModels(const std::vector<SModel *> &models, const std::atomic<bool> &k
     for (const SModel *model : models)
         if (model)
             count = std::max(count, model->layers.size());
-    for (std::size_t k = 0; k < count && keepRunning; ++k)
-        mergeLayerAcrossModels(models, static_cast<int>(k));
+    forEachLayerInParallel(static_cast<int64_t>(count), keepRunning,
+                           [&](int64_t k) { mergeLayerAcrossModels(models, static_cast<int>(k)); });
 }

@@ -1,6 +1,7 @@
 #include "slice/ModelPreparation.h"
 
 #include "model/ModelMesh.h"
+#include "slice/ParallelLayers.h"
 #include "slice/SliceFace.h"
 
 #include <algorithm>
@@ -148,29 +149,72 @@ bool sliceModelLayers(SModel &model, const SliceLayerPlan &plan, int kBegin, int
     const int64_t zc = plan.firstCutHeight;
     const int64_t lt = plan.layerThickness;
     const std::vector<Vector3D<int>> &v = model.vertices;
-    for (std::size_t i = 0; i < model.faces.size(); ++i) {
-        if (i > 0 && i % 500 == 0) {
-            if (!keepRunning)
-                return false;
-            if (tick)
-                tick();
-        }
+    const std::size_t faceCount = model.faces.size();
+
+    // The layers each face can cross (first > last: none), found once.
+    struct LayerSpan
+    {
+        int first;
+        int last;
+    };
+    std::vector<LayerSpan> spans(faceCount, LayerSpan{0, -1});
+    for (std::size_t i = 0; i < faceCount; ++i) {
         const TriangleFace &f = model.faces[i];
         if (!validFace(f, v.size()))
             continue;
-        const Vector3D<int> *a = &v[static_cast<std::size_t>(f.index[0])];
-        const Vector3D<int> *b = &v[static_cast<std::size_t>(f.index[1])];
-        const Vector3D<int> *c = &v[static_cast<std::size_t>(f.index[2])];
-        const int zmin = std::min({a->z, b->z, c->z});
-        const int zmax = std::max({a->z, b->z, c->z});
+        const int za = v[static_cast<std::size_t>(f.index[0])].z;
+        const int zb = v[static_cast<std::size_t>(f.index[1])].z;
+        const int zcorner = v[static_cast<std::size_t>(f.index[2])].z;
+        const int zmin = std::min({za, zb, zcorner});
+        const int zmax = std::max({za, zb, zcorner});
         const int64_t k0 = std::max<int64_t>((zmin - zc) / lt, kBegin);
         const int64_t k1 = std::min<int64_t>((zmax - zc) / lt, static_cast<int64_t>(kEnd) - 1);
-        for (int64_t k = k0; k <= k1; ++k) {
-            const int64_t zk = zc + k * lt;
-            if (zk >= zmin)
-                sliceFace(static_cast<int>(i), a, b, c, static_cast<int>(zk), &model.layers[static_cast<std::size_t>(k)]);
-        }
+        if (k0 <= k1)
+            spans[i] = LayerSpan{static_cast<int>(k0), static_cast<int>(k1)};
     }
+
+    // Pieces of consecutive layers are cut independently; within a piece
+    // every face is visited in order, so each layer gets its segments in face
+    // order whatever the number of threads.
+    const int layersPerPiece = 8;
+    const int64_t pieces = kEnd > kBegin ? (static_cast<int64_t>(kEnd) - kBegin + layersPerPiece - 1) / layersPerPiece : 0;
+    // The caller's progress advances as before: one tick per 500 faces.
+    const int64_t totalTicks = faceCount > 0 ? static_cast<int64_t>((faceCount - 1) / 500) : 0;
+    int64_t piecesDone = 0;
+    const std::function<void()> pieceTick = [&] {
+        ++piecesDone;
+        const int64_t from = (piecesDone - 1) * totalTicks / pieces;
+        const int64_t to = piecesDone * totalTicks / pieces;
+        for (int64_t t = from; t < to; ++t)
+            tick();
+    };
+    forEachLayerInParallel(
+        pieces, keepRunning,
+        [&](int64_t piece) {
+            const int64_t first = kBegin + piece * layersPerPiece;
+            const int64_t last = std::min<int64_t>(first + layersPerPiece, kEnd) - 1;
+            for (std::size_t i = 0; i < faceCount; ++i) {
+                if (i > 0 && i % 4096 == 0 && !keepRunning)
+                    return;
+                const LayerSpan span = spans[i];
+                if (span.last < first || span.first > last)
+                    continue;
+                const TriangleFace &f = model.faces[i];
+                const Vector3D<int> *a = &v[static_cast<std::size_t>(f.index[0])];
+                const Vector3D<int> *b = &v[static_cast<std::size_t>(f.index[1])];
+                const Vector3D<int> *c = &v[static_cast<std::size_t>(f.index[2])];
+                const int zmin = std::min({a->z, b->z, c->z});
+                const int64_t k0 = std::max<int64_t>(span.first, first);
+                const int64_t k1 = std::min<int64_t>(span.last, last);
+                for (int64_t k = k0; k <= k1; ++k) {
+                    const int64_t zk = zc + k * lt;
+                    if (zk >= zmin)
+                        sliceFace(static_cast<int>(i), a, b, c, static_cast<int>(zk),
+                                  &model.layers[static_cast<std::size_t>(k)]);
+                }
+            }
+        },
+        tick ? pieceTick : std::function<void()>());
     return static_cast<bool>(keepRunning);
 }
 

@@ -1,0 +1,130 @@
+// Face slicing, contours, islands and the cross-model merge give the same
+// layers on one thread and on four.
+#include "slice/SliceModelStages.h"
+
+#include "SliceTestMeshes.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+
+namespace {
+
+// A twisted tube with wavy outer and inner walls, closed by caps: outlines
+// with many small bumps and a hole in every layer.
+TestMesh wavyTube(float cx, float cy, float height, int around, int rings)
+{
+    TestMesh m;
+    const float pi = 3.14159265f;
+    auto radius = [&](int wall, float phi, float z) {
+        return wall == 0 ? 8.0f + 1.2f * std::sin(9 * phi + z / 2) + 0.3f * std::sin(31 * phi)
+                         : 4.0f + 0.7f * std::sin(7 * phi - z / 3);
+    };
+    for (int wall = 0; wall < 2; ++wall)
+        for (int r = 0; r <= rings; ++r)
+            for (int i = 0; i < around; ++i) {
+                const float z = height * static_cast<float>(r) / static_cast<float>(rings);
+                const float phi = 2 * pi * static_cast<float>(i) / static_cast<float>(around) + z / 10;
+                const float rad = radius(wall, phi, z);
+                m.add(cx + rad * std::cos(phi), cy + rad * std::sin(phi), z);
+            }
+    auto at = [&](int wall, int r, int i) { return (wall * (rings + 1) + r) * around + (i % around); };
+    for (int r = 0; r < rings; ++r)
+        for (int i = 0; i < around; ++i) {
+            m.face(at(0, r, i), at(0, r, i + 1), at(0, r + 1, i + 1));
+            m.face(at(0, r, i), at(0, r + 1, i + 1), at(0, r + 1, i));
+            m.face(at(1, r, i + 1), at(1, r, i), at(1, r + 1, i));
+            m.face(at(1, r, i + 1), at(1, r + 1, i), at(1, r + 1, i + 1));
+        }
+    for (int i = 0; i < around; ++i) {
+        m.face(at(0, rings, i), at(0, rings, i + 1), at(1, rings, i + 1));
+        m.face(at(0, rings, i), at(1, rings, i + 1), at(1, rings, i));
+        m.face(at(0, 0, i + 1), at(0, 0, i), at(1, 0, i));
+        m.face(at(0, 0, i + 1), at(1, 0, i), at(1, 0, i + 1));
+    }
+    return m;
+}
+
+struct ThreadedRun
+{
+    std::vector<std::unique_ptr<SModel>> records;
+    // Segments of every layer of every model right after preparation.
+    std::vector<std::vector<std::vector<PolygonSeg>>> segments;
+    int layerCount = -1;
+    int ticks = 0;
+};
+
+ThreadedRun sliceWith(int threads, const std::vector<const TestMesh *> &meshes, const SliceGeometry &geometry)
+{
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    ThreadedRun run;
+    SliceVolume volume;
+    for (const TestMesh *mesh : meshes) {
+        SliceModelSource source;
+        source.vertices = &mesh->vertices;
+        source.faces = &mesh->faces;
+        auto model = std::make_unique<SModel>();
+        EXPECT_EQ(prepareSliceModel(*model, source, geometry, volume, SliceRunFlag::sliceFlag, [&] { ++run.ticks; }),
+                  PrepareResult::Ok);
+        run.segments.emplace_back();
+        for (const LayerInfo &layer : model->layers)
+            run.segments.back().push_back(layer.segments);
+        run.records.push_back(std::move(model));
+    }
+    run.layerCount = makeSliceLayers(sliceModelPointers(run.records), geometry.layers, islandsNonZero,
+                                     SliceRunFlag::sliceFlag, [&] { ++run.ticks; });
+    omp_set_num_threads(before);
+    return run;
+}
+
+bool sameSegments(const std::vector<PolygonSeg> &a, const std::vector<PolygonSeg> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].start != b[i].start || a[i].end != b[i].end || a[i].faceIndex != b[i].faceIndex)
+            return false;
+    return true;
+}
+
+TEST(SliceStagesThreads, OneAndFourThreadsGiveTheSameLayers)
+{
+    SliceRunning running;
+    SliceGeometry geometry;
+    geometry.plateWidth = 100.0f;
+    geometry.plateDepth = 100.0f;
+    ASSERT_TRUE(makeSliceLayerPlan(50, 50, geometry.layers, nullptr));
+    // Two models side by side, so the cross-model merge runs too.
+    const TestMesh left = wavyTube(-9.61f, 0, 6.0f, 120, 30);
+    const TestMesh right = wavyTube(9.61f, 0, 4.0f, 90, 20);
+
+    const ThreadedRun one = sliceWith(1, {&left, &right}, geometry);
+    const ThreadedRun four = sliceWith(4, {&left, &right}, geometry);
+
+    ASSERT_EQ(one.layerCount, 120);
+    ASSERT_EQ(four.layerCount, one.layerCount);
+    EXPECT_EQ(four.ticks, one.ticks);
+    for (std::size_t m = 0; m < one.records.size(); ++m) {
+        ASSERT_EQ(one.segments[m].size(), four.segments[m].size());
+        for (std::size_t k = 0; k < one.segments[m].size(); ++k)
+            EXPECT_TRUE(sameSegments(one.segments[m][k], four.segments[m][k])) << m << " " << k;
+        std::size_t partCount = 0;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(one.layerCount); ++k) {
+            const LayerInfo &a = one.records[m]->layers[k];
+            const LayerInfo &b = four.records[m]->layers[k];
+            EXPECT_EQ(a.z, b.z);
+            ASSERT_EQ(a.parts.size(), b.parts.size()) << m << " " << k;
+            partCount += a.parts.size();
+            for (std::size_t p = 0; p < a.parts.size(); ++p) {
+                EXPECT_EQ(a.parts[p].outline, b.parts[p].outline) << m << " " << k;
+                EXPECT_EQ(a.parts[p].boundsMin, b.parts[p].boundsMin);
+                EXPECT_EQ(a.parts[p].boundsMax, b.parts[p].boundsMax);
+            }
+        }
+        EXPECT_GT(partCount, 70u);
+    }
+}
+
+} // namespace
