@@ -191,7 +191,9 @@ void buildPart(PartBuild &part, bool isFirst, const ModelMesh &src, float h, con
 
 ModelCutter::~ModelCutter()
 {
-    intersectionCache.clear();
+    // Points left by a direct GetIntersectPt call; Cut and Clip free theirs.
+    for (auto &entry : intersectionCache)
+        delete entry.second;
 }
 
 void ModelCutter::SetModelInfo(const Matrix4<double> &m, const Vector3D<float> &inner, const Vector3D<float> &p)

@@ -30,7 +30,8 @@ enum class CutStatus
     WholeInSecond, // nothing on the first side: no cut
     NoFaces,       // the mesh has no face off the plane
     InvalidPlane,  // zero or non-finite normal, non-finite offset
-    InvalidInput   // non-finite or unreasonably large coordinates, bad corners
+    InvalidInput,  // non-finite or unreasonably large coordinates, bad corners
+    Stopped        // the stop flag ended the face loop (earlier routines only)
 };
 
 class ModelCutter
@@ -66,8 +67,9 @@ public:
     Vector3D<float> *CheckCutEdge(Vector3D<float> *p1, Vector3D<float> *p2, int i1, int i2,
                                   std::vector<Vector3D<float> *> &negative, std::vector<Vector3D<float> *> &positive);
     static void AddTriangleToMesh(std::vector<Vector3D<float> *> polygon, std::vector<Vector3D<float> *> &list);
-    // False when the stop rule ended the face loop early. Every point made is
-    // also listed in allocated, once, so the caller can free them.
+    // False when the stop rule ended the face loop early. The face corners
+    // made are listed in allocated for the caller to free; crossing points
+    // belong to the intersection cache.
     bool SplitBuffers(const ModelMesh *mesh, std::vector<Vector3D<float> *> &negative,
                       std::vector<Vector3D<float> *> &positive, std::vector<Vector3D<float> *> &cutEdges,
                       std::vector<Vector3D<float> *> &allocated);
@@ -76,6 +78,7 @@ public:
 
 private:
     bool keepRunning() const;
+    void releasePoints(std::vector<Vector3D<float> *> &allocated);
     Vector3D<float> toWorld(const Vector3D<float> &v) const;
 
     std::map<std::pair<int, int>, Vector3D<float> *> intersectionCache;
