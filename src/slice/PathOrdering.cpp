@@ -90,6 +90,11 @@ void AddOptimalPolyOrder(int mode, IntPoint target, const std::vector<const Path
         starts.push_back(isOpen(closedFlags, i) ? nearerEnd(path, current) : nearestVertex(path, current, evenOnly));
     }
     std::vector<bool> picked(count, false);
+    // Each line's direction, worked out once for the whole greedy pass.
+    std::vector<IntPoint> lineDirection(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (paths[i]->size() == 2)
+            lineDirection[i] = PtNormal(PtDiffVector((*paths[i])[1], (*paths[i])[0]), 1000);
 
     // Greedy: the nearest path next; among lines at the same distance the one
     // parallel to the last line wins, so line fills zigzag.
@@ -109,8 +114,7 @@ void AddOptimalPolyOrder(int mode, IntPoint target, const std::vector<const Path
             int start = starts[base + i];
             float cost = 0.0f;
             if (path.size() == 2) {
-                const long long across =
-                    std::llabs(PtDotVector(n, PtNormal(PtDiffVector(path[1], path[0]), 1000))) / 10000;
+                const long long across = std::llabs(PtDotVector(n, lineDirection[i])) / 10000;
                 const float c0 = static_cast<float>(PtSquare(PtDiffVector(path[0], p)) + across);
                 const float c1 = static_cast<float>(PtSquare(PtDiffVector(path[1], p)) + across);
                 start = c1 < c0 ? 1 : 0;

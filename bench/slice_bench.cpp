@@ -1,0 +1,171 @@
+// Slicing benchmark: loads models as the program does, places them on the
+// plate, slices them through the front end with the current printer and
+// writes the print file, timing every stage.
+//
+//   lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] MODEL...
+#include "model/ModelManager.h"
+#include "model/ModelRender.h"
+#include "settings/Config.h"
+#include "settings/SettingsFolders.h"
+#include "slice/ModelSliceThread.h"
+#include "slice/SliceGeneratorNew.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStringList>
+#include <cfloat>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Answers for the user: every message is printed and kept, every question
+// gets its default button.
+class DefaultUser : public QObject
+{
+public:
+    QStringList messages;
+
+    void attach(ModelSliceThread &worker)
+    {
+        connect(&worker, &ModelSliceThread::triggerMessageBox, this,
+                [this, &worker](QString text, QString info, QMessageBox::StandardButtons) {
+                    messages << (info.isEmpty() ? text : text + " " + info);
+                    worker.setProperty("messageRet", static_cast<int>(QMessageBox::Ok));
+                },
+                Qt::DirectConnection);
+        connect(&worker, &ModelSliceThread::triggerMessageBoxBlock, this,
+                [this, &worker](QString text, QString, QMessageBox::StandardButtons,
+                                QMessageBox::StandardButton defaultButton) {
+                    std::printf("question: %s -> default answer\n", qPrintable(text));
+                    worker.setProperty("messageRet", static_cast<int>(defaultButton));
+                },
+                Qt::DirectConnection);
+    }
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] MODEL...\n");
+    return 2;
+}
+
+// The library's diagnostic lines would drown the figures.
+void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quietDebug);
+    QString configDir = QCoreApplication::applicationDirPath() + "/config";
+    QString out = QDir::temp().filePath("lumacast-slice-bench.lcp");
+    int repeat = 1;
+    QStringList files;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if ((a == "--config" || a == "--out" || a == "--repeat") && i + 1 < args.size()) {
+            const QString value = args[++i];
+            if (a == "--config")
+                configDir = value;
+            else if (a == "--out")
+                out = value;
+            else
+                repeat = value.toInt();
+        } else if (a.startsWith("--")) {
+            return usage();
+        } else {
+            files << a;
+        }
+    }
+    if (files.isEmpty() || repeat < 1)
+        return usage();
+
+    // The settings of DIR only; missing files are written from the defaults
+    // there, as at the program's first start.
+    QDir().mkpath(configDir);
+    Config config;
+    config.setSettingsFolders(SettingsFolders(QDir(configDir).absolutePath(), QString()));
+    config.loadFile();
+    if (config.select_item < 0 || config.select_item >= static_cast<int>(config.printers.size())) {
+        std::fprintf(stderr, "no printer selected in %s\n", qPrintable(configDir));
+        return 1;
+    }
+    const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
+    std::printf("printer: %s (%.0f x %.0f x %.0f mm, layer %.3f mm)\n", printer.name.c_str(),
+                static_cast<double>(printer.machine_width), static_cast<double>(printer.machine_depth),
+                static_cast<double>(printer.machine_height), static_cast<double>(printer.layer_height));
+
+    // Load and place as a load does: onto the plate, then beside the others.
+    ModelManager *scene = ModelManager::GetInstance();
+    const Vector3D<float> volume(printer.machine_width, printer.machine_depth, printer.machine_height);
+    std::vector<std::unique_ptr<ModelRender>> owned;
+    std::vector<ModelRender *> models;
+    QElapsedTimer loadTimer;
+    loadTimer.start();
+    for (const QString &file : files) {
+        auto model = std::make_unique<ModelRender>();
+        if (!model->loadModel(file, volume, false, nullptr)) {
+            std::fprintf(stderr, "cannot load %s\n", qPrintable(file));
+            return 1;
+        }
+        scene->ValidateModel(model.get());
+        ModelManager::PutModelInValidPosition(models, model.get());
+        model->resetClipPlane();
+        std::printf("model: %s, %d triangles\n", qPrintable(QFileInfo(file).fileName()),
+                    model->getRawMesh()->GetFaceNum());
+        models.push_back(model.get());
+        owned.push_back(std::move(model));
+    }
+    std::printf("load and place: %.3f s\n", loadTimer.nsecsElapsed() / 1e9);
+
+    SliceGeneratorNew generator;
+    generator.AttachGeneralConfig(&config);
+    std::vector<std::pair<std::string, qint64>> marks;
+    QElapsedTimer clock;
+    generator.stageObserver = [&](const char *stage) { marks.emplace_back(stage, clock.nsecsElapsed()); };
+    ModelSliceThread worker;
+    DefaultUser user;
+    user.attach(worker);
+
+    for (int run = 1; run <= repeat; ++run) {
+        marks.clear();
+        clock.start();
+        const bool ok = generator.RunSlicer(models, out.toUtf8().toStdString(), &worker);
+        const qint64 total = clock.nsecsElapsed();
+        if (!ok) {
+            for (const QString &message : user.messages)
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+            std::fprintf(stderr, "slicing failed\n");
+            return 1;
+        }
+        std::printf("run %d:", run);
+        for (std::size_t i = 0; i + 1 < marks.size(); ++i)
+            std::printf(" %s %.3f s,", marks[i].first.c_str(), (marks[i + 1].second - marks[i].second) / 1e9);
+        std::printf(" total %.3f s\n", total / 1e9);
+    }
+    std::printf("print file: %s (%lld bytes), print time %d s, volume %.2f ml\n", qPrintable(out),
+                static_cast<long long>(QFileInfo(out).size()), generator.printSeconds,
+                static_cast<double>(generator.modelVolume));
+    std::printf("peak memory: %.1f MiB\n", peakMemoryKiB() / 1024.0);
+    return 0;
+}
