@@ -82,6 +82,16 @@ void ModelState::setData(const ModelRender *model)
         clipReverse[i] = model->getClipPlaneReverseState(i);
 }
 
+void ModelState::setData(const ModelRender *model, int pillar,
+                         const PillarSupportManager::PillarSupportItem *oldOne,
+                         const PillarSupportManager::PillarSupportItem *newOne)
+{
+    setData(model);
+    pillarIndex = pillar;
+    DeepCopyPtr(oldOne, &oldPillar, QStringLiteral("old pillar not null"));
+    DeepCopyPtr(newOne, &newPillar, QStringLiteral("new pillar not null"));
+}
+
 void ModelState::copyToOther(ModelState &target) const
 {
     target.position = position;

@@ -19,6 +19,9 @@ public:
 
     // Transform and clip fields from the model; pillar fields stay.
     void setData(const ModelRender *model);
+    // The same, then the pillar index and copies of the two pillars.
+    void setData(const ModelRender *model, int pillar, const PillarSupportManager::PillarSupportItem *oldOne,
+                 const PillarSupportManager::PillarSupportItem *newOne);
     void copyToOther(ModelState &target) const;
 
     Vector3D<float> position;

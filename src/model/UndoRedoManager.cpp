@@ -47,6 +47,7 @@ void UndoRedoManager::addRecord(const UndoRedoItem &record, ReleaseList &release
     deletePreviousRecords(releaseList);
     history.push_back(record);
     currentRecord = static_cast<int>(history.size()) - 1;
+    trimToLimit(releaseList);
 }
 
 void UndoRedoManager::deletePreviousRecords(ReleaseList &releaseList)
