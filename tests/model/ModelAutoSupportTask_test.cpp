@@ -1,0 +1,66 @@
+// The automatic-support worker on the scene: refusals, the busy flag and the
+// hand-over of its result on the GUI thread.
+#include "SceneFixtures.h"
+#include "SupportFixtures.h"
+
+#include "model/ModelAutoSupportTask.h"
+
+#include <QSignalSpy>
+
+using namespace scenetest;
+
+TEST(ModelAutoSupportTask, RunsOnItsThreadAndHandsOverOnTheGuiThread)
+{
+    ModelManager *s = emptyScene();
+    ModelRender *t = supporttest::model(supporttest::tShapeSoup()).release();
+    s->models.push_back(t);
+    ModelAutoSupportTask task;
+    task.pillarSize = 2.0f;
+    QSignalSpy spy(&task, &ModelAutoSupportTask::supportResult);
+
+    QString why;
+    ASSERT_TRUE(task.startGeneration(s, &why)) << why.toStdString();
+    EXPECT_TRUE(s->busy);
+    // A second support job is refused while this one holds the scene.
+    ModelAutoSupportTask other;
+    EXPECT_FALSE(other.startGeneration(s, &why));
+    EXPECT_FALSE(why.isEmpty());
+
+    ASSERT_TRUE(spy.wait(60000));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_TRUE(spy.at(0).at(0).toBool());
+    EXPECT_TRUE(t->getPillarManager().items.empty()); // nothing changes before the hand-over
+    EXPECT_TRUE(task.finishGeneration(s));
+    EXPECT_EQ(t->getPillarManager().items.size(), 24u);
+    EXPECT_FALSE(s->busy);
+    EXPECT_EQ(s->operationState, 35);
+    emptyScene();
+}
+
+TEST(ModelAutoSupportTask, RefusesWithoutTouchingTheScene)
+{
+    ModelManager *s = emptyScene();
+    ModelAutoSupportTask task;
+    QString why;
+    EXPECT_FALSE(task.startGeneration(s, &why));
+    EXPECT_EQ(why, QString("The platform is empty, please add model!"));
+    EXPECT_FALSE(s->busy);
+
+    s->models.push_back(supporttest::model(supporttest::tShapeSoup(), false).release());
+    EXPECT_FALSE(task.startGeneration(s, &why));
+    EXPECT_EQ(why, QString("Please select at least one model!"));
+
+    s->models[0]->setSelected(true, 1);
+    task.pillarSize = 0.0f;
+    EXPECT_FALSE(task.startGeneration(s, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(s->busy);
+
+    task.pillarSize = 4.0f;
+    s->busy = true; // another job runs
+    EXPECT_FALSE(task.startGeneration(s, &why));
+    EXPECT_FALSE(task.isRunning());
+    s->busy = false;
+    EXPECT_EQ(s->operationState, 0);
+    emptyScene();
+}
