@@ -4,6 +4,7 @@
 #include "SupportFixtures.h"
 
 #include "model/ModelAutoSupportTask.h"
+#include "model/SledBuilder.h"
 
 #include <QSignalSpy>
 
@@ -62,5 +63,36 @@ TEST(ModelAutoSupportTask, RefusesWithoutTouchingTheScene)
     EXPECT_FALSE(task.isRunning());
     s->busy = false;
     EXPECT_EQ(s->operationState, 0);
+    emptyScene();
+}
+
+TEST(ModelAutoSupportTask, SupportsThenSledsOverTheScene)
+{
+    ModelManager *s = emptyScene();
+    ModelRender *t = supporttest::model(supporttest::tShapeSoup()).release();
+    ModelRender *bare = supporttest::model(modeltest::cubeSoup(V(40, 0, 5), 4), false).release();
+    s->models = {t, bare};
+    QVector<QPointF> circle;
+    SledBuilder::UntilPoint(circle);
+
+    ModelAutoSupportTask task;
+    task.pillarSize = 2.0f;
+    QSignalSpy spy(&task, &ModelAutoSupportTask::supportResult);
+    QString why;
+    ASSERT_TRUE(task.startGeneration(s, &why));
+    // The sled command waits for the job like every other edit.
+    EXPECT_FALSE(SledBuilder::onCreateSled(*s, circle, &why));
+    EXPECT_FALSE(why.isEmpty());
+    ASSERT_TRUE(spy.wait(60000));
+    ASSERT_TRUE(task.finishGeneration(s));
+
+    s->dragAngles[0] = s->dragAngles[1] = s->dragAngles[2] = 30.0f;
+    ASSERT_TRUE(SledBuilder::onCreateSled(*s, circle, &why));
+    ASSERT_EQ(t->getPillarManager().items.size(), 25u);
+    EXPECT_TRUE(t->getPillarManager().items.back().isSled);
+    EXPECT_FALSE(t->getPillarManager().items.back().vertices.empty());
+    EXPECT_TRUE(bare->getPillarManager().items.empty());
+    for (float a : s->dragAngles)
+        EXPECT_EQ(a, 0.0f);
     emptyScene();
 }
