@@ -231,3 +231,25 @@ TEST(LayerOutput, PartWallsInnermostFirstThenFillsByLayer)
     EXPECT_TRUE(lists.walls.lines.empty());
     EXPECT_TRUE(lists.fills.lines.empty());
 }
+
+TEST(LayerOutput, StoppedRunEmitsNothing)
+{
+    SModel model;
+    model.layers.resize(1);
+    model.layers[0].parts = {wallsPart()};
+    Kinds kinds;
+    Lists lists;
+    ASSERT_FALSE(SliceRunFlag::sliceFlag);
+    DumpModelLayerGcode(lists.walls, lists.fills, 0, &model, kinds.outer, kinds.inner, kinds.fills, kinds.down,
+                        kinds.top, false, 2000, 50, 3, 2, 3, 0, 2, false, false, 0);
+    EXPECT_TRUE(lists.walls.lines.empty());
+    EXPECT_TRUE(lists.fills.lines.empty());
+
+    WrittenMoves out;
+    GCodeLine line;
+    line.config = &kinds.outer;
+    line.path = {{1000, 1000}, {2000, 1000}};
+    lists.walls.lines.push_back(line);
+    OutputLayerGcode(lists.walls);
+    EXPECT_TRUE(out.lines().isEmpty());
+}

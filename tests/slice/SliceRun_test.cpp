@@ -325,3 +325,23 @@ TEST_F(SliceRun, OffPlateQuestionAnsweredBothWays)
     EXPECT_TRUE(runOnWorker(generator, {grounded.get()}, path("plain"), window));
     EXPECT_TRUE(window.questions.isEmpty());
 }
+
+TEST_F(SliceRun, RaisedFirstLayerIsAnnouncedAndLiftedLikeTheOthers)
+{
+    // A first layer of 0.05 mm under 0.1 mm layers is raised to 0.08 mm; the
+    // lift threshold stays the setting itself, so the first layer is lifted.
+    RunSettings settings;
+    settings.firstLayerHeight = 0.05f;
+    Config raised = runConfig(settings);
+    generator.AttachGeneralConfig(&raised);
+    auto cube = boxOnPlate(0, 0, 10, 1, "/m/thin.stl");
+    ASSERT_TRUE(runOnWorker(generator, {cube.get()}, path("thin.lcp"), window));
+    const QStringList lines = readLines(path("thin.lcp"));
+    ASSERT_GT(lines.size(), 6);
+    EXPECT_EQ(lines[0], "M718 L10");
+    EXPECT_EQ(lines[4], "M712 N80");
+    const int change = lines.indexOf(";LAYER_CHANGE");
+    ASSERT_GT(change, 0);
+    EXPECT_EQ(lines.mid(change + 1, 3), (QStringList{"G0 F300 Z10.080", "G4 P1000", "G0 F300 Z0.080"}));
+    EXPECT_TRUE(lines.contains("G0 F300 Z0.980"));
+}
