@@ -2,7 +2,10 @@
 // plate, slices them through the front end with the current printer and
 // writes the print file, timing every stage.
 //
-//   lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] MODEL...
+//   lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] [--threads N,M,...] MODEL...
+//
+// Each thread count (default: 1 and the settings' slice thread count) gets
+// its own runs; the print files of all of them are compared byte for byte.
 #include "model/ModelManager.h"
 #include "model/ModelRender.h"
 #include "settings/Config.h"
@@ -12,9 +15,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cfloat>
 #include <cstdio>
 #include <memory>
@@ -52,7 +58,8 @@ public:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] MODEL...\n");
+    std::fprintf(stderr,
+                 "usage: lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] [--threads N,M,...] MODEL...\n");
     return 2;
 }
 
@@ -79,16 +86,19 @@ int main(int argc, char **argv)
     QString configDir = QCoreApplication::applicationDirPath() + "/config";
     QString out = QDir::temp().filePath("lumacast-slice-bench.lcp");
     int repeat = 1;
+    QString threadList;
     QStringList files;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
-        if ((a == "--config" || a == "--out" || a == "--repeat") && i + 1 < args.size()) {
+        if ((a == "--config" || a == "--out" || a == "--repeat" || a == "--threads") && i + 1 < args.size()) {
             const QString value = args[++i];
             if (a == "--config")
                 configDir = value;
             else if (a == "--out")
                 out = value;
+            else if (a == "--threads")
+                threadList = value;
             else
                 repeat = value.toInt();
         } else if (a.startsWith("--")) {
@@ -147,25 +157,50 @@ int main(int argc, char **argv)
     DefaultUser user;
     user.attach(worker);
 
-    for (int run = 1; run <= repeat; ++run) {
-        marks.clear();
-        clock.start();
-        const bool ok = generator.RunSlicer(models, out.toUtf8().toStdString(), &worker);
-        const qint64 total = clock.nsecsElapsed();
-        if (!ok) {
-            for (const QString &message : user.messages)
-                std::fprintf(stderr, "%s\n", qPrintable(message));
-            std::fprintf(stderr, "slicing failed\n");
-            return 1;
-        }
-        std::printf("run %d:", run);
-        for (std::size_t i = 0; i + 1 < marks.size(); ++i)
-            std::printf(" %s %.3f s,", marks[i].first.c_str(), (marks[i + 1].second - marks[i].second) / 1e9);
-        std::printf(" total %.3f s\n", total / 1e9);
+    std::vector<int> threadCounts;
+    for (const QString &part : threadList.split(',', Qt::SkipEmptyParts)) {
+        const int count = part.toInt();
+        if (count < 1)
+            return usage();
+        threadCounts.push_back(count);
     }
+    if (threadCounts.empty())
+        threadCounts = {1, std::max(1, config.slice_thread_count)};
+    QByteArray firstDigest;
+    bool sameBytes = true;
+    for (const int threads : threadCounts) {
+        config.slice_thread_count = threads;
+        for (int run = 1; run <= repeat; ++run) {
+            marks.clear();
+            clock.start();
+            const bool ok = generator.RunSlicer(models, out.toUtf8().toStdString(), &worker);
+            const qint64 total = clock.nsecsElapsed();
+            if (!ok) {
+                for (const QString &message : user.messages)
+                    std::fprintf(stderr, "%s\n", qPrintable(message));
+                std::fprintf(stderr, "slicing failed\n");
+                return 1;
+            }
+            std::printf("threads %d run %d:", threads, run);
+            for (std::size_t i = 0; i + 1 < marks.size(); ++i)
+                std::printf(" %s %.3f s,", marks[i].first.c_str(), (marks[i + 1].second - marks[i].second) / 1e9);
+            std::printf(" total %.3f s\n", total / 1e9);
+            QFile written(out);
+            QCryptographicHash digest(QCryptographicHash::Sha256);
+            if (!written.open(QIODevice::ReadOnly) || !digest.addData(&written)) {
+                std::fprintf(stderr, "cannot read %s\n", qPrintable(out));
+                return 1;
+            }
+            if (firstDigest.isEmpty())
+                firstDigest = digest.result();
+            else if (digest.result() != firstDigest)
+                sameBytes = false;
+        }
+    }
+    std::printf("print files of every run and thread count identical: %s\n", sameBytes ? "yes" : "NO");
     std::printf("print file: %s (%lld bytes), print time %d s, volume %.2f ml\n", qPrintable(out),
                 static_cast<long long>(QFileInfo(out).size()), generator.printSeconds,
                 static_cast<double>(generator.modelVolume));
     std::printf("peak memory: %.1f MiB\n", peakMemoryKiB() / 1024.0);
-    return 0;
+    return sameBytes ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "model/ModelManager.h"
 #include "model/ModelRender.h"
+#include "settings/Config.h"
 #include "settings/PrinterInfo.h"
 #include "slice/CNumberFormat.h"
 #include "slice/GCodeEncoder.h"
@@ -11,6 +12,7 @@
 #include "slice/LayerSkins.h"
 #include "slice/LayerWalls.h"
 #include "slice/ModelSliceThread.h"
+#include "slice/ParallelLayers.h"
 #include "slice/SModel.h"
 #include "slice/SliceGeneratorNew.h"
 #include "slice/SliceModelStages.h"
@@ -62,6 +64,12 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     heightTooSmall = false;
     sliceFlag = true;
     ModelManager *scene = ModelManager::GetInstance();
+    // The per-layer stages run on the settings' slice thread count (set here:
+    // the count belongs to the thread that starts the parallel loops).
+    const Config *threadSettings = frontEnd && frontEnd->generalConfig() ? frontEnd->generalConfig()
+                                                                         : (scene ? &scene->config : nullptr);
+    if (threadSettings)
+        omp_set_num_threads(std::max(1, threadSettings->slice_thread_count));
     delete encoder;
     encoder = new GCodeEncoder;
     delete timeCalculator;
@@ -205,11 +213,13 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
         upSkins = std::max(upSkins, 2 * layerCount);
     }
     const WallSettings wallSettings{width, SETTING<int>("insetCount"), SETTING<int>("enableOuterThinWall") != 0};
-    for (int k = 0; k < layerCount && sliceFlag; ++k) {
-        for (SModel *model : sliced)
-            MakeLayerWalls(model->layers[static_cast<std::size_t>(k)], wallSettings);
-        progressFraction += SliceProgressInfo::GetTimeFactor(2) / reportTotal;
-    }
+    forEachLayerInParallel(
+        layerCount, sliceFlag,
+        [&](int64_t k) {
+            for (SModel *model : sliced)
+                MakeLayerWalls(model->layers[static_cast<std::size_t>(k)], wallSettings);
+        },
+        [&] { progressFraction += SliceProgressInfo::GetTimeFactor(2) / reportTotal; });
     if (!sliceFlag)
         return finish(false);
 
@@ -218,11 +228,14 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     report(0, reportTotal, 3, "skin...", -1.0);
     progressFraction = SliceProgressInfo::GetStateProgress(2);
     const SkinSettings skinSettings{width, downSkins, upSkins, sparseSpacing, SETTING<int>("infillOverlap")};
-    for (int k = 0; k < layerCount && sliceFlag; ++k) {
-        for (SModel *model : sliced)
-            MakeLayerSkins(model->layers, k, skinSettings);
-        progressFraction += SliceProgressInfo::GetTimeFactor(3) / reportTotal;
-    }
+    // Skins read the walls of the layers around them: all walls are done.
+    forEachLayerInParallel(
+        layerCount, sliceFlag,
+        [&](int64_t k) {
+            for (SModel *model : sliced)
+                MakeLayerSkins(model->layers, static_cast<int>(k), skinSettings);
+        },
+        [&] { progressFraction += SliceProgressInfo::GetTimeFactor(3) / reportTotal; });
     if (!sliceFlag)
         return finish(false);
     progressFraction = SliceProgressInfo::GetStateProgress(3);
@@ -254,10 +267,14 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
 
     // 10. Infill lines, layer by layer.
     stage("fills");
-    for (int k = 0; k < layerCount && sliceFlag; ++k)
+    const int infillOverlap = SETTING<int>("infillOverlap");
+    const int sparsePattern = SETTING<int>("infillPattern");
+    const int skinPattern = SETTING<int>("solidInfillPattern");
+    forEachLayerInParallel(layerCount, sliceFlag, [&](int64_t k) {
         for (SModel *model : sliced)
-            parallelPrepareModelLayer(k, model, sparseSpacing, width, SETTING<int>("infillOverlap"),
-                                      SETTING<int>("infillPattern"), SETTING<int>("solidInfillPattern"), width);
+            parallelPrepareModelLayer(static_cast<int>(k), model, sparseSpacing, width, infillOverlap, sparsePattern,
+                                      skinPattern, width);
+    });
     if (!sliceFlag)
         return finish(false);
 

@@ -1,6 +1,7 @@
 #include "slice/PathOrdering.h"
 
 #include "slice/BridgeAngle.h"
+#include "slice/NearestPathOrder.h"
 #include "standard/PointHelpers.h"
 #include "standard/PolygonLocate.h"
 #include "standard/SliceRunFlag.h"
@@ -89,68 +90,14 @@ void AddOptimalPolyOrder(int mode, IntPoint target, const std::vector<const Path
         const Path &path = *paths[i];
         starts.push_back(isOpen(closedFlags, i) ? nearerEnd(path, current) : nearestVertex(path, current, evenOnly));
     }
-    std::vector<bool> picked(count, false);
-    // Each line's direction, worked out once for the whole greedy pass.
-    std::vector<IntPoint> lineDirection(count);
-    for (std::size_t i = 0; i < count; ++i)
-        if (paths[i]->size() == 2)
-            lineDirection[i] = PtNormal(PtDiffVector((*paths[i])[1], (*paths[i])[0]), 1000);
-
     // Greedy: the nearest path next; among lines at the same distance the one
     // parallel to the last line wins, so line fills zigzag.
-    IntPoint p = current;
-    IntPoint n(0, 0);
     std::vector<int> picks;
-    for (;;) {
-        if (!SliceRunFlag::sliceFlag)
-            break;
-        int best = -1;
-        int bestStart = -1;
-        float bestCost = 0.0f;
-        for (std::size_t i = 0; i < count; ++i) {
-            const Path &path = *paths[i];
-            if (picked[i] || path.empty())
-                continue;
-            int start = starts[base + i];
-            float cost = 0.0f;
-            if (path.size() == 2) {
-                const long long across = std::llabs(PtDotVector(n, lineDirection[i])) / 10000;
-                const float c0 = static_cast<float>(PtSquare(PtDiffVector(path[0], p)) + across);
-                const float c1 = static_cast<float>(PtSquare(PtDiffVector(path[1], p)) + across);
-                start = c1 < c0 ? 1 : 0;
-                cost = c1 < c0 ? c1 : c0;
-            } else {
-                if (start < 0)
-                    continue;
-                cost = distanceCost(path[static_cast<std::size_t>(start)], p);
-            }
-            if (best < 0 || cost < bestCost) {
-                best = static_cast<int>(i);
-                bestStart = start;
-                bestCost = cost;
-            }
-        }
-        if (best < 0)
-            break;
-        const std::size_t b = static_cast<std::size_t>(best);
-        const Path &path = *paths[b];
-        picked[b] = true;
-        starts[base + b] = bestStart;
-        picks.push_back(best);
-        if (path.size() == 2) {
-            const IntPoint &from = path[static_cast<std::size_t>(bestStart)];
-            const IntPoint &to = path[static_cast<std::size_t>(1 - bestStart)];
-            p = to;
-            n = PtCrossZ(PtNormal(PtDiffVector(to, from), 1000));
-        } else {
-            p = path[static_cast<std::size_t>(bestStart)];
-            n = IntPoint(0, 0);
-        }
-    }
+    greedyNearestPathOrder(paths, starts.data() + base, current, picks, SliceRunFlag::sliceFlag);
 
     // Final starts along the order.
     std::mt19937 random(static_cast<unsigned>(count)); // fixed seed: the same starts on every run
-    p = current;
+    IntPoint p = current;
     for (const int index : picks) {
         const std::size_t i = static_cast<std::size_t>(index);
         const Path &path = *paths[i];

@@ -7,44 +7,8 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
-#include <cmath>
 
 namespace {
-
-// A twisted tube with wavy outer and inner walls, closed by caps: outlines
-// with many small bumps and a hole in every layer.
-TestMesh wavyTube(float cx, float cy, float height, int around, int rings)
-{
-    TestMesh m;
-    const float pi = 3.14159265f;
-    auto radius = [&](int wall, float phi, float z) {
-        return wall == 0 ? 8.0f + 1.2f * std::sin(9 * phi + z / 2) + 0.3f * std::sin(31 * phi)
-                         : 4.0f + 0.7f * std::sin(7 * phi - z / 3);
-    };
-    for (int wall = 0; wall < 2; ++wall)
-        for (int r = 0; r <= rings; ++r)
-            for (int i = 0; i < around; ++i) {
-                const float z = height * static_cast<float>(r) / static_cast<float>(rings);
-                const float phi = 2 * pi * static_cast<float>(i) / static_cast<float>(around) + z / 10;
-                const float rad = radius(wall, phi, z);
-                m.add(cx + rad * std::cos(phi), cy + rad * std::sin(phi), z);
-            }
-    auto at = [&](int wall, int r, int i) { return (wall * (rings + 1) + r) * around + (i % around); };
-    for (int r = 0; r < rings; ++r)
-        for (int i = 0; i < around; ++i) {
-            m.face(at(0, r, i), at(0, r, i + 1), at(0, r + 1, i + 1));
-            m.face(at(0, r, i), at(0, r + 1, i + 1), at(0, r + 1, i));
-            m.face(at(1, r, i + 1), at(1, r, i), at(1, r + 1, i));
-            m.face(at(1, r, i + 1), at(1, r + 1, i), at(1, r + 1, i + 1));
-        }
-    for (int i = 0; i < around; ++i) {
-        m.face(at(0, rings, i), at(0, rings, i + 1), at(1, rings, i + 1));
-        m.face(at(0, rings, i), at(1, rings, i + 1), at(1, rings, i));
-        m.face(at(0, 0, i + 1), at(0, 0, i), at(1, 0, i));
-        m.face(at(0, 0, i + 1), at(1, 0, i), at(1, 0, i + 1));
-    }
-    return m;
-}
 
 struct ThreadedRun
 {
