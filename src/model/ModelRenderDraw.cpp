@@ -82,8 +82,12 @@ void ModelRender::render(const Vector3D<int> &colour, bool outOfRange, bool, boo
     const GLfloat *frontColour = showErrors && defective ? errorColor : front;
     if (outOfRange)
         frontColour = outRangeColor;
+    // Back faces keep innerColor while the current colour drives the front.
+    // Set as a material of its own: some drivers apply a colour tracked for
+    // a face only when drawing, after the tracking moved on to the front.
     setMaterial(GL_BACK, innerColor);
     setMaterial(GL_FRONT, frontColour);
+    glMaterialfv(GL_BACK, GL_AMBIENT_AND_DIFFUSE, innerColor);
     glDisable(GL_BLEND);
 
     const bool vbo = GLVBO::isVBOSupported();

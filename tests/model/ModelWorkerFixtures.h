@@ -12,15 +12,14 @@
 
 namespace scenetest {
 
-// An ASCII STL box from lo to hi.
-inline QString writeBoxStl(const QString &path, const V &lo, const V &hi)
+// An ASCII STL file of a triangle soup.
+inline QString writeSoupStl(const QString &path, const std::vector<V> &soup)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return QString();
     QTextStream out(&file);
     out << "solid box\n";
-    const std::vector<V> soup = modeltest::boxSoup(lo, hi);
     for (std::size_t i = 0; i + 2 < soup.size(); i += 3) {
         out << "facet normal 0 0 0\nouter loop\n";
         for (std::size_t k = i; k < i + 3; ++k)
@@ -29,6 +28,12 @@ inline QString writeBoxStl(const QString &path, const V &lo, const V &hi)
     }
     out << "endsolid box\n";
     return path;
+}
+
+// An ASCII STL box from lo to hi.
+inline QString writeBoxStl(const QString &path, const V &lo, const V &hi)
+{
+    return writeSoupStl(path, modeltest::boxSoup(lo, hi));
 }
 
 inline QString writeText(const QString &path, const char *text)
