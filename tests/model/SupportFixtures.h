@@ -132,7 +132,7 @@ inline std::vector<V> sphereSoup(const V &centre, float radius, int rings, int s
     auto at = [&](int i, int j) {
         if (i == 0 || i == rings)
             return V(centre.x, centre.y, centre.z + (i == 0 ? radius : -radius));
-        const double theta = M_PI * i / rings, phi = 2.0 * M_PI * j / segments;
+        const double theta = M_PI * i / rings, phi = 2.0 * M_PI * (j % segments) / segments;
         return V(static_cast<float>(centre.x + radius * std::sin(theta) * std::cos(phi)),
                  static_cast<float>(centre.y + radius * std::sin(theta) * std::sin(phi)),
                  static_cast<float>(centre.z + radius * std::cos(theta)));
