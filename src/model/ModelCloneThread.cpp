@@ -16,6 +16,10 @@ ModelCloneThread::~ModelCloneThread()
     for (ModelRender *copy : pending)
         delete copy;
     pending.clear();
+    // A job whose hand-over never ran must not leave the scene busy.
+    if (handOverPending)
+        if (ModelManager *scene = ModelManager::GetInstance())
+            scene->busy = false;
 }
 
 void ModelCloneThread::run()
@@ -42,6 +46,7 @@ void ModelCloneThread::run()
     {
         QMutexLocker locker(&pendingLock);
         pending.insert(pending.end(), copies.begin(), copies.end());
+        handOverPending = true;
     }
     QMetaObject::invokeMethod(this, [this] { takeCopies(); }, Qt::QueuedConnection);
 }
@@ -52,6 +57,7 @@ void ModelCloneThread::takeCopies()
     {
         QMutexLocker locker(&pendingLock);
         copies.swap(pending);
+        handOverPending = false;
     }
     ModelManager *scene = ModelManager::GetInstance();
     if (!scene)

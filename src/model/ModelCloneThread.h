@@ -31,5 +31,6 @@ private:
 
     int cloneCount = 1;
     QMutex pendingLock;
+    bool handOverPending = false;
     std::vector<ModelRender *> pending;
 };

@@ -68,6 +68,10 @@ ModelCuttingThread::~ModelCuttingThread()
     for (ModelRender *part : pendingParts)
         delete part;
     pendingParts.clear();
+    // A job whose ending never ran must not leave the scene busy.
+    if (handOverPending)
+        if (ModelManager *scene = ModelManager::GetInstance())
+            scene->busy = false;
 }
 
 void ModelCuttingThread::run()
@@ -107,6 +111,7 @@ void ModelCuttingThread::run()
         pendingSource = source;
         pendingParts = parts;
         pendingDeclined = declined;
+        handOverPending = true;
     }
     QMetaObject::invokeMethod(this, [this] { finishCut(); }, Qt::QueuedConnection);
 }
@@ -122,6 +127,7 @@ void ModelCuttingThread::finishCut()
         parts.swap(pendingParts);
         declined = pendingDeclined;
         pendingSource = nullptr;
+        handOverPending = false;
     }
     ModelManager *scene = ModelManager::GetInstance();
     if (!scene)

@@ -36,6 +36,7 @@ private:
     void finishCut();
 
     QMutex pendingLock;
+    bool handOverPending = false;
     ModelRender *pendingSource = nullptr;
     std::vector<ModelRender *> pendingParts;
     bool pendingDeclined = false;
