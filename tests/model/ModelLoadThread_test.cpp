@@ -4,6 +4,7 @@
 
 #include "model/ModelLoadThread.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -102,6 +103,13 @@ TEST(ModelLoadThread, BadFilesAreSkippedAndGoodOnesPlacedBesideTheScene)
 
     ModelLoadThread worker;
     Answerer answerer(&worker, {});
+    // The new model joins the scene on the GUI thread, before the result.
+    std::size_t modelsAtResult = 0;
+    bool resultOnGuiThread = false;
+    QObject::connect(&worker, &ModelLoadThread::loadResult, &worker, [&](int, int) {
+        resultOnGuiThread = QThread::currentThread() == qApp->thread();
+        modelsAtResult = s->models.size();
+    }, Qt::DirectConnection);
     const QList<QVariant> result =
         load(worker, {dir.filePath("missing.stl"), faceless, good, text});
     ASSERT_EQ(result.size(), 2);
@@ -113,6 +121,8 @@ TEST(ModelLoadThread, BadFilesAreSkippedAndGoodOnesPlacedBesideTheScene)
     EXPECT_TRUE(answerer.asked[0].contains("missing.stl"));
 
     ASSERT_EQ(s->models.size(), 2u);
+    EXPECT_TRUE(resultOnGuiThread);
+    EXPECT_EQ(modelsAtResult, 2u);
     // Set down on the plate and moved next to the first model, 4 mm away.
     expectBox(*s->models[1]->getBoundingBox(), V(9, -6, 0), V(21, 6, 12));
     EXPECT_EQ(static_cast<int>(s->undoRedo.records().size()), recordsBefore + 1);
