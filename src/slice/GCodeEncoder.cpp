@@ -93,17 +93,6 @@ void GCodeEncoder::encodeArgCodeDirectToBuffer(const char *format, ...)
     writeRaw(line);
 }
 
-void GCodeEncoder::encodeArgCodeToBuffer(const char *format, ...)
-{
-    if (!isOpen())
-        return;
-    va_list args;
-    va_start(args, format);
-    const std::string text = formatCLocaleV(format, args);
-    va_end(args);
-    encodeCodeToBuffer(true, text.c_str());
-}
-
 std::string GCodeEncoder::filterLines(const std::string &text)
 {
     std::string out;

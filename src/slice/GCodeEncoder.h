@@ -19,7 +19,6 @@ public:
     bool setFilename(std::string path) override;
     void clearFile() override;
     void encodeArgCodeDirectToBuffer(const char *format, ...) override __attribute__((format(printf, 2, 3)));
-    void encodeArgCodeToBuffer(const char *format, ...) override __attribute__((format(printf, 2, 3)));
     void encodeCodeToBuffer(bool flag, const char *text) override;
     bool postProcess(float printTime, double *used, double *cost, int currency) override;
     void g01Encode(unsigned short code, float x, float y, float z, float f, bool hasX, bool hasY, bool hasZ,

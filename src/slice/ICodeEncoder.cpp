@@ -265,15 +265,6 @@ void ICodeEncoder::encodeArgCodeDirectToBuffer(const char *format, ...)
     encodeCodeToBuffer(true, text.c_str());
 }
 
-void ICodeEncoder::encodeArgCodeToBuffer(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const std::string text = formatCLocaleV(format, args);
-    va_end(args);
-    encodeCodeToBuffer(true, text.c_str());
-}
-
 void ICodeEncoder::encodeCodeToBuffer(bool flag, const char *text)
 {
     if (!m_open || !text)

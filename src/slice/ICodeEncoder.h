@@ -30,7 +30,6 @@ public:
     bool setFilename(std::string path) override;
     void clearFile() override;
     void encodeArgCodeDirectToBuffer(const char *format, ...) override __attribute__((format(printf, 2, 3)));
-    void encodeArgCodeToBuffer(const char *format, ...) override __attribute__((format(printf, 2, 3)));
     // With flag set, X, Y and Z take the writer's current position.
     void encodeCodeToBuffer(bool flag, const char *text) override;
     // Fills the five statistics records the caller wrote first (print time,

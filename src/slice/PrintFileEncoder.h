@@ -18,8 +18,8 @@ public:
     // printf-style line written as it is (text form) or as records (binary form).
     virtual void encodeArgCodeDirectToBuffer(const char *format, ...)
         __attribute__((format(printf, 2, 3))) = 0;
-    // printf-style text passed through the line filter.
-    virtual void encodeArgCodeToBuffer(const char *format, ...) __attribute__((format(printf, 2, 3))) = 0;
+    // printf-style text (C locale) passed to encodeCodeToBuffer with flag set.
+    virtual void encodeArgCodeToBuffer(const char *format, ...) __attribute__((format(printf, 2, 3)));
     virtual void encodeCodeToBuffer(bool flag, const char *text) = 0;
     // Ends the file with statistics lines or records; false when it could not
     // be written completely.
