@@ -6,6 +6,7 @@
 #include "model/ModelAutoSupportTask.h"
 
 #include <map>
+#include <tuple>
 #include <set>
 
 using namespace supporttest;
@@ -205,4 +206,25 @@ TEST(AutoSupportGeneration, NegativeAngleClearsThePillarsAndKeepsTheSpacing)
     ModelAutoSupportTask::applyResult(r, f.list());
     EXPECT_TRUE(f.sphere->getPillarManager().items.empty());
     EXPECT_FLOAT_EQ(f.sphere->getPillarManager().spacing, 3.0f);
+}
+
+TEST(AutoSupportGeneration, TheSameSceneGivesTheSamePillarsEveryTime)
+{
+    Fixture f;
+    const AutoSupportResult a = ModelAutoSupportTask::generate(f.list(), templates(), 60.0, 2.0f, false);
+    const AutoSupportResult b = ModelAutoSupportTask::generate(f.list(), templates(), 60.0, 2.0f, false);
+    ASSERT_EQ(a.supports.size(), b.supports.size());
+    for (size_t k = 0; k < a.supports.size(); ++k)
+    {
+        ASSERT_EQ(a.supports[k].items.size(), b.supports[k].items.size());
+        for (size_t i = 0; i < a.supports[k].items.size(); ++i)
+        {
+            EXPECT_EQ(a.supports[k].items[i].vertices, b.supports[k].items[i].vertices);
+            EXPECT_EQ(a.supports[k].items[i].networkId, b.supports[k].items[i].networkId);
+        }
+    }
+    ASSERT_EQ(a.links.size(), b.links.size());
+    for (size_t i = 0; i < a.links.size(); ++i)
+        EXPECT_EQ(std::make_tuple(a.links[i].model, a.links[i].item, a.links[i].networkId),
+                  std::make_tuple(b.links[i].model, b.links[i].item, b.links[i].networkId));
 }
