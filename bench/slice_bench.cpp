@@ -77,6 +77,15 @@ long peakMemoryKiB()
     return usage.ru_maxrss;
 }
 
+// User and system time of every thread of the process so far.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,9 +159,16 @@ int main(int argc, char **argv)
 
     SliceGeneratorNew generator;
     generator.AttachGeneralConfig(&config);
-    std::vector<std::pair<std::string, qint64>> marks;
+    // Stage name, wall clock and the process's CPU time (all threads) at its start.
+    struct Mark
+    {
+        std::string stage;
+        qint64 wall;
+        double cpu;
+    };
+    std::vector<Mark> marks;
     QElapsedTimer clock;
-    generator.stageObserver = [&](const char *stage) { marks.emplace_back(stage, clock.nsecsElapsed()); };
+    generator.stageObserver = [&](const char *stage) { marks.push_back({stage, clock.nsecsElapsed(), cpuSeconds()}); };
     ModelSliceThread worker;
     DefaultUser user;
     user.attach(worker);
@@ -183,7 +199,8 @@ int main(int argc, char **argv)
             }
             std::printf("threads %d run %d:", threads, run);
             for (std::size_t i = 0; i + 1 < marks.size(); ++i)
-                std::printf(" %s %.3f s,", marks[i].first.c_str(), (marks[i + 1].second - marks[i].second) / 1e9);
+                std::printf(" %s %.3f s (cpu %.3f),", marks[i].stage.c_str(), (marks[i + 1].wall - marks[i].wall) / 1e9,
+                            marks[i + 1].cpu - marks[i].cpu);
             std::printf(" total %.3f s\n", total / 1e9);
             QFile written(out);
             QCryptographicHash digest(QCryptographicHash::Sha256);

@@ -1,6 +1,7 @@
 #include "slice/GCodeEncoder.h"
 
 #include "slice/CNumberFormat.h"
+#include "slice/FixedPointText.h"
 #include "slice/PrintFileText.h"
 
 #include <cmath>
@@ -138,16 +139,29 @@ void GCodeEncoder::g01Encode(unsigned short code, float x, float y, float z, flo
 {
     if (!isOpen())
         return;
-    std::string line = formatCLocale("G%d", static_cast<int>(code));
-    if (hasF)
-        line += formatCLocale(" F%d", truncatedFeed(f));
+    // Millions of these lines: numbers are appended directly, with printf's
+    // "%d" and "%0.3f" characters.
+    std::string line;
+    line.reserve(48);
+    line += 'G';
+    appendDecimal(line, code);
+    if (hasF) {
+        line += " F";
+        appendDecimal(line, truncatedFeed(f));
+    }
     // The printer's X and Y origin lies 60 mm inside the plate corner.
-    if (hasX)
-        line += formatCLocale(" X%0.3f", static_cast<double>(x - 60.0f));
-    if (hasY)
-        line += formatCLocale(" Y%0.3f", static_cast<double>(y - 60.0f));
-    if (hasZ)
-        line += formatCLocale(" Z%0.3f", static_cast<double>(z));
+    if (hasX) {
+        line += " X";
+        appendFixed3(line, x - 60.0f);
+    }
+    if (hasY) {
+        line += " Y";
+        appendFixed3(line, y - 60.0f);
+    }
+    if (hasZ) {
+        line += " Z";
+        appendFixed3(line, z);
+    }
     line += '\n';
     writeRaw(line);
 }
