@@ -9,6 +9,7 @@
 #include "slice/Gcode.h"
 #include "slice/GcodeLogic.h"
 #include "slice/LayerOutput.h"
+#include "slice/LayerPipeline.h"
 #include "slice/LayerSkins.h"
 #include "slice/LayerWalls.h"
 #include "slice/ModelSliceThread.h"
@@ -23,6 +24,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <memory>
+#include <omp.h>
 
 namespace {
 
@@ -223,21 +225,9 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     if (!sliceFlag)
         return finish(false);
 
-    // 7. Skins.
-    stage("skins");
+    // 7. Skins: made together with the infill lines (step 10) while the
+    // layers are written.
     report(0, reportTotal, 3, "skin...", -1.0);
-    progressFraction = SliceProgressInfo::GetStateProgress(2);
-    const SkinSettings skinSettings{width, downSkins, upSkins, sparseSpacing, SETTING<int>("infillOverlap")};
-    // Skins read the walls of the layers around them: all walls are done.
-    forEachLayerInParallel(
-        layerCount, sliceFlag,
-        [&](int64_t k) {
-            for (SModel *model : sliced)
-                MakeLayerSkins(model->layers, static_cast<int>(k), skinSettings);
-        },
-        [&] { progressFraction += SliceProgressInfo::GetTimeFactor(3) / reportTotal; });
-    if (!sliceFlag)
-        return finish(false);
     progressFraction = SliceProgressInfo::GetStateProgress(3);
     report(0, reportTotal, 3, "skin...", progressFraction);
 
@@ -265,21 +255,26 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
         }
     }
 
-    // 10. Infill lines, layer by layer.
-    stage("fills");
+    // 10. Skins and infill lines of each layer, on the slice threads, lowest
+    // layers first, while this thread writes the finished layers in order
+    // (step 12). A layer's skins read only the walls of the layers around it
+    // (all done) and its infill lines only its own areas and the outlines of
+    // the layer below, and writing a layer touches only that layer, so the
+    // file is the same whatever the timing.
+    stage("skins, fills and output");
     const int infillOverlap = SETTING<int>("infillOverlap");
     const int sparsePattern = SETTING<int>("infillPattern");
     const int skinPattern = SETTING<int>("solidInfillPattern");
-    forEachLayerInParallel(layerCount, sliceFlag, [&](int64_t k) {
+    const SkinSettings skinSettings{width, downSkins, upSkins, sparseSpacing, infillOverlap};
+    LayerPipeline layerAreas(layerCount, sliceFlag, omp_get_max_threads(), [&](int64_t k) {
+        for (SModel *model : sliced)
+            MakeLayerSkins(model->layers, static_cast<int>(k), skinSettings);
         for (SModel *model : sliced)
             parallelPrepareModelLayer(static_cast<int>(k), model, sparseSpacing, width, infillOverlap, sparsePattern,
                                       skinPattern, width);
     });
-    if (!sliceFlag)
-        return finish(false);
 
     // 11. Header.
-    stage("output");
     progressFraction = SliceProgressInfo::GetStateProgress(3) + 0.2;
     const int laserPower = SETTING<int>("laserPower");
     encoder->encodeArgCodeToBuffer(";ModelSnapshot begin");
@@ -304,6 +299,8 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     const int infillPattern = SETTING<int>("infillPattern");
     info.stageProgressValid = false;
     for (int k = 0; k < layerCount && sliceFlag; ++k) {
+        if (!layerAreas.waitFor(k))
+            break;
         const int infillSpeed = RampedSpeed(SETTING<int>("infillSpeed"), initialSpeed, k, rampLayers);
         outerWall.speed = RampedSpeed(SETTING<int>("inset0Speed"), initialSpeed, k, rampLayers);
         innerWall.speed = RampedSpeed(SETTING<int>("insetXSpeed"), initialSpeed, k, rampLayers);
@@ -351,6 +348,7 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
         computed.UpdateNewInfo(k + 1, reportTotal, 4, "export...");
         report(k + 1, reportTotal, 4, "export...", 0.8 * computed.fraction + 0.4);
     }
+    layerAreas.finish();
     if (!sliceFlag)
         return finish(false);
 
