@@ -1,7 +1,10 @@
 #include "model/MeshFileWriter.h"
 
+#include "model/ModelMesh.h"
+
 #include <QtEndian>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -9,17 +12,25 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 20;
 }
 
-MeshFileWriter::MeshFileWriter(const QString &path) : file(path) {}
-
-MeshFileWriter::~MeshFileWriter()
+bool exportableFaceCount(const ModelMesh &mesh, std::size_t &count)
 {
-    if (file.isOpen())
-        file.cancelWriting();
+    const std::vector<TriangleFace> &faces = *mesh.GetFacesVecPtr();
+    const std::size_t vertexCount = mesh.GetVerticesVecPtr()->size();
+    count = std::min(faces.size(), static_cast<std::size_t>(std::max(mesh.GetFaceNum(), 0)));
+    for (std::size_t f = 0; f < count; ++f) {
+        for (int index : faces[f].index) {
+            if (index < 0 || static_cast<std::size_t>(index) >= vertexCount)
+                return false;
+        }
+    }
+    return true;
 }
+
+MeshFileWriter::MeshFileWriter(const QString &path) : target(path) {}
 
 bool MeshFileWriter::open()
 {
-    failed = !file.open(QIODevice::WriteOnly);
+    failed = !file.open(target);
     return !failed;
 }
 
@@ -44,6 +55,16 @@ void MeshFileWriter::appendFixed(double value, int decimals)
         return;
     }
     append(text, static_cast<std::size_t>(result.ptr - text));
+}
+
+void MeshFileWriter::appendTriple(const Vector3D<float> &v, int decimals)
+{
+    appendFixed(static_cast<double>(v.x), decimals);
+    append(" ");
+    appendFixed(static_cast<double>(v.y), decimals);
+    append(" ");
+    appendFixed(static_cast<double>(v.z), decimals);
+    append("\n");
 }
 
 void MeshFileWriter::appendInt(long long value)
@@ -73,8 +94,7 @@ void MeshFileWriter::flush()
         buffer.clear();
         return;
     }
-    const qint64 written = file.write(buffer.data(), static_cast<qint64>(buffer.size()));
-    if (written != static_cast<qint64>(buffer.size()))
+    if (!file.write(buffer.data(), static_cast<qint64>(buffer.size())))
         failed = true;
     buffer.clear();
 }
@@ -83,8 +103,7 @@ bool MeshFileWriter::commit()
 {
     flush();
     if (failed || !file.isOpen()) {
-        if (file.isOpen())
-            file.cancelWriting();
+        file.discard();
         return false;
     }
     return file.commit();

@@ -1,9 +1,18 @@
 #pragma once
 
-#include <QSaveFile>
+#include "standard/AtomicFileWriter.h"
+
+#include "standard/Vector3D.h"
+
 #include <QString>
 
 #include <string>
+
+class ModelMesh;
+
+// How many faces of the mesh a writer exports (its face count, bounded by the
+// face array); false when one of them names a vertex that does not exist.
+bool exportableFaceCount(const ModelMesh &mesh, std::size_t &count);
 
 // Buffered writer of a model file: the data goes to a temporary file beside the
 // target, which replaces the target only when everything was written.
@@ -11,7 +20,6 @@ class MeshFileWriter
 {
 public:
     explicit MeshFileWriter(const QString &path);
-    ~MeshFileWriter();
     MeshFileWriter(const MeshFileWriter &) = delete;
     MeshFileWriter &operator=(const MeshFileWriter &) = delete;
 
@@ -22,6 +30,8 @@ public:
     // A number in fixed notation with the given decimals and a decimal point,
     // whatever the user's locale.
     void appendFixed(double value, int decimals);
+    // "x y z" and a line end, each in fixed notation.
+    void appendTriple(const Vector3D<float> &v, int decimals);
     void appendInt(long long value);
     void appendFloatLE(float value);
     void appendUInt32LE(unsigned int value);
@@ -31,7 +41,8 @@ public:
 private:
     void flush();
 
-    QSaveFile file;
+    QString target;
+    AtomicFileWriter file;
     std::string buffer;
     bool failed = false;
 };

@@ -1,5 +1,6 @@
 #include "model/MeshWelder.h"
 
+#include "model/FiniteChecks.h"
 #include "model/FlatIndexMap.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@
 namespace {
 
 constexpr std::int32_t kExactCell = 30;
-
-bool isFinitePoint(const Vector3D<float> &p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 // Vertex buckets kept as singly linked lists in creation order, so that the
 // first matching vertex of a bucket wins without a vector per bucket.

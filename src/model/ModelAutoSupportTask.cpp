@@ -1,5 +1,6 @@
 #include "ModelAutoSupportTask.h"
 
+#include "FiniteChecks.h"
 #include "ModelManager.h"
 #include "ModelRender.h"
 #include "PillarSupportelement.h"
@@ -13,16 +14,6 @@ namespace
 {
 // Largest grid the job builds (cells of the face bucket grid).
 constexpr double maxGridCells = 4.0 * 1024 * 1024;
-
-bool invertible(const Matrix4<double> &m)
-{
-    Matrix4<double> inverse = m;
-    inverse.Inverse();
-    for (double e : inverse.m)
-        if (!std::isfinite(e))
-            return false;
-    return true;
-}
 
 // Bars crossing any face listed in the bucket cells under them.
 struct BucketObstruction
@@ -85,7 +76,7 @@ QString ModelAutoSupportTask::checkRequest(const std::vector<ModelRender *> &mod
     {
         if (!m)
             return tr("The model list is damaged.");
-        if (m->isSelected() && !invertible(m->getModelMatrix()))
+        if (m->isSelected() && !isInvertible(m->getModelMatrix()))
             return tr("A selected model has been scaled to nothing along an axis, so supports cannot be placed "
                       "under it.");
         const BoundingBox *b = m->getBoundingBox();

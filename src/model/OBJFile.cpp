@@ -1,5 +1,6 @@
 #include "model/OBJFile.h"
 
+#include "model/FiniteChecks.h"
 #include "model/MeshFileWriter.h"
 #include "model/MeshTextNumbers.h"
 #include "model/ModelMesh.h"
@@ -94,11 +95,6 @@ long long cornerIndex(const Piece &piece)
     return value - 1;
 }
 
-bool isFinitePoint(const Vector3D<float> &p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 // Drops the faces that use a vertex with a non-finite coordinate and those
 // vertices themselves, renumbering the rest.
 void dropNonFinite(std::vector<Vector3D<float>> &vertices, std::vector<TriangleFace> &faces)
@@ -190,13 +186,9 @@ bool OBJFile::SaveFile(QString path, const ModelMesh &mesh, std::vector<ModelRen
 {
     const std::vector<TriangleFace> &faces = *mesh.GetFacesVecPtr();
     const std::vector<Vector3D<float>> &vertices = *mesh.GetVerticesVecPtr();
-    const std::size_t faceCount = std::min(faces.size(), static_cast<std::size_t>(std::max(mesh.GetFaceNum(), 0)));
-    for (std::size_t f = 0; f < faceCount; ++f) {
-        for (int index : faces[f].index) {
-            if (index < 0 || static_cast<std::size_t>(index) >= vertices.size())
-                return false;
-        }
-    }
+    std::size_t faceCount = 0;
+    if (!exportableFaceCount(mesh, faceCount))
+        return false;
     MeshFileWriter out(path);
     if (!out.open())
         return false;
@@ -211,12 +203,7 @@ bool OBJFile::SaveFile(QString path, const ModelMesh &mesh, std::vector<ModelRen
             number = ++written;
             const Vector3D<float> &v = vertices[static_cast<std::size_t>(index)];
             out.append("v ");
-            out.appendFixed(static_cast<double>(v.x), 5);
-            out.append(" ");
-            out.appendFixed(static_cast<double>(v.y), 5);
-            out.append(" ");
-            out.appendFixed(static_cast<double>(v.z), 5);
-            out.append("\n");
+            out.appendTriple(v, 5);
         }
     }
     out.append("\n");
@@ -227,12 +214,7 @@ bool OBJFile::SaveFile(QString path, const ModelMesh &mesh, std::vector<ModelRen
         const Vector3D<float> &c = vertices[static_cast<std::size_t>(t.index[2])];
         const Vector3D<float> n = (b - a).Cross(c - a).Normalize();
         out.append("vn ");
-        out.appendFixed(static_cast<double>(n.x), 3);
-        out.append(" ");
-        out.appendFixed(static_cast<double>(n.y), 3);
-        out.append(" ");
-        out.appendFixed(static_cast<double>(n.z), 3);
-        out.append("\n");
+        out.appendTriple(n, 3);
     }
     out.append("\n");
     for (std::size_t f = 0; f < faceCount; ++f) {

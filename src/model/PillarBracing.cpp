@@ -1,5 +1,6 @@
 #include "PillarBracing.h"
 
+#include "FiniteChecks.h"
 #include "ModelRender.h"
 #include "SupportTemplateInstance.h"
 #include "standard/IntersectTriangle.h"
@@ -11,11 +12,6 @@
 namespace
 {
 using Item = PillarSupportManager::PillarSupportItem;
-
-bool finite(const Vector3D<float> &v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 bool sameFrame(const Item &item, const BracingModel &model)
 {
@@ -39,13 +35,11 @@ bool PillarBracing::currentTrunkCenter(const Item &item, const BracingModel &mod
     if (sameFrame(item, model))
     {
         out = item.trunkCenter;
-        return finite(out);
+        return isFinitePoint(out);
     }
-    Matrix4<double> inverse = item.modelMatrix;
-    inverse.Inverse();
-    for (double e : inverse.m)
-        if (!std::isfinite(e))
-            return false;
+    Matrix4<double> inverse;
+    if (!finiteInverse(item.modelMatrix, inverse))
+        return false;
     Vector3D<float> v = item.trunkCenter - item.modelPosition;
     v.Multiple4(inverse.m);
     v -= item.modelInnerPosition;
@@ -53,7 +47,7 @@ bool PillarBracing::currentTrunkCenter(const Item &item, const BracingModel &mod
     v.Multiple4(model.matrix.m);
     v += model.position;
     out = v;
-    return finite(out);
+    return isFinitePoint(out);
 }
 
 bool PillarBracing::candidate(const Item &item, const BracingModel &model, Partner &out, const Vector3D<float> &from)

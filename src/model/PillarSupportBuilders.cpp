@@ -2,6 +2,7 @@
 // hand and the automatic pillar, and their conversion into a model's frame.
 #include "PillarSupportManager.h"
 
+#include "FiniteChecks.h"
 #include "PillarBracing.h"
 #include "PillarSupportelement.h"
 #include "SupportTemplateInstance.h"
@@ -19,21 +20,6 @@ constexpr double halfTurn = 3.1415926;
 bool templatesUsable(const PillarSupportelement *tip, const PillarSupportelement *body)
 {
     return tip && tip->isUsable() && body && body->isUsable();
-}
-
-bool finite(const Vector3D<float> &v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool invertible(const Matrix4<double> &m)
-{
-    Matrix4<double> inverse = m;
-    inverse.Inverse();
-    for (double e : inverse.m)
-        if (!std::isfinite(e))
-            return false;
-    return true;
 }
 
 // Appends the piece when its size is usable; a piece of no size is left out.
@@ -57,8 +43,8 @@ bool PillarSupportManager::PillarSupportItem::makeVertices(const PillarSupportel
     vertices.clear();
     builtContactPoint = contactPoint;
     builtKneePoint = kneePoint;
-    if (!templatesUsable(tip, body) || !(radius > 0.0f) || !std::isfinite(height) || !finite(contactPoint)
-        || !finite(kneePoint))
+    if (!templatesUsable(tip, body) || !(radius > 0.0f) || !std::isfinite(height) || !isFinitePoint(contactPoint)
+        || !isFinitePoint(kneePoint))
         return false;
     const Vector3D<float> a = contactPoint, b = kneePoint;
     const double r = radius;
@@ -118,7 +104,7 @@ bool PillarSupportManager::PillarSupportItem::makeVertices(const PillarSupportel
     vertices.clear();
     footPoint = foot;
     footSet = true;
-    if (!templatesUsable(tip, body) || !(radius > 0.0f) || !std::isfinite(height) || !finite(foot))
+    if (!templatesUsable(tip, body) || !(radius > 0.0f) || !std::isfinite(height) || !isFinitePoint(foot))
         return false;
     const double r = radius;
     const float h = height;
@@ -178,7 +164,7 @@ bool PillarSupportManager::transformSupportsToModel(PillarSupportItem &item, con
                                                     const Vector3D<float> &c, const Vector3D<float> &p,
                                                     const Matrix4<double> &m, float grow, PillarBracing *bracing)
 {
-    if (!invertible(m))
+    if (!isInvertible(m))
         return false;
     const bool built = !build || item.makeVertices(tip, body, bracing);
     return transformSupportsToModel(item, false, normals, c, p, m, grow) && built;
@@ -190,7 +176,7 @@ bool PillarSupportManager::transformSupportsToModel(const PillarSupportelement *
                                                     const Matrix4<double> &m, float f, int i, double d,
                                                     PillarBracing *bracing)
 {
-    if (!invertible(m))
+    if (!isInvertible(m))
         return false;
     const bool built = !build || item.makeVertices(tip, body, item.position, f, i, d, bracing);
     return transformSupportsToModel(item, false, normals, c, p, m, 0.0f) && built;

@@ -3,11 +3,11 @@
 
 #include "ByteBufferReader.h"
 #include "ByteBufferWriter.h"
+#include "standard/AtomicFileWriter.h"
 
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace
@@ -17,12 +17,10 @@ constexpr float restoredBoxGrow = -0.03f;
 
 bool PillarSupportManager::saveFile(const QString &path, bool text) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    QByteArray bytes;
     if (text)
     {
-        QTextStream out(&file);
+        QTextStream out(&bytes, QIODevice::WriteOnly);
         out << spacing << "\n" << static_cast<int>(items.size()) << "\n";
         for (size_t i = 0; i < items.size(); ++i)
         {
@@ -38,7 +36,7 @@ bool PillarSupportManager::saveFile(const QString &path, bool text) const
     else
     {
         const int size = 8 + recordSize * static_cast<int>(items.size());
-        QByteArray bytes(size, '\0');
+        bytes = QByteArray(size, '\0');
         ByteBufferWriter w(bytes.data(), size);
         w.writeFloat(spacing);
         w.writeInt32(static_cast<int32_t>(items.size()));
@@ -47,13 +45,8 @@ bool PillarSupportManager::saveFile(const QString &path, bool text) const
             writeRecord(bytes.data() + w.position(), item);
             w.skip(recordSize);
         }
-        if (file.write(bytes) != bytes.size())
-        {
-            file.cancelWriting();
-            return false;
-        }
     }
-    return file.commit();
+    return AtomicFileWriter::writeWhole(path, bytes);
 }
 
 bool PillarSupportManager::loadFile(const QString &path)

@@ -4,6 +4,7 @@
 
 #include "ByteBufferReader.h"
 #include "ByteBufferWriter.h"
+#include "FiniteChecks.h"
 
 #include <cmath>
 
@@ -23,17 +24,6 @@ void writeVector(ByteBufferWriter &w, const Vector3D<float> &v)
     w.writeFloat(v.x);
     w.writeFloat(v.y);
     w.writeFloat(v.z);
-}
-
-// The inverse of m, or false when m cannot be inverted into finite numbers.
-bool finiteInverse(const Matrix4<double> &m, Matrix4<double> &inverse)
-{
-    inverse = m;
-    inverse.Inverse();
-    for (double e : inverse.m)
-        if (!std::isfinite(e))
-            return false;
-    return true;
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "model/FiniteChecks.h"
 #include "model/MeshTextNumbers.h"
 #include "model/ModelMesh.h"
 #include "model/STLFile.h"
@@ -19,11 +20,6 @@ bool isTokenByte(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-'
         || c == '.';
-}
-
-bool isFinitePoint(const Vector3D<float> &p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 bool tokenIs(const char *token, const char *word)

@@ -22,24 +22,14 @@ Facet makeFacet(const Vector3D<float> &a, const Vector3D<float> &b, const Vector
     return facet;
 }
 
-void writeTriple(MeshFileWriter &out, const Vector3D<float> &v)
-{
-    out.appendFixed(static_cast<double>(v.x), 6);
-    out.append(" ");
-    out.appendFixed(static_cast<double>(v.y), 6);
-    out.append(" ");
-    out.appendFixed(static_cast<double>(v.z), 6);
-    out.append("\n");
-}
-
 void writeAsciiFacet(MeshFileWriter &out, const Facet &facet)
 {
     out.append("  facet normal ");
-    writeTriple(out, facet.normal);
+    out.appendTriple(facet.normal, 6);
     out.append("    outer loop\n");
     for (const Vector3D<float> &corner : facet.corners) {
         out.append("      vertex ");
-        writeTriple(out, corner);
+        out.appendTriple(corner, 6);
     }
     out.append("    endloop\n");
     out.append("  endfacet\n");
@@ -57,19 +47,6 @@ void writeBinaryFacet(MeshFileWriter &out, const Facet &facet)
         put(corner);
     const char attribute[2] = {0, 0};
     out.append(attribute, 2);
-}
-
-bool facesAreValid(const ModelMesh &mesh, std::size_t count)
-{
-    const std::vector<TriangleFace> &faces = *mesh.GetFacesVecPtr();
-    const std::size_t vertexCount = mesh.GetVerticesVecPtr()->size();
-    for (std::size_t f = 0; f < count; ++f) {
-        for (int index : faces[f].index) {
-            if (index < 0 || static_cast<std::size_t>(index) >= vertexCount)
-                return false;
-        }
-    }
-    return true;
 }
 
 // Calls visit for every facet: the mesh's faces, then the pillars' triangles
@@ -114,9 +91,8 @@ std::size_t pillarFacetCount(const StlPillarFacets &pillars)
 
 bool STLFile::SaveFile(QString path, const ModelMesh &mesh, const StlPillarFacets &pillars, bool binary)
 {
-    const std::size_t faceCount
-        = std::min(mesh.GetFacesVecPtr()->size(), static_cast<std::size_t>(std::max(mesh.GetFaceNum(), 0)));
-    if (!facesAreValid(mesh, faceCount))
+    std::size_t faceCount = 0;
+    if (!exportableFaceCount(mesh, faceCount))
         return false;
     MeshFileWriter out(path);
     if (!out.open())

@@ -1,5 +1,6 @@
 #include "SledBuilder.h"
 
+#include "FiniteChecks.h"
 #include "ModelManager.h"
 #include "ModelRender.h"
 #include "PillarBracing.h"
@@ -254,11 +255,9 @@ bool SledBuilder::buildSled(ModelRender &model, const QVector<QPointF> &footCirc
     PillarSupportManager &supports = model.getPillarManager();
     if (supports.items.empty())
         return false;
-    Matrix4<double> inverse = model.getModelMatrix();
-    inverse.Inverse();
-    for (double e : inverse.m)
-        if (!std::isfinite(e))
-            return false;
+    Matrix4<double> inverse;
+    if (!finiteInverse(model.getModelMatrix(), inverse))
+        return false;
 
     // The feet where the pillars are now, whatever the model did since they
     // were built.
