@@ -18,13 +18,7 @@ QList<QVariant> runExport(ModelExportThread &worker, const QString &target, bool
     s->operationState = 8;
     s->busy = true;
     worker.SetParameters(target, binary);
-    QSignalSpy spy(&worker, &ModelExportThread::exportResult);
-    worker.start();
-    if (!spy.wait(20000))
-        return {};
-    worker.wait();
-    EXPECT_FALSE(s->busy);
-    return spy.takeFirst();
+    return runUntil(worker, &ModelExportThread::exportResult);
 }
 
 QByteArray head(const QString &path, int n)

@@ -21,13 +21,7 @@ QList<QVariant> load(ModelLoadThread &worker, const QStringList &files)
     s->loadList.assign(files.begin(), files.end());
     s->operationState = 6;
     s->busy = true;
-    QSignalSpy spy(&worker, &ModelLoadThread::loadResult);
-    worker.start();
-    if (!spy.wait(20000))
-        return {};
-    worker.wait();
-    EXPECT_FALSE(s->busy);
-    return spy.takeFirst();
+    return runUntil(worker, &ModelLoadThread::loadResult);
 }
 
 V worldSize(const ModelRender *m)

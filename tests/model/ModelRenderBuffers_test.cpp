@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ModelTestMeshes.h"
+#include "OwnedBuffer.h"
 
 using namespace modeltest;
 
@@ -48,22 +49,12 @@ std::vector<V> squareSoup()
 
 std::string modelBuffer(const ModelRender &m)
 {
-    char *buf = nullptr;
-    int len = 0;
-    m.getModelBuf(&buf, len);
-    std::string s(buf, static_cast<size_t>(len));
-    delete[] buf;
-    return s;
+    return takeBuffer([&](char **buf, int &len) { m.getModelBuf(buf, len); });
 }
 
 std::string extensionBuffer(const ModelRender &m)
 {
-    char *buf = nullptr;
-    int len = 0;
-    m.getExtensionBuf(&buf, len);
-    std::string s(buf, static_cast<size_t>(len));
-    delete[] buf;
-    return s;
+    return takeBuffer([&](char **buf, int &len) { m.getExtensionBuf(buf, len); });
 }
 
 template <typename T>

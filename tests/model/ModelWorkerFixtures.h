@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTextStream>
 #include <deque>
@@ -43,6 +44,20 @@ inline QString writeText(const QString &path, const char *text)
         return QString();
     file.write(text);
     return path;
+}
+
+// Starts the worker and waits for its result signal; returns the signal's
+// arguments (none when it never came). The worker must leave the scene idle.
+template <typename Worker, typename Signal>
+QList<QVariant> runUntil(Worker &worker, Signal result)
+{
+    QSignalSpy spy(&worker, result);
+    worker.start();
+    if (!spy.wait(20000))
+        return {};
+    worker.wait();
+    EXPECT_FALSE(ModelManager::GetInstance()->busy);
+    return spy.takeFirst();
 }
 
 // Answers the questions of one worker in turn; -1 in the list (or an empty

@@ -6,9 +6,11 @@
 
 #include "model/AxisRotation.h"
 #include "model/PillarSupportManager.h"
+#include "ModelTestMeshes.h"
 
 using V = Vector3D<float>;
 using Item = PillarSupportManager::PillarSupportItem;
+using modeltest::expectNear;
 
 namespace
 {
@@ -29,13 +31,6 @@ Matrix4<double> turnedAndScaled()
     s.m[4] = 0.5;
     m.SetMatrix3(worldAxisRotation(2, 30) * worldAxisRotation(0, 15) * s);
     return m;
-}
-
-void expectNear(const V &a, const V &b, float tol = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
 }
 
 bool allFinite(const Item &item)

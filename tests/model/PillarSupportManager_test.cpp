@@ -7,6 +7,7 @@
 
 #include "model/AxisRotation.h"
 #include "model/PillarSupportManager.h"
+#include "OwnedBuffer.h"
 
 using V = Vector3D<float>;
 using Item = PillarSupportManager::PillarSupportItem;
@@ -29,12 +30,7 @@ Item recordItem(float seed)
 
 std::string supportBuffer(const PillarSupportManager &m)
 {
-    char *buf = nullptr;
-    int len = 0;
-    m.getSupportBuf(&buf, len);
-    std::string s(buf, static_cast<size_t>(len));
-    delete[] buf;
-    return s;
+    return takeBuffer([&](char **buf, int &len) { m.getSupportBuf(buf, len); });
 }
 
 int32_t int32At(const std::string &s, size_t offset)
