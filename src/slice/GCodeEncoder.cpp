@@ -66,11 +66,13 @@ GCodeEncoder::~GCodeEncoder()
 bool GCodeEncoder::setFilename(std::string path)
 {
     m_name = std::move(path);
+    m_pending.clear();
     return m_file.open(QString::fromStdString(m_name));
 }
 
 void GCodeEncoder::clearFile()
 {
+    m_pending.clear();
     m_file.discard();
     truncateExistingFile(m_name);
 }
@@ -79,7 +81,18 @@ void GCodeEncoder::writeRaw(const std::string &bytes)
 {
     if (!isOpen() || bytes.empty())
         return;
-    m_file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    // Gathered into large writes: a print file has millions of short lines.
+    m_pending += bytes;
+    if (m_pending.size() >= kPendingBytes)
+        flushPending();
+}
+
+void GCodeEncoder::flushPending()
+{
+    if (m_pending.empty())
+        return;
+    m_file.write(m_pending.data(), static_cast<qint64>(m_pending.size()));
+    m_pending.clear();
 }
 
 void GCodeEncoder::encodeArgCodeDirectToBuffer(const char *format, ...)
@@ -131,6 +144,7 @@ bool GCodeEncoder::postProcess(float, double *used, double *cost, int)
     for (int i = 0; i < 2; ++i)
         if (cost)
             writeRaw(formatCLocale(";Material#%d Cost: %.2f\n", i + 1, cost[i]));
+    flushPending();
     return !m_file.failed();
 }
 
@@ -141,8 +155,8 @@ void GCodeEncoder::g01Encode(unsigned short code, float x, float y, float z, flo
         return;
     // Millions of these lines: numbers are appended directly, with printf's
     // "%d" and "%0.3f" characters.
-    std::string line;
-    line.reserve(48);
+    std::string &line = m_line;
+    line.clear();
     line += 'G';
     appendDecimal(line, code);
     if (hasF) {
@@ -170,5 +184,6 @@ bool GCodeEncoder::finishFile()
 {
     if (!isOpen())
         return false;
+    flushPending();
     return m_file.commit();
 }

@@ -31,7 +31,11 @@ public:
 
     bool isOpen() const { return m_file.isOpen(); }
     // True once any write failed.
-    bool hasWriteError() const { return m_file.failed(); }
+    bool hasWriteError()
+    {
+        flushPending();
+        return m_file.failed();
+    }
 
     // The line filter on its own: the lines (each ending in LF) that the text
     // gives. Code lines lose their comments; M4101/M4102 become width and
@@ -40,8 +44,14 @@ public:
 
 private:
     void writeRaw(const std::string &bytes);
+    // Hands the gathered lines to the file.
+    void flushPending();
+
+    static constexpr std::size_t kPendingBytes = 1 << 20;
 
     AtomicFileWriter m_file;
     std::string m_name;
     double m_used = 0.0;
+    std::string m_pending; // written, not yet handed to the file
+    std::string m_line;    // reused for every move line
 };

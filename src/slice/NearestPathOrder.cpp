@@ -118,19 +118,33 @@ public:
         cell = static_cast<long long>(std::ceil(side));
         columns = static_cast<int>((maxX - minX) / cell) + 1;
         rows = static_cast<int>((maxY - minY) / cell) + 1;
-        cells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), {});
+        // One flat list of path indices ordered by cell: cell c holds
+        // entries[first[c], first[c] + used[c]).
+        const std::size_t cellCount = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+        first.assign(cellCount + 1, 0);
+        used.assign(cellCount, 0);
         for (std::size_t i = 0; i < costs.paths.size(); ++i)
-            costs.forEachEntry(i, [&](const IntPoint &q) { cellOf(q).push_back(static_cast<int>(i)); });
+            costs.forEachEntry(i, [&](const IntPoint &q) { ++first[cellIndex(q) + 1]; });
+        for (std::size_t c = 0; c < cellCount; ++c)
+            first[c + 1] += first[c];
+        this->entries.resize(entries);
+        for (std::size_t i = 0; i < costs.paths.size(); ++i)
+            costs.forEachEntry(i, [&](const IntPoint &q) {
+                const std::size_t c = cellIndex(q);
+                this->entries[static_cast<std::size_t>(first[c] + used[c]++)] = static_cast<int>(i);
+            });
     }
 
     void remove(std::size_t i)
     {
         costs.forEachEntry(i, [&](const IntPoint &q) {
-            std::vector<int> &list = cellOf(q);
-            const auto it = std::find(list.begin(), list.end(), static_cast<int>(i));
-            if (it != list.end()) {
-                *it = list.back();
-                list.pop_back();
+            const std::size_t c = cellIndex(q);
+            int *begin = entries.data() + first[c];
+            int *end = begin + used[c];
+            int *it = std::find(begin, end, static_cast<int>(i));
+            if (it != end) {
+                *it = *(end - 1);
+                --used[c];
             }
         });
     }
@@ -138,25 +152,26 @@ public:
     Candidate nearest(const IntPoint &p, const IntPoint &n) const
     {
         Candidate best;
-        if (cells.empty())
+        if (used.empty())
             return best;
         const long long cx = floorDiv(p.X - originX, cell);
         const long long cy = floorDiv(p.Y - originY, cell);
         // Rings nearer than the grid are empty; past the farthest corner nothing is left.
-        const long long first = std::max({0LL, -cx, cx - (columns - 1), -cy, cy - (rows - 1)});
-        const long long last = std::max({std::llabs(cx), std::llabs(cx - (columns - 1)), std::llabs(cy),
+        const long long firstRing = std::max({0LL, -cx, cx - (columns - 1), -cy, cy - (rows - 1)});
+        const long long lastRing = std::max({std::llabs(cx), std::llabs(cx - (columns - 1)), std::llabs(cy),
                                          std::llabs(cy - (rows - 1))});
-        for (long long r = first; r <= last; ++r) {
+        for (long long r = firstRing; r <= lastRing; ++r) {
             // Every entry in ring r or beyond lies at least (r - 1) cells away.
             if (best.index >= 0 && r > 0) {
                 const long long gap = (r - 1) * cell;
                 if (static_cast<float>(gap * gap) > best.cost)
                     break;
             }
-            visitRing(cx, cy, r, [&](const std::vector<int> &list) {
-                for (const int index : list) {
+            visitRing(cx, cy, r, [&](std::size_t at) {
+                const int *list = entries.data() + first[at];
+                for (int e = 0; e < used[at]; ++e) {
                     Candidate c;
-                    if (costs.cost(static_cast<std::size_t>(index), p, n, c) && c.beats(best))
+                    if (costs.cost(static_cast<std::size_t>(list[e]), p, n, c) && c.beats(best))
                         best = c;
                 }
             });
@@ -167,11 +182,11 @@ public:
 private:
     static long long floorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-    std::vector<int> &cellOf(const IntPoint &q)
+    std::size_t cellIndex(const IntPoint &q) const
     {
         const std::size_t column = static_cast<std::size_t>((q.X - originX) / cell);
         const std::size_t row = static_cast<std::size_t>((q.Y - originY) / cell);
-        return cells[row * static_cast<std::size_t>(columns) + column];
+        return row * static_cast<std::size_t>(columns) + column;
     }
 
     template <typename F>
@@ -179,7 +194,7 @@ private:
     {
         auto visit = [&](long long x, long long y) {
             if (x >= 0 && y >= 0 && x < columns && y < rows)
-                f(cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(x)]);
+                f(static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(x));
         };
         if (r == 0) {
             visit(cx, cy);
@@ -203,7 +218,9 @@ private:
     long long cell = 1;
     int columns = 0;
     int rows = 0;
-    std::vector<std::vector<int>> cells;
+    std::vector<int> first;   // per cell, where its entries begin (one more at the end)
+    std::vector<int> used;    // per cell, how many of its entries are still there
+    std::vector<int> entries; // path indices, cell by cell
 };
 
 // The point the order moves on to and the normal of the line just taken
