@@ -63,8 +63,8 @@ void poke(std::string &s, size_t offset, T v)
     std::memcpy(&s[offset], &v, sizeof(T));
 }
 
-// A model with something in every field the buffers carry.
-std::unique_ptr<ModelRender> richModel()
+// The square with a name, an extruder, clip-plane flags and a scale.
+std::unique_ptr<ModelRender> namedScaledModel()
 {
     auto m = modelFromSoup(squareSoup());
     m->setFilename("/data/parts/gear.stl");
@@ -72,6 +72,13 @@ std::unique_ptr<ModelRender> richModel()
     m->toggleClipPlaneEnable(1, true);
     m->toggleClipPlaneReverse(2, true);
     m->scaleModel(1, 0, 0);
+    return m;
+}
+
+// A model with something in every field the buffers carry.
+std::unique_ptr<ModelRender> richModel()
+{
+    auto m = namedScaledModel();
     m->rotateXModel(10);
     m->translationModel(20, 0, 0);
     PillarSupportManager::PillarSupportItem item;
@@ -100,12 +107,7 @@ void richBuffers(std::string &model, std::string &ext)
 
 TEST(ModelRenderBuffers, ModelBufferLayoutIsExact)
 {
-    auto m = modelFromSoup(squareSoup());
-    m->setFilename("/data/parts/gear.stl");
-    m->setExtruder(3);
-    m->toggleClipPlaneEnable(1, true);
-    m->toggleClipPlaneReverse(2, true);
-    m->scaleModel(1, 0, 0);
+    auto m = namedScaledModel();
     ASSERT_EQ(m->calcModelBufSize(), 309);
 
     Bytes b;
