@@ -54,6 +54,31 @@ bool triangulate(const PolygonWithHolesAndDir &region, Paths &triangles)
     }
     return true;
 }
+
+// The triangles of flat regions at height z, facing up or (corners reversed)
+// down; returns how many regions could not be triangulated.
+int appendFlat(const std::vector<PolygonWithHolesAndDir> &regions, float z, bool facingUp,
+               std::vector<Vector3D<float>> &out)
+{
+    int leftOut = 0;
+    Paths triangles;
+    for (const PolygonWithHolesAndDir &region : regions)
+    {
+        if (!triangulate(region, triangles))
+        {
+            ++leftOut;
+            continue;
+        }
+        for (const Path &t : triangles)
+        {
+            if (facingUp)
+                out.insert(out.end(), {corner(t[0], z), corner(t[1], z), corner(t[2], z)});
+            else
+                out.insert(out.end(), {corner(t[2], z), corner(t[1], z), corner(t[0], z)});
+        }
+    }
+    return leftOut;
+}
 } // namespace
 
 void SledBuilder::UntilPoint(QVector<QPointF> &footCircle)
@@ -185,19 +210,7 @@ std::vector<geom::PolygonsPart> SledBuilder::sledParts(const std::vector<Vector3
 
 int SledBuilder::appendBottom(const std::vector<PolygonWithHolesAndDir> &regions, std::vector<Vector3D<float>> &out)
 {
-    int leftOut = 0;
-    Paths triangles;
-    for (const PolygonWithHolesAndDir &region : regions)
-    {
-        if (!triangulate(region, triangles))
-        {
-            ++leftOut;
-            continue;
-        }
-        for (const Path &t : triangles)
-            out.insert(out.end(), {corner(t[2], 0.0f), corner(t[1], 0.0f), corner(t[0], 0.0f)});
-    }
-    return leftOut;
+    return appendFlat(regions, 0.0f, false, out);
 }
 
 int SledBuilder::sledTriangles(std::vector<geom::PolygonsPart> &parts, std::vector<Vector3D<float>> &out,
@@ -236,17 +249,7 @@ int SledBuilder::sledTriangles(std::vector<geom::PolygonsPart> &parts, std::vect
 
     regions.clear();
     Cal_Offset_PlanePolys(parts, thickness, true, regions);
-    for (const PolygonWithHolesAndDir &region : regions)
-    {
-        if (!triangulate(region, triangles))
-        {
-            ++leftOut;
-            continue;
-        }
-        for (const Path &t : triangles)
-            out.insert(out.end(), {corner(t[0], top), corner(t[1], top), corner(t[2], top)});
-    }
-    return leftOut;
+    return leftOut + appendFlat(regions, top, true, out);
 }
 
 bool SledBuilder::buildSled(ModelRender &model, const QVector<QPointF> &footCircle, bool *anyBottom,
