@@ -41,6 +41,15 @@ void surfaceState()
     glEnable(GL_NORMALIZE);
 }
 
+// The surface state with one opaque colour on both sides; material gets that colour.
+void opaqueSurface(const Vector3D<int> &colour, GLfloat material[4])
+{
+    surfaceState();
+    materialFromRgb(colour, material);
+    setMaterial(GL_FRONT_AND_BACK, material);
+    glDisable(GL_BLEND);
+}
+
 const float *floats(const std::vector<Vector3D<float>> &v)
 {
     return v.empty() ? nullptr : &v.front().x;
@@ -164,11 +173,8 @@ void ModelRender::directRender(const Vector3D<int> &colour)
 {
     glTranslatef(innerPosition.x, innerPosition.y, innerPosition.z);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    surfaceState();
     GLfloat material[4];
-    materialFromRgb(colour, material);
-    setMaterial(GL_FRONT_AND_BACK, material);
-    glDisable(GL_BLEND);
+    opaqueSurface(colour, material);
     if (mesh) {
         std::vector<Vector3D<float>> corners, normals;
         mesh->GetMeshVerticesSequence(corners);
@@ -185,11 +191,8 @@ void ModelRender::renderSupport(PillarSupportManager &supports, const Vector3D<i
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_LIGHTING);
-    surfaceState();
     GLfloat material[4];
-    materialFromRgb(colour, material);
-    setMaterial(GL_FRONT_AND_BACK, material);
-    glDisable(GL_BLEND);
+    opaqueSurface(colour, material);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
 
