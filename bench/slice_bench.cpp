@@ -202,6 +202,8 @@ int main(int argc, char **argv)
                 std::printf(" %s %.3f s (cpu %.3f),", marks[i].stage.c_str(), (marks[i + 1].wall - marks[i].wall) / 1e9,
                             marks[i + 1].cpu - marks[i].cpu);
             std::printf(" total %.3f s\n", total / 1e9);
+            if (threadCounts.size() * static_cast<std::size_t>(repeat) < 2)
+                continue; // a single run: nothing to compare with
             QFile written(out);
             QCryptographicHash digest(QCryptographicHash::Sha256);
             if (!written.open(QIODevice::ReadOnly) || !digest.addData(&written)) {
@@ -214,7 +216,8 @@ int main(int argc, char **argv)
                 sameBytes = false;
         }
     }
-    std::printf("print files of every run and thread count identical: %s\n", sameBytes ? "yes" : "NO");
+    if (threadCounts.size() * static_cast<std::size_t>(repeat) > 1)
+        std::printf("print files of every run and thread count identical: %s\n", sameBytes ? "yes" : "NO");
     std::printf("print file: %s (%lld bytes), print time %d s, volume %.2f ml\n", qPrintable(out),
                 static_cast<long long>(QFileInfo(out).size()), generator.printSeconds,
                 static_cast<double>(generator.modelVolume));
