@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "MeshBuilders.h"
 #include "model/ModelAutoSupportTask.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
@@ -23,26 +24,7 @@ using V = Vector3D<float>;
 // A sphere of radius 20 (2 * rings * segments triangles), bottom 10 mm above the plate.
 std::unique_ptr<ModelRender> sphere(int rings, int segments)
 {
-    const V centre(0, 0, 30);
-    const float radius = 20.0f;
-    auto at = [&](int i, int j) {
-        if (i == 0 || i == rings)
-            return V(centre.x, centre.y, centre.z + (i == 0 ? radius : -radius));
-        const double theta = M_PI * i / rings, phi = 2.0 * M_PI * (j % segments) / segments;
-        return V(static_cast<float>(radius * std::sin(theta) * std::cos(phi)),
-                 static_cast<float>(radius * std::sin(theta) * std::sin(phi)),
-                 static_cast<float>(centre.z + radius * std::cos(theta)));
-    };
-    std::vector<V> soup;
-    for (int i = 0; i < rings; ++i)
-        for (int j = 0; j < segments; ++j)
-        {
-            const V a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            if (i > 0)
-                soup.insert(soup.end(), {a, b, d});
-            if (i + 1 < rings)
-                soup.insert(soup.end(), {d, b, c});
-        }
+    std::vector<V> soup = meshbuilders::sphereSoupFromTop(V(0, 0, 30), 20.0f, rings, segments);
     ModelMesh mesh(0.0f);
     mesh.PostProcess(&soup, true, false, true, true, nullptr, nullptr);
     auto model = std::make_unique<ModelRender>();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "MeshBuilders.h"
 #include "model/ModelCutter.h"
 #include "model/PolygonTriangulation.h"
 
@@ -18,29 +19,7 @@ const ModelMesh &denseSphere()
 {
     static const std::unique_ptr<ModelMesh> mesh = [] {
         const int rings = 250, segments = 400; // about 200,000 triangles
-        const float r = 20.0f;
-        auto at = [&](int ring, int seg) {
-            if (ring == 0)
-                return V(0, 0, -r);
-            if (ring == rings)
-                return V(0, 0, r);
-            const double phi = -M_PI / 2 + M_PI * ring / rings;
-            const double theta = 2.0 * M_PI * (seg % segments) / segments;
-            return V(static_cast<float>(r * std::cos(phi) * std::cos(theta)),
-                     static_cast<float>(r * std::cos(phi) * std::sin(theta)), static_cast<float>(r * std::sin(phi)));
-        };
-        std::vector<V> soup;
-        for (int ring = 0; ring < rings; ++ring)
-            for (int seg = 0; seg < segments; ++seg)
-            {
-                const V a = at(ring, seg), b = at(ring, seg + 1), c = at(ring + 1, seg + 1), d = at(ring + 1, seg);
-                if (ring == 0)
-                    soup.insert(soup.end(), {a, c, d});
-                else if (ring == rings - 1)
-                    soup.insert(soup.end(), {a, b, c});
-                else
-                    soup.insert(soup.end(), {a, b, c, a, c, d});
-            }
+        const std::vector<V> soup = meshbuilders::sphereSoupFromBottom(V(0, 0, 0), 20.0f, rings, segments);
         auto m = std::make_unique<ModelMesh>(0.0f);
         m->Construct(soup);
         return m;

@@ -4,9 +4,8 @@
 
 #include <QDebug>
 
-namespace {
-void copyRecordFields(const PillarSupportManager::PillarSupportItem &from,
-                      PillarSupportManager::PillarSupportItem &to)
+void copyPillarRecordFields(const PillarSupportManager::PillarSupportItem &from,
+                            PillarSupportManager::PillarSupportItem &to)
 {
     to.position = from.position;
     to.base = from.base;
@@ -18,6 +17,7 @@ void copyRecordFields(const PillarSupportManager::PillarSupportItem &from,
     to.height = from.height;
 }
 
+namespace {
 template <typename T>
 bool prepareTarget(const T *source, T **target, const QString &text)
 {
@@ -38,7 +38,7 @@ void DeepCopyPtr(const PillarSupportManager::PillarSupportItem *source,
                  PillarSupportManager::PillarSupportItem **target, const QString &text)
 {
     if (prepareTarget(source, target, text))
-        copyRecordFields(*source, **target);
+        copyPillarRecordFields(*source, **target);
 }
 
 void DeepCopyPtr(const PillarSupportManager *source, PillarSupportManager **target, const QString &text)

@@ -1,6 +1,7 @@
 // Stepping the scene back and forth through the history. Pillars come back
 // as box pillars. A record whose indices no longer fit the scene is skipped.
 #include "model/ModelRender.h"
+#include "model/ModelState.h"
 #include "model/UndoRedoManager.h"
 
 #include <QDebug>
@@ -12,18 +13,6 @@ namespace {
 using Pillar = PillarSupportManager::PillarSupportItem;
 
 constexpr float kBoxGrow = -0.03f;
-
-void copyRecordFields(const Pillar &from, Pillar &to)
-{
-    to.position = from.position;
-    to.base = from.base;
-    to.modelInnerPosition = from.modelInnerPosition;
-    to.modelPosition = from.modelPosition;
-    to.modelMatrix = from.modelMatrix;
-    to.width = from.width;
-    to.depth = from.depth;
-    to.height = from.height;
-}
 
 void restoreTransform(ModelRender *model, const ModelState &state)
 {
@@ -57,6 +46,22 @@ bool allSet(const std::vector<ModelItem> &items)
     return std::all_of(items.begin(), items.end(), [](const ModelItem &i) { return i.model && i.modelIndex >= 0; });
 }
 
+// Gives every model of a transform record the full transform pick(item)
+// chooses; nothing changes unless all of them are still where recorded.
+template <typename PickState>
+bool restoreTransforms(const std::vector<ModelRender *> &models, const std::vector<ModelItem> &items,
+                       std::map<long long, ModelState *> &states, PickState pick)
+{
+    if (!allAtIndex(models, items))
+        return false;
+    for (const ModelItem &item : items)
+    {
+        restoreFullTransform(item.model, pick(item));
+        ModifyModelState(states, item.model);
+    }
+    return true;
+}
+
 int pillarCount(const ModelRender *model)
 {
     return static_cast<int>(model->getPillarManager().items.size());
@@ -66,10 +71,24 @@ void insertPillar(ModelRender *model, int index, const Pillar &source)
 {
     auto &items = model->getPillarManager().items;
     Pillar copy;
-    copyRecordFields(source, copy);
+    copyPillarRecordFields(source, copy);
     const std::size_t at = std::min(static_cast<std::size_t>(index), items.size());
     items.insert(items.begin() + static_cast<long>(at), copy);
     makePillarList(items[at]);
+}
+
+// Puts the recorded copy back over pillar pi and points the selection at it.
+bool restoreEditedPillar(const ModelItem &item, const Pillar *recorded, int &modelIndex, int &pillarIndex)
+{
+    const int pi = item.state.pillarIndex;
+    if (pi < 0 || pi >= pillarCount(item.model) || !recorded)
+        return false;
+    Pillar &pillar = item.model->getPillarManager().items[static_cast<std::size_t>(pi)];
+    copyPillarRecordFields(*recorded, pillar);
+    makePillarList(pillar);
+    modelIndex = item.modelIndex;
+    pillarIndex = pi;
+    return true;
 }
 
 void replaceSupports(ModelRender *model, const PillarSupportManager *source)
@@ -192,14 +211,9 @@ bool UndoRedoManager::applyUndo(const UndoRedoItem &record, std::vector<ModelRen
     switch (record.kind)
     {
     case TransformState:
-        if (!allAtIndex(models, record.items))
-            return false;
-        for (const ModelItem &item : record.items)
-        {
-            restoreFullTransform(item.model, item.previousState ? *item.previousState : item.state);
-            ModifyModelState(modelStates, item.model);
-        }
-        return true;
+        return restoreTransforms(models, record.items, modelStates, [](const ModelItem &item) -> const ModelState & {
+            return item.previousState ? *item.previousState : item.state;
+        });
     case AddState:
         if (!allAtIndex(models, record.items))
             return false;
@@ -232,12 +246,8 @@ bool UndoRedoManager::applyUndo(const UndoRedoItem &record, std::vector<ModelRen
         switch (record.kind)
         {
         case PillarEditState:
-            if (pi < 0 || pi >= pillarCount(item.model) || !state.oldPillar)
+            if (!restoreEditedPillar(item, state.oldPillar, modelIndex, pillarIndex))
                 return false;
-            copyRecordFields(*state.oldPillar, pillars[static_cast<std::size_t>(pi)]);
-            makePillarList(pillars[static_cast<std::size_t>(pi)]);
-            modelIndex = item.modelIndex;
-            pillarIndex = pi;
             break;
         case PillarAddState:
             if (pi < 0)
@@ -281,14 +291,8 @@ bool UndoRedoManager::applyRedo(const UndoRedoItem &record, std::vector<ModelRen
     switch (record.kind)
     {
     case TransformState:
-        if (!allAtIndex(models, record.items))
-            return false;
-        for (const ModelItem &item : record.items)
-        {
-            restoreFullTransform(item.model, item.state);
-            ModifyModelState(modelStates, item.model);
-        }
-        return true;
+        return restoreTransforms(models, record.items, modelStates,
+                                 [](const ModelItem &item) -> const ModelState & { return item.state; });
     case AddState:
         if (!allSet(record.items))
             return false;
@@ -318,12 +322,8 @@ bool UndoRedoManager::applyRedo(const UndoRedoItem &record, std::vector<ModelRen
         switch (record.kind)
         {
         case PillarEditState:
-            if (pi < 0 || pi >= pillarCount(item.model) || !state.newPillar)
+            if (!restoreEditedPillar(item, state.newPillar, modelIndex, pillarIndex))
                 return false;
-            copyRecordFields(*state.newPillar, pillars[static_cast<std::size_t>(pi)]);
-            makePillarList(pillars[static_cast<std::size_t>(pi)]);
-            modelIndex = item.modelIndex;
-            pillarIndex = pi;
             break;
         case PillarAddState:
             if (pi < 0)

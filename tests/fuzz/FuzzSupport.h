@@ -1,6 +1,8 @@
 #pragma once
-// Shared pieces of the fuzz targets: silence and a scratch folder for the
-// readers that take a path.
+// Shared pieces of the fuzz targets: silence, a scratch folder for the
+// readers that take a path, and loading a model file the way the program does.
+#include "model/ModelMesh.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -55,5 +57,18 @@ inline QString writeScratchFile(const QString &name, const uint8_t *data, size_t
         file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
         std::abort();
     return path;
+}
+
+// The settings' default weld distance, with which the program opens models.
+constexpr float modelWeldThreshold = 0.03f;
+
+// Writes the bytes to name in the scratch folder and opens them with Reader
+// (OBJFile, STLFile), as the program opens a model.
+template <typename Reader>
+void loadModelFile(const QString &name, const uint8_t *data, size_t size)
+{
+    const QString path = writeScratchFile(name, data, size);
+    ModelMesh mesh(modelWeldThreshold);
+    Reader::LoadFile(path, mesh, false);
 }
 } // namespace fuzz

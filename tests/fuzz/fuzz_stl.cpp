@@ -1,14 +1,7 @@
 // STL files, ASCII and binary, through the reader the program opens them with.
 #include "FuzzSupport.h"
 
-#include "model/ModelMesh.h"
 #include "model/STLFile.h"
-
-namespace
-{
-// The settings' default weld distance, with which the program opens models.
-constexpr float weldThreshold = 0.03f;
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -18,8 +11,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = fuzz::writeScratchFile("model.stl", data, size);
-    ModelMesh mesh(weldThreshold);
-    STLFile::LoadFile(path, mesh, false);
+    fuzz::loadModelFile<STLFile>("model.stl", data, size);
     return 0;
 }

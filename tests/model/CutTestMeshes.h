@@ -1,5 +1,6 @@
 #pragma once
 // Closed meshes for the cut tests, with checks of closedness and volume.
+#include "MeshBuilders.h"
 #include "model/ModelMesh.h"
 
 #include <cmath>
@@ -37,30 +38,7 @@ inline std::vector<V> tubeSoup(float outer, float inner, float z0, float z1, int
 // Latitude-longitude sphere with outward faces.
 inline std::vector<V> sphereSoup(const V &centre, float r, int rings, int segments)
 {
-    auto at = [&](int ring, int seg) {
-        if (ring == 0)
-            return centre + V(0, 0, -r);
-        if (ring == rings)
-            return centre + V(0, 0, r);
-        const double phi = -M_PI / 2 + M_PI * ring / rings;
-        const double theta = 2.0 * M_PI * (seg % segments) / segments;
-        return centre + V(static_cast<float>(r * std::cos(phi) * std::cos(theta)),
-                          static_cast<float>(r * std::cos(phi) * std::sin(theta)),
-                          static_cast<float>(r * std::sin(phi)));
-    };
-    std::vector<V> soup;
-    for (int ring = 0; ring < rings; ++ring)
-        for (int seg = 0; seg < segments; ++seg)
-        {
-            const V a = at(ring, seg), b = at(ring, seg + 1), c = at(ring + 1, seg + 1), d = at(ring + 1, seg);
-            if (ring == 0)
-                soup.insert(soup.end(), {a, c, d});
-            else if (ring == rings - 1)
-                soup.insert(soup.end(), {a, b, c});
-            else
-                addQuad(soup, a, b, c, d);
-        }
-    return soup;
+    return meshbuilders::sphereSoupFromBottom(centre, r, rings, segments);
 }
 
 inline std::unique_ptr<ModelMesh> welded(const std::vector<V> &soup)

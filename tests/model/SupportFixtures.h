@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "MeshBuilders.h"
 #include "ModelTestMeshes.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
@@ -129,25 +130,7 @@ inline std::vector<V> tShapeSoup()
 // A sphere of latitude bands and meridians around centre.
 inline std::vector<V> sphereSoup(const V &centre, float radius, int rings, int segments)
 {
-    auto at = [&](int i, int j) {
-        if (i == 0 || i == rings)
-            return V(centre.x, centre.y, centre.z + (i == 0 ? radius : -radius));
-        const double theta = M_PI * i / rings, phi = 2.0 * M_PI * (j % segments) / segments;
-        return V(static_cast<float>(centre.x + radius * std::sin(theta) * std::cos(phi)),
-                 static_cast<float>(centre.y + radius * std::sin(theta) * std::sin(phi)),
-                 static_cast<float>(centre.z + radius * std::cos(theta)));
-    };
-    std::vector<V> soup;
-    for (int i = 0; i < rings; ++i)
-        for (int j = 0; j < segments; ++j)
-        {
-            const V a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            if (i > 0)
-                soup.insert(soup.end(), {a, b, d});
-            if (i + 1 < rings)
-                soup.insert(soup.end(), {d, b, c});
-        }
-    return soup;
+    return meshbuilders::sphereSoupFromTop(centre, radius, rings, segments);
 }
 
 inline std::unique_ptr<ModelRender> model(const std::vector<V> &soup, bool selected = true)
