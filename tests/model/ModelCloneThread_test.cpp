@@ -50,9 +50,11 @@ TEST(ModelCloneThread, CopiesEachSelectedModelIntoFreePlacesAndSelectsOnlyTheCop
         const ModelRender *source = i < 5 ? a : b; // A, A, B, B
         EXPECT_NEAR(copy->getBoundingBox()->maxZ - copy->getBoundingBox()->minZ,
                     source->getBoundingBox()->maxZ - source->getBoundingBox()->minZ, 1e-4);
-        for (std::size_t j = 0; j < 7; ++j)
-            if (j != i)
+        for (std::size_t j = 0; j < 7; ++j) {
+            if (j != i) {
                 EXPECT_FALSE(overlap(*copy->getBoundingBox(), *s->models[j]->getBoundingBox())) << i << " " << j;
+            }
+        }
     }
     EXPECT_EQ(s->selectionCount, 4);
     ASSERT_EQ(s->undoRedo.records().size(), records + 1);
