@@ -4,19 +4,6 @@
 
 #include <QDebug>
 
-void copyPillarRecordFields(const PillarSupportManager::PillarSupportItem &from,
-                            PillarSupportManager::PillarSupportItem &to)
-{
-    to.position = from.position;
-    to.base = from.base;
-    to.modelInnerPosition = from.modelInnerPosition;
-    to.modelPosition = from.modelPosition;
-    to.modelMatrix = from.modelMatrix;
-    to.width = from.width;
-    to.depth = from.depth;
-    to.height = from.height;
-}
-
 namespace {
 template <typename T>
 bool prepareTarget(const T *source, T **target, const QString &text)

@@ -38,11 +38,6 @@ public:
     PillarSupportManager *newSupports = nullptr;
 };
 
-// Copies the fields an undo record keeps of a pillar (placement, size and
-// model transform), leaving its geometry alone.
-void copyPillarRecordFields(const PillarSupportManager::PillarSupportItem &from,
-                            PillarSupportManager::PillarSupportItem &to);
-
 // Light copy of a pillar or a pillar set into *target: a null source frees the
 // target; otherwise the target is created when missing and filled with the
 // support-record fields. A non-empty text is written to the debug output when

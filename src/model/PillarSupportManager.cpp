@@ -46,18 +46,7 @@ void PillarSupportManager::cloneBasic(PillarSupportManager *target) const
         return;
     std::vector<PillarSupportItem> copies(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-    {
-        const PillarSupportItem &s = items[i];
-        PillarSupportItem &d = copies[i];
-        d.position = s.position;
-        d.base = s.base;
-        d.modelInnerPosition = s.modelInnerPosition;
-        d.modelPosition = s.modelPosition;
-        d.modelMatrix = s.modelMatrix;
-        d.width = s.width;
-        d.depth = s.depth;
-        d.height = s.height;
-    }
+        copyPillarRecordFields(items[i], copies[i]);
     target->spacing = spacing;
     target->items.swap(copies);
 }
@@ -181,4 +170,17 @@ void PillarSupportManager::transformSupportsToAbsolute(PillarSupportItem &item, 
         toWorld(v);
     if (normals)
         item.makeNormals();
+}
+
+void copyPillarRecordFields(const PillarSupportManager::PillarSupportItem &from,
+                            PillarSupportManager::PillarSupportItem &to)
+{
+    to.position = from.position;
+    to.base = from.base;
+    to.modelInnerPosition = from.modelInnerPosition;
+    to.modelPosition = from.modelPosition;
+    to.modelMatrix = from.modelMatrix;
+    to.width = from.width;
+    to.depth = from.depth;
+    to.height = from.height;
 }

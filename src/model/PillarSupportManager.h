@@ -119,3 +119,9 @@ private:
     static void readRecord(const char *record, PillarSupportItem &item);
     static void writeRecord(char *record, const PillarSupportItem &item);
 };
+
+// Copies the fields a light copy keeps of a pillar (placement, size and model
+// transform), leaving its geometry alone. Undo records and light copies of a
+// pillar set both use it.
+void copyPillarRecordFields(const PillarSupportManager::PillarSupportItem &from,
+                            PillarSupportManager::PillarSupportItem &to);
