@@ -66,25 +66,15 @@ bool SegmentSegmentCollision(const Segment& a, const Segment& b, Vector2D<double
         const double side = aIsPoint ? ox * dby - oy * dbx : ox * day - oy * dax;
         if (std::fabs(side) >= kEpsilon)
             return false;
-        if (withinExtent(a, b.x0, b.y0)) {
-            point.x = b.x0;
-            point.y = b.y0;
-            return true;
-        }
-        if (withinExtent(a, b.x1, b.y1)) {
-            point.x = b.x1;
-            point.y = b.y1;
-            return true;
-        }
-        if (withinExtent(b, a.x0, a.y0)) {
-            point.x = a.x0;
-            point.y = a.y0;
-            return true;
-        }
-        if (withinExtent(b, a.x1, a.y1)) {
-            point.x = a.x1;
-            point.y = a.y1;
-            return true;
+        // The touching point is the first end of one segment lying on the other.
+        const struct { const Segment& on; double x, y; } ends[] = {
+            {a, b.x0, b.y0}, {a, b.x1, b.y1}, {b, a.x0, a.y0}, {b, a.x1, a.y1}};
+        for (const auto& end : ends) {
+            if (withinExtent(end.on, end.x, end.y)) {
+                point.x = end.x;
+                point.y = end.y;
+                return true;
+            }
         }
         return false;
     }

@@ -4,6 +4,8 @@
 #include "standard/PolygonHelpers.h"
 #include "standard/SliceRunFlag.h"
 
+#include "PathBuilders.h"
+
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -15,15 +17,7 @@ using ClipperLib::Paths;
 
 namespace {
 
-Path circle(cInt cx, cInt cy, double r, int n, bool clockwise)
-{
-    Path p;
-    for (int i = 0; i < n; ++i) {
-        const double a = (clockwise ? -1.0 : 1.0) * 2.0 * 3.141592653589793 * i / n;
-        p.emplace_back(cx + cInt(r * std::cos(a)), cy + cInt(r * std::sin(a)));
-    }
-    return p;
-}
+using pathbuilders::circle;
 
 // A tube whose wall thins with height until a thin region appears, beside a pillar.
 std::vector<LayerInfo> makeLayers()
