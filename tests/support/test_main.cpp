@@ -1,6 +1,9 @@
 // One QApplication for the whole test program: message boxes, worker threads
 // with queued signals and OpenGL contexts all need it. Without a display the
-// offscreen platform is used.
+// offscreen platform is used. The compiled-in icons and style sheet are
+// registered as in the program.
+#include "resources/Resources.h"
+
 #include <QApplication>
 #include <QtGlobal>
 #include <gtest/gtest.h>
@@ -13,5 +16,6 @@ int main(int argc, char **argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     QApplication app(argc, argv);
+    InitializeResources();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,236 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CoreDefault</name>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>放弃</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>忽略</translation>
+    </message>
+</context>
+<context>
+    <name>DuplicateForm</name>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Number of copies:</source>
+        <translation>复制数量：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>The platform is empty, please add model!</source>
+        <translation>平台为空，请添加模型！</translation>
+    </message>
+    <message>
+        <source>Please select at least one model!</source>
+        <translation>请至少选择一个模型！</translation>
+    </message>
+</context>
+<context>
+    <name>ModelAutoSupportTask</name>
+    <message>
+        <source>The pillar size must be greater than zero.</source>
+        <translation>支撑柱尺寸必须大于零。</translation>
+    </message>
+    <message>
+        <source>The model list is damaged.</source>
+        <translation>模型列表已损坏。</translation>
+    </message>
+    <message>
+        <source>A selected model has been scaled to nothing along an axis, so supports cannot be placed under it.</source>
+        <translation>所选模型在某一轴向上被缩放为零，无法在其下方添加支撑。</translation>
+    </message>
+    <message>
+        <source>The pillar size is too small for the models on the platform.</source>
+        <translation>支撑柱尺寸对于平台上的模型过小。</translation>
+    </message>
+    <message>
+        <source>The scene is not available.</source>
+        <translation>场景不可用。</translation>
+    </message>
+    <message>
+        <source>Another job is running. Please wait until it has finished.</source>
+        <translation>另一个任务正在运行，请等待其完成。</translation>
+    </message>
+</context>
+<context>
+    <name>ModelCuttingThread</name>
+    <message>
+        <source>The cutting function will clear the manual supports, do you want to continue?</source>
+        <translation>切割功能将清除手动支撑，是否继续？</translation>
+    </message>
+</context>
+<context>
+    <name>ModelExportThread</name>
+    <message>
+        <source>Cannot find selected model.</source>
+        <translation>找不到所选模型。</translation>
+    </message>
+    <message>
+        <source>Model mesh is empty.</source>
+        <translation>模型网格为空。</translation>
+    </message>
+    <message>
+        <source>Cannot export model file: Access is denied.</source>
+        <translation>无法导出模型文件：访问被拒绝。</translation>
+    </message>
+    <message>
+        <source>Make sure the disk is not full or write-protected and that the file is not currently in use.</source>
+        <translation>请确认磁盘未满、未被写保护，且文件当前未被占用。</translation>
+    </message>
+</context>
+<context>
+    <name>ModelRender</name>
+    <message>
+        <source>File &quot;%1&quot; is invalid, please select another!</source>
+        <translation>文件“%1”无效，请选择其他文件！</translation>
+    </message>
+    <message>
+        <source>Model&apos;s size too small and maybe in inches measurement, do you want to scale to millimeters?</source>
+        <translation>模型尺寸过小，可能使用英寸为单位，是否缩放为毫米？</translation>
+    </message>
+    <message>
+        <source>Model&apos;s size exceeds the printer&apos;s maximum build volume, apply auto-scale?</source>
+        <translation>模型尺寸超出打印机的最大成型体积，是否自动缩放？</translation>
+    </message>
+</context>
+<context>
+    <name>ModelSliceThread</name>
+    <message>
+        <source>Cannot remove the old plate images.</source>
+        <translation>无法删除旧的平台图像。</translation>
+    </message>
+    <message>
+        <source>Make sure the disk is not write-protected and that the file is not currently in use.</source>
+        <translation>请确认磁盘未被写保护，且文件当前未被占用。</translation>
+    </message>
+    <message>
+        <source>Cannot save the plate images.</source>
+        <translation>无法保存平台图像。</translation>
+    </message>
+</context>
+<context>
+    <name>ModelSlicer</name>
+    <message>
+        <source>Model&apos;s size exceeds the maximum build volume, please resize models.</source>
+        <translation>模型尺寸超出最大成型体积，请调整模型大小。</translation>
+    </message>
+    <message>
+        <source>Model&apos;s height is smaller than &apos;First Layer Height&apos;, please check slice settings.</source>
+        <translation>模型高度小于“首层高度”，请检查切片设置。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not on platform and has no support, do you want to add support settings and slice again?</source>
+        <translation>“%1”不在平台上且没有支撑，是否添加支撑设置后重新切片？</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; and other %2 models are not on platform and have no support, do you want to add support settings and slice again?</source>
+        <translation>“%1”及其他 %2 个模型不在平台上且没有支撑，是否添加支撑设置后重新切片？</translation>
+    </message>
+    <message>
+        <source>Cannot write print file: Access is denied.</source>
+        <translation>无法写入打印文件：访问被拒绝。</translation>
+    </message>
+    <message>
+        <source>Make sure the disk is not write-protected and that the file is not currently in use.</source>
+        <translation>请确认磁盘未被写保护，且文件当前未被占用。</translation>
+    </message>
+    <message>
+        <source>Layer height and first layer height must be greater than zero, please check slice settings.</source>
+        <translation>层高和首层高度必须大于零，请检查切片设置。</translation>
+    </message>
+</context>
+<context>
+    <name>PillarSupportelement</name>
+    <message>
+        <source>The support templates &quot;support.STL&quot; and &quot;support_top.STL&quot; are missing or damaged. Supports cannot be built.</source>
+        <translation>支撑模板“support.STL”和“support_top.STL”缺失或已损坏，无法生成支撑。</translation>
+    </message>
+</context>
+<context>
+    <name>SledBuilder</name>
+    <message>
+        <source>Another job is running. Please wait until it has finished.</source>
+        <translation>另一个任务正在运行，请等待其完成。</translation>
+    </message>
+</context>
+<context>
+    <name>SliceGeneratorNew</name>
+    <message>
+        <source>No printer settings are loaded.</source>
+        <translation>未加载打印机设置。</translation>
+    </message>
+    <message>
+        <source>No printer is selected.</source>
+        <translation>未选择打印机。</translation>
+    </message>
+    <message>
+        <source>Please choose a printer in the printer settings.</source>
+        <translation>请在打印机设置中选择一台打印机。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; has no extruder.</source>
+        <translation>打印机“%1”没有挤出头。</translation>
+    </message>
+    <message>
+        <source>Please add an extruder in the printer settings.</source>
+        <translation>请在打印机设置中添加挤出头。</translation>
+    </message>
+    <message>
+        <source>The slice settings are not valid.</source>
+        <translation>切片设置无效。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is too small: it must be at least 1 after rounding down to the engine&apos;s units.</source>
+        <translation>“%1”过小：按引擎单位向下取整后至少应为 1。</translation>
+    </message>
+    <message>
+        <source>&quot;machine_nozzle_size&quot; and &quot;infill_sparse_density&quot; must be greater than 0.</source>
+        <translation>“machine_nozzle_size”和“infill_sparse_density”必须大于 0。</translation>
+    </message>
+</context>
+</TS>
