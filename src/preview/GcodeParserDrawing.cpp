@@ -1,0 +1,245 @@
+// The preview's OpenGL side: uploading the render arrays into buffers, giving
+// them back, and drawing the layers. GUI thread, the layer view's context
+// current.
+#include "preview/GcodeParser.h"
+
+#include "model/GLVBO.h"
+#include "preview/LayerDrawingRules.h"
+
+#include <QElapsedTimer>
+
+#include <GL/gl.h>
+
+namespace {
+using Points = std::vector<Vector3D<float>>;
+constexpr qint64 kUploadBudgetMs = 50;
+constexpr int kBlockBuffers = kPathTypeCount + 2; // 7 tube buffers, travel, retraction
+constexpr int kTravelBuffer = kPathTypeCount;
+constexpr int kRetractBuffer = kPathTypeCount + 1;
+
+const float *floats(const Points *points)
+{
+    return points && !points->empty() ? &points->front().x : nullptr;
+}
+
+// Uploads one array (and its normals) into a new buffer; with buffer objects
+// the CPU copies are dropped, as the data now live in the driver. Sets
+// refused when the driver ran out of memory.
+GLVBO *upload(int count, Points *&vertices, Points **normals, bool &refused)
+{
+    auto *vbo = new GLVBO;
+    vbo->initWithArray(count, floats(vertices), normals ? floats(*normals) : nullptr, 0, nullptr);
+    if (glGetError() == GL_OUT_OF_MEMORY)
+        refused = true;
+    if (GLVBO::isVBOSupported()) {
+        delete vertices;
+        vertices = new Points;
+        if (normals) {
+            delete *normals;
+            *normals = new Points;
+        }
+    }
+    return vbo;
+}
+
+void setColor(const RGBA &c, float fade = 1.0f)
+{
+    glColor4f(c.r * fade, c.g * fade, c.b * fade, c.a);
+}
+
+void setColor(const Vector3D<float> &c)
+{
+    glColor3f(c.x, c.y, c.z);
+}
+
+GLVBO *bufferAt(const std::vector<GLVBO *> &buffers, int index)
+{
+    return index < static_cast<int>(buffers.size()) ? buffers[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void drawRuns(GLVBO *vbo, const std::vector<VBOOffsetIndice> &runs)
+{
+    for (const VBOOffsetIndice &run : runs)
+        vbo->render(GL_QUADS, run.first, run.count);
+}
+} // namespace
+
+void releaseVBOList(GcodeLayer *layer)
+{
+    for (std::vector<GLVBO *> *list : {&layer->blockVBOs, &layer->lineVBOs}) {
+        for (GLVBO *&vbo : *list) {
+            if (!vbo)
+                continue;
+            vbo->release();
+            delete vbo;
+            vbo = nullptr;
+        }
+        std::vector<GLVBO *>().swap(*list);
+    }
+}
+
+void GcodeParser::resetVBO()
+{
+    for (GcodeLayer *layer : layers)
+        releaseVBOList(layer);
+}
+
+bool GcodeParser::generateLayersVBO(bool &abort)
+{
+    abort = false;
+    QElapsedTimer timer;
+    timer.start();
+    if (layers.empty())
+        return true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    auto outOfTime = [&timer] { return timer.elapsed() >= kUploadBudgetMs; };
+    for (GcodeLayer *layer : layers) {
+        if (static_cast<int>(layer->blockVBOs.size()) >= kBlockBuffers)
+            continue;
+        for (int type = static_cast<int>(layer->blockVBOs.size()); type < kPathTypeCount; ++type) {
+            if (layer->blockCounts[type] == 0) {
+                layer->blockVBOs.push_back(nullptr);
+                continue;
+            }
+            layer->blockVBOs.push_back(upload(layer->blockCounts[type], layer->blockVertices[type],
+                                              &layer->blockNormals[type], abort));
+            if (abort || outOfTime())
+                return false;
+        }
+        if (static_cast<int>(layer->blockVBOs.size()) == kTravelBuffer)
+            layer->blockVBOs.push_back(layer->travelCount < 1
+                                           ? nullptr
+                                           : upload(layer->travelCount, layer->travelVertices, nullptr, abort));
+        if (static_cast<int>(layer->blockVBOs.size()) == kRetractBuffer)
+            layer->blockVBOs.push_back(layer->retractCount < 1
+                                           ? nullptr
+                                           : upload(layer->retractCount, layer->retractVertices, nullptr, abort));
+        if (abort || outOfTime())
+            return false;
+    }
+    for (GcodeLayer *layer : layers) {
+        for (int type = static_cast<int>(layer->lineVBOs.size()); type < kPathTypeCount; ++type) {
+            if (layer->lineCounts[type] == 0) {
+                layer->lineVBOs.push_back(nullptr);
+                continue;
+            }
+            layer->lineVBOs.push_back(upload(layer->lineCounts[type], layer->lineVertices[type], nullptr, abort));
+            if (abort || outOfTime())
+                return false;
+        }
+    }
+    return true;
+}
+
+void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, bool showRetraction) const
+{
+    const bool structure = renderMode == 0;
+    if (structure) {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
+        float fade = 1.0f;
+        if (onlyCurrent) {
+            if (i != current)
+                continue;
+        } else {
+            if (i > current)
+                break;
+            fade = layerFade(i, current);
+        }
+        const GcodeLayer *layer = layers[static_cast<std::size_t>(i)];
+        for (int type = 0; type < kPathTypeCount; ++type) {
+            GLVBO *block = bufferAt(layer->blockVBOs, type);
+            if (!block)
+                continue;
+            if (structure) {
+                GLVBO *lines = bufferAt(layer->lineVBOs, type);
+                if (!lines)
+                    continue;
+                setColor(structureColor(type), fade);
+                glLineWidth(2.0f);
+                lines->render(GL_LINES, 0, -1);
+                glLineWidth(1.0f);
+            } else if (renderMode == 1 && type != PathFill) {
+                setColor(extruderRunColor(extruderColors, 0));
+                drawRuns(block, layer->extruder0Runs[type]);
+                setColor(extruderRunColor(extruderColors, 1));
+                drawRuns(block, layer->extruder1Runs[type]);
+            }
+        }
+        if (i == current || (current == 1 && i == 0)) {
+            GLVBO *travel = bufferAt(layer->blockVBOs, kTravelBuffer);
+            if (travel && (!hideTravel || structure)) {
+                setColor(kMoveColor);
+                travel->render(GL_LINES, 0, -1);
+            }
+            GLVBO *retract = bufferAt(layer->blockVBOs, kRetractBuffer);
+            if (retract && showRetraction) {
+                setColor(kRetractColor);
+                retract->render(GL_LINES, 0, -1);
+            }
+        }
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hideTravel, bool showRetraction) const
+{
+    if (index < 0 || index >= static_cast<int>(layers.size()))
+        return;
+    const GcodeLayer *layer = layers[static_cast<std::size_t>(index)];
+    const bool structure = renderMode == 0;
+    StepSums sums = stepSums(structure || draw2D ? layer->lineOrder : layer->blockOrder, step);
+    auto renderLines = [draw2D](GLVBO *vbo, int count) {
+        if (draw2D)
+            vbo->render2D(GL_LINES, 0, count);
+        else
+            vbo->render(GL_LINES, 0, count);
+    };
+    if (structure || draw2D) {
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_LIGHTING);
+        glLineWidth(2.0f);
+        for (int type = 0; type < kPathTypeCount; ++type) {
+            GLVBO *lines = bufferAt(layer->lineVBOs, type);
+            if (!lines || sums.types[type] == 0)
+                continue;
+            setColor(structureColor(type));
+            renderLines(lines, sums.types[type]);
+        }
+        glLineWidth(1.0f);
+        glEnable(GL_LIGHTING);
+    } else if (renderMode == 1) {
+        glEnable(GL_CULL_FACE);
+        for (int list = 0; list < 2; ++list) {
+            setColor(extruderRunColor(extruderColors, list));
+            for (int type = 0; type < kPathTypeCount; ++type) {
+                GLVBO *block = bufferAt(layer->blockVBOs, type);
+                if (!block || sums.types[type] == 0)
+                    continue;
+                const auto &runs = list == 0 ? layer->extruder0Runs[type] : layer->extruder1Runs[type];
+                drawRuns(block, runsBelow(runs, sums.types[type]));
+            }
+        }
+        glDisable(GL_CULL_FACE);
+    } else {
+        sums.travel = 0;
+        sums.retract = 0;
+    }
+    glDisable(GL_LIGHTING);
+    GLVBO *travel = bufferAt(layer->blockVBOs, kTravelBuffer);
+    if (travel && sums.travel > 0 && (draw2D || !hideTravel || structure)) {
+        setColor(kMoveColor);
+        renderLines(travel, sums.travel);
+    }
+    GLVBO *retract = bufferAt(layer->blockVBOs, kRetractBuffer);
+    if (retract && sums.retract > 0 && showRetraction) {
+        setColor(kRetractColor);
+        renderLines(retract, sums.retract);
+    }
+    glEnable(GL_LIGHTING);
+}

@@ -1,0 +1,76 @@
+#include "preview/LayerDrawingRules.h"
+
+namespace {
+const RGBA kOuterWall = {1.0f, 0.0f, 0.0f, 1.0f};
+const RGBA kInfill = {0.5f, 0.5f, 0.0f, 1.0f};
+const RGBA kInnerWall = {0.0f, 1.0f, 0.0f, 1.0f};
+const RGBA kSupport = {0.0f, 1.0f, 1.0f, 1.0f};
+const RGBA kSkirt = {0.0f, 1.0f, 1.0f, 1.0f};
+} // namespace
+
+const RGBA kMoveColor = {0.0f, 0.0f, 1.0f, 1.0f};
+const RGBA kRetractColor = {235.0f / 255.0f, 82.0f / 255.0f, 15.0f / 255.0f, 1.0f};
+
+RGBA structureColor(int type)
+{
+    switch (type) {
+    case PathFill:
+        return kInfill;
+    case PathWallInner:
+        return kInnerWall;
+    case PathSupport:
+        return kSupport;
+    case PathSkirt:
+    case PathRaft:
+        return kSkirt;
+    default:
+        return kOuterWall;
+    }
+}
+
+float layerFade(int layer, int current)
+{
+    const float f = 1.0f - static_cast<float>(current - layer) / 15.0f;
+    return f > 0.3f ? f : 0.3f;
+}
+
+StepSums stepSums(const std::vector<VBOIndice> &order, int step)
+{
+    StepSums sums;
+    for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+        if (i > 0 && i > step)
+            break;
+        const VBOIndice &entry = order[i];
+        if (entry.type >= 0 && entry.type < kPathTypeCount)
+            sums.types[entry.type] += entry.count;
+        else if (entry.type == -1)
+            sums.travel += entry.count;
+        else if (entry.type == -2)
+            sums.retract += entry.count;
+    }
+    return sums;
+}
+
+std::vector<VBOOffsetIndice> runsBelow(const std::vector<VBOOffsetIndice> &runs, int limit)
+{
+    std::vector<VBOOffsetIndice> parts;
+    for (const VBOOffsetIndice &run : runs) {
+        if (run.first >= limit)
+            break;
+        if (run.first + run.count >= limit) {
+            parts.push_back({run.first, limit - run.first});
+            break;
+        }
+        parts.push_back(run);
+    }
+    return parts;
+}
+
+Vector3D<float> extruderRunColor(const std::vector<Vector3D<float>> &colors, int index)
+{
+    if (colors.empty())
+        return Vector3D<float>(0.5f, 0.5f, 0.5f);
+    if (index >= 0 && index < static_cast<int>(colors.size()))
+        return colors[static_cast<std::size_t>(index)];
+    return colors.front();
+}

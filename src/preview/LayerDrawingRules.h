@@ -1,0 +1,38 @@
+#pragma once
+// The choices the layer drawing makes, as plain functions: how strongly a
+// layer below the current one is drawn, which vertices the first steps of a
+// layer fill, which parts of a run those cover, and the colour of each
+// extruder's runs.
+#include "preview/GcodePath.h"
+#include "standard/Vector3D.h"
+
+#include <vector>
+
+// Fade of layer i when `current` is drawn at full strength: one fifteenth
+// weaker per layer below, never under 0.3.
+float layerFade(int layer, int current);
+
+// Vertices the steps 0..step fill per buffer (the first step always counts).
+struct StepSums
+{
+    int types[kPathTypeCount] = {};
+    int travel = 0;
+    int retract = 0;
+};
+StepSums stepSums(const std::vector<VBOIndice> &order, int step);
+
+// The parts of the runs that lie below vertex `limit`, in run order.
+std::vector<VBOOffsetIndice> runsBelow(const std::vector<VBOOffsetIndice> &runs, int limit);
+
+// Colour of extruder runs list `index` (0 or 1): the list's entry, entry 0
+// when the list is shorter, a fixed grey when it is empty.
+Vector3D<float> extruderRunColor(const std::vector<Vector3D<float>> &colors, int index);
+
+// Path-type colours of the structure mode.
+struct RGBA
+{
+    float r, g, b, a;
+};
+RGBA structureColor(int type);
+extern const RGBA kMoveColor;
+extern const RGBA kRetractColor;

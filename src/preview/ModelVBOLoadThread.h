@@ -1,0 +1,65 @@
+#pragma once
+// The print preview's worker: reads one print file into the scene's preview
+// data, builds its render arrays and hands the file's figures back to the
+// preview dialog through a queued signal.
+#include "preview/ParserResult.h"
+#include "standard/Vector3D.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <vector>
+
+class GcodeParser;
+
+class ModelVBOLoadThread : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr const char *MessageRetProperty = "messageRet";
+
+    explicit ModelVBOLoadThread(QObject *parent = nullptr);
+
+    // The file and the ten preview parameters in ParserResult order. GUI
+    // thread, before start.
+    void SetParams(QString path, float diameter1, float diameter2, float density1, float density2, float third1,
+                   float third2, float bedWidth, float bedDepth, float bedHeight, float nozzle);
+
+    // Sends a notice to the dialog and returns at once.
+    void callMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons);
+
+    bool stopRequested() const { return stopFlag.load(); }
+    // Cleared by the starting thread before each start, never by run.
+    void clearStop() { stopFlag.store(false); }
+    std::atomic<bool> &stopFlagRef() { return stopFlag; }
+
+    // The preview data to read into and the colours of the current printer's
+    // extruders (channels 0..255). GUI thread, before start.
+    void setTarget(GcodeParser *target, std::vector<Vector3D<int>> colors)
+    {
+        parser = target;
+        extruderColors = std::move(colors);
+    }
+
+public slots:
+    void onThreadStop() { stopFlag.store(true); }
+
+signals:
+    void loadResult(bool result, ParserResult info);
+    void triggerMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons);
+
+private:
+    QString filePath;
+    float params[10] = {};
+    std::atomic<bool> stopFlag{false};
+    GcodeParser *parser = nullptr;
+    std::vector<Vector3D<int>> extruderColors;
+    int printTime = 0;
+    double used[2] = {0.0, 0.0};
+    double cost[2] = {0.0, 0.0};
+    int currency[2] = {0, 0};
+    double volume = 0.0;
+    bool hasVolume = false;
+};

@@ -1,0 +1,43 @@
+#include "preview/PreviewFigures.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("QOpenGLWidget", text);
+}
+} // namespace
+
+int PreviewPanelLines::rows() const
+{
+    return int(!time.isEmpty()) + int(!filament.isEmpty()) + int(!rightFilament.isEmpty()) + int(!price.isEmpty());
+}
+
+QString formatPrintTime(int seconds)
+{
+    return QCoreApplication::translate("Utility", "%1 hours, %2 min, %3 sec")
+        .arg(seconds / 3600)
+        .arg((seconds % 3600) / 60)
+        .arg(seconds % 60);
+}
+
+PreviewPanelLines previewPanelLines(const ParserResult &figures)
+{
+    PreviewPanelLines lines;
+    // The file's own time already holds the slicer's full estimate.
+    if (figures.printTime > 0)
+        lines.time = tr("Time: ") + formatPrintTime(figures.printTime);
+    const bool second = std::fabs(figures.used2) > 1e-6;
+    if (figures.hasVolume)
+        lines.filament = (second ? tr("Left Filament: ") : tr("Filament: ")) +
+                         QStringLiteral("%1 ml").arg(figures.volume, 0, 'f', 2);
+    if (second)
+        lines.rightFilament = tr("Right Filament: ");
+    const double price = figures.cost1 + figures.cost2;
+    if (std::fabs(price) > 1e-6)
+        lines.price = tr("Estimated Price: ") + QStringLiteral("%1").arg(price, 0, 'f', 2);
+    return lines;
+}

@@ -1,0 +1,374 @@
+#include "preview/RenderBuffers.h"
+
+#include "preview/ModelVBOLoadThread.h"
+
+#include <cmath>
+#include <new>
+
+namespace {
+using Vec = Vector3D<double>;
+using Points = std::vector<Vector3D<float>>;
+constexpr double kEpsilon = 1e-6;
+// Below this cosine between a segment and the bisector of its joint the
+// tubes are closed and restarted instead of mitred.
+constexpr double kSharpCosine = 0.3;
+
+Vec toDouble(const Vector3D<float> &p)
+{
+    return Vec(p.x, p.y, p.z);
+}
+
+Vector3D<float> toFloat(const Vec &v)
+{
+    return Vector3D<float>(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+}
+
+double length(const Vec &v)
+{
+    return std::sqrt(v.Dot(v));
+}
+
+Vec normalisedIfLong(Vec v)
+{
+    const double len = length(v);
+    return len > kEpsilon ? v / len : v;
+}
+
+int pathTypeIndex(const GcodePath &path)
+{
+    const int type = static_cast<int>(path.pathType);
+    return type >= 0 && type < kPathTypeCount ? type : 0;
+}
+
+Vec segmentVector(const std::vector<NozzleInfo> &points, int k)
+{
+    return toDouble(points[k + 1].position) - toDouble(points[k].position);
+}
+
+// The first segment at or after `from` that has length, -1 when none: a
+// repeated point produces nothing and the joint is made with the segment
+// after it.
+int nextSegmentWithLength(const std::vector<NozzleInfo> &points, int from)
+{
+    for (int k = from; k + 1 < static_cast<int>(points.size()); ++k)
+        if (length(segmentVector(points, k)) >= kEpsilon)
+            return k;
+    return -1;
+}
+
+// One built tube segment: its corners at both ends and what closes it.
+struct TubeSegment
+{
+    Vec side, direction;
+    Vec A, B;
+    Vec At, Ab, Ap, Am;
+    Vec Bt, Bb, Bp, Bm;
+    bool fresh = true; // starts with a cap
+    bool last = false; // ends with a cap
+    bool sharp = false; // ends with a closing quad
+
+    int vertexCount() const { return 16 + (fresh ? 16 : 0) + (last ? 16 : (sharp ? 4 : 0)); }
+};
+
+// Walks the segments with length of one extrude path, calling visit for each.
+template <typename Visit>
+void walkExtrudePath(const GcodePath &path, Visit &&visit)
+{
+    const std::vector<NozzleInfo> &points = path.points;
+    const double hw = std::fabs(path.width) < kEpsilon ? 0.2 : static_cast<double>(path.width) / 2.0;
+    const Vec down(0.0, 0.0, static_cast<double>(path.height) / 2.0);
+    TubeSegment seg;
+    bool first = true;
+    bool previousSharp = false;
+    Vec previousBp, previousBm;
+    for (int k = nextSegmentWithLength(points, 0); k >= 0;) {
+        const int next = nextSegmentWithLength(points, k + 1);
+        const Vec d = segmentVector(points, k);
+        seg.side = normalisedIfLong(Vec(d.y, -d.x, 0.0));
+        seg.direction = normalisedIfLong(d);
+        seg.A = toDouble(points[k].position) - down;
+        seg.B = toDouble(points[k + 1].position) - down;
+        seg.At = seg.A + down;
+        seg.Ab = seg.A - down;
+        seg.Bt = seg.B + down;
+        seg.Bb = seg.B - down;
+        seg.fresh = first || previousSharp;
+        if (seg.fresh) {
+            seg.Ap = seg.A + seg.side * hw;
+            seg.Am = seg.A - seg.side * hw;
+        } else {
+            seg.Ap = previousBp;
+            seg.Am = previousBm;
+        }
+        seg.last = next < 0;
+        seg.sharp = false;
+        seg.Bp = seg.B + seg.side * hw;
+        seg.Bm = seg.B - seg.side * hw;
+        if (!seg.last) {
+            const Vec bisector = normalisedIfLong(seg.direction + normalisedIfLong(segmentVector(points, next)));
+            const double cosine = seg.direction.Dot(bisector);
+            if (cosine < kSharpCosine) {
+                seg.sharp = true;
+            } else {
+                const Vec joint(bisector.y, -bisector.x, bisector.z);
+                const double mitre = hw / cosine;
+                seg.Bp = seg.B + joint * mitre;
+                seg.Bm = seg.B - joint * mitre;
+            }
+        }
+        visit(seg, hw);
+        previousSharp = seg.sharp;
+        previousBp = seg.Bp;
+        previousBm = seg.Bm;
+        first = false;
+        k = next;
+    }
+}
+
+class TubeWriter
+{
+public:
+    TubeWriter(Points &vertices, Points &normals) : v(vertices), n(normals) {}
+
+    void quad(const Vec &a, const Vec &na, const Vec &b, const Vec &nb, const Vec &c, const Vec &nc, const Vec &d,
+              const Vec &nd)
+    {
+        put(a, na);
+        put(b, nb);
+        put(c, nc);
+        put(d, nd);
+    }
+
+    void segment(const TubeSegment &s, double hw)
+    {
+        const Vec up(0.0, 0.0, 1.0);
+        const Vec dn(0.0, 0.0, -1.0);
+        const Vec plus = s.side;
+        const Vec minus = -s.side;
+        if (s.fresh) {
+            const Vec Ac = s.A - s.direction * hw;
+            const Vec back = -s.direction;
+            quad(s.At, up, s.Am, minus, Ac, back, Ac, back);
+            quad(s.Am, minus, s.Ab, dn, Ac, back, Ac, back);
+            quad(s.Ab, dn, s.Ap, plus, Ac, back, Ac, back);
+            quad(s.Ap, plus, s.At, up, Ac, back, Ac, back);
+        }
+        quad(s.Bm, minus, s.Am, minus, s.At, up, s.Bt, up);
+        quad(s.Bt, up, s.At, up, s.Ap, plus, s.Bp, plus);
+        quad(s.Bp, plus, s.Ap, plus, s.Ab, dn, s.Bb, dn);
+        quad(s.Bb, dn, s.Ab, dn, s.Am, minus, s.Bm, minus);
+        if (s.last) {
+            const Vec Bc = s.B + s.direction * hw;
+            const Vec ahead = s.direction;
+            quad(s.Bm, minus, s.Bt, up, Bc, ahead, Bc, ahead);
+            quad(s.Bt, up, s.Bp, plus, Bc, ahead, Bc, ahead);
+            quad(s.Bp, plus, s.Bb, dn, Bc, ahead, Bc, ahead);
+            quad(s.Bb, dn, s.Bm, minus, Bc, ahead, Bc, ahead);
+        } else if (s.sharp) {
+            quad(s.Bm, minus, s.Bt, up, s.Bp, plus, s.Bb, dn);
+        }
+    }
+
+private:
+    void put(const Vec &p, const Vec &normal)
+    {
+        v.push_back(toFloat(p));
+        n.push_back(toFloat(normal));
+    }
+
+    Points &v;
+    Points &n;
+};
+
+bool stopRequested(const ModelVBOLoadThread *loader)
+{
+    return loader && loader->stopRequested();
+}
+
+// Builds the layer's arrays; sizes, when given, are reserved exactly first.
+bool buildLayer(GcodeLayer *layer, const RenderArraySizes *sizes, bool &outOfMemory, ModelVBOLoadThread *loader)
+{
+    try {
+        if (sizes) {
+            for (int t = 0; t < kPathTypeCount; ++t) {
+                layer->blockVertices[t]->reserve(sizes->blockVertices[t]);
+                layer->blockNormals[t]->reserve(sizes->blockVertices[t]);
+                layer->lineVertices[t]->reserve(sizes->lineVertices[t]);
+            }
+            layer->travelVertices->reserve(sizes->travelVertices);
+            layer->retractVertices->reserve(sizes->retractVertices);
+            layer->blockOrder.reserve(sizes->steps);
+            layer->lineOrder.reserve(sizes->steps);
+        }
+        int runType = 0; // path type of the last run appended
+        for (GcodePath *&path : layer->paths) {
+            if (stopRequested(loader))
+                return false;
+            const int type = pathTypeIndex(*path);
+            const std::vector<NozzleInfo> &points = path->points;
+            if (path->moveType == MoveExtrude) {
+                Points &vertices = *layer->blockVertices[type];
+                TubeWriter writer(vertices, *layer->blockNormals[type]);
+                std::vector<VBOOffsetIndice> &runs =
+                    path->extruder == 1 ? layer->extruder1Runs[type] : layer->extruder0Runs[type];
+                walkExtrudePath(*path, [&](const TubeSegment &s, double hw) {
+                    writer.segment(s, hw);
+                    const int R = s.vertexCount();
+                    layer->blockOrder.push_back({type, R});
+                    layer->lineVertices[type]->push_back(toFloat(s.A));
+                    layer->lineVertices[type]->push_back(toFloat(s.B));
+                    layer->lineOrder.push_back({type, 2});
+                    ++layer->stepCount;
+                    const int N = static_cast<int>(vertices.size());
+                    if (runType == type && !runs.empty() && runs.back().first + runs.back().count + R == N) {
+                        runs.back().count += R;
+                    } else {
+                        runs.push_back({N - R, R});
+                        runType = type;
+                    }
+                });
+            } else if (path->moveType == MoveTravel) {
+                for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+                    layer->travelVertices->push_back(points[k].position);
+                    layer->travelVertices->push_back(points[k + 1].position);
+                }
+                const int count = points.empty() ? 0 : 2 * (static_cast<int>(points.size()) - 1);
+                layer->blockOrder.push_back({-1, count});
+                layer->lineOrder.push_back({-1, count});
+                ++layer->stepCount;
+            } else if (!points.empty()) {
+                const Vector3D<float> &p = points.front().position;
+                Points &cross = *layer->retractVertices;
+                cross.push_back(Vector3D<float>(p.x - 1.0f, p.y + 1.0f, p.z));
+                cross.push_back(Vector3D<float>(p.x + 1.0f, p.y - 1.0f, p.z));
+                cross.push_back(Vector3D<float>(p.x + 1.0f, p.y + 1.0f, p.z));
+                cross.push_back(Vector3D<float>(p.x - 1.0f, p.y - 1.0f, p.z));
+                layer->blockOrder.push_back({-2, 4});
+                layer->lineOrder.push_back({-2, 4});
+                ++layer->stepCount;
+            }
+            delete path;
+            path = nullptr;
+        }
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+        return false;
+    }
+    std::vector<GcodePath *>().swap(layer->paths);
+    for (int t = 0; t < kPathTypeCount; ++t) {
+        layer->blockCounts[t] = static_cast<int>(layer->blockVertices[t]->size());
+        layer->lineCounts[t] = static_cast<int>(layer->lineVertices[t]->size());
+    }
+    layer->travelCount = static_cast<int>(layer->travelVertices->size());
+    layer->retractCount = static_cast<int>(layer->retractVertices->size());
+    return true;
+}
+} // namespace
+
+std::size_t RenderArraySizes::bytes() const
+{
+    const std::size_t vertex = sizeof(Vector3D<float>);
+    std::size_t total = 0;
+    for (int t = 0; t < kPathTypeCount; ++t)
+        total += 2 * blockVertices[t] * vertex + lineVertices[t] * vertex;
+    total += (travelVertices + retractVertices) * vertex;
+    total += 2 * steps * sizeof(VBOIndice) + extrudeSteps * sizeof(VBOOffsetIndice);
+    return total;
+}
+
+RenderArraySizes &RenderArraySizes::operator+=(const RenderArraySizes &o)
+{
+    for (int t = 0; t < kPathTypeCount; ++t) {
+        blockVertices[t] += o.blockVertices[t];
+        lineVertices[t] += o.lineVertices[t];
+    }
+    travelVertices += o.travelVertices;
+    retractVertices += o.retractVertices;
+    steps += o.steps;
+    extrudeSteps += o.extrudeSteps;
+    return *this;
+}
+
+RenderArraySizes renderArraySizes(const GcodeLayer &layer)
+{
+    RenderArraySizes sizes;
+    for (const GcodePath *path : layer.paths) {
+        if (!path)
+            continue;
+        const int type = pathTypeIndex(*path);
+        const std::size_t n = path->points.size();
+        if (path->moveType == MoveExtrude) {
+            walkExtrudePath(*path, [&](const TubeSegment &s, double) {
+                sizes.blockVertices[type] += static_cast<std::size_t>(s.vertexCount());
+                sizes.lineVertices[type] += 2;
+                ++sizes.steps;
+                ++sizes.extrudeSteps;
+            });
+        } else if (path->moveType == MoveTravel) {
+            sizes.travelVertices += n > 0 ? 2 * (n - 1) : 0;
+            ++sizes.steps;
+        } else if (n > 0) {
+            sizes.retractVertices += 4;
+            ++sizes.steps;
+        }
+    }
+    return sizes;
+}
+
+bool layerHasExtrusion(const GcodeLayer &layer)
+{
+    for (const GcodePath *path : layer.paths) {
+        if (!path || path->moveType != MoveExtrude)
+            continue;
+        double total = 0.0;
+        for (std::size_t k = 0; k + 1 < path->points.size(); ++k) {
+            total += length(segmentVector(path->points, static_cast<int>(k)));
+            if (total > kEpsilon)
+                return true;
+        }
+    }
+    return false;
+}
+
+void resetLayerArrays(GcodeLayer *layer)
+{
+    for (int t = 0; t < kPathTypeCount; ++t) {
+        delete layer->blockVertices[t];
+        layer->blockVertices[t] = new Points;
+        delete layer->blockNormals[t];
+        layer->blockNormals[t] = new Points;
+        delete layer->lineVertices[t];
+        layer->lineVertices[t] = new Points;
+        layer->blockCounts[t] = 0;
+        layer->lineCounts[t] = 0;
+        std::vector<VBOOffsetIndice>().swap(layer->extruder0Runs[t]);
+        std::vector<VBOOffsetIndice>().swap(layer->extruder1Runs[t]);
+    }
+    delete layer->travelVertices;
+    layer->travelVertices = new Points;
+    delete layer->retractVertices;
+    layer->retractVertices = new Points;
+    layer->travelCount = 0;
+    layer->retractCount = 0;
+    layer->stepCount = 0;
+    std::vector<VBOIndice>().swap(layer->blockOrder);
+    std::vector<VBOIndice>().swap(layer->lineOrder);
+}
+
+bool prepareLayersBlocks(GcodeLayer *layer, double, bool &outOfMemory, ModelVBOLoadThread *loader)
+{
+    RenderArraySizes sizes;
+    try {
+        sizes = renderArraySizes(*layer);
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+        return false;
+    }
+    return buildLayer(layer, &sizes, outOfMemory, loader);
+}
+
+bool buildLayerWithSizes(GcodeLayer *layer, const RenderArraySizes &sizes, bool &outOfMemory,
+                         ModelVBOLoadThread *loader)
+{
+    return buildLayer(layer, &sizes, outOfMemory, loader);
+}

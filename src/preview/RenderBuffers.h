@@ -1,0 +1,44 @@
+#pragma once
+// Turning a layer's paths into the render arrays the preview draws: diamond
+// tubes for the extruder-colour mode, centre lines for the structure mode and
+// the plan view, travel lines, retraction crosses, the print order and the
+// runs of tube vertices per extruder. Plain code, no OpenGL.
+#include "preview/GcodeLayer.h"
+
+#include <cstddef>
+#include <vector>
+
+class ModelVBOLoadThread;
+
+// Builds one layer whose render members are empty. False at once when the
+// loader asks to stop (the remaining paths stay in the layer), and false with
+// outOfMemory set when an array cannot be allocated. The loader may be null.
+// halfNozzle does not enter the geometry.
+bool prepareLayersBlocks(GcodeLayer *layer, double halfNozzle, bool &outOfMemory, ModelVBOLoadThread *loader);
+
+// Replaces every render member of the layer by an empty one.
+void resetLayerArrays(GcodeLayer *layer);
+
+// True when one extrude path of the layer is longer than 1e-6 mm.
+bool layerHasExtrusion(const GcodeLayer &layer);
+
+// The exact sizes of the arrays a layer's paths will give.
+struct RenderArraySizes
+{
+    std::size_t blockVertices[kPathTypeCount] = {};
+    std::size_t lineVertices[kPathTypeCount] = {};
+    std::size_t travelVertices = 0;
+    std::size_t retractVertices = 0;
+    std::size_t steps = 0;
+    std::size_t extrudeSteps = 0;
+
+    // Bytes of the vertex, normal and order arrays, plus a bound for the runs.
+    std::size_t bytes() const;
+    RenderArraySizes &operator+=(const RenderArraySizes &other);
+};
+
+RenderArraySizes renderArraySizes(const GcodeLayer &layer);
+
+// prepareLayersBlocks with sizes already counted by renderArraySizes.
+bool buildLayerWithSizes(GcodeLayer *layer, const RenderArraySizes &sizes, bool &outOfMemory,
+                         ModelVBOLoadThread *loader);

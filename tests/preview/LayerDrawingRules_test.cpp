@@ -1,0 +1,73 @@
+// The layer drawing's choices as plain rules: fading, step sums, run clipping
+// and extruder colours.
+#include "preview/GcodeParser.h"
+#include "preview/LayerDrawingRules.h"
+
+#include <gtest/gtest.h>
+
+TEST(LayerDrawingRules, FadeIsOneFifteenthPerLayerDownToPointThree)
+{
+    EXPECT_FLOAT_EQ(layerFade(19, 19), 1.0f);
+    EXPECT_NEAR(layerFade(9, 19), 1.0f / 3.0f, 1e-6);
+    EXPECT_FLOAT_EQ(layerFade(8, 19), 0.3f);
+    EXPECT_FLOAT_EQ(layerFade(0, 19), 0.3f);
+}
+
+TEST(LayerDrawingRules, StepSumsIncludeTheFirstStepAlways)
+{
+    const std::vector<VBOIndice> order = {{3, 48}, {-1, 2}, {1, 32}, {-2, 4}, {3, 36}};
+    struct Case
+    {
+        int step;
+        int outer, fill, travel, retract;
+    } cases[] = {{-5, 48, 0, 0, 0}, {0, 48, 0, 0, 0}, {1, 48, 0, 2, 0}, {3, 48, 32, 2, 4}, {4, 84, 32, 2, 4}, {99, 84, 32, 2, 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step);
+        const StepSums s = stepSums(order, c.step);
+        EXPECT_EQ(s.types[3], c.outer);
+        EXPECT_EQ(s.types[1], c.fill);
+        EXPECT_EQ(s.travel, c.travel);
+        EXPECT_EQ(s.retract, c.retract);
+    }
+    EXPECT_EQ(stepSums({}, 3).types[0], 0);
+}
+
+TEST(LayerDrawingRules, RunsAreCutAtTheLimit)
+{
+    const std::vector<VBOOffsetIndice> runs = {{0, 48}, {96, 32}, {160, 16}};
+    auto flat = [](const std::vector<VBOOffsetIndice> &r) {
+        std::vector<int> out;
+        for (auto x : r) {
+            out.push_back(x.first);
+            out.push_back(x.count);
+        }
+        return out;
+    };
+    EXPECT_EQ(flat(runsBelow(runs, 20)), (std::vector<int>{0, 20}));
+    EXPECT_EQ(flat(runsBelow(runs, 48)), (std::vector<int>{0, 48}));
+    EXPECT_EQ(flat(runsBelow(runs, 96)), (std::vector<int>{0, 48}));
+    EXPECT_EQ(flat(runsBelow(runs, 100)), (std::vector<int>{0, 48, 96, 4}));
+    EXPECT_EQ(flat(runsBelow(runs, 1000)), (std::vector<int>{0, 48, 96, 32, 160, 16}));
+}
+
+TEST(LayerDrawingRules, ExtruderColoursNeverReadPastTheList)
+{
+    const Vector3D<float> red(0.8f, 0, 0), blue(0, 0, 0.8f);
+    EXPECT_EQ(extruderRunColor({red, blue}, 1), blue);
+    EXPECT_EQ(extruderRunColor({red}, 1), red);
+    EXPECT_EQ(extruderRunColor({red}, 0), red);
+    EXPECT_EQ(extruderRunColor({}, 0), Vector3D<float>(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(extruderRunColor({}, 1), Vector3D<float>(0.5f, 0.5f, 0.5f));
+}
+
+TEST(LayerDrawingRules, ExtruderColoursScaleToPointEight)
+{
+    GcodeParser parser;
+    parser.setExtruderColors({Vector3D<int>(255, 128, 0), Vector3D<int>(0, 0, 255)});
+    ASSERT_EQ(parser.extruderColors.size(), 2u);
+    EXPECT_FLOAT_EQ(parser.extruderColors[0].x, 0.8f);
+    EXPECT_NEAR(parser.extruderColors[0].y, 0.4016f, 1e-4);
+    EXPECT_FLOAT_EQ(parser.extruderColors[0].z, 0.0f);
+    parser.setExtruderColors({});
+    EXPECT_TRUE(parser.extruderColors.empty());
+}

@@ -1,0 +1,295 @@
+// Drawing the uploaded layers into a framebuffer and reading pixels at chosen
+// places: structure colours and fading, hidden and shown fill, the step
+// limit, travel and retraction switches, one extruder's colours; once with
+// buffer objects and once from client arrays.
+#include "PreviewLayerBuilders.h"
+#include "model/GLVBO.h"
+#include "preview/GcodeParser.h"
+
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+constexpr int kSize = 100; // pixels; one millimetre per pixel
+const QColor kBlack(0, 0, 0);
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+
+bool near(const QColor &a, const QColor &b, int tolerance = 3)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A straight path along x at height y (pixel row y), wide enough to fill
+// several pixel rows as a tube.
+PathSpec along(MoveType move, PathType type, float y, float x0 = 10, float x1 = 90, int extruder = 0)
+{
+    return PathSpec{move, type, {{x0, y + 0.5f, 1}, {x1, y + 0.5f, 1}}, extruder, 5.0f, 0.2f};
+}
+
+class LayerDrawing : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        QSurfaceFormat format;
+        format.setDepthBufferSize(24);
+        surface.setFormat(format);
+        surface.create();
+        context.setFormat(format);
+        ASSERT_TRUE(context.create());
+        ASSERT_TRUE(context.makeCurrent(&surface));
+        fbo = std::make_unique<QOpenGLFramebufferObject>(kSize, kSize);
+        ASSERT_TRUE(fbo->bind());
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable(); // the driver's first-draw blocks (see the model drawing tests)
+#endif
+        const float point[3] = {0, 0, 0};
+        GLVBO::directRender(GL_POINTS, point, nullptr, 1, 0, 1);
+        glFinish();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        if (GetParam())
+            GLVBO::InitVBO();
+        else if (GLVBO::isVBOSupported())
+            GTEST_SKIP() << "buffer objects were switched on earlier in this process";
+        ASSERT_EQ(GLVBO::isVBOSupported(), GetParam());
+        glViewport(0, 0, kSize, kSize);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kSize, 0, kSize, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_BLEND);
+        glDisable(GL_LINE_SMOOTH);
+    }
+
+    void TearDown() override
+    {
+        parser.resetVBO();
+        parser.clear();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        fbo.reset();
+        context.doneCurrent();
+    }
+
+    void load(std::initializer_list<std::initializer_list<PathSpec>> layers)
+    {
+        for (const auto &paths : layers)
+            parser.layers.push_back(makeLayer(paths));
+        ASSERT_TRUE(parser.prepareLayersVBO(1.75f, 0.4f, nullptr));
+        bool abort = false;
+        int calls = 0;
+        while (!parser.generateLayersVBO(abort) && calls < 1000)
+            ++calls;
+        ASSERT_FALSE(abort);
+    }
+
+    void clear()
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_LIGHTING);
+    }
+
+    // Pixel at (x, y) with y counted upwards, as drawn.
+    QColor at(int x, int y)
+    {
+        glFinish();
+        if (image.isNull() || dirty) {
+            image = fbo->toImage();
+            dirty = false;
+        }
+        return image.pixelColor(x, kSize - 1 - y);
+    }
+
+    void drawn() { dirty = true; }
+
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    GcodeParser parser;
+    QImage image;
+    bool dirty = true;
+};
+} // namespace
+
+TEST_P(LayerDrawing, StructureModeDrawsTypeColours)
+{
+    load({{along(MoveExtrude, PathWallOuter, 10), along(MoveExtrude, PathFill, 20),
+           along(MoveExtrude, PathWallInner, 30), along(MoveExtrude, PathSupport, 40),
+           along(MoveExtrude, PathSkirt, 50)}});
+    parser.renderMode = 0;
+    clear();
+    parser.drawLayers(0, false, true, false);
+    drawn();
+    EXPECT_TRUE(near(at(50, 10), kRed)) << at(50, 10).name().toStdString();
+    EXPECT_TRUE(near(at(50, 20), QColor(128, 128, 0))) << at(50, 20).name().toStdString();
+    EXPECT_TRUE(near(at(50, 30), QColor(0, 255, 0)));
+    EXPECT_TRUE(near(at(50, 40), QColor(0, 255, 255)));
+    EXPECT_TRUE(near(at(50, 50), QColor(0, 255, 255)));
+    EXPECT_TRUE(near(at(50, 15), kBlack));
+    EXPECT_TRUE(near(at(95, 10), kBlack)); // past the path's end
+}
+
+TEST_P(LayerDrawing, LayersBelowFadeDownToPointThree)
+{
+    std::vector<std::vector<PathSpec>> specs;
+    for (int i = 0; i < 20; ++i) {
+        parser.layers.push_back(makeLayer({along(MoveExtrude, PathWallOuter, 2.0f + 5.0f * i)}));
+    }
+    load({});
+    parser.renderMode = 0;
+    clear();
+    parser.drawLayers(19, false, true, false);
+    drawn();
+    EXPECT_TRUE(near(at(50, 2 + 5 * 19), kRed));
+    EXPECT_TRUE(near(at(50, 2 + 5 * 9), QColor(85, 0, 0)));
+    EXPECT_TRUE(near(at(50, 2 + 5 * 8), QColor(77, 0, 0)));
+    EXPECT_TRUE(near(at(50, 2), QColor(77, 0, 0)));
+
+    clear();
+    parser.drawLayers(9, true, true, false); // only the current layer, at full strength
+    drawn();
+    EXPECT_TRUE(near(at(50, 2 + 5 * 9), kRed));
+    EXPECT_TRUE(near(at(50, 2 + 5 * 8), kBlack));
+    EXPECT_TRUE(near(at(50, 2 + 5 * 10), kBlack));
+
+    clear();
+    parser.drawLayers(25, true, true, false); // beyond the last layer: nothing
+    drawn();
+    EXPECT_TRUE(near(at(50, 2 + 5 * 19), kBlack));
+}
+
+TEST_P(LayerDrawing, FillIsHiddenBelowButShownInTheAnimatedLayer)
+{
+    load({{along(MoveExtrude, PathFill, 20), along(MoveExtrude, PathWallOuter, 40)}});
+    parser.setExtruderColors({Vector3D<int>(0, 255, 0)});
+    parser.renderMode = 1;
+    clear();
+    parser.drawLayers(0, false, true, false);
+    drawn();
+    EXPECT_TRUE(near(at(50, 20), kBlack));
+    EXPECT_TRUE(near(at(50, 40), QColor(0, 204, 0)));
+    clear();
+    glDisable(GL_LIGHTING);
+    parser.drawLayerAnimation(0, 10, false, true, false);
+    drawn();
+    EXPECT_TRUE(near(at(50, 20), QColor(0, 204, 0)));
+    EXPECT_TRUE(near(at(50, 40), QColor(0, 204, 0)));
+}
+
+TEST_P(LayerDrawing, AStepDrawsThatStepAndTheEarlierOnesOnly)
+{
+    load({{along(MoveExtrude, PathWallOuter, 10), along(MoveExtrude, PathWallOuter, 20),
+           along(MoveExtrude, PathWallOuter, 30)}});
+    parser.setExtruderColors({Vector3D<int>(255, 0, 0)});
+    for (int mode : {0, 1}) {
+        for (int step = -1; step < 3; ++step) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " step " << step);
+            parser.renderMode = mode;
+            clear();
+            parser.drawLayerAnimation(0, step, false, true, false);
+            glDisable(GL_LIGHTING);
+            drawn();
+            const QColor on = mode == 0 ? kRed : QColor(204, 0, 0);
+            const int shown = std::max(step, 0);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(near(at(50, 10 + 10 * k), k <= shown ? on : kBlack)) << k;
+        }
+    }
+}
+
+TEST_P(LayerDrawing, TravelAndRetractionFollowTheirSwitches)
+{
+    load({{along(MoveExtrude, PathWallOuter, 10), along(MoveTravel, PathNone, 50),
+           PathSpec{MoveRetract, PathNone, {{70, 80, 1}}}}});
+    parser.setExtruderColors({Vector3D<int>(255, 0, 0)});
+    struct Case
+    {
+        int mode;
+        bool twoD;
+        bool hideTravel;
+        bool showRetraction;
+        bool travelShown;
+    } cases[] = {
+        {1, false, true, false, false}, {1, false, false, true, true}, {0, false, true, true, true},
+        {1, true, true, false, true},   {0, true, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " 2-D " << c.twoD << " hide " << c.hideTravel);
+        parser.renderMode = c.mode;
+        clear();
+        parser.drawLayerAnimation(0, 99, c.twoD, c.hideTravel, c.showRetraction);
+        glDisable(GL_LIGHTING);
+        drawn();
+        EXPECT_TRUE(near(at(50, 50), c.travelShown ? kBlue : kBlack));
+        // The retraction cross passes through its point.
+        EXPECT_TRUE(near(at(70, 80), c.showRetraction ? QColor(235, 82, 15) : kBlack)) << at(70, 80).name().toStdString();
+        // drawLayers shows the current layer's moves the same way.
+        clear();
+        if (!c.twoD) {
+            parser.drawLayers(0, false, c.hideTravel, c.showRetraction);
+            drawn();
+            EXPECT_TRUE(near(at(50, 50), c.travelShown ? kBlue : kBlack));
+            EXPECT_TRUE(near(at(70, 80), c.showRetraction ? QColor(235, 82, 15) : kBlack));
+        }
+    }
+}
+
+TEST_P(LayerDrawing, OneExtruderColoursBothListsAndNoneDrawsGrey)
+{
+    load({{along(MoveExtrude, PathWallOuter, 10, 10, 90, 0), along(MoveExtrude, PathWallOuter, 20, 10, 90, 1)}});
+    parser.renderMode = 1;
+    parser.setExtruderColors({Vector3D<int>(0, 0, 255)});
+    clear();
+    parser.drawLayers(0, false, true, false);
+    drawn();
+    EXPECT_TRUE(near(at(50, 10), QColor(0, 0, 204)));
+    EXPECT_TRUE(near(at(50, 20), QColor(0, 0, 204)));
+    parser.setExtruderColors({});
+    clear();
+    parser.drawLayerAnimation(0, 9, false, true, false);
+    glDisable(GL_LIGHTING);
+    drawn();
+    EXPECT_TRUE(near(at(50, 10), QColor(128, 128, 128)));
+    EXPECT_TRUE(near(at(50, 20), QColor(128, 128, 128)));
+}
+
+TEST_P(LayerDrawing, UploadDropsCpuCopiesOnlyWithBufferObjectsAndReleaseEmptiesTheLists)
+{
+    load({{along(MoveExtrude, PathWallOuter, 10), along(MoveTravel, PathNone, 50)}});
+    const GcodeLayer &layer = *parser.layers[0];
+    ASSERT_EQ(layer.blockVBOs.size(), 9u);
+    ASSERT_EQ(layer.lineVBOs.size(), 7u);
+    EXPECT_EQ(layer.blockVBOs[PathFill], nullptr);
+    EXPECT_NE(layer.blockVBOs[PathWallOuter], nullptr);
+    EXPECT_NE(layer.blockVBOs[7], nullptr);
+    EXPECT_EQ(layer.blockVBOs[8], nullptr);
+    EXPECT_EQ(layer.blockVertices[PathWallOuter]->empty(), GetParam());
+    EXPECT_EQ(layer.blockCounts[PathWallOuter], 48);
+    bool abort = true;
+    EXPECT_TRUE(parser.generateLayersVBO(abort)); // nothing left: true at once
+    EXPECT_FALSE(abort);
+    parser.resetVBO();
+    EXPECT_TRUE(layer.blockVBOs.empty());
+    EXPECT_TRUE(layer.lineVBOs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BuffersAndClientArrays, LayerDrawing, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "BufferObjects" : "ClientArrays"; });

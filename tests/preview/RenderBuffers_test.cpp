@@ -1,0 +1,289 @@
+// Building a layer's render arrays: tube faces, joints, caps, centre lines,
+// travel, retractions, print order and extruder runs.
+#include "PreviewLayerBuilders.h"
+#include "preview/GcodeParser.h"
+#include "preview/RenderBuffers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+using V = Vector3D<float>;
+
+std::unique_ptr<GcodeLayer> built(std::initializer_list<PathSpec> paths)
+{
+    std::unique_ptr<GcodeLayer> layer(makeLayer(paths));
+    bool outOfMemory = false;
+    EXPECT_TRUE(prepareLayersBlocks(layer.get(), 0.2, outOfMemory, nullptr));
+    EXPECT_FALSE(outOfMemory);
+    return layer;
+}
+
+std::vector<int> counts(const std::vector<VBOIndice> &order)
+{
+    std::vector<int> out;
+    for (const VBOIndice &s : order)
+        out.push_back(s.type * 1000 + s.count); // type and count in one number
+    return out;
+}
+
+std::vector<std::pair<int, int>> runs(const std::vector<VBOOffsetIndice> &list)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const VBOOffsetIndice &r : list)
+        out.push_back({r.first, r.count});
+    return out;
+}
+
+void expectNear(const V &a, const V &b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-5);
+    EXPECT_NEAR(a.y, b.y, 1e-5);
+    EXPECT_NEAR(a.z, b.z, 1e-5);
+}
+
+const int W = PathWallOuter;
+} // namespace
+
+TEST(RenderBuffers, EdgeCasesGiveTheirStepsAndRuns)
+{
+    struct Case
+    {
+        const char *name;
+        std::initializer_list<PathSpec> paths;
+        std::vector<int> blockOrder; // type * 1000 + count
+        std::vector<std::pair<int, int>> outerRuns0;
+        std::vector<std::pair<int, int>> outerRuns1;
+    } cases[] = {
+        {"straight", {{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}}}}, {W * 1000 + 48}, {{0, 48}}, {}},
+        {"u-turn is sharp",
+         {{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {0, 0, 1}}}},
+         {W * 1000 + 36, W * 1000 + 48},
+         {{0, 84}},
+         {}},
+        {"right angle is mitred",
+         {{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, 10, 1}}}},
+         {W * 1000 + 32, W * 1000 + 32},
+         {{0, 64}},
+         {}},
+        {"repeated point inside joins with the next real segment",
+         {{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, 0, 1}, {10, 10, 1}}}},
+         {W * 1000 + 32, W * 1000 + 32},
+         {{0, 64}},
+         {}},
+        {"repeated points at both ends",
+         {{MoveExtrude, PathWallOuter, {{0, 0, 1}, {0, 0, 1}, {10, 0, 1}, {10, 0, 1}}}},
+         {W * 1000 + 48},
+         {{0, 48}},
+         {}},
+        {"single point extrudes nothing", {{MoveExtrude, PathWallOuter, {{0, 0, 1}}}}, {}, {}, {}},
+        {"travel of three points and a retraction",
+         {{MoveTravel, PathNone, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}}}, {MoveRetract, PathNone, {{1, 1, 1}}}},
+         {-1000 + 4, -2000 + 4},
+         {},
+         {}},
+        {"travel of one point is an empty step", {{MoveTravel, PathNone, {{0, 0, 1}}}}, {-1000 + 0}, {}, {}},
+        {"retraction without points adds nothing", {{MoveRetract, PathNone, {}}}, {}, {}, {}},
+        {"extruders 0, 2 and 3 share a list, 1 has its own; alternation splits runs",
+         {{MoveExtrude, PathWallOuter, {{0, 0, 1}, {1, 0, 1}}, 0},
+          {MoveExtrude, PathWallOuter, {{0, 1, 1}, {1, 1, 1}}, 2},
+          {MoveExtrude, PathWallOuter, {{0, 2, 1}, {1, 2, 1}}, 1},
+          {MoveExtrude, PathWallOuter, {{0, 3, 1}, {1, 3, 1}}, 3},
+          {MoveExtrude, PathWallOuter, {{0, 4, 1}, {1, 4, 1}}, 3}},
+         {W * 1000 + 48, W * 1000 + 48, W * 1000 + 48, W * 1000 + 48, W * 1000 + 48},
+         {{0, 96}, {144, 96}},
+         {{96, 48}}},
+        {"another type between breaks the run",
+         {{MoveExtrude, PathWallOuter, {{0, 0, 1}, {1, 0, 1}}},
+          {MoveExtrude, PathWallInner, {{0, 1, 1}, {1, 1, 1}}},
+          {MoveExtrude, PathWallOuter, {{0, 2, 1}, {1, 2, 1}}}},
+         {W * 1000 + 48, PathWallInner * 1000 + 48, W * 1000 + 48},
+         {{0, 48}, {48, 48}},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto layer = built(c.paths);
+        EXPECT_EQ(counts(layer->blockOrder), c.blockOrder);
+        EXPECT_EQ(runs(layer->extruder0Runs[W]), c.outerRuns0);
+        EXPECT_EQ(runs(layer->extruder1Runs[W]), c.outerRuns1);
+        EXPECT_EQ(layer->stepCount, static_cast<int>(c.blockOrder.size()));
+        EXPECT_EQ(layer->lineOrder.size(), layer->blockOrder.size());
+        EXPECT_TRUE(layer->paths.empty());
+    }
+}
+
+TEST(RenderBuffers, StraightTubeHasItsCornersCapsAndCentreLine)
+{
+    auto layer = built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}}, 0, 0.4f, 0.1f}});
+    const auto &v = *layer->blockVertices[W];
+    const auto &n = *layer->blockNormals[W];
+    ASSERT_EQ(v.size(), 48u);
+    ASSERT_EQ(n.size(), 48u);
+    EXPECT_EQ(layer->blockCounts[W], 48);
+    // Start cap's first face: At, Am, Ac, Ac.
+    expectNear(v[0], V(0, 0, 1.0f));
+    expectNear(v[1], V(0, 0.2f, 0.95f));
+    expectNear(v[2], V(-0.2f, 0, 0.95f));
+    expectNear(n[0], V(0, 0, 1));
+    expectNear(n[1], V(0, 1, 0));
+    expectNear(n[2], V(-1, 0, 0));
+    // Body's third face: Bp, Ap, Ab, Bb.
+    expectNear(v[24], V(10, -0.2f, 0.95f));
+    expectNear(v[25], V(0, -0.2f, 0.95f));
+    expectNear(v[26], V(0, 0, 0.9f));
+    expectNear(v[27], V(10, 0, 0.9f));
+    expectNear(n[24], V(0, -1, 0));
+    expectNear(n[26], V(0, 0, -1));
+    // End cap apex.
+    expectNear(v[34], V(10.2f, 0, 0.95f));
+    expectNear(n[34], V(1, 0, 0));
+    const auto &lines = *layer->lineVertices[W];
+    ASSERT_EQ(lines.size(), 2u);
+    expectNear(lines[0], V(0, 0, 0.95f));
+    expectNear(lines[1], V(10, 0, 0.95f));
+}
+
+TEST(RenderBuffers, WidthZeroDrawsPointFourAndHeightZeroIsFlat)
+{
+    auto layer = built({{MoveExtrude, PathFill, {{0, 0, 1}, {10, 0, 1}}, 0, 0.0f, 0.0f}});
+    const auto &v = *layer->blockVertices[PathFill];
+    ASSERT_EQ(v.size(), 48u);
+    float minY = 1e9f, maxY = -1e9f;
+    for (const V &p : v) {
+        EXPECT_FLOAT_EQ(p.z, 1.0f);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    EXPECT_FLOAT_EQ(minY, -0.2f);
+    EXPECT_FLOAT_EQ(maxY, 0.2f);
+}
+
+TEST(RenderBuffers, MitredCornersAreSharedAndRepeatedPointsDoNotPinch)
+{
+    for (bool repeated : {false, true}) {
+        SCOPED_TRACE(repeated ? "with a repeated corner point" : "plain");
+        auto layer = repeated
+                         ? built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, 0, 1}, {10, 10, 1}}}})
+                         : built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, 10, 1}}}});
+        const auto &v = *layer->blockVertices[W];
+        ASSERT_EQ(v.size(), 64u);
+        // First segment's body: Bm at 16, Bp at 16 + 7; second segment's
+        // body (no start cap): Am at 32 + 1, Ap at 32 + 6.
+        const V Bm = v[16], Bp = v[23];
+        expectNear(v[33], Bm);
+        expectNear(v[38], Bp);
+        // Mitre length hw / cos 45 degrees from the corner.
+        const V corner(10, 0, 0.95f);
+        EXPECT_NEAR((Bp - corner).Length(), 0.2f / std::cos(M_PI / 4), 1e-5);
+        EXPECT_NEAR((Bm - corner).Length(), 0.2f / std::cos(M_PI / 4), 1e-5);
+        expectNear(Bp, V(10.2f, -0.2f, 0.95f));
+    }
+}
+
+TEST(RenderBuffers, FilterDropsLayersWithoutExtrusionAndBuildsTheRest)
+{
+    GcodeParser parser;
+    parser.layers.push_back(makeLayer({{MoveTravel, PathNone, {{0, 0, 1}, {5, 5, 1}}}}));
+    parser.layers.push_back(makeLayer({{MoveExtrude, PathFill, {{0, 0, 1}, {0, 0, 1}, {0.0000005f, 0, 1}}}}));
+    parser.layers.push_back(makeLayer({}));
+    parser.layers.push_back(makeLayer({{MoveExtrude, PathFill, {{0, 0, 1}, {1, 0, 1}}}}));
+    parser.layers.push_back(makeLayer({{MoveRetract, PathNone, {{0, 0, 1}}}}));
+    ASSERT_TRUE(parser.prepareLayersVBO(1.75f, 0.4f, nullptr));
+    ASSERT_EQ(parser.layers.size(), 1u);
+    EXPECT_EQ(parser.layers[0]->blockCounts[PathFill], 48);
+}
+
+TEST(RenderBuffers, GeneratedPrintKeepsCountsRunsAndStepPrefixes)
+{
+    GcodeParser parser;
+    const int kLayers = 120;
+    for (int i = 0; i < kLayers; ++i)
+        parser.layers.push_back(makeGeneratedLayer(i));
+    ASSERT_TRUE(parser.prepareLayersVBO(1.75f, 0.4f, nullptr));
+    ASSERT_EQ(parser.layers.size(), static_cast<std::size_t>(kLayers));
+    for (int i = 0; i < kLayers; ++i) {
+        SCOPED_TRACE(i);
+        const GcodeLayer &layer = *parser.layers[i];
+        EXPECT_TRUE(layer.paths.empty());
+        int blockSums[kPathTypeCount] = {}, lineSums[kPathTypeCount] = {}, travel = 0, retract = 0;
+        ASSERT_EQ(layer.blockOrder.size(), layer.lineOrder.size());
+        EXPECT_EQ(layer.stepCount, static_cast<int>(layer.blockOrder.size()));
+        for (std::size_t s = 0; s < layer.blockOrder.size(); ++s) {
+            const VBOIndice b = layer.blockOrder[s], l = layer.lineOrder[s];
+            ASSERT_EQ(b.type, l.type);
+            if (b.type >= 0) {
+                blockSums[b.type] += b.count;
+                lineSums[l.type] += l.count;
+            } else if (b.type == -1) {
+                ASSERT_EQ(b.count, l.count);
+                travel += b.count;
+            } else {
+                retract += b.count;
+            }
+        }
+        EXPECT_EQ(travel, layer.travelCount);
+        EXPECT_EQ(retract, layer.retractCount);
+        EXPECT_EQ(layer.travelCount, static_cast<int>(layer.travelVertices->size()));
+        EXPECT_EQ(layer.retractCount, static_cast<int>(layer.retractVertices->size()));
+        for (int t = 0; t < kPathTypeCount; ++t) {
+            EXPECT_EQ(layer.blockCounts[t], static_cast<int>(layer.blockVertices[t]->size()));
+            EXPECT_EQ(layer.blockCounts[t], static_cast<int>(layer.blockNormals[t]->size()));
+            EXPECT_EQ(layer.lineCounts[t], static_cast<int>(layer.lineVertices[t]->size()));
+            EXPECT_EQ(blockSums[t], layer.blockCounts[t]);
+            EXPECT_EQ(lineSums[t], layer.lineCounts[t]);
+            // Exact sizes: nothing held beyond what is drawn.
+            EXPECT_EQ(layer.blockVertices[t]->capacity(), layer.blockVertices[t]->size());
+            // Runs of both lists cover every vertex once, each list in order.
+            std::vector<int> cover(static_cast<std::size_t>(layer.blockCounts[t]), 0);
+            for (const auto *list : {&layer.extruder0Runs[t], &layer.extruder1Runs[t]}) {
+                int end = 0;
+                for (const VBOOffsetIndice &r : *list) {
+                    EXPECT_GE(r.first, end);
+                    end = r.first + r.count;
+                    ASSERT_LE(end, layer.blockCounts[t]);
+                    for (int k = r.first; k < end; ++k)
+                        ++cover[static_cast<std::size_t>(k)];
+                }
+            }
+            EXPECT_TRUE(std::all_of(cover.begin(), cover.end(), [](int c) { return c == 1; }));
+        }
+    }
+    // Every step prefix fills its buffers from the start: each extrude path
+    // built alone gives exactly the next slice of the layer's arrays.
+    for (int i : {0, 1, 57, kLayers - 1}) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<GcodeLayer> source(makeGeneratedLayer(i));
+        std::vector<V> joined[kPathTypeCount];
+        for (GcodePath *path : source->paths) {
+            if (path->moveType != MoveExtrude)
+                continue;
+            GcodeLayer alone;
+            alone.paths.push_back(new GcodePath(*path));
+            bool oom = false;
+            ASSERT_TRUE(prepareLayersBlocks(&alone, 0.2, oom, nullptr));
+            const auto &v = *alone.blockVertices[path->pathType];
+            joined[path->pathType].insert(joined[path->pathType].end(), v.begin(), v.end());
+        }
+        for (int t = 0; t < kPathTypeCount; ++t)
+            EXPECT_TRUE(joined[t] == *parser.layers[i]->blockVertices[t]) << "type " << t;
+    }
+}
+
+TEST(RenderBuffers, SizesCountedBeforeBuildingMatchTheBuild)
+{
+    std::unique_ptr<GcodeLayer> layer(makeGeneratedLayer(4));
+    const RenderArraySizes sizes = renderArraySizes(*layer);
+    bool oom = false;
+    ASSERT_TRUE(prepareLayersBlocks(layer.get(), 0.2, oom, nullptr));
+    for (int t = 0; t < kPathTypeCount; ++t) {
+        EXPECT_EQ(sizes.blockVertices[t], layer->blockVertices[t]->size());
+        EXPECT_EQ(sizes.lineVertices[t], layer->lineVertices[t]->size());
+    }
+    EXPECT_EQ(sizes.travelVertices, layer->travelVertices->size());
+    EXPECT_EQ(sizes.retractVertices, layer->retractVertices->size());
+    EXPECT_EQ(sizes.steps, layer->blockOrder.size());
+}
