@@ -4,9 +4,12 @@
 #include "preview/ModelVBOLoadThread.h"
 #include "preview/RenderBuffers.h"
 #include "preview/RenderMemory.h"
+#include "slice/ParallelLayers.h"
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -48,47 +51,66 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
 
     // Count what the arrays need and compare it with the memory there is:
     // Linux seldom refuses an allocation, it ends the whole program instead.
+    // Layers are independent, so they are counted and built in parallel; the
+    // result does not depend on the thread count.
+    const auto count = static_cast<int64_t>(layers.size());
     std::vector<RenderArraySizes> sizes;
     try {
-        sizes.reserve(layers.size());
-        RenderArraySizes total;
-        for (const GcodeLayer *layer : layers) {
-            if (stopRequested(loader))
-                return true;
-            sizes.push_back(renderArraySizes(*layer));
-            total += sizes.back();
-        }
-        const std::size_t available = renderMemoryAvailable();
-        if (available != 0 && total.bytes() > available) {
-            reportOutOfMemory(loader);
-            return false;
-        }
+        sizes.resize(layers.size());
     } catch (const std::bad_alloc &) {
         reportOutOfMemory(loader);
         return false;
     }
-
-    for (std::size_t l = 0; l < layers.size(); ++l) {
+    std::atomic<bool> keepRunning{true};
+    std::atomic<bool> outOfMemory{false};
+    auto stopped = [&] {
         if (stopRequested(loader))
-            return true;
-        GcodeLayer *layer = layers[l];
-        bool outOfMemory = false;
-        bool built = false;
+            keepRunning = false;
+        return !keepRunning.load();
+    };
+    forEachLayerInParallel(count, keepRunning, [&](int64_t l) {
+        if (stopped())
+            return;
         try {
-            resetLayerArrays(layer);
-            built = buildLayerWithSizes(layer, sizes[l], outOfMemory, loader);
+            sizes[static_cast<std::size_t>(l)] = renderArraySizes(*layers[static_cast<std::size_t>(l)]);
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
+            keepRunning = false;
         }
-        (void)nozzle;
-        if (stopRequested(loader))
-            return true;
-        if (outOfMemory) {
-            reportOutOfMemory(loader);
-            return false;
+    });
+    if (stopRequested(loader))
+        return true;
+    RenderArraySizes total;
+    for (const RenderArraySizes &s : sizes)
+        total += s;
+    const std::size_t available = renderMemoryAvailable();
+    if (outOfMemory || (available != 0 && total.bytes() > available)) {
+        reportOutOfMemory(loader);
+        return false;
+    }
+
+    forEachLayerInParallel(count, keepRunning, [&](int64_t l) {
+        if (stopped())
+            return;
+        GcodeLayer *layer = layers[static_cast<std::size_t>(l)];
+        bool failed = false;
+        try {
+            resetLayerArrays(layer);
+            buildLayerWithSizes(layer, sizes[static_cast<std::size_t>(l)], failed, loader);
+        } catch (const std::bad_alloc &) {
+            failed = true;
         }
-        if (!built)
-            return true;
+        if (failed) {
+            outOfMemory = true;
+            keepRunning = false;
+        }
+    });
+    (void)nozzle;
+    if (stopRequested(loader))
+        return true;
+    if (outOfMemory) {
+        reportOutOfMemory(loader);
+        return false;
     }
     return true;
 }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+#include <omp.h>
+
 namespace {
 using V = Vector3D<float>;
 
@@ -286,4 +288,33 @@ TEST(RenderBuffers, SizesCountedBeforeBuildingMatchTheBuild)
     EXPECT_EQ(sizes.travelVertices, layer->travelVertices->size());
     EXPECT_EQ(sizes.retractVertices, layer->retractVertices->size());
     EXPECT_EQ(sizes.steps, layer->blockOrder.size());
+}
+
+TEST(RenderBuffers, TheBuildIsTheSameAtAnyThreadCount)
+{
+    auto build = [](int threads) {
+        auto parser = std::make_unique<GcodeParser>();
+        for (int i = 0; i < 60; ++i)
+            parser->layers.push_back(makeGeneratedLayer(i));
+        const int before = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        EXPECT_TRUE(parser->prepareLayersVBO(1.75f, 0.4f, nullptr));
+        omp_set_num_threads(before);
+        return parser;
+    };
+    const auto one = build(1), many = build(6);
+    ASSERT_EQ(one->layers.size(), many->layers.size());
+    for (std::size_t l = 0; l < one->layers.size(); ++l) {
+        const GcodeLayer &a = *one->layers[l], &b = *many->layers[l];
+        for (int t = 0; t < kPathTypeCount; ++t) {
+            EXPECT_TRUE(*a.blockVertices[t] == *b.blockVertices[t]);
+            EXPECT_TRUE(*a.blockNormals[t] == *b.blockNormals[t]);
+            EXPECT_TRUE(*a.lineVertices[t] == *b.lineVertices[t]);
+            EXPECT_EQ(runs(a.extruder0Runs[t]), runs(b.extruder0Runs[t]));
+            EXPECT_EQ(runs(a.extruder1Runs[t]), runs(b.extruder1Runs[t]));
+        }
+        EXPECT_EQ(counts(a.blockOrder), counts(b.blockOrder));
+        EXPECT_TRUE(*a.travelVertices == *b.travelVertices);
+        EXPECT_TRUE(*a.retractVertices == *b.retractVertices);
+    }
 }
