@@ -60,6 +60,17 @@
     </message>
 </context>
 <context>
+    <name>GcodeParser</name>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>Memory not enough!</source>
+        <translation>内存不足！</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>The platform is empty, please add model!</source>
@@ -192,6 +203,41 @@
     </message>
 </context>
 <context>
+    <name>QOpenGLWidget</name>
+    <message>
+        <source>Left Button</source>
+        <translation>左键</translation>
+    </message>
+    <message>
+        <source>Middle Button</source>
+        <translation>中键</translation>
+    </message>
+    <message>
+        <source>Right Button</source>
+        <translation>右键</translation>
+    </message>
+    <message>
+        <source>Time: </source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>Left Filament: </source>
+        <translation>左耗材：</translation>
+    </message>
+    <message>
+        <source>Filament: </source>
+        <translation>耗材：</translation>
+    </message>
+    <message>
+        <source>Right Filament: </source>
+        <translation>右耗材：</translation>
+    </message>
+    <message>
+        <source>Estimated Price: </source>
+        <translation>预计价格：</translation>
+    </message>
+</context>
+<context>
     <name>SledBuilder</name>
     <message>
         <source>Another job is running. Please wait until it has finished.</source>
@@ -231,6 +277,13 @@
     <message>
         <source>&quot;machine_nozzle_size&quot; and &quot;infill_sparse_density&quot; must be greater than 0.</source>
         <translation>“machine_nozzle_size”和“infill_sparse_density”必须大于 0。</translation>
+    </message>
+</context>
+<context>
+    <name>Utility</name>
+    <message>
+        <source>%1 hours, %2 min, %3 sec</source>
+        <translation>%1 小时 %2 分 %3 秒</translation>
     </message>
 </context>
 </TS>

@@ -4,13 +4,6 @@
 
 #include <cmath>
 
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("QOpenGLWidget", text);
-}
-} // namespace
-
 int PreviewPanelLines::rows() const
 {
     return int(!time.isEmpty()) + int(!filament.isEmpty()) + int(!rightFilament.isEmpty()) + int(!price.isEmpty());
@@ -29,15 +22,15 @@ PreviewPanelLines previewPanelLines(const ParserResult &figures)
     PreviewPanelLines lines;
     // The file's own time already holds the slicer's full estimate.
     if (figures.printTime > 0)
-        lines.time = tr("Time: ") + formatPrintTime(figures.printTime);
+        lines.time = QCoreApplication::translate("QOpenGLWidget", "Time: ") + formatPrintTime(figures.printTime);
     const bool second = std::fabs(figures.used2) > 1e-6;
     if (figures.hasVolume)
-        lines.filament = (second ? tr("Left Filament: ") : tr("Filament: ")) +
+        lines.filament = (second ? QCoreApplication::translate("QOpenGLWidget", "Left Filament: ") : QCoreApplication::translate("QOpenGLWidget", "Filament: ")) +
                          QStringLiteral("%1 ml").arg(figures.volume, 0, 'f', 2);
     if (second)
-        lines.rightFilament = tr("Right Filament: ");
+        lines.rightFilament = QCoreApplication::translate("QOpenGLWidget", "Right Filament: ");
     const double price = figures.cost1 + figures.cost2;
     if (std::fabs(price) > 1e-6)
-        lines.price = tr("Estimated Price: ") + QStringLiteral("%1").arg(price, 0, 'f', 2);
+        lines.price = QCoreApplication::translate("QOpenGLWidget", "Estimated Price: ") + QStringLiteral("%1").arg(price, 0, 'f', 2);
     return lines;
 }
