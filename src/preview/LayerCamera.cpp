@@ -67,10 +67,10 @@ bool modifierHeld(int modifier, const HeldKeys &k)
 }
 } // namespace
 
-CameraQuat orientationOf(float pitchDegrees, float yawDegrees)
+LayerCameraQuat orientationOf(float pitchDegrees, float yawDegrees)
 {
     const double p = pitchDegrees / kDegrees / 2.0, a = yawDegrees / kDegrees / 2.0;
-    CameraQuat q;
+    LayerCameraQuat q;
     q.w = static_cast<float>(std::cos(p) * std::cos(a));
     q.x = static_cast<float>(std::sin(p) * std::cos(a));
     q.y = static_cast<float>(-std::sin(p) * std::sin(a));
@@ -78,10 +78,10 @@ CameraQuat orientationOf(float pitchDegrees, float yawDegrees)
     return q;
 }
 
-CameraQuat blendOrientation(const CameraQuat &start, CameraQuat target, float e)
+LayerCameraQuat blendOrientation(const LayerCameraQuat &start, LayerCameraQuat target, float e)
 {
     if (start.w * target.w + start.x * target.x + start.y * target.y + start.z * target.z < 0.0f)
-        target = CameraQuat{-target.w, -target.x, -target.y, -target.z};
+        target = LayerCameraQuat{-target.w, -target.x, -target.y, -target.z};
     if (e <= 0.0f)
         return start;
     if (e >= 1.0f)
@@ -99,10 +99,10 @@ CameraQuat blendOrientation(const CameraQuat &start, CameraQuat target, float e)
         y /= r;
         z /= r;
     }
-    return CameraQuat{static_cast<float>(w), static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+    return LayerCameraQuat{static_cast<float>(w), static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
 
-void anglesOf(const CameraQuat &q, float &pitchDegrees, float &yawDegrees)
+void anglesOf(const LayerCameraQuat &q, float &pitchDegrees, float &yawDegrees)
 {
     const double s = std::max(-1.0, std::min(1.0, 2.0 * (double(q.x) * q.w - double(q.y) * q.z)));
     pitchDegrees = static_cast<float>(std::asin(s) * kDegrees);
@@ -111,7 +111,7 @@ void anglesOf(const CameraQuat &q, float &pitchDegrees, float &yawDegrees)
                                     kDegrees);
 }
 
-void cameraMatrix(const CameraQuat &q, float tx, float ty, float tz, float m[16])
+void cameraMatrix(const LayerCameraQuat &q, float tx, float ty, float tz, float m[16])
 {
     const float w = q.w, x = q.x, y = q.y, z = q.z;
     // Rotation part, column-major.
@@ -147,7 +147,7 @@ float easeOutCubic(float t)
 int nextSideView(int preset, bool leftButton)
 {
     if (preset < 0 || preset > 3)
-        return leftButton ? PresetLeft : PresetRight;
+        return leftButton ? LayerPresetLeft : LayerPresetRight;
     return leftButton ? (preset + 1) % 4 : (preset + 3) % 4;
 }
 
@@ -193,7 +193,7 @@ bool LayerPresetAnimation::apply(qint64 elapsedMs, LayerCamera3D &camera, float 
     camera.panX = startPos[0] * (1 - e) + targetPos[0] * e;
     camera.panY = startPos[1] * (1 - e) + targetPos[1] * e;
     camera.distance = startPos[2] * (1 - e) + targetPos[2] * e;
-    const CameraQuat q = blendOrientation(startQuat, targetQuat, e);
+    const LayerCameraQuat q = blendOrientation(startQuat, targetQuat, e);
     cameraMatrix(q, camera.panX, camera.panY, -camera.distance, matrix);
     anglesOf(q, camera.pitch, camera.yaw);
     return true;

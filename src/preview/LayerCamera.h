@@ -23,30 +23,30 @@ struct LayerView2D
 };
 
 // Orientation (w, x, y, z) of a pitch about x followed by a yaw about z.
-struct CameraQuat
+struct LayerCameraQuat
 {
     float w = 0.0f, x = 0.0f, y = 0.0f, z = 0.0f;
 };
-CameraQuat orientationOf(float pitchDegrees, float yawDegrees);
+LayerCameraQuat orientationOf(float pitchDegrees, float yawDegrees);
 // Component blend with normalisation (shorter way round); e <= 0 gives the
 // start, e >= 1 the target.
-CameraQuat blendOrientation(const CameraQuat &start, CameraQuat target, float e);
+LayerCameraQuat blendOrientation(const LayerCameraQuat &start, LayerCameraQuat target, float e);
 // Pitch and yaw in degrees of an orientation.
-void anglesOf(const CameraQuat &q, float &pitchDegrees, float &yawDegrees);
+void anglesOf(const LayerCameraQuat &q, float &pitchDegrees, float &yawDegrees);
 // Column-major 4x4 matrix: rotate by q, then translate by (x, y, z).
-void cameraMatrix(const CameraQuat &q, float x, float y, float z, float out[16]);
+void cameraMatrix(const LayerCameraQuat &q, float x, float y, float z, float out[16]);
 
 // The eased fraction 1 - (1 - t)^3 for t clamped to 0..1.
 float easeOutCubic(float t);
 
 enum LayerViewPreset
 {
-    PresetFront = 0,
-    PresetLeft = 1,
-    PresetBack = 2,
-    PresetRight = 3,
-    PresetHome = 4,
-    PresetTop = 5
+    LayerPresetFront = 0,
+    LayerPresetLeft = 1,
+    LayerPresetBack = 2,
+    LayerPresetRight = 3,
+    LayerPresetHome = 4,
+    LayerPresetTop = 5
 };
 
 // The preset reached by the left (previous) or right (next) side button.
@@ -71,10 +71,10 @@ public:
 
 private:
     bool isIdle = true;
-    int currentPreset = PresetHome;
+    int currentPreset = LayerPresetHome;
     float startPos[3] = {}, targetPos[3] = {};
     float startAngles[2] = {}, targetAngles[2] = {};
-    CameraQuat startQuat, targetQuat;
+    LayerCameraQuat startQuat, targetQuat;
     int durationMs = 1000;
     QElapsedTimer clock;
 };

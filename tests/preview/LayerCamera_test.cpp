@@ -83,14 +83,14 @@ TEST(LayerCamera, WheelAndZoomKeepTheirLimits)
 
 TEST(LayerCamera, SideButtonsCycleThroughTheSideViews)
 {
-    EXPECT_EQ(nextSideView(PresetFront, true), PresetLeft);
-    EXPECT_EQ(nextSideView(PresetLeft, true), PresetBack);
-    EXPECT_EQ(nextSideView(PresetRight, true), PresetFront);
-    EXPECT_EQ(nextSideView(PresetFront, false), PresetRight);
-    EXPECT_EQ(nextSideView(PresetLeft, false), PresetFront);
-    EXPECT_EQ(nextSideView(PresetHome, true), PresetLeft);
-    EXPECT_EQ(nextSideView(PresetHome, false), PresetRight);
-    EXPECT_EQ(nextSideView(PresetTop, true), PresetLeft);
+    EXPECT_EQ(nextSideView(LayerPresetFront, true), LayerPresetLeft);
+    EXPECT_EQ(nextSideView(LayerPresetLeft, true), LayerPresetBack);
+    EXPECT_EQ(nextSideView(LayerPresetRight, true), LayerPresetFront);
+    EXPECT_EQ(nextSideView(LayerPresetFront, false), LayerPresetRight);
+    EXPECT_EQ(nextSideView(LayerPresetLeft, false), LayerPresetFront);
+    EXPECT_EQ(nextSideView(LayerPresetHome, true), LayerPresetLeft);
+    EXPECT_EQ(nextSideView(LayerPresetHome, false), LayerPresetRight);
+    EXPECT_EQ(nextSideView(LayerPresetTop, true), LayerPresetLeft);
 }
 
 TEST(LayerCamera, PresetTransitionEasesAndEndsOnTheTarget)
@@ -99,10 +99,10 @@ TEST(LayerCamera, PresetTransitionEasesAndEndsOnTheTarget)
     LayerCamera3D camera;
     float m[16];
     ASSERT_TRUE(animation.idle());
-    ASSERT_TRUE(animation.start(PresetFront, camera));
+    ASSERT_TRUE(animation.start(LayerPresetFront, camera));
     EXPECT_FALSE(animation.idle());
-    EXPECT_FALSE(animation.start(PresetTop, camera)); // ignored while running
-    EXPECT_EQ(animation.preset(), PresetFront);
+    EXPECT_FALSE(animation.start(LayerPresetTop, camera)); // ignored while running
+    EXPECT_EQ(animation.preset(), LayerPresetFront);
 
     ASSERT_TRUE(animation.apply(500, camera, m));
     const float e = 1.0f - 0.125f; // 1 - (1 - 0.5)^3
@@ -116,7 +116,7 @@ TEST(LayerCamera, PresetTransitionEasesAndEndsOnTheTarget)
     EXPECT_FLOAT_EQ(camera.pitch, 270);
     EXPECT_FLOAT_EQ(camera.yaw, 0);
     EXPECT_FLOAT_EQ(camera.panY, -60);
-    EXPECT_TRUE(animation.start(PresetTop, camera));
+    EXPECT_TRUE(animation.start(LayerPresetTop, camera));
     animation.stop();
     EXPECT_TRUE(animation.idle());
 }
@@ -134,8 +134,8 @@ TEST(LayerCamera, OrientationMatrixIsPitchAboutXThenYawAboutZ)
                     EXPECT_NEAR(fromQuat[c * 4 + r], expected[c * 4 + r], 1e-5);
         }
     // Halfway between opposite orientations the blend takes the shorter way.
-    const CameraQuat a = orientationOf(0, 0), b = orientationOf(0, 180);
-    const CameraQuat mid = blendOrientation(a, b, 0.5f);
+    const LayerCameraQuat a = orientationOf(0, 0), b = orientationOf(0, 180);
+    const LayerCameraQuat mid = blendOrientation(a, b, 0.5f);
     EXPECT_NEAR(mid.w * mid.w + mid.x * mid.x + mid.y * mid.y + mid.z * mid.z, 1.0, 1e-5);
     float pitch, yaw;
     anglesOf(orientationOf(30, 0), pitch, yaw);
