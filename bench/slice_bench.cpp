@@ -124,7 +124,9 @@ int main(int argc, char **argv)
     QDir().mkpath(configDir);
     Config config;
     config.setSettingsFolders(SettingsFolders(QDir(configDir).absolutePath(), QString()));
-    config.loadFile();
+    // Files that exist but cannot be read keep the defaults; say which.
+    for (const SettingsFileProblem &problem : config.loadFile())
+        std::printf("%s\n", qPrintable(problem.message()));
     if (config.select_item < 0 || config.select_item >= static_cast<int>(config.printers.size())) {
         std::fprintf(stderr, "no printer selected in %s\n", qPrintable(configDir));
         return 1;

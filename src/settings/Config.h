@@ -4,6 +4,7 @@
 // only while the program runs.
 #include "settings/MaterialInfo.h"
 #include "settings/PrinterInfo.h"
+#include "settings/SettingsFileProblem.h"
 #include "settings/SettingsFolders.h"
 #include "standard/Vector3D.h"
 
@@ -94,8 +95,12 @@ public:
     static std::string ConvertValueToKey(int value);
 
     // Start-up: SysConfig.xml, every printer's slice config file, then the
-    // derived extruder settings of every extruder.
-    void loadFile();
+    // derived extruder settings of every extruder. Returns the files that
+    // exist but could not be read, with the reason; their settings keep the
+    // defaults and the files are left untouched.
+    std::vector<SettingsFileProblem> loadFile();
+    // The files the loads since the last loadFile() could not read.
+    const std::vector<SettingsFileProblem> &unreadFiles() const { return m_unreadFiles; }
     // Writes SysConfig.xml and every printer's slice config file; true when
     // all were written.
     bool saveAllfile();
@@ -114,5 +119,8 @@ public:
     QString sysFilePath() const;
 
 private:
+    void noteUnreadFile(const QString &path, const QString &reason);
+
     SettingsFolders m_folders;
+    std::vector<SettingsFileProblem> m_unreadFiles;
 };

@@ -4,6 +4,7 @@
 #include "settings/SliceFileFields.h"
 #include "settings/SettingsXmlFile.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -97,14 +98,20 @@ bool Config::loadSlicefile(int printer)
     const QString fileName = SettingsFolders::sliceFileName(record.name);
     const QString path = fileName.isEmpty() ? QString() : m_folders.readPath(fileName);
     if (path.isEmpty()) {
-        qDebug("slice config file refused for the printer name \"%s\"", record.name.c_str());
+        noteUnreadFile(QString::fromStdString(record.name) + ".xml",
+                       QCoreApplication::translate("SettingsXmlFile",
+                                                   "The printer name cannot be used as a file name."));
         return false;
     }
     const bool existed = QFileInfo::exists(path);
     qDebug("SliceConfig::loadFile:%s", path.toLocal8Bit().constData());
 
     pugi::xml_document document;
-    if (existed && SettingsXmlFile::load(path, document)) {
+    QString refusal;
+    const bool loaded = existed && SettingsXmlFile::load(path, document, &refusal);
+    if (existed && !loaded)
+        noteUnreadFile(path, refusal);
+    if (loaded) {
         for (pugi::xml_node node : document.document_element().children()) {
             if (named(node, "global"))
                 readGlobal(node, record);

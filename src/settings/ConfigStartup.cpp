@@ -2,8 +2,11 @@
 #include "settings/Config.h"
 #include "settings/ExtruderDerivation.h"
 
-void Config::loadFile()
+#include <QDebug>
+
+std::vector<SettingsFileProblem> Config::loadFile()
 {
+    m_unreadFiles.clear();
     loadSysfile(sysFilePath());
     for (std::size_t i = 0; i < printers.size(); ++i) {
         loadSlicefile(static_cast<int>(i));
@@ -12,6 +15,13 @@ void Config::loadFile()
         for (ExtruderInfo &extruder : printer.extruders)
             deriveExtruderSettings(printer, extruder, true);
     }
+    return m_unreadFiles;
+}
+
+void Config::noteUnreadFile(const QString &path, const QString &reason)
+{
+    m_unreadFiles.push_back(SettingsFileProblem{path, reason});
+    qDebug().noquote() << m_unreadFiles.back().message();
 }
 
 bool Config::saveAllfile()

@@ -116,7 +116,11 @@ bool Config::loadSysfile(const QString &path)
     qDebug("Config::loadFile:%s", path.toLocal8Bit().constData());
 
     pugi::xml_document document;
-    if (existed && SettingsXmlFile::load(path, document)) {
+    QString refusal;
+    const bool loaded = existed && SettingsXmlFile::load(path, document, &refusal);
+    if (existed && !loaded)
+        noteUnreadFile(path, refusal);
+    if (loaded) {
         const pugi::xml_node root = document.document_element();
         for (pugi::xml_node node : root.children()) {
             if (named(node, "open_dir")) {

@@ -2,10 +2,13 @@
 
 #include "standard/AtomicFileWriter.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cstring>
 #include <sstream>
 
 namespace SettingsXmlFile {
@@ -29,22 +32,89 @@ const char *textOf(const pugi::xml_node &element)
     return element.first_child().value();
 }
 
-bool load(const QString &path, pugi::xml_document &document)
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SettingsXmlFile", text);
+}
+
+// The first element, attribute or text longer than the limit, or null.
+class LongTextFinder : public pugi::xml_tree_walker
+{
+public:
+    bool for_each(pugi::xml_node &node) override
+    {
+        if (tooLong(node.name()) || tooLong(node.value())) {
+            found = node;
+            return false;
+        }
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            if (tooLong(attribute.name()) || tooLong(attribute.value())) {
+                found = node;
+                return false;
+            }
+        }
+        return true;
+    }
+    pugi::xml_node found;
+
+private:
+    static bool tooLong(const char *text)
+    {
+        return std::strlen(text) > kMaxValueBytes;
+    }
+};
+
+bool refuse(pugi::xml_document &document, QString *reason, const QString &why)
 {
     document.reset();
+    if (reason)
+        *reason = why;
+    return false;
+}
+} // namespace
+
+bool load(const QString &path, pugi::xml_document &document, QString *reason)
+{
+    document.reset();
+    if (reason)
+        reason->clear();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    // A folder, a device or a pipe would fail or block the start-up.
+    if (!info.isFile())
+        return refuse(document, reason, tr("It is not a regular file."));
+    const QString tooLarge = tr("The file is larger than %1 MiB.").arg(kMaxFileBytes / (1024 * 1024));
+    if (info.size() > kMaxFileBytes)
+        return refuse(document, reason, tooLarge);
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(document, reason, tr("The file cannot be opened: %1").arg(file.errorString()));
+    // Read one byte past the limit: the size on disk may change meanwhile.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return false;
+        return refuse(document, reason, tr("The file cannot be read: %1").arg(file.errorString()));
+    if (bytes.size() > kMaxFileBytes)
+        return refuse(document, reason, tooLarge);
     const pugi::xml_parse_result result =
         document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
                              pugi::parse_default, pugi::encoding_auto);
     if (!result) {
-        qDebug().noquote() << "settings file does not parse:" << path << result.description();
-        document.reset();
-        return false;
+        return refuse(document, reason,
+                      tr("The file is not a valid settings file: %1 at byte %2.")
+                          .arg(QString::fromLatin1(result.description()))
+                          .arg(result.offset));
+    }
+    LongTextFinder finder;
+    document.traverse(finder);
+    if (finder.found) {
+        const QString element = QString::fromUtf8(finder.found.type() == pugi::node_element
+                                                      ? finder.found.name()
+                                                      : finder.found.parent().name())
+                                    .left(40);
+        return refuse(document, reason,
+                      tr("A value in the element \"%1\" is longer than %2 bytes.").arg(element).arg(kMaxValueBytes));
     }
     return true;
 }

@@ -57,24 +57,18 @@ int truncatedFeed(float f)
 
 GCodeEncoder::GCodeEncoder() = default;
 
-GCodeEncoder::~GCodeEncoder()
-{
-    if (isOpen())
-        finishFile();
-}
+GCodeEncoder::~GCodeEncoder() = default;
 
 bool GCodeEncoder::setFilename(std::string path)
 {
-    m_name = std::move(path);
     m_pending.clear();
-    return m_file.open(QString::fromStdString(m_name));
+    return m_file.open(QString::fromStdString(path));
 }
 
 void GCodeEncoder::clearFile()
 {
     m_pending.clear();
     m_file.discard();
-    truncateExistingFile(m_name);
 }
 
 void GCodeEncoder::writeRaw(const std::string &bytes)

@@ -11,7 +11,7 @@ class GCodeEncoder : public PrintFileEncoder
 {
 public:
     GCodeEncoder();
-    // Puts a file that is still open in place, as finishFile() does.
+    // Discards an unfinished file: only finishFile() puts a file in place.
     ~GCodeEncoder() override;
 
     // The file is written beside the path and renamed over it by finishFile(),
@@ -50,7 +50,6 @@ private:
     static constexpr std::size_t kPendingBytes = 1 << 20;
 
     AtomicFileWriter m_file;
-    std::string m_name;
     double m_used = 0.0;
     std::string m_pending; // written, not yet handed to the file
     std::string m_line;    // reused for every move line

@@ -142,7 +142,6 @@ bool ICodeEncoder::setFilename(std::string path)
 void ICodeEncoder::clearFile()
 {
     discard();
-    truncateExistingFile(m_name);
 }
 
 std::string ICodeEncoder::encodeRecords(bool flag, const std::string &text) const

@@ -11,9 +11,10 @@ public:
     PrintFileEncoder &operator=(const PrintFileEncoder &) = delete;
     virtual ~PrintFileEncoder();
 
-    // Opens (creates or truncates) the file at the UTF-8 path; true when open.
+    // Starts a new file for the UTF-8 path; true when it could be started. A
+    // file already at the path stays as it is until finishFile() succeeds.
     virtual bool setFilename(std::string path) = 0;
-    // Drops what was written and leaves an empty file at the path.
+    // Drops what was written; a file already at the path keeps every byte.
     virtual void clearFile() = 0;
     // printf-style line written as it is (text form) or as records (binary form).
     virtual void encodeArgCodeDirectToBuffer(const char *format, ...)
@@ -35,10 +36,6 @@ public:
     float currentX = 0.0f;
     float currentY = 0.0f;
     float currentZ = 0.0f;
-
-protected:
-    // clearFile's last step: an existing file at the UTF-8 path is emptied.
-    static void truncateExistingFile(const std::string &path);
 };
 
 // The writer of the running slice; created at its start, deleted at its end.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 TEST(GcodeModel, StartsEmptyAndClearingKeepsTheFiguresButAsksForAReload)
 {
     GcodeModel model;
@@ -27,12 +31,27 @@ TEST(GcodeModel, StartsEmptyAndClearingKeepsTheFiguresButAsksForAReload)
     model.ClearGCode(); // nothing left to free
 }
 
-TEST(GcodeModel, DestructionFreesLayersNotYetCleared)
+namespace {
+// Kept out of line so that no pointer to the layers is left in the caller's
+// stack frame, where the leak checker would count it as a reference.
+__attribute__((noinline)) void destroyModelWithLayers()
 {
     auto *model = new GcodeModel;
     auto *layer = new GcodeLayer;
     layer->paths.push_back(new GcodePath(MoveTravel, PathNone, 0.0f, 0.0f, NozzleInfo()));
     layer->blockVertices[2]->push_back(Vector3D<float>(1, 2, 3));
     model->parser.layers.push_back(layer);
-    delete model; // the sanitizer run reports anything left behind
+    model->parser.layers.push_back(new GcodeLayer);
+    delete model;
+}
+} // namespace
+
+TEST(GcodeModel, DestructionFreesLayersNotYetCleared)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    destroyModelWithLayers();
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "layers, paths or arrays were left behind";
+#else
+    GTEST_SKIP() << "needs the leak checker of the sanitizer build";
+#endif
 }

@@ -20,7 +20,7 @@ TEST(FirstStart, WritesTheDefaultFiles)
     SettingsTestFolder folder;
     Config config;
     folder.attach(config);
-    config.loadFile();
+    EXPECT_TRUE(config.loadFile().empty()) << "missing files are not unreadable ones";
 
     EXPECT_EQ(SettingsTestFolder::read(folder.program + "/SysConfig.xml"), fixture("first_start_SysConfig.xml"));
     EXPECT_EQ(SettingsTestFolder::read(folder.program + "/KV3Dprinter.xml"),
@@ -52,7 +52,7 @@ TEST(FirstStart, SecondStartReadsTheSameSettingsAndRewritesNothing)
 
     Config second;
     folder.attach(second);
-    second.loadFile();
+    EXPECT_TRUE(second.loadFile().empty());
     EXPECT_EQ(SettingsTestFolder::read(folder.program + "/SysConfig.xml"), sys);
     EXPECT_EQ(SettingsTestFolder::read(folder.program + "/KV3Dprinter.xml"), slice);
     EXPECT_EQ(QFileInfo(folder.program + "/SysConfig.xml").lastModified(), sysTime);

@@ -80,24 +80,20 @@ TEST(GCodeEncoder, NumbersUseAPointWhateverTheLocale)
     EXPECT_EQ(readAll(path), QByteArray("G1 X1.500 Y2.250\nM724 V1.50\n;WIDTH:0.250\n")) << "german locale: " << german;
 }
 
-TEST(GCodeEncoder, HeaderAndTrailerLinesOfARun)
+// The lines a run writes around its layers reach the file as they are, and
+// the statistics lines end it. (The values a real run puts in these lines are
+// checked against hand-worked numbers by the slicing-run tests.)
+TEST(GCodeEncoder, RunLinesPassTheFilterAndStatisticsEndTheFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("run.lcp");
     GCodeEncoder enc;
     ASSERT_TRUE(enc.setFilename(path.toStdString()));
-    enc.encodeArgCodeToBuffer(";ModelSnapshot begin");
-    enc.encodeArgCodeToBuffer(";Laser Turn Off");
-    enc.encodeArgCodeToBuffer("M718 L%d", 12);
-    enc.encodeArgCodeToBuffer("M719 S%d", 50 * 60);
-    enc.encodeArgCodeToBuffer("M701 S0");
-    enc.encodeArgCodeToBuffer(";Set Laser Power");
-    enc.encodeArgCodeToBuffer("M706 S%d", static_cast<int>(100 * 40.95));
-    enc.encodeArgCodeToBuffer("M712 N%d", 100);
-    enc.encodeArgCodeToBuffer("G28 Z0");
-    const double t = 3600;
+    for (const char *line : {";ModelSnapshot begin", ";Laser Turn Off", "M718 L12", "M719 S3000", "M701 S0",
+                             ";Set Laser Power", "M706 S4095", "M712 N100", "G28 Z0"})
+        enc.encodeArgCodeToBuffer("%s", line);
     enc.encodeCodeToBuffer(true, "M724 V2.25\n");
-    enc.encodeArgCodeToBuffer("M714 T%.1f\n", t + t / 3);
+    enc.encodeArgCodeToBuffer("M714 T%.1f\n", 4800.0);
     enc.encodeCodeToBuffer(true, "G28\n");
     double used[2] = {1.25, 0};
     double cost[2] = {0.5, 2};
@@ -110,29 +106,50 @@ TEST(GCodeEncoder, HeaderAndTrailerLinesOfARun)
     EXPECT_EQ(enc.get_used_d(), 0.0);
 }
 
-TEST(GCodeEncoder, ClosedWriterWritesNothingAndFailedRunLeavesEmptyFile)
+TEST(GCodeEncoder, ClosedWriterWritesNothing)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("old.lcp");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("previous run\n");
-    }
     GCodeEncoder enc;
     enc.encodeArgCodeToBuffer("G28");
     enc.g01Encode(0, 1, 2, 3, 4, true, true, true, true);
     EXPECT_FALSE(enc.isOpen());
+    EXPECT_FALSE(enc.postProcess(0, nullptr, nullptr, 0));
     EXPECT_FALSE(enc.finishFile());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
 
-    ASSERT_TRUE(enc.setFilename(path.toStdString()));
-    enc.encodeArgCodeToBuffer("G28 Z0");
-    // Until the file is finished the previous content stays in place.
-    EXPECT_EQ(readAll(path), QByteArray("previous run\n"));
-    enc.clearFile();
-    EXPECT_FALSE(enc.isOpen());
-    EXPECT_EQ(readAll(path), QByteArray());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.lcp"});
+// Only a finished file replaces the target: a cleared writer (a failed or
+// stopped run) and one deleted before it was finished leave an existing file
+// byte for byte and create none where there was none.
+TEST(GCodeEncoder, UnfinishedOrClearedFileNeverReplacesTheTarget)
+{
+    const char earlier[] = "previous run\n\0with a NUL";
+    const QByteArray previous(earlier, sizeof earlier - 1);
+    for (const bool clear : {true, false}) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(clear ? "cleared" : "deleted") + (existing ? ", existing" : ", new"));
+            QTemporaryDir dir;
+            const QString path = dir.filePath("old.lcp");
+            if (existing)
+                ASSERT_TRUE(writeFile(path, previous));
+            {
+                GCodeEncoder enc;
+                ASSERT_TRUE(enc.setFilename(path.toStdString()));
+                enc.encodeArgCodeToBuffer("G28 Z0");
+                for (int i = 0; i < 50000; ++i) // beyond the writer's gathering block
+                    enc.g01Encode(1, static_cast<float>(i), 1.0f, 0.1f, 600.0f, true, true, true, true);
+                EXPECT_EQ(readAll(path), existing ? previous : QByteArray("<unreadable>"));
+                if (clear) {
+                    enc.clearFile();
+                    EXPECT_FALSE(enc.isOpen());
+                    EXPECT_FALSE(enc.finishFile());
+                }
+            }
+            EXPECT_EQ(readAll(path), existing ? previous : QByteArray("<unreadable>"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      existing ? QStringList{"old.lcp"} : QStringList{});
+        }
+    }
 }
 
 TEST(GCodeEncoder, UnwritablePathIsRefused)
@@ -143,16 +160,4 @@ TEST(GCodeEncoder, UnwritablePathIsRefused)
     EXPECT_FALSE(enc.isOpen());
     enc.clearFile();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing/folder/x.lcp")));
-}
-
-TEST(GCodeEncoder, DeletingAnOpenWriterPutsTheFileInPlace)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("closed-by-delete.lcp");
-    {
-        GCodeEncoder enc;
-        ASSERT_TRUE(enc.setFilename(path.toStdString()));
-        enc.encodeArgCodeToBuffer("G28");
-    }
-    EXPECT_EQ(readAll(path), QByteArray("G28\n"));
 }

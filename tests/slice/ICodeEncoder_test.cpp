@@ -300,8 +300,10 @@ TEST(ICodeEncoder, UnfinishedOrClearedFileNeverReplacesTheTarget)
 
     ICodeEncoder enc;
     ASSERT_TRUE(enc.setFilename(path.toStdString()));
-    enc.clearFile();
-    EXPECT_EQ(readAll(path), QByteArray());
+    enc.encodeArgCodeToBuffer("G28");
+    enc.clearFile(); // a failed or stopped run
+    EXPECT_FALSE(enc.isOpen());
+    EXPECT_EQ(readAll(path), QByteArray("old content"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.lcp"});
     EXPECT_FALSE(enc.setFilename(dir.filePath("missing/x.lcp").toStdString()));
 

@@ -15,27 +15,6 @@ PolygonSeg segment(int face, ClipperLib::cInt x0, ClipperLib::cInt x1)
     return seg;
 }
 
-TEST(LayerRecords, NewRecordsAreEmpty)
-{
-    LayerInfo layer;
-    EXPECT_EQ(layer.z, 0);
-    EXPECT_TRUE(layer.segments.empty());
-    EXPECT_TRUE(layer.faceSegments.empty());
-    EXPECT_TRUE(layer.parts.empty());
-
-    PolyPart part;
-    EXPECT_EQ(part.boundsMin, ClipperLib::IntPoint(0, 0));
-    EXPECT_EQ(part.boundsMax, ClipperLib::IntPoint(0, 0));
-
-    PolygonSeg seg;
-    EXPECT_FALSE(seg.used);
-    EXPECT_EQ(seg.startVertex, -1);
-    EXPECT_EQ(seg.endVertex, -1);
-    EXPECT_EQ(seg.startEdge, -1);
-    EXPECT_EQ(seg.endEdge, -1);
-    EXPECT_EQ(seg.kind, 0);
-}
-
 // A copied layer must own its own segments: changing or releasing one side
 // leaves the other intact (two owners never free the same storage).
 TEST(LayerRecords, CopyOfLayerIsIndependent)

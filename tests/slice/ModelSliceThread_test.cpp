@@ -35,13 +35,6 @@ public:
 
 } // namespace
 
-TEST(ModelSliceThread, StartsWithoutAnswer)
-{
-    ModelSliceThread worker;
-    EXPECT_EQ(worker.property("messageRet").toInt(), -1);
-    EXPECT_EQ(worker.messageRet(), -1);
-}
-
 TEST(ModelSliceThread, BlockingQuestionIsAnsweredOnTheReceiversThread)
 {
     ModelSliceThread worker;

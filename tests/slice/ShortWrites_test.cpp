@@ -4,11 +4,13 @@
 #include "slice/ICodeEncoder.h"
 #include "slice/PrintFileExportThread.h"
 #include "slice/PrintFileImageTrailer.h"
+#include "FileSizeLimit.h"
 #include "PrintFileTestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -23,28 +25,65 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(writeFile(dir.filePath("existing.lcp"), "keep me\n"));
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     }
-    void TearDown() override
-    {
-        lift();
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    void limit()
-    {
-        rlimit small = saved;
-        small.rlim_cur = LimitBytes;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
-    void lift() { setrlimit(RLIMIT_FSIZE, &saved); }
+    void limit() { ASSERT_TRUE(sizeLimit.limit(LimitBytes)); }
+    void lift() { sizeLimit.lift(); }
 
+    // Saved before anything in SetUp can fail, and restored by its destructor.
+    FileSizeLimit sizeLimit;
     QTemporaryDir dir;
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
 };
 
 } // namespace
+
+// With no usable temporary folder SetUp fails; the limit and the SIGXFSZ
+// handler the process had must still be there afterwards (before, an unsaved
+// zero limit was "restored" and later tests died of SIGXFSZ).
+TEST(ShortWritesFixture, UnusableTemporaryFolderLeavesLimitAndHandlerAsTheyWere)
+{
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    void (*const handlerBefore)(int) = std::signal(SIGXFSZ, SIG_DFL);
+    {
+        // A plain file as the temporary folder: nothing can be made in it,
+        // not even by root.
+        QTemporaryDir parent;
+        ASSERT_TRUE(parent.isValid());
+        ASSERT_TRUE(writeFile(parent.filePath("plain"), "not a folder"));
+        qputenv("TMPDIR", QFile::encodeName(parent.filePath("plain")));
+        struct Probe : ShortWrites
+        {
+            void TestBody() override {}
+            using ShortWrites::dir;
+            using ShortWrites::SetUp;
+            using ShortWrites::TearDown;
+        };
+        {
+            Probe probe;
+            EXPECT_FALSE(probe.dir.isValid());
+            // Run SetUp as gtest would; its failed check is expected here.
+            ::testing::TestPartResultArray failures;
+            {
+                ::testing::ScopedFakeTestPartResultReporter reporter(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+                probe.SetUp();
+            }
+            EXPECT_EQ(failures.size(), 1);
+            probe.TearDown();
+        }
+        if (hadTmp)
+            qputenv("TMPDIR", savedTmp);
+        else
+            qunsetenv("TMPDIR");
+    }
+    rlimit after{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &after), 0);
+    EXPECT_EQ(after.rlim_cur, before.rlim_cur);
+    EXPECT_EQ(after.rlim_max, before.rlim_max);
+    EXPECT_TRUE(std::signal(SIGXFSZ, handlerBefore) == SIG_DFL) << "SIGXFSZ handler changed";
+}
 
 TEST_F(ShortWrites, TextPrintFileIsAFailureAndTheOldFileStays)
 {

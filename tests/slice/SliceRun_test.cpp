@@ -2,6 +2,7 @@
 // on a worker thread with the GUI thread answering, as the program does.
 #include "slice/ModelSlicer.h"
 
+#include "FileSizeLimit.h"
 #include "SliceRunFixtures.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace slicerun;
 
@@ -344,4 +346,74 @@ TEST_F(SliceRun, RaisedFirstLayerIsAnnouncedAndLiftedLikeTheOthers)
     ASSERT_GT(change, 0);
     EXPECT_EQ(lines.mid(change + 1, 3), (QStringList{"G0 F300 Z10.080", "G4 P1000", "G0 F300 Z0.080"}));
     EXPECT_TRUE(lines.contains("G0 F300 Z0.980"));
+}
+
+// The header lines carry the run's settings: layer count, print speed in
+// mm/min, laser power scaled to 0..4095 (truncated) and the first layer in
+// micrometres. Values worked out by hand for a 2 mm cube.
+TEST_F(SliceRun, HeaderCarriesTheSettingsOfTheRun)
+{
+    RunSettings settings;
+    settings.layerHeight = 0.2f;
+    settings.firstLayerHeight = 0.3f;
+    settings.speedInfill = 40.0f;
+    settings.laserPower = 33.0f;
+    Config other = runConfig(settings);
+    generator.AttachGeneralConfig(&other);
+    auto cube = boxOnPlate(0, 0, 10, 2, "/m/low.stl");
+    ASSERT_TRUE(runOnWorker(generator, {cube.get()}, path("low.lcp"), window));
+    // Cut planes from 0.3 - 0.2 / 2 = 0.2 mm every 0.2 mm up to the top at
+    // 2.0 mm: (2.0 - 0.2) / 0.2 + 1 = 10 layers. 40 mm/s = 2400 mm/min;
+    // 33 % of 4095 = 1351.35 -> 1351.
+    const QStringList header = {"M718 L10", "M719 S2400", "M701 S0", "M706 S1351", "M712 N300", "G28 Z0"};
+    EXPECT_EQ(readLines(path("low.lcp")).mid(0, 6), header);
+}
+
+// A run that fails while writing (the disk refuses more bytes) or that is
+// stopped after its print file was started leaves the print file that was
+// there byte for byte, and no unfinished copy beside it.
+TEST_F(SliceRun, FailedOrStoppedRunLeavesTheOldPrintFileByteForByte)
+{
+    auto cube = boxOnPlate(0, 0, 20, 10, "/m/cube.stl");
+    const char earlier[] = "M718 L3\n;earlier print\n\0\xff binary tail";
+    const QByteArray previous(earlier, sizeof earlier - 1);
+    const struct Case
+    {
+        const char *name;
+        bool writeFails;
+        QStringList messages;
+    } cases[] = {
+        {"write fails", true, {"Cannot write print file: Access is denied."}},
+        {"stopped", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString target = folder.filePath("print.lcp");
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            ASSERT_EQ(old.write(previous), previous.size());
+        }
+        window.messages.clear();
+        FileSizeLimit sizeLimit;
+        generator.stageObserver = [&](const char *stage) {
+            if (std::string(stage) != "skins, fills and output")
+                return;
+            // The print file has been started by now.
+            if (c.writeFails)
+                sizeLimit.limit(4096);
+            else
+                ModelSlicer::sliceFlag = false;
+        };
+        const bool sliced = runOnWorker(generator, {cube.get()}, target, window);
+        sizeLimit.lift();
+        generator.stageObserver = nullptr;
+        EXPECT_FALSE(sliced);
+        EXPECT_EQ(window.messages, c.messages);
+        EXPECT_FALSE(generator.success);
+        EXPECT_EQ(readBytes(target), previous);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"print.lcp"});
+    }
 }

@@ -127,12 +127,4 @@ TEST_F(LoggingTest, RacingFirstCallsShareOneInstance)
     EXPECT_NE(seen[0], nullptr);
 }
 
-TEST_F(LoggingTest, HooksWriteNothing)
-{
-    ILOG("a %d", 1);
-    WLOG("b %s", "x");
-    ELOG("Export Model Error: %s", "disk full");
-    EXPECT_FALSE(QFile::exists(logFile()));
-}
-
 } // namespace

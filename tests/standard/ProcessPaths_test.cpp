@@ -54,19 +54,13 @@ TEST(ProcessPaths, TempFolderNameUsesLowerCaseHexProcessId)
     EXPECT_TRUE(Utility::GetUniqueTempDir().endsWith("/brontal_abcdef"));
 }
 
-TEST(ProcessPaths, ApplicationPathIsTheProgramFolder)
-{
-    SavedGlobals saved;
-    globalApplicationDirPath = QStringLiteral("/opt/lumacast");
-    EXPECT_EQ(Utility::GetApplicationPath(), QStringLiteral("/opt/lumacast"));
-}
-
 TEST(ProcessPaths, StartupFillsTheGlobalsAndMakesAPrivateFolder)
 {
     SavedGlobals saved;
     QString error;
     ASSERT_TRUE(InitializeProcessPaths(&error)) << error.toStdString();
     EXPECT_EQ(globalApplicationDirPath, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(Utility::GetApplicationPath(), QCoreApplication::applicationDirPath());
     EXPECT_EQ(globalApplicationFilePath, QCoreApplication::applicationFilePath());
     EXPECT_EQ(currentProcessID, QCoreApplication::applicationPid());
     EXPECT_TRUE(globalTempPath.startsWith(Utility::GetUniqueTempDir()));

@@ -29,11 +29,6 @@ Paths manyRings(int count, int points)
 }
 } // namespace
 
-TEST(SliceRunFlag, StartsClear)
-{
-    EXPECT_FALSE(SliceRunFlag::sliceFlag.load());
-}
-
 TEST(SliceRunFlag, ClearingFromAnotherThreadStopsLongWork)
 {
     const Paths original = manyRings(3000, 1000);

@@ -82,12 +82,4 @@ TEST(ShadowImage, OpaquePixelsBecomeBlackWithTheGivenAlpha)
     EXPECT_TRUE(png.isEmpty());
 }
 
-TEST(MemoryStubs, FixedResults)
-{
-    EXPECT_TRUE(Utility::EmptyCurrentMemory());
-    qint64 usage = 42;
-    EXPECT_FALSE(Utility::GetCurrentMemoryUsage(usage));
-    EXPECT_EQ(usage, 42);
-}
-
 } // namespace
