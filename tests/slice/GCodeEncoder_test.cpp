@@ -130,8 +130,9 @@ TEST(GCodeEncoder, UnfinishedOrClearedFileNeverReplacesTheTarget)
             SCOPED_TRACE(std::string(clear ? "cleared" : "deleted") + (existing ? ", existing" : ", new"));
             QTemporaryDir dir;
             const QString path = dir.filePath("old.lcp");
-            if (existing)
+            if (existing) {
                 ASSERT_TRUE(writeFile(path, previous));
+            }
             {
                 GCodeEncoder enc;
                 ASSERT_TRUE(enc.setFilename(path.toStdString()));
