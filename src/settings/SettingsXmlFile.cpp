@@ -33,11 +33,6 @@ const char *textOf(const pugi::xml_node &element)
 }
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SettingsXmlFile", text);
-}
-
 // The first element, attribute or text longer than the limit, or null.
 class LongTextFinder : public pugi::xml_tree_walker
 {
@@ -84,17 +79,24 @@ bool load(const QString &path, pugi::xml_document &document, QString *reason)
         return false;
     // A folder, a device or a pipe would fail or block the start-up.
     if (!info.isFile())
-        return refuse(document, reason, tr("It is not a regular file."));
-    const QString tooLarge = tr("The file is larger than %1 MiB.").arg(kMaxFileBytes / (1024 * 1024));
+        return refuse(document, reason, QCoreApplication::translate("SettingsXmlFile", "It is not a regular file."));
+    const QString tooLarge = QCoreApplication::translate("SettingsXmlFile", "The file is larger than %1 MiB.")
+                                 .arg(kMaxFileBytes / (1024 * 1024));
     if (info.size() > kMaxFileBytes)
         return refuse(document, reason, tooLarge);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(document, reason, tr("The file cannot be opened: %1").arg(file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return refuse(document, reason,
+                      QCoreApplication::translate("SettingsXmlFile", "The file cannot be opened: %1")
+                          .arg(file.errorString()));
+    }
     // Read one byte past the limit: the size on disk may change meanwhile.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refuse(document, reason, tr("The file cannot be read: %1").arg(file.errorString()));
+    if (file.error() != QFileDevice::NoError) {
+        return refuse(document, reason,
+                      QCoreApplication::translate("SettingsXmlFile", "The file cannot be read: %1")
+                          .arg(file.errorString()));
+    }
     if (bytes.size() > kMaxFileBytes)
         return refuse(document, reason, tooLarge);
     const pugi::xml_parse_result result =
@@ -102,7 +104,8 @@ bool load(const QString &path, pugi::xml_document &document, QString *reason)
                              pugi::parse_default, pugi::encoding_auto);
     if (!result) {
         return refuse(document, reason,
-                      tr("The file is not a valid settings file: %1 at byte %2.")
+                      QCoreApplication::translate("SettingsXmlFile",
+                                                  "The file is not a valid settings file: %1 at byte %2.")
                           .arg(QString::fromLatin1(result.description()))
                           .arg(result.offset));
     }
@@ -114,7 +117,10 @@ bool load(const QString &path, pugi::xml_document &document, QString *reason)
                                                       : finder.found.parent().name())
                                     .left(40);
         return refuse(document, reason,
-                      tr("A value in the element \"%1\" is longer than %2 bytes.").arg(element).arg(kMaxValueBytes));
+                      QCoreApplication::translate("SettingsXmlFile",
+                                                  "A value in the element \"%1\" is longer than %2 bytes.")
+                          .arg(element)
+                          .arg(kMaxValueBytes));
     }
     return true;
 }
