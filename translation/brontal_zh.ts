@@ -238,6 +238,44 @@
     </message>
 </context>
 <context>
+    <name>SettingsFileProblem</name>
+    <message>
+        <source>Cannot read the settings file &quot;%1&quot;: %2 Default settings are used instead; the file is left as it is.</source>
+        <translation>无法读取设置文件“%1”：%2 将改用默认设置；该文件保持不变。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsXmlFile</name>
+    <message>
+        <source>The printer name cannot be used as a file name.</source>
+        <translation>打印机名称不能用作文件名。</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>它不是普通文件。</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 MiB.</source>
+        <translation>文件大于 %1 MiB。</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened: %1</source>
+        <translation>无法打开文件：%1</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>无法读取文件：%1</translation>
+    </message>
+    <message>
+        <source>The file is not a valid settings file: %1 at byte %2.</source>
+        <translation>文件不是有效的设置文件：%1（位于第 %2 字节）。</translation>
+    </message>
+    <message>
+        <source>A value in the element &quot;%1&quot; is longer than %2 bytes.</source>
+        <translation>元素“%1”中的值超过 %2 字节。</translation>
+    </message>
+</context>
+<context>
     <name>SledBuilder</name>
     <message>
         <source>Another job is running. Please wait until it has finished.</source>
