@@ -1,0 +1,242 @@
+#pragma once
+// The 3-D workspace: the current printer's plate and build volume, the
+// scene's models, the edit handles, four view icons and, while a job runs,
+// a progress bar with the job's text. It repaints every 16 ms and turns
+// mouse, wheel and key input into camera moves, clicks and handle drags.
+//
+// The steps built in their own files: picking and hand-placed pillars
+// (GLMainWidgetPicking.cpp), handles and their drags
+// (GLMainWidgetHandles.cpp), the plate snapshot (GLMainWidgetSnapshot.cpp)
+// and drops (GLMainWidgetDrop.cpp).
+#include "model/PillarSupportManager.h"
+#include "standard/Matrix4.h"
+#include "standard/Vector3D.h"
+#include "view/GLTextItem.h"
+#include "view/TextUtility.h"
+#include "view/Texture2D.h"
+#include "view/WorkspaceCamera.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QString>
+#include <vector>
+
+class ModelManager;
+class QMimeData;
+class QPainter;
+
+class GLMainWidget : public QOpenGLWidget, protected QOpenGLFunctions
+{
+    Q_OBJECT
+
+public:
+    // parent: the owning window; its font sizes the overlay texts and its
+    // activity decides whether the view icons react.
+    explicit GLMainWidget(QWidget *parent);
+    ~GLMainWidget() override;
+
+    // Set by the main window while the modal print preview is open: the
+    // models' GL buffers are released and neither models nor handles drawn.
+    bool previewOpen = false;
+
+    // ---- camera ----
+    void SetViewFront();
+    void SetViewLeft();
+    void SetViewBack();
+    void SetViewRight();
+    void SetViewTop();
+    void SetViewNormal();
+    void processRotateView(float dx, float dy);
+    void processPanView(float dx, float dy);
+    void processZoomView(float dx, float dy);
+    // Applies the first mouse binding that matches; false when none does.
+    bool processShortcus(int button, float dx, float dy);
+    const WorkspaceCamera &camera() const { return cam; }
+
+    // ---- text functions ----
+    static QString convertModifierToTr(int modifier);
+    static QString convertMouseKeyToTr(int button);
+    static QString convertShortcutToTr(int modifier, int button, int except);
+    QString getFitText(const QString &text, int width, QPainter *painter, bool &elided);
+
+    // ---- overlay state, read by tests and the main window ----
+    const GLTextItem &statusTextItem() const { return *statusText; }
+    const GLTextItem &angleTextItem() const { return *angleText; }
+    int viewWidth() const { return width_; }
+    int viewHeight() const { return height_; }
+
+signals:
+    void clickAddModel();
+    void clickSliceConfig();
+    void clickSavePrintFile(bool needOpen);
+    void clickViewHome();
+    void clickViewLeft();
+    void clickViewRight();
+    void clickViewTop();
+    void clickOperate();
+    void clickList();
+    void clickUpload();
+    void clickTipClose();
+    void signalSetModifyTitle(bool modified);
+    void signalCheckLayerViewToggle(bool checkEnabled, bool enabled);
+    void signalLayerViewToggle(int param);
+    void signalUpdateMenuUndoRedo();
+    void triggerDropFiles(const QMimeData *mimeData = nullptr);
+    // A print file was dropped; the window opens it in the preview (the view
+    // does not reach the window's class).
+    void triggerDropPrintFile(const QString &path);
+    void signalSelection(int modelIndex);
+    void signalSetModelListInfo(bool list_flag);
+    void signalZSeamPosInfo(bool result, Vector3Df Pos);
+    void signalDeleteModels();
+    void signalRotateModelByRotMatrix(QString modelName, int modelIndex, int faceIndex, Matrix4Dd mat);
+    void signalSupportPillarSelection(int modelIndex, int pillarIndex, float z, float height);
+    void signalSelectedPillarInfoChanged(int modelIndex, int pillarIndex, float oldZ, float oldHeight,
+                                         Vector3Df oldBottomCenter);
+    void signalSupportPillarAdd(int modelIndex, int pillarIndex);
+    void signalSupportPillarRemove(PillarSupportManager::PillarSupportItem item, int modelIndex, int pillarIndex);
+
+public slots:
+    void onUILinkViewPerspective();
+    void onUILinkViewOrthographic();
+    void onUILinkViewHome();
+    void onUILinkViewLeft();
+    void onUILinkViewRight();
+    void onUILinkViewTop();
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    // GLMainWidgetDrop.cpp
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+    void initGLParameters();
+    void RenderGLMain(bool idle, QPainter *painter);
+    void RenderModels();
+
+    // ---- picking and hand-placed pillars (GLMainWidgetPicking.cpp) ----
+    // Click rule step 3: raises the request the click asks for.
+    void RaiseClickRequest();
+    // Frame step 5: resolves pending click requests and the pillar sub-modes.
+    void ResolveClickRequests();
+    // After the model loop in the add-pillar sub-mode: the pillar preview.
+    void RenderPillarPreview();
+    int Selection(bool &hit, Vector3D<float> &contact, Vector3D<float> &knee, float &trunk, int &model,
+                  float &distance, int &pillarModel, int &pillar, int mode, int sub);
+
+    // ---- handles and their drags (GLMainWidgetHandles.cpp) ----
+    // Frame step 10: the handle of the edit mode.
+    void RenderHandles();
+    // A left drag in mode 2 or above, not busy, no binding matched.
+    void HandleDrag(float dx, float dy);
+    // End of a drag on release of the left button; on leaving the widget.
+    void EndHandleDrag();
+    void LeaveHandles();
+
+    // ---- plate snapshot (GLMainWidgetSnapshot.cpp) ----
+    void GenerateModelScreenShot();
+
+    // Frame helpers.
+    void SetCamera();
+    void ReadBackMatrices();
+    void RenderProgress(bool slicing);
+    void RenderViewIcons();
+    bool windowActive() const;
+    void resetDragState();
+
+    ModelManager *scene = nullptr;
+    QWidget *owner = nullptr;
+
+    // Size in device pixels.
+    int width_ = 1024;
+    int height_ = 768;
+
+    WorkspaceCamera cam;
+    QElapsedTimer animationClock; // monotonic
+
+    double modelviewMatrix[16] = {};
+    double projectionMatrix[16] = {};
+    int viewport[4] = {};
+    float screenAxisX[3] = {};
+    float screenAxisY[3] = {};
+    float screenAxisZ[3] = {};
+    double centreAxisPoints[3][3] = {}; // (cx,0,0), (0,cy,0), (0,0,cz) on screen
+
+    // Handle anchors of the frame.
+    bool hasSelectionCentre = false;
+    Vector3D<float> selectionCentre;
+    int cutPlaneModel = -1;
+
+    // Mouse and keys.
+    int mouseX = -1;
+    int mouseY = -1;
+    int pressX = 0;
+    int pressY = 0;
+    bool leftHeld = false;
+    bool rightHeld = false;
+    bool middleHeld = false;
+    bool rotateDrag = false;
+    float snapRemainder = 0.0f;
+    bool ctrlHeld = false;
+    bool shiftHeld = false;
+    bool altHeld = false;
+
+    // View icons: home, left, right, top.
+    Texture2D iconHome;
+    Texture2D iconLeft;
+    Texture2D iconRight;
+    Texture2D iconTop;
+    bool homePressed = false;
+    bool leftPressed = false;
+    bool rightPressed = false;
+    bool topPressed = false;
+
+    // One-shot click requests, consumed by the next frame.
+    bool selectionRequest = false;
+    bool addPillarRequest = false;
+    bool removePillarRequest = false;
+    bool selectPillarRequest = false;
+
+    // Pillars: the selected one and the one under the pointer.
+    int selectedPillarModel = -1;
+    int selectedPillar = -1;
+    int hoverPillarModel = -1;
+    int hoverPillar = -1;
+    // The pillar the add sub-mode would make.
+    bool pickHit = false;
+    Vector3D<float> pickContact;
+    Vector3D<float> pickKnee;
+    float pickTrunk = 0.0f;
+    int pickModel = -1;
+
+    bool supportWireframe = false;
+    bool defectColoring = true;
+
+    QFont font25;
+    QFont font11;
+    TextUtility textUtility;
+    GLTextItem *angleText = nullptr;
+    GLTextItem *statusText = nullptr;
+    std::vector<GLTextItem *> textItems;
+
+    QBasicTimer frameTimer;
+    bool glReady = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// One overlay text: a view fills it in during its OpenGL pass and draws it
+// with QPainter afterwards. Coordinates are widget pixels, origin top left.
+#include <QColor>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <vector>
+
+class QFont;
+class QPainter;
+
+struct GLTextItem
+{
+    bool visible = false;
+    bool inRect = false;
+    int alignment = 132; // Qt::AlignHCenter | Qt::AlignVCenter
+    QPoint pos;
+    QRect rect;
+    QColor color;
+    QFont *font = nullptr; // owned by the view
+    QString text;
+
+    bool hitTest(int x, int y) const { return rect.contains(QPoint(x, y), false); }
+    bool hitTest(double x, double y) const { return hitTest(int(x), int(y)); }
+    bool hitTest(const QPoint &p) const { return hitTest(p.x(), p.y()); }
+    bool hitTest(const QPointF &p) const { return hitTest(p.x(), p.y()); }
+};
+
+// Hides every item; a frame shows only what its OpenGL pass sets again.
+void HideTextItems(const std::vector<GLTextItem *> &items);
+// Draws the visible items in list order with the painter (after the native
+// OpenGL pass), then ends the painter.
+void PaintTextItems(QPainter &painter, const std::vector<GLTextItem *> &items);
