@@ -60,6 +60,169 @@
     </message>
 </context>
 <context>
+    <name>GLMainWidget</name>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>Left Button</source>
+        <translation type="unfinished">左键</translation>
+    </message>
+    <message>
+        <source>Middle Button</source>
+        <translation type="unfinished">中键</translation>
+    </message>
+    <message>
+        <source>Right Button</source>
+        <translation type="unfinished">右键</translation>
+    </message>
+    <message>
+        <source>Prepare Slicing...</source>
+        <translation>准备切片...</translation>
+    </message>
+    <message>
+        <source>Slicing Models...</source>
+        <translation>正在切片模型...</translation>
+    </message>
+    <message>
+        <source>Postprocessing...</source>
+        <translation>后处理中...</translation>
+    </message>
+    <message>
+        <source>Print File Save Completed</source>
+        <translation>打印文件保存完成</translation>
+    </message>
+    <message>
+        <source>Stopping Slicing...</source>
+        <translation>正在停止切片...</translation>
+    </message>
+    <message>
+        <source>Loading Models...</source>
+        <translation>正在加载模型...</translation>
+    </message>
+    <message>
+        <source>Load Completed</source>
+        <translation>加载完成</translation>
+    </message>
+    <message>
+        <source>Exporting Model...</source>
+        <translation>正在导出模型...</translation>
+    </message>
+    <message>
+        <source>Model Export Completed</source>
+        <translation>模型导出完成</translation>
+    </message>
+    <message>
+        <source>Model Export Failed</source>
+        <translation>模型导出失败</translation>
+    </message>
+    <message>
+        <source>Saving Project...</source>
+        <translation>正在保存项目...</translation>
+    </message>
+    <message>
+        <source>Project Save Completed</source>
+        <translation>项目保存完成</translation>
+    </message>
+    <message>
+        <source>Project Save Failed</source>
+        <translation>项目保存失败</translation>
+    </message>
+    <message>
+        <source>Copying Models...</source>
+        <translation>正在复制模型...</translation>
+    </message>
+    <message>
+        <source>Models Copy Completed</source>
+        <translation>模型复制完成</translation>
+    </message>
+    <message>
+        <source>Splitting Models...</source>
+        <translation>正在拆分模型...</translation>
+    </message>
+    <message>
+        <source>Split Completed</source>
+        <translation>拆分完成</translation>
+    </message>
+    <message>
+        <source>Centering Models...</source>
+        <translation>正在居中模型...</translation>
+    </message>
+    <message>
+        <source>Center Completed</source>
+        <translation>居中完成</translation>
+    </message>
+    <message>
+        <source>Saving Print File...</source>
+        <translation>正在保存打印文件...</translation>
+    </message>
+    <message>
+        <source>Print File Save Failed</source>
+        <translation>打印文件保存失败</translation>
+    </message>
+    <message>
+        <source>Cutting Models...</source>
+        <translation>正在切割模型...</translation>
+    </message>
+    <message>
+        <source>Model Cut Completed</source>
+        <translation>模型切割完成</translation>
+    </message>
+    <message>
+        <source>Repairing Models...</source>
+        <translation>正在修复模型...</translation>
+    </message>
+    <message>
+        <source>Model Repair Completed</source>
+        <translation>模型修复完成</translation>
+    </message>
+    <message>
+        <source>Merging Models...</source>
+        <translation>正在合并模型...</translation>
+    </message>
+    <message>
+        <source>Models Merge Completed</source>
+        <translation>模型合并完成</translation>
+    </message>
+    <message>
+        <source>Generating Supports...</source>
+        <translation>正在生成支撑...</translation>
+    </message>
+    <message>
+        <source>Generate Supports Failed</source>
+        <translation>生成支撑失败</translation>
+    </message>
+    <message>
+        <source>Generate Supports Completed</source>
+        <translation>生成支撑完成</translation>
+    </message>
+    <message>
+        <source>Mirroring Models...</source>
+        <translation>正在镜像模型...</translation>
+    </message>
+    <message>
+        <source>Models Mirror Completed</source>
+        <translation>模型镜像完成</translation>
+    </message>
+    <message>
+        <source>Graphics Modeling...</source>
+        <translation>正在图形建模...</translation>
+    </message>
+    <message>
+        <source>Graphics Modeling Completed</source>
+        <translation>图形建模完成</translation>
+    </message>
+    <message>
+        <source>Graphics Modeling Failed</source>
+        <translation>图形建模失败</translation>
+    </message>
+    <message>
+        <source>Slice Completed, Saving Print File...</source>
+        <translation>切片完成，正在保存打印文件...</translation>
+    </message>
+</context>
+<context>
     <name>GcodeParser</name>
     <message>
         <source>Quorvel</source>
