@@ -67,15 +67,15 @@
     </message>
     <message>
         <source>Left Button</source>
-        <translation type="unfinished">左键</translation>
+        <translation>左键</translation>
     </message>
     <message>
         <source>Middle Button</source>
-        <translation type="unfinished">中键</translation>
+        <translation>中键</translation>
     </message>
     <message>
         <source>Right Button</source>
-        <translation type="unfinished">右键</translation>
+        <translation>右键</translation>
     </message>
     <message>
         <source>Prepare Slicing...</source>
