@@ -211,9 +211,21 @@ TEST_F(InputTest, ModifierKeysAndLeaving)
     EXPECT_EQ(view->mouse(), QPoint(-1, -1));
 }
 
+// The gl tests share one X server and run in parallel, so another test's window
+// can take the input focus at any moment; make ours the active one again.
+static bool makeActive(QWidget *window)
+{
+    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i)
+    {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QTest::qWait(20);
+    }
+    return window->isActiveWindow();
+}
+
 TEST_F(IconTest, ViewIconClicksStartPresets)
 {
-    ASSERT_TRUE(window->isActiveWindow());
     const struct
     {
         int icon;
@@ -224,6 +236,7 @@ TEST_F(IconTest, ViewIconClicksStartPresets)
         WorkspaceCamera &cam = view->cameraValues();
         cam.settled = true;
         placeIcons();
+        ASSERT_TRUE(makeActive(window.get()));
         click(view->iconCentre(c.icon));
         EXPECT_FALSE(cam.settled) << c.icon;
         EXPECT_EQ(cam.presetIndex, c.preset) << c.icon;
