@@ -15,29 +15,29 @@ struct PathSpec
     float height = 0.1f;
 };
 
-inline GcodePath *makePath(const PathSpec &spec)
+inline GcodePath *makePath(const PathSpec &shape)
 {
     NozzleInfo first;
-    auto it = spec.points.begin();
-    if (it != spec.points.end())
+    auto it = shape.points.begin();
+    if (it != shape.points.end())
         first.position = *it++;
-    auto *path = new GcodePath(spec.move, spec.type, spec.width, spec.height, first);
-    if (spec.points.size() == 0)
+    auto *path = new GcodePath(shape.move, shape.type, shape.width, shape.height, first);
+    if (shape.points.size() == 0)
         path->points.clear();
-    for (; it != spec.points.end(); ++it) {
+    for (; it != shape.points.end(); ++it) {
         NozzleInfo p;
         p.position = *it;
         path->points.push_back(p);
     }
-    path->extruder = spec.extruder;
+    path->extruder = shape.extruder;
     return path;
 }
 
 inline GcodeLayer *makeLayer(std::initializer_list<PathSpec> paths)
 {
     auto *layer = new GcodeLayer;
-    for (const PathSpec &spec : paths)
-        layer->paths.push_back(makePath(spec));
+    for (const PathSpec &shape : paths)
+        layer->paths.push_back(makePath(shape));
     return layer;
 }
 
