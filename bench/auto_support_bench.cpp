@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "MeshBuilders.h"
-#include "model/ModelAutoSupportTask.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
 #include "model/PillarSupportelement.h"
 #include "model/SledBuilder.h"
+#include "scene/ModelAutoSupportTask.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 //
 // Each thread count (default: 1 and the settings' slice thread count) gets
 // its own runs; the print files of all of them are compared byte for byte.
-#include "model/ModelManager.h"
 #include "model/ModelRender.h"
+#include "scene/ModelManager.h"
 #include "settings/Config.h"
 #include "settings/SettingsFolders.h"
 #include "slice/ModelSliceThread.h"

@@ -7,9 +7,9 @@
 #include "BenchModels.h"
 
 #include "model/GLVBO.h"
-#include "model/ModelManager.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
+#include "scene/ModelManager.h"
 #include "standard/ProcessPaths.h"
 #include "view/GLMainWidget.h"
 

@@ -1,8 +1,32 @@
+include(${CMAKE_CURRENT_LIST_DIR}/LumacastLayers.cmake)
+
+# Stops the configuration when library name (lumacast_<folder>) names a
+# library of the layer table at or above its own layer.
+function(lumacast_check_layer_order name)
+  string(REGEX REPLACE "^lumacast_" "" own ${name})
+  list(FIND LUMACAST_LAYERS ${own} own_index)
+  if(own_index LESS 0)
+    return()
+  endif()
+  foreach(dep ${ARGN})
+    if(NOT dep MATCHES "^lumacast_")
+      continue()
+    endif()
+    string(REGEX REPLACE "^lumacast_" "" dep_folder ${dep})
+    list(FIND LUMACAST_LAYERS ${dep_folder} dep_index)
+    if(dep_index GREATER_EQUAL own_index)
+      message(FATAL_ERROR "${name} may not depend on ${dep}: the layer order is ${LUMACAST_LAYERS}")
+    endif()
+  endforeach()
+endfunction()
+
 # One static library per subsystem, made from every source file in its folder.
 # A subsystem that has no sources yet is an interface library, so that targets
-# above it can already name it.
+# above it can already name it. DEPENDS names only libraries below it in the
+# layer order.
 function(lumacast_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  lumacast_check_layer_order(${name} ${ARG_DEPENDS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -64,7 +88,7 @@ endfunction()
 # Each folder of tests/ that holds tests gets its test programs (each folder's
 # CMakeLists.txt names the libraries it links).
 macro(lumacast_add_test_folders)
-  foreach(_folder standard settings model slice view preview dialogs app)
+  foreach(_folder ${LUMACAST_LAYERS})
     file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_folder}/*.cpp)
     if(_tests)
       add_subdirectory(${_folder})

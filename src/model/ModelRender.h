@@ -5,6 +5,7 @@
 //
 // World position of a raw vertex v: modelMatrix * (v + innerPosition) + position.
 #include <QString>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,6 @@
 #include "standard/Vector4D.h"
 
 class GLVBO;
-class ModelLoadThread;
 class PillarBracing;
 class PillarSupportelement;
 
@@ -106,10 +106,15 @@ public:
     std::vector<GLVBO *> getVBOs() const;
 
     // ---- loading ----
-    bool loadSTLFile(QString path);
+    // Asks the user (text, informative text, QMessageBox buttons) and
+    // returns the pressed button.
+    using LoadQuestion = std::function<int(const QString &text, const QString &informativeText, int buttons)>;
+    // The mesh welds with weldThreshold (the scene's weld-on-load setting).
+    bool loadSTLFile(QString path, float weldThreshold = 0.0f);
     // Loads and prepares one model; buildVolume is (width, depth, height).
-    // Questions and errors go through thread (none when it is null).
-    bool loadModel(QString path, const Vector3D<float> &buildVolume, bool ask, ModelLoadThread *thread);
+    // Questions and errors go through question (none when it is empty).
+    bool loadModel(QString path, const Vector3D<float> &buildVolume, bool ask, const LoadQuestion &question,
+                   float weldThreshold = 0.0f);
 
     PillarSupportManager &getPillarManager() { return pillarManager; }
     const PillarSupportManager &getPillarManager() const { return pillarManager; }

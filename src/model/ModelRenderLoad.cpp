@@ -1,13 +1,12 @@
 // Reading a model file into a placed model and preparing it for the scene.
 #include "model/ModelRender.h"
 
-#include "model/ModelLoadThread.h"
-#include "model/ModelManager.h"
 #include "model/OBJFile.h"
 #include "model/STLFile.h"
 #include "standard/Utility.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -32,14 +31,11 @@ QString tr(const char *text)
 }
 } // namespace
 
-bool ModelRender::loadSTLFile(QString path)
+bool ModelRender::loadSTLFile(QString path, float weldThreshold)
 {
     delete mesh;
     mesh = nullptr;
-    float weld = 0.0f;
-    if (ModelManager *scene = ModelManager::GetInstance())
-        weld = scene->config.weld_on_load ? scene->config.weld_threshold : 0.0f;
-    mesh = new ModelMesh(weld);
+    mesh = new ModelMesh(weldThreshold);
     const QString extension = lowerExtension(path);
     bool read = false;
     if (extension == "stl")
@@ -51,16 +47,17 @@ bool ModelRender::loadSTLFile(QString path)
     return read;
 }
 
-bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bool ask, ModelLoadThread *thread)
+bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bool ask, const LoadQuestion &question,
+                            float weldThreshold)
 {
     filename = path.toUtf8().toStdString();
     setSelected(false, -1);
     const QString name = Utility::GetFileName(path);
 
     // A file without a single face has nothing to place or slice.
-    if (!loadSTLFile(path) || faceCount <= 0) {
-        if (thread)
-            thread->callMessageBox(tr("File \"%1\" is invalid, please select another!").arg(name), name,
+    if (!loadSTLFile(path, weldThreshold) || faceCount <= 0) {
+        if (question)
+            question(tr("File \"%1\" is invalid, please select another!").arg(name), name,
                                    QMessageBox::Ok);
         return false;
     }
@@ -69,8 +66,8 @@ bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bo
 
     const BoundingBox &raw = orignBoundingBox;
     const Vector3D<float> rawSize(raw.maxX - raw.minX, raw.maxY - raw.minY, raw.maxZ - raw.minZ);
-    if (ask && rawSize.x <= 10.0f && rawSize.y <= 10.0f && rawSize.z <= 10.0f && thread) {
-        const int answer = thread->callMessageBox(
+    if (ask && rawSize.x <= 10.0f && rawSize.y <= 10.0f && rawSize.z <= 10.0f && question) {
+        const int answer = question(
             tr("Model's size too small and maybe in inches measurement, do you want to scale to millimeters?"), name,
             QMessageBox::Yes | QMessageBox::No);
         if (answeredYes(answer))
@@ -81,10 +78,10 @@ bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bo
     const Vector3D<float> s = scale;
     const Vector3D<float> size(std::fabs(rawSize.x * s.x), std::fabs(rawSize.y * s.y), std::fabs(rawSize.z * s.z));
     if (size.x > buildVolume.x || size.y > buildVolume.y || size.z > buildVolume.z) {
-        const int answer = thread ? thread->callMessageBox(
-                                        tr("Model's size exceeds the printer's maximum build volume, apply auto-scale?"),
-                                        name, QMessageBox::Yes | QMessageBox::No)
-                                  : -1;
+        const int answer =
+            question ? question(tr("Model's size exceeds the printer's maximum build volume, apply auto-scale?"), name,
+                                QMessageBox::Yes | QMessageBox::No)
+                     : -1;
         if (answeredYes(answer)) {
             float fit = FLT_MAX;
             for (int axis = 0; axis < 3; ++axis)

@@ -1,7 +1,6 @@
 #include "SledBuilder.h"
 
 #include "FiniteChecks.h"
-#include "ModelManager.h"
 #include "ModelRender.h"
 #include "PillarBracing.h"
 #include "PolygonTriangulation.h"
@@ -298,26 +297,5 @@ bool SledBuilder::buildSled(ModelRender &model, const QVector<QPointF> &footCirc
     }
     sled->vertices.swap(soup);
     sled->makeNormals();
-    return true;
-}
-
-bool SledBuilder::onCreateSled(ModelManager &scene, const QVector<QPointF> &footCircle, QString *refusal)
-{
-    if (scene.busy)
-    {
-        if (refusal)
-            *refusal = QCoreApplication::translate("SledBuilder",
-                                                   "Another job is running. Please wait until it has finished.");
-        return false;
-    }
-    bool anyBottom = false;
-    for (ModelRender *model : scene.models)
-    {
-        bool bottom = false;
-        if (model && buildSled(*model, footCircle, &bottom))
-            anyBottom = anyBottom || bottom;
-    }
-    if (anyBottom)
-        std::fill(std::begin(scene.dragAngles), std::end(scene.dragAngles), 0.0f);
     return true;
 }

@@ -12,7 +12,6 @@
 #include "standard/Vector3D.h"
 #include "standard/polygon.h"
 
-class ModelManager;
 class ModelRender;
 
 class SledBuilder
@@ -54,8 +53,4 @@ public:
     // inverted. anyBottom tells whether a bottom triangle was made.
     static bool buildSled(ModelRender &model, const QVector<QPointF> &footCircle, bool *anyBottom = nullptr,
                           int *regionsLeftOut = nullptr);
-    // The sled command over the scene: refused (false, with the reason)
-    // while a job holds the busy flag. Sets the ring-rotation angles to zero
-    // when a bottom triangle was made.
-    static bool onCreateSled(ModelManager &scene, const QVector<QPointF> &footCircle, QString *refusal = nullptr);
 };

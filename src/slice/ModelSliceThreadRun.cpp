@@ -1,8 +1,8 @@
 #include "slice/ModelSliceThread.h"
 
-#include "model/ModelManager.h"
 #include "slice/PlateImages.h"
 #include "slice/SliceGeneratorNew.h"
+#include "slice/SliceJobHooks.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -10,8 +10,8 @@
 
 void ModelSliceThread::run()
 {
-    ModelManager *scene = ModelManager::GetInstance();
-    if (!scene)
+    const SliceJobHooks &hooks = sliceJobHooks();
+    if (!hooks.sceneAttached())
         return;
     // Images of an earlier plate must never reach a print file of this one.
     if (!RemovePlateImages(m_imageFolder))
@@ -19,39 +19,40 @@ void ModelSliceThread::run()
                        tr("Make sure the disk is not write-protected and that the file is not currently in use."),
                        QMessageBox::Ok);
 
-    std::vector<ModelRender *> models = scene->models;
-    const bool sliced = scene->slicer
-                        && scene->slicer->RunSlicer(models, scene->printFilePath.toUtf8().toStdString(), this);
+    std::vector<ModelRender *> models = hooks.sceneModels();
+    SliceGeneratorNew *slicer = hooks.sceneFrontEnd();
+    const bool sliced =
+        slicer && slicer->RunSlicer(models, hooks.currentPrintFilePath().toUtf8().toStdString(), this);
     if (!sliced) {
         msleep(100);
-        scene->busy = false;
+        hooks.busyOff();
         return;
     }
     qDebug() << "slice done";
     msleep(100);
-    const int64_t seconds = scene->slicer->printSeconds;
+    const int64_t seconds = slicer->printSeconds;
 
     writePlateImages();
 
-    scene->busy = false;
+    hooks.busyOff();
     emit sliceResult(true, seconds + seconds / 3, 0.0);
 }
 
 void ModelSliceThread::writePlateImages()
 {
-    ModelManager *scene = ModelManager::GetInstance();
+    const SliceJobHooks &hooks = sliceJobHooks();
     // The workspace renders the snapshot on its next paint; a window that
     // never paints must not hold the job up for ever.
     QElapsedTimer waited;
     waited.start();
-    while (scene->snapshotStatus == ModelManager::SnapshotPending && waited.elapsed() < m_snapshotWaitLimit)
+    while (hooks.snapshotState() == SliceJobHooks::SnapshotPending && waited.elapsed() < m_snapshotWaitLimit)
         msleep(200);
-    if (scene->snapshotStatus != ModelManager::SnapshotReady) {
+    if (hooks.snapshotState() != SliceJobHooks::SnapshotReady) {
         qDebug() << "no plate snapshot, the plate images are left out";
         return;
     }
-    const PlateImagesResult result = WritePlateImages(scene->snapshotBuffer, ModelManager::kSnapshotWidth,
-                                                      ModelManager::kSnapshotHeight, m_imageFolder);
+    const PlateImagesResult result = WritePlateImages(hooks.snapshotPixels(), SliceJobHooks::kSnapshotWidth,
+                                                      SliceJobHooks::kSnapshotHeight, m_imageFolder);
     if (result == PlateImagesResult::WriteFailed) {
         RemovePlateImages(m_imageFolder);
         callMessageBox(tr("Cannot save the plate images."),

@@ -1,6 +1,5 @@
 #include "slice/ModelSlicer.h"
 
-#include "model/ModelManager.h"
 #include "model/ModelRender.h"
 #include "settings/Config.h"
 #include "settings/PrinterInfo.h"
@@ -16,6 +15,7 @@
 #include "slice/ParallelLayers.h"
 #include "slice/SModel.h"
 #include "slice/SliceGeneratorNew.h"
+#include "slice/SliceJobHooks.h"
 #include "slice/SliceModelStages.h"
 #include "slice/SliceProgressEvent.h"
 #include "slice/TimeCalc.h"
@@ -65,11 +65,11 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     sizeExceeded = false;
     heightTooSmall = false;
     sliceFlag = true;
-    ModelManager *scene = ModelManager::GetInstance();
+    const SliceJobHooks &hooks = sliceJobHooks();
     // The per-layer stages run on the settings' slice thread count (set here:
     // the count belongs to the thread that starts the parallel loops).
-    const Config *threadSettings = frontEnd && frontEnd->generalConfig() ? frontEnd->generalConfig()
-                                                                         : (scene ? &scene->config : nullptr);
+    const Config *threadSettings =
+        frontEnd && frontEnd->generalConfig() ? frontEnd->generalConfig() : hooks.sceneSettings();
     if (threadSettings)
         omp_set_num_threads(std::max(1, threadSettings->slice_thread_count));
     delete encoder;
@@ -134,11 +134,8 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     for (const ModelRender *model : models)
         if (model)
             vertexCount += model->getModelVertexNum();
-    if (scene) {
-        // A fresh snapshot of this plate for the images after the run.
-        scene->snapshotStatus = ModelManager::SnapshotPending;
-        scene->snapshotRequest = true;
-    }
+    // A fresh snapshot of this plate for the images after the run.
+    hooks.askForSnapshot();
     report(0, static_cast<int>(std::min<long long>(6 * vertexCount, 2147483647LL)), 0, "optimized...", -1.0);
     progressFraction = 0.0;
 
@@ -366,7 +363,7 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
              tr("Make sure the disk is not write-protected and that the file is not currently in use."));
         return finish(false);
     }
-    SliceGeneratorNew *target = frontEnd ? frontEnd : (scene ? scene->slicer : nullptr);
+    SliceGeneratorNew *target = frontEnd ? frontEnd : hooks.sceneFrontEnd();
     if (target)
         target->modelVolume = static_cast<float>(volume);
     return finish(true);

@@ -2,8 +2,8 @@
 
 #include "model/BuildVolume.h"
 #include "model/GLVBO.h"
-#include "model/ModelManager.h"
 #include "model/ModelRender.h"
+#include "scene/ModelManager.h"
 #include "standard/DisplayScale.h"
 #include "view/DrawFunctions.h"
 #include "view/WorkspaceFrameRules.h"

@@ -2,7 +2,7 @@
 // clicks and the hand-over to picking and handle drags.
 #include "view/GLMainWidget.h"
 
-#include "model/ModelManager.h"
+#include "scene/ModelManager.h"
 #include "standard/DisplayScale.h"
 #include "view/WorkspaceFrameRules.h"
 

@@ -3,7 +3,7 @@
 // until its result is installed.
 #include "SupportFixtures.h"
 
-#include "model/ModelAutoSupportTask.h"
+#include "scene/ModelAutoSupportTask.h"
 
 #include <map>
 #include <tuple>

@@ -3,8 +3,9 @@
 #include "SceneFixtures.h"
 #include "SupportFixtures.h"
 
-#include "model/ModelAutoSupportTask.h"
 #include "model/SledBuilder.h"
+#include "scene/ModelAutoSupportTask.h"
+#include "scene/SceneSled.h"
 
 #include <QSignalSpy>
 
@@ -81,13 +82,13 @@ TEST(ModelAutoSupportTask, SupportsThenSledsOverTheScene)
     QString why;
     ASSERT_TRUE(task.startGeneration(s, &why));
     // The sled command waits for the job like every other edit.
-    EXPECT_FALSE(SledBuilder::onCreateSled(*s, circle, &why));
+    EXPECT_FALSE(onCreateSled(*s, circle, &why));
     EXPECT_FALSE(why.isEmpty());
     ASSERT_TRUE(spy.wait(60000));
     ASSERT_TRUE(task.finishGeneration(s));
 
     s->dragAngles[0] = s->dragAngles[1] = s->dragAngles[2] = 30.0f;
-    ASSERT_TRUE(SledBuilder::onCreateSled(*s, circle, &why));
+    ASSERT_TRUE(onCreateSled(*s, circle, &why));
     ASSERT_EQ(t->getPillarManager().items.size(), 25u);
     EXPECT_TRUE(t->getPillarManager().items.back().isSled);
     EXPECT_FALSE(t->getPillarManager().items.back().vertices.empty());

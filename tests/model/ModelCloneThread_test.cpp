@@ -1,5 +1,5 @@
 #include "SceneFixtures.h"
-#include "model/ModelCloneThread.h"
+#include "scene/ModelCloneThread.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

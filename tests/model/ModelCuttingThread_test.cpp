@@ -1,5 +1,5 @@
 #include "ModelWorkerFixtures.h"
-#include "model/ModelCuttingThread.h"
+#include "scene/ModelCuttingThread.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

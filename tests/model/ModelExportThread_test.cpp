@@ -2,9 +2,9 @@
 // as STL or OBJ and read back; failures reported through the message exchange.
 #include "ModelWorkerFixtures.h"
 
-#include "model/ModelExportThread.h"
 #include "model/OBJFile.h"
 #include "model/STLFile.h"
+#include "scene/ModelExportThread.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

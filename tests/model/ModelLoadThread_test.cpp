@@ -2,7 +2,7 @@
 // the hand-over of the new models to the scene and its result signal.
 #include "ModelWorkerFixtures.h"
 
-#include "model/ModelLoadThread.h"
+#include "scene/ModelLoadThread.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

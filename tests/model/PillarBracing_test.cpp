@@ -2,8 +2,8 @@
 // partners found where their model is now.
 #include "SupportFixtures.h"
 
-#include "model/ModelAutoSupportTask.h"
 #include "model/PillarBracing.h"
+#include "scene/ModelAutoSupportTask.h"
 
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;

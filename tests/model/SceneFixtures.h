@@ -3,8 +3,8 @@
 // program folder (settings files and support templates there, never beside
 // the test binary), emptied before each test.
 #include "ModelTestMeshes.h"
-#include "model/ModelManager.h"
 #include "model/ModelRender.h"
+#include "scene/ModelManager.h"
 #include "standard/ProcessPaths.h"
 
 #include <QDir>

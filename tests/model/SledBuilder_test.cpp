@@ -2,8 +2,8 @@
 // outline, offsets and rings, and the closed slab stored as a support item.
 #include "SupportFixtures.h"
 
-#include "model/ModelAutoSupportTask.h"
 #include "model/SledBuilder.h"
+#include "scene/ModelAutoSupportTask.h"
 
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;

@@ -1,7 +1,7 @@
 // Add records of the undo history.
 #include "SceneFixtures.h"
 
-#include "model/UndoRedoManager.h"
+#include "scene/UndoRedoManager.h"
 
 using namespace scenetest;
 

@@ -1,6 +1,6 @@
 #include "ModelTestMeshes.h"
 #include "model/ModelRender.h"
-#include "model/UndoRedoManager.h"
+#include "scene/UndoRedoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The slicing worker's whole job against the scene: slice, wait for the
 // workspace's plate snapshot (or stop waiting), write the plate images,
 // report, and only then clear the busy flag.
-#include "model/ModelManager.h"
+#include "scene/ModelManager.h"
 
 #include "SliceRunFixtures.h"
 

@@ -3,8 +3,8 @@
 #include "../model/SupportFixtures.h"
 #include "SliceRunFixtures.h"
 
-#include "model/ModelAutoSupportTask.h"
 #include "model/SledBuilder.h"
+#include "scene/ModelAutoSupportTask.h"
 
 #include <QTemporaryDir>
 

@@ -3,9 +3,9 @@
 // a private program folder, a printer with a known plate and material, cube
 // models, and a probe subclass that reads what the frame computed.
 #include "model/GLVBO.h"
-#include "model/ModelManager.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
+#include "scene/ModelManager.h"
 #include "standard/ProcessPaths.h"
 #include "view/GLMainWidget.h"
 

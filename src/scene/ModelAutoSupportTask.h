@@ -8,8 +8,8 @@
 #include <QThread>
 #include <vector>
 
-#include "PillarBracing.h"
-#include "PillarSupportManager.h"
+#include "model/PillarBracing.h"
+#include "model/PillarSupportManager.h"
 
 class ModelManager;
 class ModelRender;

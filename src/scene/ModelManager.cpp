@@ -1,5 +1,5 @@
 // The scene's life cycle, the slicer hand-over and the GL release list.
-#include "model/ModelManager.h"
+#include "scene/ModelManager.h"
 
 #include "model/GLVBO.h"
 #include "model/ModelRender.h"
@@ -75,6 +75,15 @@ ModelManager::ModelManager()
     hooks.printFilePath = [this] { return printFilePath; };
     hooks.setOperationState = [this](int state) { operationState = state; };
     hooks.clearBusy = [this] { busy = false; };
+    hooks.models = [this] { return models; };
+    hooks.frontEnd = [this] { return slicer; };
+    hooks.settings = [this] { return &config; };
+    hooks.requestSnapshot = [this] {
+        snapshotStatus = SnapshotPending;
+        snapshotRequest = true;
+    };
+    hooks.snapshotStatus = [this] { return snapshotStatus.load(); };
+    hooks.snapshotBuffer = [this] { return snapshotBuffer; };
 }
 
 ModelManager::~ModelManager()

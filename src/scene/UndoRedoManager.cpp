@@ -1,4 +1,4 @@
-#include "model/UndoRedoManager.h"
+#include "scene/UndoRedoManager.h"
 
 #include "model/ModelRender.h"
 

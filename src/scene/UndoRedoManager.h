@@ -3,7 +3,7 @@
 // scene (owned here), and the last recorded state of every model. Not safe for
 // concurrent use: callers record under the scene's lock.
 #include "model/PillarSupportManager.h"
-#include "model/UndoRedoItem.h"
+#include "scene/UndoRedoItem.h"
 
 #include <map>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "model/ModelCloneThread.h"
+#include "scene/ModelCloneThread.h"
 
-#include "model/ModelManager.h"
 #include "model/ModelRender.h"
+#include "scene/ModelManager.h"
 
 #include <QDebug>
 #include <QMetaObject>

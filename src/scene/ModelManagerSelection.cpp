@@ -1,5 +1,5 @@
 // Selection bookkeeping and the measures of the selected models.
-#include "model/ModelManager.h"
+#include "scene/ModelManager.h"
 
 #include "model/ModelRender.h"
 

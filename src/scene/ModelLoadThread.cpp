@@ -1,7 +1,7 @@
-#include "model/ModelLoadThread.h"
+#include "scene/ModelLoadThread.h"
 
-#include "model/ModelManager.h"
 #include "model/ModelRender.h"
+#include "scene/ModelManager.h"
 
 #include <QMetaObject>
 #include <cfloat>
@@ -49,13 +49,18 @@ void ModelLoadThread::run()
         volume = Vector3D<float>(printer.machine_width, printer.machine_depth, printer.machine_height);
     }
 
+    const float weld = config.weld_on_load ? config.weld_threshold : 0.0f;
+    const ModelRender::LoadQuestion question = [this](const QString &text, const QString &info, int buttons) {
+        return callMessageBox(text, info, QMessageBox::StandardButtons(QFlag(buttons)));
+    };
+
     // The scene's list does not change while the busy flag is set; the new
     // models are placed beside it and beside each other.
     std::vector<ModelRender *> placed = scene->models;
     std::vector<ModelRender *> loaded;
     for (const QString &path : paths) {
         auto *model = new ModelRender;
-        if (!model->loadModel(path, volume, ask, this)) {
+        if (!model->loadModel(path, volume, ask, question, weld)) {
             delete model;
             continue;
         }

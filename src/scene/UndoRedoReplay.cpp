@@ -2,7 +2,7 @@
 // as box pillars. A record whose indices no longer fit the scene is skipped.
 #include "model/ModelRender.h"
 #include "model/ModelState.h"
-#include "model/UndoRedoManager.h"
+#include "scene/UndoRedoManager.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 // Recorders of transforms, deletions, cuts and support edits, the last-state
 // map helpers and the bound on the history's length.
 #include "model/ModelRender.h"
-#include "model/UndoRedoManager.h"
+#include "scene/UndoRedoManager.h"
 
 #include <QDebug>
 

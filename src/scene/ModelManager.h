@@ -10,8 +10,9 @@
 // are atomics. OpenGL objects are freed only on the GUI thread; other threads
 // put buffers on the release list under releaseListLock.
 #include "model/BoundingBox.h"
-#include "model/UndoRedoManager.h"
+#include "scene/UndoRedoManager.h"
 #include "settings/Config.h"
+#include "slice/SliceJobHooks.h"
 #include "standard/Vector3D.h"
 
 #include <QMutex>
@@ -34,10 +35,15 @@ typedef int ModelSupportMode;
 class ModelManager
 {
 public:
-    static constexpr int kSnapshotWidth = 600;
-    static constexpr int kSnapshotHeight = 600;
+    // The plate snapshot as the slicing job reads it.
+    static constexpr int kSnapshotWidth = SliceJobHooks::kSnapshotWidth;
+    static constexpr int kSnapshotHeight = SliceJobHooks::kSnapshotHeight;
     static constexpr int kSnapshotBytes = kSnapshotWidth * kSnapshotHeight * 4;
-    enum SnapshotStatus { SnapshotPending = 0, SnapshotReady = 1, SnapshotFailed = 2 };
+    enum SnapshotStatus {
+        SnapshotPending = SliceJobHooks::SnapshotPending,
+        SnapshotReady = SliceJobHooks::SnapshotReady,
+        SnapshotFailed = SliceJobHooks::SnapshotFailed
+    };
 
     // Built on the first call; null once destroyed at process exit.
     static ModelManager *GetInstance();

@@ -1,5 +1,5 @@
 // Dropping models onto the plate and finding a free place for a new one.
-#include "model/ModelManager.h"
+#include "scene/ModelManager.h"
 
 #include "model/ModelRender.h"
 

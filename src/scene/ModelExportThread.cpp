@@ -1,9 +1,9 @@
-#include "model/ModelExportThread.h"
+#include "scene/ModelExportThread.h"
 
-#include "model/ModelManager.h"
 #include "model/ModelRender.h"
 #include "model/OBJFile.h"
 #include "model/STLFile.h"
+#include "scene/ModelManager.h"
 #include "standard/Logging.h"
 
 #include <QDebug>

@@ -1,9 +1,9 @@
-#include "ModelAutoSupportTask.h"
+#include "scene/ModelAutoSupportTask.h"
 
-#include "FiniteChecks.h"
-#include "ModelManager.h"
-#include "ModelRender.h"
-#include "PillarSupportelement.h"
+#include "model/FiniteChecks.h"
+#include "model/ModelRender.h"
+#include "model/PillarSupportelement.h"
+#include "scene/ModelManager.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "model/ModelCuttingThread.h"
+#include "scene/ModelCuttingThread.h"
 
 #include "model/ModelCutter.h"
-#include "model/ModelManager.h"
 #include "model/ModelRender.h"
+#include "scene/ModelManager.h"
 
 #include <QMetaObject>
 

@@ -1,0 +1,41 @@
+# Run as a test: cmake -DSOURCE_DIR=<repository> -P CheckIncludeLayers.cmake
+# Reads every #include "<folder>/..." of the sources under src/ and fails,
+# naming file and line, when a folder includes a folder above it in the layer
+# order (LumacastLayers.cmake). Folders outside the table are not checked.
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/LumacastLayers.cmake)
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
+  ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.hpp ${SOURCE_DIR}/src/*.cpp)
+list(SORT files)
+set(faults 0)
+foreach(file ${files})
+  string(REGEX MATCH "^src/([^/]+)/" _ ${file})
+  set(own ${CMAKE_MATCH_1})
+  list(FIND LUMACAST_LAYERS "${own}" own_index)
+  if(own_index LESS 0)
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} lines)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/")
+      set(folder ${CMAKE_MATCH_1})
+      list(FIND LUMACAST_LAYERS "${folder}" folder_index)
+      if(folder_index GREATER own_index)
+        message("${file}:${number}: ${own} may not include ${folder} (${line})")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(faults GREATER 0)
+  string(REPLACE ";" ", " order "${LUMACAST_LAYERS}")
+  message(FATAL_ERROR "${faults} include(s) against the layer order (lowest first): ${order}")
+endif()
+list(LENGTH files count)
+message("include layers: ${count} files checked")
