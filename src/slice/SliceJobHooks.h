@@ -25,12 +25,12 @@ struct SliceJobHooks
     std::function<QString()> printFilePath;
     std::function<void(int state)> setOperationState;
     std::function<void()> clearBusy;
-    std::function<std::vector<ModelRender *>()> models;  // the placed models, in list order
-    std::function<SliceGeneratorNew *()> frontEnd;       // the scene's slicing front end
-    std::function<const Config *()> settings;            // the scene's settings
-    std::function<void()> requestSnapshot;               // marks the snapshot pending and asks for a new one
-    std::function<int()> snapshotStatus;                 // a SnapshotStatus
-    std::function<const unsigned char *()> snapshotBuffer; // kSnapshotWidth x kSnapshotHeight, RGBA
+    std::function<std::vector<ModelRender *>()> models = nullptr; // the placed models, in list order
+    std::function<SliceGeneratorNew *()> frontEnd = nullptr;      // the scene's slicing front end
+    std::function<const Config *()> settings = nullptr;           // the scene's settings
+    std::function<void()> requestSnapshot = nullptr; // marks the snapshot pending and asks for a new one
+    std::function<int()> snapshotStatus = nullptr;   // a SnapshotStatus
+    std::function<const unsigned char *()> snapshotBuffer = nullptr; // kSnapshotWidth x kSnapshotHeight, RGBA
 
     // True while a scene has installed its hooks.
     bool sceneAttached() const { return static_cast<bool>(models); }

@@ -1,5 +1,5 @@
 // Measures over the selected models.
-#include "SceneFixtures.h"
+#include "../model/SceneFixtures.h"
 
 using namespace scenetest;
 

@@ -1,4 +1,4 @@
-#include "ModelWorkerFixtures.h"
+#include "../model/ModelWorkerFixtures.h"
 #include "scene/ModelCuttingThread.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ModelTestMeshes.h"
+#include "../model/ModelTestMeshes.h"
 #include "model/ModelRender.h"
 #include "scene/UndoRedoManager.h"
 

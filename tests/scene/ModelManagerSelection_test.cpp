@@ -1,5 +1,5 @@
 // Selection orders of the scene.
-#include "SceneFixtures.h"
+#include "../model/SceneFixtures.h"
 
 using namespace scenetest;
 

@@ -1,5 +1,5 @@
 // Add records of the undo history.
-#include "SceneFixtures.h"
+#include "../model/SceneFixtures.h"
 
 #include "scene/UndoRedoManager.h"
 

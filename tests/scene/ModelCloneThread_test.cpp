@@ -1,4 +1,4 @@
-#include "SceneFixtures.h"
+#include "../model/SceneFixtures.h"
 #include "scene/ModelCloneThread.h"
 
 #include <QSignalSpy>
