@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
 #include <utility>
 
 namespace {
@@ -14,13 +14,37 @@ namespace {
 // Loops of this area or less (in 1e-12 mm^2, that is 0.16 mm^2) are noise.
 constexpr double kMinCapArea = 1.6e11;
 
-bool hasRepeatedPoint(const ClipperLib::Path &path)
+using PointKey = std::pair<ClipperLib::cInt, ClipperLib::cInt>;
+
+// A chained path made into simple loops: a point repeated right after itself
+// (or the last point repeating the first) is kept once, and a path that comes
+// back to one of its points (a section touching itself, or an open chain
+// whose ends meet) is split there into the loops it runs around. Loops keep
+// the path's direction; fewer than three points enclose nothing.
+void appendSimpleLoops(const ClipperLib::Path &path, ClipperLib::Paths &out)
 {
-    std::set<std::pair<ClipperLib::cInt, ClipperLib::cInt>> seen;
+    ClipperLib::Path loop;
+    std::map<PointKey, std::size_t> position; // point of loop -> its index
+    // Hands on the loop from index from to the end and keeps the first keep points.
+    auto closeLoop = [&](std::size_t from, std::size_t keep) {
+        if (loop.size() - from >= 3)
+            out.emplace_back(loop.begin() + static_cast<std::ptrdiff_t>(from), loop.end());
+        for (std::size_t i = keep; i < loop.size(); ++i)
+            position.erase({loop[i].X, loop[i].Y});
+        loop.resize(keep);
+    };
     for (const ClipperLib::IntPoint &p : path)
-        if (!seen.emplace(p.X, p.Y).second)
-            return true;
-    return false;
+    {
+        const auto seen = position.find({p.X, p.Y});
+        if (seen != position.end())
+            closeLoop(seen->second, seen->second + 1); // the loop from the earlier visit back to p
+        else
+        {
+            position.emplace(PointKey(p.X, p.Y), loop.size());
+            loop.push_back(p);
+        }
+    }
+    closeLoop(0, 0);
 }
 
 } // namespace
@@ -128,11 +152,12 @@ void Simplify_PolygonsWithHoles1(const ClipperLib::Paths &in, std::vector<Polygo
 void BuildPolyWithHoles(std::vector<IntersectLine> &lines, std::vector<PolygonWithHoles1> &out,
                         const int &vertexCount, const int &faceCount)
 {
+    ClipperLib::Paths chained;
+    BuildPolygons(lines, chained, vertexCount, faceCount);
     ClipperLib::Paths paths;
-    BuildPolygons(lines, paths, vertexCount, faceCount);
-    paths.erase(std::remove_if(paths.begin(), paths.end(),
-                               [](const ClipperLib::Path &p) { return hasRepeatedPoint(p) || !IsPathInRange(p); }),
-                paths.end());
+    for (const ClipperLib::Path &path : chained)
+        if (IsPathInRange(path))
+            appendSimpleLoops(path, paths);
     if (paths.empty())
         return;
     // Stable, so that paths of equal size keep their chaining order.

@@ -8,8 +8,9 @@
 
 #include <vector>
 
-// Appends the cap polygons of one side. Loops enclosing 0.16 mm^2 or less,
-// paths with a repeated point and holes outside every outline drop out.
+// Appends the cap polygons of one side. A chained path that comes back to one
+// of its points is split there into simple loops; loops enclosing 0.16 mm^2
+// or less and holes outside every outline drop out.
 void BuildPolyWithHoles(std::vector<IntersectLine> &lines, std::vector<PolygonWithHoles1> &out,
                         const int &vertexCount, const int &faceCount);
 

@@ -98,20 +98,21 @@ void cancelInPlaneDuplicates(std::vector<IntersectLine> &lines)
 }
 
 // Joins the open paths ending at the two points of a segment whose both ends
-// were seen before; a path meeting itself becomes closed.
-void joinAtBothEnds(ChainedPaths &made, const IntersectLine &s)
+// were seen before; a path meeting itself becomes closed. False when either
+// point ends no open path.
+bool joinAtBothEnds(ChainedPaths &made, const IntersectLine &s)
 {
     bool uFront = false, wFront = false;
     const int u = made.findOpenEnd(s.startPoint, uFront);
     if (u < 0)
-        return;
+        return false;
     const int w = made.findOpenEnd(s.endPoint, wFront);
     if (w < 0)
-        return;
+        return false;
     if (u == w)
     {
         made.closed[static_cast<std::size_t>(u)] = true;
-        return;
+        return true;
     }
     const ClipperLib::Path U = made.paths[static_cast<std::size_t>(u)];
     const ClipperLib::Path W = made.paths[static_cast<std::size_t>(w)];
@@ -145,16 +146,18 @@ void joinAtBothEnds(ChainedPaths &made, const IntersectLine &s)
     }
     made.paths[static_cast<std::size_t>(keep)] = std::move(result);
     made.remove(drop);
+    return true;
 }
 
-// Attaches a segment with one seen end to the open path ending there.
-void attachOneEnd(ChainedPaths &made, const ClipperLib::IntPoint &seen, const ClipperLib::IntPoint &other,
+// Attaches a segment with one seen end to the open path ending there. False
+// when no open path ends there.
+bool attachOneEnd(ChainedPaths &made, const ClipperLib::IntPoint &seen, const ClipperLib::IntPoint &other,
                   Int64PtMapType &visited)
 {
     bool atFront = false;
     const int p = made.findOpenEnd(seen, atFront);
     if (p < 0)
-        return;
+        return false;
     ClipperLib::Path &path = made.paths[static_cast<std::size_t>(p)];
     if (atFront)
         path.insert(path.begin(), other);
@@ -162,6 +165,7 @@ void attachOneEnd(ChainedPaths &made, const ClipperLib::IntPoint &seen, const Cl
         path.push_back(other);
     visited.InsertAndCheck(seen);
     visited.InsertAndCheck(other);
+    return true;
 }
 
 class Chainer
@@ -193,14 +197,18 @@ public:
             s.used = true;
             const bool startSeen = isVisited(s.startPoint);
             const bool endSeen = isVisited(s.endPoint);
-            if (!startSeen && !endSeen)
-                chainFrom(static_cast<int>(next));
-            else if (startSeen && !endSeen)
-                attachOneEnd(made, s.startPoint, s.endPoint, visited);
+            bool placed = false;
+            if (startSeen && !endSeen)
+                placed = attachOneEnd(made, s.startPoint, s.endPoint, visited);
             else if (!startSeen && endSeen)
-                attachOneEnd(made, s.endPoint, s.startPoint, visited);
-            else
-                joinAtBothEnds(made, s);
+                placed = attachOneEnd(made, s.endPoint, s.startPoint, visited);
+            else if (startSeen && endSeen)
+                placed = joinAtBothEnds(made, s);
+            // A segment starting where the section touches itself (a point of
+            // a closed loop or inside a path) starts a chain of its own rather
+            // than being lost.
+            if (!placed)
+                chainFrom(static_cast<int>(next));
         }
         out.insert(out.end(), made.paths.begin(), made.paths.end());
     }
@@ -221,8 +229,12 @@ private:
     };
 
     // Tries the candidates of one index list as the chain's next segment.
+    // When the only candidates lead back to a point already passed, where
+    // the section touches itself, the first of them is followed all the same:
+    // the loop goes on through the point instead of breaking there.
     Step tryCandidates(const std::vector<int> &candidates, std::vector<int> &chain)
     {
+        int throughVisited = -1;
         for (int c : candidates)
         {
             IntersectLine &u = lines[static_cast<std::size_t>(c)];
@@ -244,7 +256,11 @@ private:
             bool atFront = false;
             const int p = made.findOpenEnd(u.endPoint, atFront);
             if (p < 0)
+            {
+                if (throughVisited < 0)
+                    throughVisited = c;
                 continue;
+            }
             ClipperLib::Path &path = made.paths[static_cast<std::size_t>(p)];
             ClipperLib::Path starts;
             for (int k : chain)
@@ -256,6 +272,12 @@ private:
                 path.insert(path.end(), starts.rbegin(), starts.rend());
             u.used = true;
             return Step::Merged;
+        }
+        if (throughVisited >= 0)
+        {
+            lines[static_cast<std::size_t>(throughVisited)].used = true;
+            chain.push_back(throughVisited);
+            return Step::Continue;
         }
         return Step::None;
     }

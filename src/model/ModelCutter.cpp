@@ -6,10 +6,12 @@
 
 #include "model/CutCapPolygons.h"
 #include "model/CutSection.h"
+#include "model/CutSectionPoints.h"
 #include "standard/SliceRunFlag.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -111,41 +113,19 @@ V crossing(const V &u, const V &v, float h)
     return V(lo.x + (hi.x - lo.x) * t, lo.y + (hi.y - lo.y) * t, h);
 }
 
-using ExactPointTable = std::map<long long, std::vector<std::pair<ClipperLib::IntPoint, V>>>;
-
-const V *findExact(const ExactPointTable &table, const ClipperLib::IntPoint &p)
+// Corners closer to the plane than this (mm) lie on it: a little above the
+// float resolution of the coordinates, and never below 1e-5 mm.
+float planeTolerance(float magnitude)
 {
-    const auto it = table.find(p.X + p.Y);
-    if (it == table.end())
-        return nullptr;
-    for (const auto &entry : it->second)
-        if (entry.first.X == p.X && entry.first.Y == p.Y)
-            return &entry.second;
-    return nullptr;
+    return std::max(1.0e-5f, magnitude * 4.0f * std::numeric_limits<float>::epsilon());
 }
 
-// Records for a segment end the face point nearest to it (within 0.001 mm).
-void recordExact(ExactPointTable &table, const ClipperLib::IntPoint &p, const std::vector<V> &candidates)
+// A corner lies on the plane when it is within the tolerance of it, or when
+// its scaled height cannot be told from the scaled cut height: the section's
+// segments then see it on the plane too.
+bool onPlane(float z, float h, float scaledH, float tolerance)
 {
-    const float x = static_cast<float>(static_cast<double>(p.X) * 1e-6);
-    const float y = static_cast<float>(static_cast<double>(p.Y) * 1e-6);
-    const V *best = nullptr;
-    float bestDistance = 0.0f;
-    for (const V &c : candidates)
-    {
-        const float dx = c.x - x, dy = c.y - y;
-        if (!(std::fabs(dx) < 0.001f && std::fabs(dy) < 0.001f))
-            continue;
-        const float d = dx * dx + dy * dy;
-        if (!best || d < bestDistance)
-        {
-            best = &c;
-            bestDistance = d;
-        }
-    }
-    if (!best || findExact(table, p))
-        return;
-    table[p.X + p.Y].emplace_back(p, *best);
+    return std::fabs(z - h) <= tolerance || std::fabs(z * 1000000.0f - scaledH) < 2.0f;
 }
 
 struct PartBuild
@@ -154,8 +134,49 @@ struct PartBuild
     std::vector<IntersectLine> lines;
 };
 
+// The section point a wall corner on the plane is replaced by, so that walls
+// and cap share it exactly.
+V onSection(CutSectionPoints &section, const V &p, int vertex, int edge)
+{
+    return section.Record(p, vertex, edge).position;
+}
+
+// Gives each segment end the integer point and ids of the section point it
+// stands for: a corner on the plane, or the crossing of an edge computed as the
+// walls compute it. Segments whose two ends became one point are dropped.
+void settleSegments(std::vector<IntersectLine> &segments, const std::vector<V> &corners, const TriangleFace &face,
+                    const std::vector<int> *edgeIds, float h, CutSectionPoints &section)
+{
+    auto settle = [&](ClipperLib::IntPoint &point, int &vertex, int &edge) {
+        const CutSectionPoint *entry = nullptr;
+        for (int k = 0; k < 3 && !entry; ++k)
+        {
+            const std::size_t a = static_cast<std::size_t>(k), b = static_cast<std::size_t>((k + 1) % 3);
+            if (vertex >= 0 && face.index[k] == vertex)
+                entry = &section.Record(corners[a], vertex, -1);
+            else if (vertex < 0 && edge >= 0 && edgeIds && (*edgeIds)[a] == edge)
+                entry = &section.Record(crossing(corners[a], corners[b], h), -1, edge);
+        }
+        if (!entry)
+            return; // not a point of this face: left as it came
+        point = CutSectionPoints::Key(entry->position);
+        vertex = entry->vertex;
+        edge = entry->edge;
+    };
+    for (IntersectLine &line : segments)
+    {
+        settle(line.startPoint, line.startVertex, line.startEdge);
+        settle(line.endPoint, line.endVertex, line.endEdge);
+    }
+    segments.erase(std::remove_if(segments.begin(), segments.end(),
+                                  [](const IntersectLine &l) {
+                                      return l.startPoint.X == l.endPoint.X && l.startPoint.Y == l.endPoint.Y;
+                                  }),
+                   segments.end());
+}
+
 void buildPart(PartBuild &part, bool isFirst, const ModelMesh &src, float h, const Matrix4<double> &inverse,
-               const ExactPointTable &table, ModelMesh **out)
+               const CutSectionPoints &section, ModelMesh **out)
 {
     std::vector<PolygonWithHoles1> polygons;
     BuildPolyWithHoles(part.lines, polygons, static_cast<int>(src.GetVerticesVecPtr()->size()),
@@ -174,8 +195,8 @@ void buildPart(PartBuild &part, bool isFirst, const ModelMesh &src, float h, con
         for (int k = 0; k < 3; ++k)
         {
             const ClipperLib::IntPoint &p = triangle[static_cast<std::size_t>(isFirst ? 2 - k : k)];
-            const V *exact = findExact(table, p);
-            V corner = exact ? V(exact->x, exact->y, h)
+            const CutSectionPoint *exact = section.Find(p);
+            V corner = exact ? exact->position
                              : V(static_cast<float>(static_cast<double>(p.X) * 1e-6),
                                  static_cast<float>(static_cast<double>(p.Y) * 1e-6), h);
             corner.Multiple4(inverse.m);
@@ -245,10 +266,24 @@ CutStatus ModelCutter::NewCutter(const ModelMesh *src, ModelMesh **first, ModelM
     const std::vector<V> &vertices = *src->GetVerticesVecPtr();
     const std::vector<TriangleFace> &faces = *src->GetFacesVecPtr();
 
+    // Every vertex is taken to the rotated frame once, so all faces sharing
+    // it see the same point and put it on the same side of the plane.
+    std::vector<V> rotatedVertices(vertices.size());
+    float magnitude = std::fabs(h);
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+    {
+        rotatedVertices[i] = rot.apply(toWorld(vertices[i]));
+        const V &p = rotatedVertices[i];
+        if (usable(p))
+            magnitude = std::max(magnitude, std::max(std::fabs(p.x), std::max(std::fabs(p.y), std::fabs(p.z))));
+    }
+    const float tolerance = planeTolerance(magnitude);
+
     PartBuild parts[2]; // 0 first (above), 1 second (below)
-    ExactPointTable table;
+    CutSectionPoints section;
     const float scaledH = h * 1000000.0f;
-    std::vector<V> rotated(3), scaled(3), candidates;
+    std::vector<V> rotated(3), scaled(3);
+    bool cornerOnPlane[3] = {false, false, false};
     std::vector<IntersectLine> segments;
     for (std::size_t fi = 0; fi < faces.size(); ++fi)
     {
@@ -260,16 +295,23 @@ CutStatus ModelCutter::NewCutter(const ModelMesh *src, ModelMesh **first, ModelM
             const int vi = face.index[k];
             if (vi < 0 || static_cast<std::size_t>(vi) >= vertices.size())
                 return CutStatus::InvalidInput;
-            rotated[static_cast<std::size_t>(k)] = rot.apply(toWorld(vertices[static_cast<std::size_t>(vi)]));
-            if (!usable(rotated[static_cast<std::size_t>(k)]))
+            V &corner = rotated[static_cast<std::size_t>(k)];
+            corner = rotatedVertices[static_cast<std::size_t>(vi)];
+            if (!usable(corner))
                 return CutStatus::InvalidInput;
-            scaled[static_cast<std::size_t>(k)] = rotated[static_cast<std::size_t>(k)] * 1000000.0f;
+            // A corner on the plane is put exactly into it.
+            cornerOnPlane[k] = onPlane(corner.z, h, scaledH, tolerance);
+            if (cornerOnPlane[k])
+                corner.z = h;
+            scaled[static_cast<std::size_t>(k)] = corner * 1000000.0f;
         }
         const float minZ = std::min(rotated[0].z, std::min(rotated[1].z, rotated[2].z));
         const float maxZ = std::max(rotated[0].z, std::max(rotated[1].z, rotated[2].z));
 
+        const std::vector<int> *edgeIds = fi < faceEdges.size() && faceEdges[fi].size() >= 3 ? &faceEdges[fi] : nullptr;
         segments.clear();
         sliceTriangleFace(scaledH, rotated, scaled, face, static_cast<int>(fi), minZ, maxZ, segments, faceEdges);
+        settleSegments(segments, rotated, face, edgeIds, h, section);
         for (const IntersectLine &line : segments)
         {
             if (line.sideTag == 0)
@@ -283,38 +325,45 @@ CutStatus ModelCutter::NewCutter(const ModelMesh *src, ModelMesh **first, ModelM
                 parts[0].lines.push_back(line);
         }
 
-        candidates.clear();
-        if (minZ > h || (minZ == h && maxZ > minZ))
-        {
-            parts[0].soup.insert(parts[0].soup.end(), rotated.begin(), rotated.end());
-            candidates = rotated;
-        }
-        else if (maxZ < h || (maxZ == h && maxZ > minZ))
-        {
-            parts[1].soup.insert(parts[1].soup.end(), rotated.begin(), rotated.end());
-            candidates = rotated;
-        }
-        else if (minZ < h && h < maxZ)
+        const int edgeOf[3] = {edgeIds ? (*edgeIds)[0] : -1, edgeIds ? (*edgeIds)[1] : -1,
+                               edgeIds ? (*edgeIds)[2] : -1};
+        if (minZ < h && h < maxZ)
         {
             const bool above0 = rotated[0].z > h, above1 = rotated[1].z > h, above2 = rotated[2].z > h;
             int lone = 2;
             if (above0 != above1)
                 lone = above2 == above0 ? 1 : 0;
+            const int ia = (lone + 1) % 3, ib = (lone + 2) % 3;
             const V L = rotated[static_cast<std::size_t>(lone)];
-            const V A = rotated[static_cast<std::size_t>((lone + 1) % 3)];
-            const V B = rotated[static_cast<std::size_t>((lone + 2) % 3)];
-            const V P = crossing(A, L, h);
-            const V Q = crossing(B, L, h);
+            V A = rotated[static_cast<std::size_t>(ia)];
+            V B = rotated[static_cast<std::size_t>(ib)];
+            // The lone corner is never on the plane; a corner beside it that is
+            // stands for the crossing of its edge itself.
+            if (cornerOnPlane[ia])
+                A = onSection(section, A, face.index[ia], -1);
+            if (cornerOnPlane[ib])
+                B = onSection(section, B, face.index[ib], -1);
+            const V P = cornerOnPlane[ia] ? A : onSection(section, crossing(A, L, h), -1, edgeOf[lone]);
+            const V Q = cornerOnPlane[ib] ? B : onSection(section, crossing(B, L, h), -1, edgeOf[ib]);
             PartBuild &loneSide = L.z > h ? parts[0] : parts[1];
             PartBuild &otherSide = L.z > h ? parts[1] : parts[0];
             loneSide.soup.insert(loneSide.soup.end(), {L, P, Q});
             otherSide.soup.insert(otherSide.soup.end(), {A, B, P, B, Q, P});
-            candidates = {L, P, Q, A, B};
+            continue;
         }
-        for (const IntersectLine &line : segments)
+        PartBuild *whole = nullptr;
+        if (minZ > h || (minZ == h && maxZ > minZ))
+            whole = &parts[0];
+        else if (maxZ < h || (maxZ == h && maxZ > minZ))
+            whole = &parts[1];
+        if (!whole)
+            continue; // lying in the plane: the caps stand in for it
+        for (int k = 0; k < 3; ++k)
         {
-            recordExact(table, line.startPoint, candidates);
-            recordExact(table, line.endPoint, candidates);
+            V corner = rotated[static_cast<std::size_t>(k)];
+            if (cornerOnPlane[k])
+                corner = onSection(section, corner, face.index[k], -1);
+            whole->soup.push_back(corner);
         }
     }
 
@@ -329,9 +378,9 @@ CutStatus ModelCutter::NewCutter(const ModelMesh *src, ModelMesh **first, ModelM
 
     const Matrix4<double> inverse = rot.inverse();
     if (mode != KeepSecond)
-        buildPart(parts[0], true, *src, h, inverse, table, first);
+        buildPart(parts[0], true, *src, h, inverse, section, first);
     if (mode != KeepFirst)
-        buildPart(parts[1], false, *src, h, inverse, table, second);
+        buildPart(parts[1], false, *src, h, inverse, section, second);
     return CutStatus::CutMade;
 }
 

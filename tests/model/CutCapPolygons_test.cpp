@@ -137,4 +137,23 @@ TEST(CapPolygons, ClipperWrappers)
     EXPECT_TRUE(compareWithVectorSize(big, Path{{0, 0}, {1, 0}, {0, 1}}));
 }
 
+TEST(CapPolygons, ChainsComingBackToAPointAreSplitIntoLoops)
+{
+    // Two squares touching at one corner, chained as one figure of eight
+    // through that corner: both are capped, each as a loop of its own.
+    const ClipperLib::IntPoint touch{10 * mm, 10 * mm};
+    std::vector<IntersectLine> eight;
+    addLoop(eight, {{0, 0}, {10 * mm, 0}, touch, {20 * mm, 10 * mm}, {20 * mm, 20 * mm}, {10 * mm, 20 * mm}, touch,
+                    {0, 10 * mm}},
+            0);
+    std::vector<PolygonWithHoles1> caps = capsOf(eight);
+    ASSERT_EQ(caps.size(), 2u);
+    for (const PolygonWithHoles1 &cap : caps)
+    {
+        EXPECT_DOUBLE_EQ(ClipperLib::Area(cap.outline), 100.0 * mm * mm);
+        EXPECT_TRUE(cap.holes.empty());
+    }
+
+}
+
 } // namespace

@@ -12,26 +12,6 @@ using cuttest::V;
 
 namespace {
 
-Vector4D<double> planeThrough(const V &point, Vector3D<double> n)
-{
-    n.Normalize();
-    return Vector4D<double>(n.x, n.y, n.z, -(n.x * point.x + n.y * point.y + n.z * point.z));
-}
-
-// Four corners of a square in the plane, in order around it.
-std::vector<V> cornersIn(const Vector4D<double> &plane, float half = 50.0f)
-{
-    Vector3D<double> n(plane.x, plane.y, plane.z);
-    const double len2 = n.LengthSquared();
-    const Vector3D<double> p0 = n * (-plane.w / len2);
-    Vector3D<double> helper = std::fabs(n.z) < 0.9 * std::sqrt(len2) ? Vector3D<double>(0, 0, 1)
-                                                                       : Vector3D<double>(1, 0, 0);
-    Vector3D<double> u = n.Cross(helper).Normalize();
-    Vector3D<double> v = n.Cross(u).Normalize();
-    auto at = [&](double su, double sv) { return V(p0 + u * (su * half) + v * (sv * half)); };
-    return {at(1, 1), at(-1, 1), at(-1, -1), at(1, -1)};
-}
-
 double distance(const Vector4D<double> &plane, const V &p)
 {
     const Vector3D<double> n(plane.x, plane.y, plane.z);
@@ -76,10 +56,10 @@ TEST_P(PlaneCut, GivesTwoClosedPartsWhoseVolumesAddUp)
     const double whole = cuttest::signedVolume(*src);
     ASSERT_GT(whole, 0.0);
 
-    const Vector4D<double> plane = planeThrough(c.point, c.normal);
+    const Vector4D<double> plane = cuttest::planeThrough(c.point, c.normal);
     ModelCutter cutter;
     cutter.SetCutPlane(plane);
-    std::vector<V> corners = cornersIn(plane);
+    std::vector<V> corners = cuttest::cornersIn(plane);
     ModelMesh *first = nullptr;
     ModelMesh *second = nullptr;
     ASSERT_EQ(cutter.NewCutter(src.get(), &first, &second, corners, KeepBoth), CutStatus::CutMade);
@@ -146,9 +126,9 @@ TEST(PlaneCutTransform, PartsComeOutInWorldCoordinates)
     m(0, 0) = 2.0; // stretched along X
     ModelCutter cutter;
     cutter.SetModelInfo(m, V(0, 0, 5), V(100, 50, 0)); // world: x in [90, 110], z in [0, 10]
-    const Vector4D<double> plane = planeThrough(V(0, 0, 4), {0, 0, 1});
+    const Vector4D<double> plane = cuttest::planeThrough(V(0, 0, 4), {0, 0, 1});
     cutter.SetCutPlane(plane);
-    std::vector<V> corners = cornersIn(plane, 500.0f);
+    std::vector<V> corners = cuttest::cornersIn(plane, 500.0f);
     ModelMesh *first = nullptr, *second = nullptr;
     ASSERT_EQ(cutter.NewCutter(src.get(), &first, &second, corners, KeepBoth), CutStatus::CutMade);
     std::unique_ptr<ModelMesh> upper(first), lower(second);
@@ -186,7 +166,7 @@ TEST_P(PlaneNoCut, LeavesOutputsUntouched)
     ModelCutter cutter;
     cutter.SetCutPlane(c.plane);
     const bool valid = c.expected != CutStatus::InvalidPlane;
-    std::vector<V> corners = valid ? cornersIn(c.plane)
+    std::vector<V> corners = valid ? cuttest::cornersIn(c.plane)
                                    : std::vector<V>{V(-50, -50, 0), V(50, -50, 0), V(50, 50, 0), V(-50, 50, 0)};
     EXPECT_EQ(cutter.NewCutter(src.get(), &first, &second, corners, KeepBoth), c.expected);
     EXPECT_EQ(first, given1.get());
@@ -216,7 +196,7 @@ TEST(PlaneCutModes, KeepFirstFillsOnlyTheFirstOutput)
     ModelCutter cutter;
     const Vector4D<double> plane(0, 0, 1, -5);
     cutter.SetCutPlane(plane);
-    std::vector<V> corners = cornersIn(plane);
+    std::vector<V> corners = cuttest::cornersIn(plane);
     ASSERT_EQ(cutter.NewCutter(src.get(), &first, &second, corners, KeepFirst), CutStatus::CutMade);
     std::unique_ptr<ModelMesh> upper(first);
     ASSERT_TRUE(upper);
@@ -231,7 +211,7 @@ TEST(PlaneCutModes, EmptyMeshAndBadCornersAreRefusedOrReported)
     ModelCutter cutter;
     cutter.SetCutPlane(Vector4D<double>(0, 0, 1, -5));
     ModelMesh *first = nullptr, *second = nullptr;
-    std::vector<V> corners = cornersIn(Vector4D<double>(0, 0, 1, -5));
+    std::vector<V> corners = cuttest::cornersIn(Vector4D<double>(0, 0, 1, -5));
     EXPECT_EQ(cutter.NewCutter(&empty, &first, &second, corners, KeepBoth), CutStatus::NoFaces);
     std::vector<V> three(corners.begin(), corners.begin() + 3);
     auto src = cuttest::welded(modeltest::cubeSoup(V(0, 0, 10), 20.0f));

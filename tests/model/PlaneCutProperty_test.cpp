@@ -1,0 +1,126 @@
+// Property of the plane cut: every cut of a closed mesh that divides it gives
+// two parts that the mesh's own edge analysis finds closed and consistently
+// turned, each holding the volume of the source on its side. Shapes with
+// vertex rings are cut through the rings, next to them, between them, by
+// tilted planes and by tilted planes through vertices.
+#include "CutShapes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+
+using cuttest::V;
+
+namespace {
+
+struct Shape
+{
+    const char *name;
+    std::vector<V> soup;
+    V centre;
+};
+
+std::vector<Shape> shapes()
+{
+    return {{"Sphere", cutshapes::sphereSoup(V(0, 0, 15.5f), 15.5f, 12, 72), V(0, 0, 15.5f)},
+            {"Torus", cutshapes::torusSoup(V(0, 0, 5), 12.0f, 4.0f, 48, 24), V(0, 0, 5)},
+            {"Gear", cutshapes::gearSoup(), V(0, 0, 5)},
+            {"TwistedPrism", cutshapes::twistedPrismSoup(), V(0, 0, 10)}};
+}
+
+// Heights of the vertex rings, leaving out those within a millimetre of the
+// bottom and the top (sections there are slivers below the cap's area limit).
+std::vector<float> ringHeights(const ModelMesh &mesh)
+{
+    std::set<float> zs;
+    for (const V &p : *mesh.GetVerticesVecPtr())
+        zs.insert(p.z);
+    const float lo = *zs.begin(), hi = *zs.rbegin();
+    std::vector<float> inside;
+    for (float z : zs)
+        if (z > lo + 1.0f && z < hi - 1.0f)
+            inside.push_back(z);
+    return inside;
+}
+
+struct PlaneCase
+{
+    std::string name;
+    Vector4D<double> plane;
+};
+
+std::vector<PlaneCase> planesFor(const ModelMesh &mesh, const V &centre)
+{
+    std::vector<PlaneCase> planes;
+    const std::vector<float> rings = ringHeights(mesh);
+    const float offsets[] = {0.0f, 1e-6f, -1e-6f, 1e-4f, -1e-4f, 0.01f, -0.01f};
+    for (std::size_t r = 0; r < rings.size(); ++r)
+    {
+        for (float d : offsets)
+            planes.push_back({"ring " + std::to_string(rings[r]) + " + " + std::to_string(d),
+                              cuttest::planeThrough(V(0, 0, rings[r] + d), {0, 0, 1})});
+        if (r + 1 < rings.size())
+            planes.push_back({"between " + std::to_string(rings[r]),
+                              cuttest::planeThrough(V(0, 0, 0.37f * rings[r] + 0.63f * rings[r + 1]), {0, 0, 1})});
+    }
+    const Vector3D<double> tilts[] = {{0.57, 0, 0.82}, {0, -0.57, 0.82}, {0.3, 0.4, 0.87}, {-0.7, 0.2, 0.3},
+                                      {1, 0, 0}, {0.1, 0.05, -1}};
+    for (const Vector3D<double> &n : tilts)
+        planes.push_back({"tilted through the centre", cuttest::planeThrough(centre, n)});
+    // Tilted planes through vertices of the mesh, exactly.
+    const auto &vs = *mesh.GetVerticesVecPtr();
+    for (std::size_t k = 0; k < 6; ++k)
+    {
+        const V &p = vs[(k * 7919 + 13) % vs.size()];
+        planes.push_back({"tilted through vertex " + std::to_string((k * 7919 + 13) % vs.size()),
+                          cuttest::planeThrough(p, tilts[k % 4])});
+    }
+    return planes;
+}
+
+TEST(PlaneCutProperty, EveryPartIsClosedAndHoldsItsSidesVolume)
+{
+    for (const Shape &shape : shapes())
+    {
+        auto src = cuttest::welded(shape.soup);
+        int cuts = 0;
+        double worstVolumeError = 0.0;
+        int openEdges = 0, misoriented = 0;
+        for (const PlaneCase &pc : planesFor(*src, shape.centre))
+        {
+            SCOPED_TRACE(std::string(shape.name) + ": " + pc.name);
+            cuttest::CutParts parts = cuttest::cutBoth(*src, pc.plane);
+            const double above = cuttest::halfSpaceVolume(*src, pc.plane, 1);
+            const double below = cuttest::halfSpaceVolume(*src, pc.plane, -1);
+            if (parts.status != CutStatus::CutMade)
+            {
+                // Only a plane that leaves (next to) nothing on one side may refuse.
+                EXPECT_LT(std::min(above, below), 1e-6 * (above + below));
+                continue;
+            }
+            ++cuts;
+            const std::pair<ModelMesh *, double> sides[] = {{parts.first.get(), above}, {parts.second.get(), below}};
+            for (const auto &side : sides)
+            {
+                ASSERT_NE(side.first, nullptr);
+                const cuttest::EdgeReport report = cuttest::edgeReport(*side.first);
+                EXPECT_EQ(report.borderEdges, 0);
+                EXPECT_EQ(report.nonManifoldEdges, 0);
+                EXPECT_EQ(report.misorientedFaces, 0);
+                openEdges += report.borderEdges;
+                misoriented += report.misorientedFaces;
+                const double error = std::fabs(cuttest::signedVolume(*side.first) - side.second) / side.second;
+                EXPECT_LT(error, 1e-3);
+                worstVolumeError = std::max(worstVolumeError, error);
+            }
+        }
+        EXPECT_GT(cuts, 20) << shape.name;
+        std::printf("%-13s cuts %3d  open edges %d  misoriented faces %d  worst volume error %.2e\n", shape.name,
+                    cuts, openEdges, misoriented, worstVolumeError);
+    }
+}
+
+} // namespace
