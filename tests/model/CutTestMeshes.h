@@ -156,9 +156,12 @@ struct CutParts
     std::unique_ptr<ModelMesh> first, second;
 };
 
-inline CutParts cutBoth(const ModelMesh &src, const Vector4D<double> &plane)
+inline CutParts cutBoth(const ModelMesh &src, const Vector4D<double> &plane,
+                        const Matrix4<double> &matrix = Matrix4<double>(), const V &inner = V(),
+                        const V &position = V())
 {
     ModelCutter cutter;
+    cutter.SetModelInfo(matrix, inner, position);
     cutter.SetCutPlane(plane);
     std::vector<V> corners = cornersIn(plane);
     ModelMesh *first = nullptr, *second = nullptr;

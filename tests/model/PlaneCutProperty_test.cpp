@@ -19,16 +19,35 @@ namespace {
 struct Shape
 {
     const char *name;
-    std::vector<V> soup;
-    V centre;
+    std::vector<V> (*soup)();
+    bool placed; // turned 30 degrees about Z, shifted by its inner position and far out on the plate
 };
 
-std::vector<Shape> shapes()
+std::vector<V> sphere() { return cutshapes::sphereSoup(V(0, 0, 15.5f), 15.5f, 12, 72); }
+std::vector<V> torus() { return cutshapes::torusSoup(V(0, 0, 5), 12.0f, 4.0f, 48, 24); }
+std::vector<V> gear() { return cutshapes::gearSoup(); }
+std::vector<V> twistedPrism() { return cutshapes::twistedPrismSoup(); }
+
+struct Placement
 {
-    return {{"Sphere", cutshapes::sphereSoup(V(0, 0, 15.5f), 15.5f, 12, 72), V(0, 0, 15.5f)},
-            {"Torus", cutshapes::torusSoup(V(0, 0, 5), 12.0f, 4.0f, 48, 24), V(0, 0, 5)},
-            {"Gear", cutshapes::gearSoup(), V(0, 0, 5)},
-            {"TwistedPrism", cutshapes::twistedPrismSoup(), V(0, 0, 10)}};
+    Matrix4<double> matrix;
+    V inner, position;
+};
+
+Placement placementOf(const Shape &shape)
+{
+    Placement p;
+    if (shape.placed)
+    {
+        const double a = M_PI / 6;
+        p.matrix(0, 0) = std::cos(a);
+        p.matrix(0, 1) = -std::sin(a);
+        p.matrix(1, 0) = std::sin(a);
+        p.matrix(1, 1) = std::cos(a);
+        p.inner = V(0, 0, -5);
+        p.position = V(101.3f, 77.9f, 5);
+    }
+    return p;
 }
 
 // Heights of the vertex rings, leaving out those within a millimetre of the
@@ -52,8 +71,11 @@ struct PlaneCase
     Vector4D<double> plane;
 };
 
-std::vector<PlaneCase> planesFor(const ModelMesh &mesh, const V &centre)
+std::vector<PlaneCase> planesFor(const ModelMesh &mesh)
 {
+    V lo, hi;
+    mesh.GetBoundingBox(lo, hi);
+    const V centre = (lo + hi) * 0.5f;
     std::vector<PlaneCase> planes;
     const std::vector<float> rings = ringHeights(mesh);
     const float offsets[] = {0.0f, 1e-6f, -1e-6f, 1e-4f, -1e-4f, 0.01f, -0.01f};
@@ -81,46 +103,58 @@ std::vector<PlaneCase> planesFor(const ModelMesh &mesh, const V &centre)
     return planes;
 }
 
-TEST(PlaneCutProperty, EveryPartIsClosedAndHoldsItsSidesVolume)
+class PlaneCutProperty : public ::testing::TestWithParam<Shape>
 {
-    for (const Shape &shape : shapes())
+};
+
+TEST_P(PlaneCutProperty, EveryPartIsClosedAndHoldsItsSidesVolume)
+{
+    const Shape &shape = GetParam();
+    auto src = cuttest::welded(shape.soup());
+    const Placement placed = placementOf(shape);
+    // The source in world coordinates, for the planes and the volumes.
+    auto world = cuttest::welded(shape.soup());
+    world->Transform(placed.matrix, placed.position, placed.inner);
+    int cuts = 0;
+    double worstVolumeError = 0.0;
+    int openEdges = 0, misoriented = 0;
+    for (const PlaneCase &pc : planesFor(*world))
     {
-        auto src = cuttest::welded(shape.soup);
-        int cuts = 0;
-        double worstVolumeError = 0.0;
-        int openEdges = 0, misoriented = 0;
-        for (const PlaneCase &pc : planesFor(*src, shape.centre))
+        SCOPED_TRACE(pc.name);
+        cuttest::CutParts parts = cuttest::cutBoth(*src, pc.plane, placed.matrix, placed.inner, placed.position);
+        const double above = cuttest::halfSpaceVolume(*world, pc.plane, 1);
+        const double below = cuttest::halfSpaceVolume(*world, pc.plane, -1);
+        if (parts.status != CutStatus::CutMade)
         {
-            SCOPED_TRACE(std::string(shape.name) + ": " + pc.name);
-            cuttest::CutParts parts = cuttest::cutBoth(*src, pc.plane);
-            const double above = cuttest::halfSpaceVolume(*src, pc.plane, 1);
-            const double below = cuttest::halfSpaceVolume(*src, pc.plane, -1);
-            if (parts.status != CutStatus::CutMade)
-            {
-                // Only a plane that leaves (next to) nothing on one side may refuse.
-                EXPECT_LT(std::min(above, below), 1e-6 * (above + below));
-                continue;
-            }
-            ++cuts;
-            const std::pair<ModelMesh *, double> sides[] = {{parts.first.get(), above}, {parts.second.get(), below}};
-            for (const auto &side : sides)
-            {
-                ASSERT_NE(side.first, nullptr);
-                const cuttest::EdgeReport report = cuttest::edgeReport(*side.first);
-                EXPECT_EQ(report.borderEdges, 0);
-                EXPECT_EQ(report.nonManifoldEdges, 0);
-                EXPECT_EQ(report.misorientedFaces, 0);
-                openEdges += report.borderEdges;
-                misoriented += report.misorientedFaces;
-                const double error = std::fabs(cuttest::signedVolume(*side.first) - side.second) / side.second;
-                EXPECT_LT(error, 1e-3);
-                worstVolumeError = std::max(worstVolumeError, error);
-            }
+            // Only a plane that leaves (next to) nothing on one side may refuse.
+            EXPECT_LT(std::min(above, below), 1e-6 * (above + below));
+            continue;
         }
-        EXPECT_GT(cuts, 20) << shape.name;
-        std::printf("%-13s cuts %3d  open edges %d  misoriented faces %d  worst volume error %.2e\n", shape.name,
-                    cuts, openEdges, misoriented, worstVolumeError);
+        ++cuts;
+        const std::pair<ModelMesh *, double> sides[] = {{parts.first.get(), above}, {parts.second.get(), below}};
+        for (const auto &side : sides)
+        {
+            ASSERT_NE(side.first, nullptr);
+            const cuttest::EdgeReport report = cuttest::edgeReport(*side.first);
+            EXPECT_EQ(report.borderEdges, 0);
+            EXPECT_EQ(report.nonManifoldEdges, 0);
+            EXPECT_EQ(report.misorientedFaces, 0);
+            openEdges += report.borderEdges;
+            misoriented += report.misorientedFaces;
+            const double error = std::fabs(cuttest::signedVolume(*side.first) - side.second) / side.second;
+            EXPECT_LT(error, 1e-3);
+            worstVolumeError = std::max(worstVolumeError, error);
+        }
     }
+    EXPECT_GT(cuts, 20);
+    std::printf("%-13s cuts %3d  open edges %d  misoriented faces %d  worst volume error %.2e\n", shape.name, cuts,
+                openEdges, misoriented, worstVolumeError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PlaneCutProperty,
+                         ::testing::Values(Shape{"Sphere", sphere, false}, Shape{"Torus", torus, false},
+                                           Shape{"Gear", gear, false}, Shape{"TwistedPrism", twistedPrism, false},
+                                           Shape{"PlacedGear", gear, true}, Shape{"PlacedTorus", torus, true}),
+                         [](const ::testing::TestParamInfo<Shape> &info) { return std::string(info.param.name); });
 
 } // namespace
