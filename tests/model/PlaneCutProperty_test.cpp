@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
+#include <map>
 #include <string>
 
 using cuttest::V;
@@ -50,19 +50,19 @@ Placement placementOf(const Shape &shape)
     return p;
 }
 
-// Heights of the vertex rings, leaving out those within a millimetre of the
-// bottom and the top (sections there are slivers below the cap's area limit).
+// Heights of the vertex rings, bottom and top included; a lone vertex at a
+// height (the tip of a sphere) is left out, as sections next to a tip are
+// slivers below the cap's area limit.
 std::vector<float> ringHeights(const ModelMesh &mesh)
 {
-    std::set<float> zs;
+    std::map<float, int> verticesAt;
     for (const V &p : *mesh.GetVerticesVecPtr())
-        zs.insert(p.z);
-    const float lo = *zs.begin(), hi = *zs.rbegin();
-    std::vector<float> inside;
-    for (float z : zs)
-        if (z > lo + 1.0f && z < hi - 1.0f)
-            inside.push_back(z);
-    return inside;
+        ++verticesAt[p.z];
+    std::vector<float> rings;
+    for (const auto &height : verticesAt)
+        if (height.second > 1)
+            rings.push_back(height.first);
+    return rings;
 }
 
 struct PlaneCase
