@@ -401,10 +401,242 @@
     </message>
 </context>
 <context>
+    <name>SettingExtruderForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Nozzle Size:</source>
+        <translation>喷嘴大小：</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> 毫米</translation>
+    </message>
+    <message>
+        <source>Material:</source>
+        <translation>材料：</translation>
+    </message>
+    <message>
+        <source>Offset X:</source>
+        <translation>X 偏移：</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>直径：</translation>
+    </message>
+    <message>
+        <source>Offset Y:</source>
+        <translation>Y 偏移：</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>温度：</translation>
+    </message>
+    <message>
+        <source> ℃</source>
+        <translation> ℃</translation>
+    </message>
+    <message>
+        <source>Extruder Start G-code</source>
+        <translation>喷头开始 G 代码</translation>
+    </message>
+    <message>
+        <source>Extruder End G-code</source>
+        <translation>喷头结束 G 代码</translation>
+    </message>
+</context>
+<context>
+    <name>SettingPrinterForm</name>
+    <message>
+        <source>Dialog</source>
+        <translation>打印机设置</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>打印机</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Printer Setting</source>
+        <translation>打印机设置</translation>
+    </message>
+    <message>
+        <source>X (Width):</source>
+        <translation>X（宽度）：</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> 毫米</translation>
+    </message>
+    <message>
+        <source>Y (Depth):</source>
+        <translation>Y（深度）：</translation>
+    </message>
+    <message>
+        <source>Z (Height):</source>
+        <translation>Z（高度）：</translation>
+    </message>
+    <message>
+        <source>Main Extruder:</source>
+        <translation>主喷头：</translation>
+    </message>
+    <message>
+        <source>Heated  Bed:</source>
+        <translation>加热床：</translation>
+    </message>
+    <message>
+        <source>Printhead Setting</source>
+        <translation>打印头设置</translation>
+    </message>
+    <message>
+        <source>X min:</source>
+        <translation>X 最小：</translation>
+    </message>
+    <message>
+        <source>Y min:</source>
+        <translation>Y 最小：</translation>
+    </message>
+    <message>
+        <source>X max:</source>
+        <translation>X 最大：</translation>
+    </message>
+    <message>
+        <source>Y max:</source>
+        <translation>Y 最大：</translation>
+    </message>
+    <message>
+        <source>Gantry Height:</source>
+        <translation>龙门高度：</translation>
+    </message>
+    <message>
+        <source>Multi To One:</source>
+        <translation>多合一：</translation>
+    </message>
+    <message>
+        <source>Start G-code</source>
+        <translation>开始 G 代码</translation>
+    </message>
+    <message>
+        <source>End G-code</source>
+        <translation>结束 G 代码</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Delete Extruder</source>
+        <translation>删除喷头</translation>
+    </message>
+    <message>
+        <source>Add Extruder</source>
+        <translation>添加喷头</translation>
+    </message>
+    <message>
+        <source>This name cannot be used for a printer.</source>
+        <translation>此名称不能用作打印机名称。</translation>
+    </message>
+    <message>
+        <source>A printer name names its settings file: it cannot contain &quot;/&quot;, &quot;\&quot; or control characters, and cannot be &quot;.&quot;, &quot;..&quot; or &quot;SysConfig&quot;.</source>
+        <translation>打印机名称用作其设置文件的名称：不能包含“/”、“\”或控制字符，也不能是“.”、“..”或“SysConfig”。</translation>
+    </message>
+    <message>
+        <source>Add Printer</source>
+        <translation>添加打印机</translation>
+    </message>
+    <message>
+        <source>Please Input Printer Name</source>
+        <translation>请输入打印机名称</translation>
+    </message>
+    <message>
+        <source>my printer</source>
+        <translation>我的打印机</translation>
+    </message>
+    <message>
+        <source>Please Input New Name</source>
+        <translation>请输入新名称</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to remove printer &quot;%1&quot; ?</source>
+        <translation>确定要删除打印机“%1”吗？</translation>
+    </message>
+    <message>
+        <source>This cannot be undone!</source>
+        <translation>此操作无法撤销！</translation>
+    </message>
+    <message>
+        <source>Please Input New Extruder Name</source>
+        <translation>请输入新喷头名称</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to remove extruder &quot;%1&quot; ?</source>
+        <translation>确定要删除喷头“%1”吗？</translation>
+    </message>
+</context>
+<context>
     <name>SettingsFileProblem</name>
     <message>
         <source>Cannot read the settings file &quot;%1&quot;: %2 Default settings are used instead; the file is left as it is.</source>
         <translation>无法读取设置文件“%1”：%2 将改用默认设置；该文件保持不变。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFiles</name>
+    <message>
+        <source>Cannot save file: Access is denied.</source>
+        <translation>无法保存文件：拒绝访问。</translation>
+    </message>
+    <message>
+        <source>Make sure the disk is not write-protected and that the file is not currently in use.</source>
+        <translation>请确认磁盘未写保护，且文件当前未被占用。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsForm</name>
+    <message>
+        <source>Form</source>
+        <translation>常规设置</translation>
+    </message>
+    <message>
+        <source>GenGeneral</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Language:(*)</source>
+        <translation>语言：(*)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
     </message>
 </context>
 <context>
@@ -481,10 +713,92 @@
     </message>
 </context>
 <context>
+    <name>Slicesettingwidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>打印机</translation>
+    </message>
+    <message>
+        <source>Print Setting</source>
+        <translation>打印设置</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>Slice settings</source>
+        <translation>切片设置</translation>
+    </message>
+    <message>
+        <source>Layer Height</source>
+        <translation>层高</translation>
+    </message>
+    <message>
+        <source>Outer Wall Thickness</source>
+        <translation>外壁厚度</translation>
+    </message>
+    <message>
+        <source>Fill rate</source>
+        <translation>填充率</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>功率</translation>
+    </message>
+    <message>
+        <source>Outer Wall Power</source>
+        <translation>外壁功率</translation>
+    </message>
+    <message>
+        <source>Fill Power</source>
+        <translation>填充功率</translation>
+    </message>
+    <message>
+        <source>Initial Layer Speed</source>
+        <translation>首层速度</translation>
+    </message>
+</context>
+<context>
     <name>Utility</name>
     <message>
         <source>%1 hours, %2 min, %3 sec</source>
         <translation>%1 小时 %2 分 %3 秒</translation>
+    </message>
+</context>
+<context>
+    <name>version</name>
+    <message>
+        <source>Dialog</source>
+        <translation>软件更新</translation>
+    </message>
+    <message>
+        <source>You have a new version that can be updated :</source>
+        <translation>有可以更新的新版本：</translation>
+    </message>
+    <message>
+        <source>v3.0.5</source>
+        <translation>v3.0.5</translation>
+    </message>
+    <message>
+        <source>update content :</source>
+        <translation>更新内容：</translation>
+    </message>
+    <message>
+        <source>Go to download</source>
+        <translation>前往下载</translation>
+    </message>
+    <message>
+        <source>No update information is available.</source>
+        <translation>没有可用的更新信息。</translation>
     </message>
 </context>
 </TS>

@@ -57,7 +57,8 @@ QStringList SettingsFolders::writeOrder(const QString &fileName) const
 
 QString SettingsFolders::sliceFileName(const std::string &printerName)
 {
-    if (printerName == "." || printerName == "..")
+    // "SysConfig" would overwrite the general settings file.
+    if (printerName == "." || printerName == ".." || printerName == "SysConfig")
         return QString();
     for (unsigned char c : printerName) {
         if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f)

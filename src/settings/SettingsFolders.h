@@ -25,7 +25,7 @@ public:
 
     // A printer's slice config file name ("<name>.xml"), or an empty text
     // when the name cannot be a file name inside the folder: names holding
-    // "/", "\\" or control characters, and "." and "..".
+    // "/", "\\" or control characters, "." and "..", and "SysConfig".
     static QString sliceFileName(const std::string &printerName);
     // The path of fileName inside folder, or an empty text when it would
     // resolve (through "..", or a link) to a place outside the folder.

@@ -50,7 +50,8 @@ TEST(SettingsFolders, PrinterNamesThatCannotBeFileNames)
                  {"...", true},               {"Drucker \xc3\xa4", true}, {"../outside", false},
                  {"a/b", false},              {"a\\b", false},          {".", false},
                  {"..", false},               {"tab\there", false},     {std::string("nul\0x", 5), false},
-                 {"line\nbreak", false},      {"del\x7f", false}};
+                 {"line\nbreak", false},      {"del\x7f", false},       {"SysConfig", false},
+                 {"sysconfig", true}};
     for (const auto &c : cases) {
         SettingsTestFolder folder;
         Config config = storeWithPrinterNamed(folder, c.name);
