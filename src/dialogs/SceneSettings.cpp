@@ -1,6 +1,6 @@
 #include "dialogs/SceneSettings.h"
 
-#include "model/ModelManager.h"
+#include "scene/ModelManager.h"
 #include "standard/WidgetUtility.h"
 
 #include <QCoreApplication>
