@@ -243,6 +243,194 @@
         <source>Please select at least one model!</source>
         <translation>请至少选择一个模型！</translation>
     </message>
+    <message>
+        <source>MainWindow</source>
+        <translation>主窗口</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Preference</source>
+        <translation>偏好设置</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Slice</source>
+        <translation>切片</translation>
+    </message>
+    <message>
+        <source>Slice Start</source>
+        <translation>开始切片</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>打印机</translation>
+    </message>
+    <message>
+        <source>Printer Manager</source>
+        <translation>打印机管理</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Model Move</source>
+        <translation>移动模型</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Model Rotate</source>
+        <translation>旋转模型</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>Model Scale</source>
+        <translation>缩放模型</translation>
+    </message>
+    <message>
+        <source>Layer Process</source>
+        <translation>分层处理</translation>
+    </message>
+    <message>
+        <source>Create Word Model</source>
+        <translation>创建文字模型</translation>
+    </message>
+    <message>
+        <source>Import Model</source>
+        <translation>导入模型</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Printing Preview</source>
+        <translation>打印预览</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save Gcode File</source>
+        <translation>保存打印文件</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>材料</translation>
+    </message>
+    <message>
+        <source>Auto Ungroup</source>
+        <translation>自动拆分</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>General Setting</source>
+        <translation>常规设置</translation>
+    </message>
+    <message>
+        <source>Add Grid</source>
+        <translation>添加网格</translation>
+    </message>
+    <message>
+        <source>Delete Step</source>
+        <translation>删除台阶</translation>
+    </message>
+    <message>
+        <source>Add Step</source>
+        <translation>添加台阶</translation>
+    </message>
+    <message>
+        <source>Delete Grid</source>
+        <translation>删除网格</translation>
+    </message>
+    <message>
+        <source>Export Dxf</source>
+        <translation>导出 Dxf</translation>
+    </message>
+    <message>
+        <source>Calculation Glue</source>
+        <translation>计算胶量</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>支撑</translation>
+    </message>
+    <message>
+        <source>Import LCP file</source>
+        <translation>导入 LCP 文件</translation>
+    </message>
+    <message>
+        <source>action_import_view_file</source>
+        <translation>导入 LCP 文件</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>Export STL file</source>
+        <translation>导出 STL 文件</translation>
+    </message>
+    <message>
+        <source>Free cut</source>
+        <translation>自由切割</translation>
+    </message>
+    <message>
+        <source>Orthogonal view</source>
+        <translation>正交视图</translation>
+    </message>
+    <message>
+        <source>Perspective view</source>
+        <translation>透视视图</translation>
+    </message>
+    <message>
+        <source>Max fit</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Model list</source>
+        <translation>模型列表</translation>
+    </message>
+    <message>
+        <source>Print Setup</source>
+        <translation>打印设置</translation>
+    </message>
+    <message>
+        <source>Cut the selected model</source>
+        <translation>切割所选模型</translation>
+    </message>
+    <message>
+        <source>Maxfit</source>
+        <translation>最大化</translation>
+    </message>
 </context>
 <context>
     <name>ModelAutoSupportTask</name>

@@ -1,0 +1,72 @@
+#include "app/StartUp.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QSurfaceFormat>
+#include <QTranslator>
+#include <GL/glu.h>
+
+QString CommandLineFile(int argc, char **argv)
+{
+    if (argc < 2 || !argv || !argv[1])
+        return QString();
+    return QString::fromLocal8Bit(argv[1]);
+}
+
+CommandLineFileKind ClassifyCommandLineFile(const QString &path)
+{
+    if (path.contains(QLatin1String(".stl")) || path.contains(QLatin1String(".STL")))
+        return CommandLineFileKind::Model;
+    if (path.contains(QLatin1String(".lcp")) || path.contains(QLatin1String(".LCP")))
+        return CommandLineFileKind::PrintFile;
+    return CommandLineFileKind::Ignored;
+}
+
+bool InstallTranslation(QTranslator &translator, int lang)
+{
+    if (lang != 0)
+        return false;
+    const bool loaded = translator.load(QStringLiteral("translation/brontal_zh"));
+    QCoreApplication::installTranslator(&translator);
+    return loaded;
+}
+
+void SetDefaultSurfaceFormat(QSurfaceFormat &format)
+{
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setSamples(4);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+namespace {
+
+QString glText(const GLubyte *text)
+{
+    return text ? QString::fromLatin1(reinterpret_cast<const char *>(text)) : QString();
+}
+
+} // namespace
+
+void WriteOpenGLIdentification()
+{
+    QString vendor, renderer, version;
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (context.create() && surface.isValid() && context.makeCurrent(&surface)) {
+        QOpenGLFunctions *gl = context.functions();
+        vendor = glText(gl->glGetString(GL_VENDOR));
+        renderer = glText(gl->glGetString(GL_RENDERER));
+        version = glText(gl->glGetString(GL_VERSION));
+        context.doneCurrent();
+    }
+    qDebug().noquote() << "OpenGL实现厂商的名字" << vendor;
+    qDebug().noquote() << "渲染器标识符：" << renderer;
+    qDebug().noquote() << "OpenGL实现的版本号：" << version;
+    qDebug().noquote() << "GLU工具库版本：" << glText(gluGetString(GLU_VERSION));
+}

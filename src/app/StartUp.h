@@ -1,0 +1,29 @@
+#pragma once
+// The steps of the program's start-up that are more than one call, kept apart
+// from main so the tests can run them.
+#include <QString>
+
+class QSurfaceFormat;
+class QTranslator;
+
+// The first argument the toolkit left (argv after QApplication took its own
+// options), in the local 8-bit encoding; empty when there is none.
+QString CommandLineFile(int argc, char **argv);
+
+// What the command line's file is opened as. The tests are substring tests on
+// the whole path, case-sensitive, the model test first.
+enum class CommandLineFileKind { Ignored, Model, PrintFile };
+CommandLineFileKind ClassifyCommandLineFile(const QString &path);
+
+// With lang 0 (Simplified Chinese) loads "translation/brontal_zh" relative to
+// the working folder and installs the translator whether the load succeeded
+// or not. Returns whether a translation was loaded.
+bool InstallTranslation(QTranslator &translator, int lang);
+
+// Depth 24, stencil 8, 4 samples; no OpenGL version or profile, so Mesa gives
+// the compatibility context the fixed-function drawing needs.
+void SetDefaultSurfaceFormat(QSurfaceFormat &format);
+
+// Writes the four OpenGL identification lines to the debug output, read
+// through a short-lived offscreen context (never without a current one).
+void WriteOpenGLIdentification();

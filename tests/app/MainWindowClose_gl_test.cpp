@@ -1,0 +1,66 @@
+// Destroying the main window while a job runs: the question a worker asks is
+// answered with its default without a box, the slicer is told to stop, every
+// worker has ended before the window is gone, and the window no longer
+// receives the slicer's progress.
+#include "AppFixtures.h"
+
+#include "standard/SliceRunFlag.h"
+
+#include <QElapsedTimer>
+
+using namespace apptest;
+
+TEST(MainWindowClose, WhileTheLoadWorkerWaitsOnItsQuestion)
+{
+    QTemporaryDir folder;
+    // 2 x 3 x 4 mm: the load worker asks whether these are inches.
+    const QString small = writeBoxStl(folder.filePath("small.stl"), 0, 0, 0, 2, 3, 4);
+    auto window = shownWindow();
+    ModelManager *s = scene();
+    s->config.load_mode = true;
+    window->OpenFile(small);
+    ModelLoadThread &worker = window->loadWorker();
+    // Without events the GUI never answers: the worker stays in its question.
+    EXPECT_FALSE(worker.wait(500));
+
+    // The shut-down the destructor runs.
+    QElapsedTimer clock;
+    clock.start();
+    window->stopJobs();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(worker.isFinished());
+    EXPECT_EQ(worker.property("messageRet").toInt(), int(QMessageBox::NoButton));
+    s->config.load_mode = false;
+    // The question got the default (no button): the model keeps its size.
+    QTRY_COMPARE(s->models.size(), std::size_t(1));
+    const BoundingBox *box = s->models[0]->getBoundingBox();
+    EXPECT_NEAR(box->maxZ - box->minZ, 4.0f, 1e-3f);
+    EXPECT_FALSE(s->busy);
+    window.reset();
+}
+
+TEST(MainWindowClose, WhileTheLoadWorkerReadsALargeFile)
+{
+    QTemporaryDir folder;
+    const QString large = writeLargeStl(folder.filePath("large.stl"), 200000);
+    auto window = shownWindow();
+    ModelManager *s = scene();
+    window->OpenFile(large);
+    EXPECT_TRUE(window->loadWorker().isRunning());
+    QElapsedTimer clock;
+    clock.start();
+    window.reset();
+    EXPECT_LT(clock.elapsed(), 20000);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(s->busy);
+}
+
+TEST(MainWindowClose, StopsTheSlicerAndDetaches)
+{
+    auto window = shownWindow();
+    SliceRunFlag::sliceFlag = true;
+    window.reset();
+    EXPECT_FALSE(SliceRunFlag::sliceFlag);
+    EXPECT_NE(scene()->snapshotStatus, ModelManager::SnapshotPending);
+    scene()->snapshotStatus = ModelManager::SnapshotPending;
+}

@@ -1,0 +1,114 @@
+// The built program as a child process: started with a model, closed as a
+// window manager closes it, it exits 0 and its temporary folder is gone.
+#include "AppFixtures.h"
+#include "X11Close.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+using namespace apptest;
+
+namespace {
+
+class Program
+{
+public:
+    explicit Program(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", temp.path());
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        // Mesa unloads its driver at exit, so its caches cannot be told from
+        // the program's own leaks; the in-process window tests check those.
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(LUMACAST_RUNTIME_DIR);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(LUMACAST_RUNTIME_DIR "/lumacast", arguments);
+    }
+
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    QString tempFolder() const { return temp.filePath("brontal_" + QString::number(process.processId(), 16)); }
+
+    // Waits until the output holds `text`; the output read so far stays.
+    bool waitForOutput(const QString &text, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!output.contains(text) && clock.elapsed() < ms) {
+            process.waitForReadyRead(100);
+            output += QString::fromUtf8(process.readAll());
+            if (process.state() == QProcess::NotRunning)
+                break;
+        }
+        return output.contains(text);
+    }
+
+    // Sends the close until a window took it; false when none appeared.
+    bool close(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            if (SendDeleteWindow(process.processId()) > 0)
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    bool finished(int ms)
+    {
+        const bool done = process.waitForFinished(ms);
+        output += QString::fromUtf8(process.readAll());
+        return done;
+    }
+
+    QTemporaryDir temp, home;
+    QProcess process;
+    QString output;
+};
+
+} // namespace
+
+TEST(ProgramLifecycle, OpensTheModelAndExitsCleanlyWhenClosed)
+{
+    QTemporaryDir folder;
+    const QString cube = writeBoxStl(folder.filePath("cube.stl"), 0, 0, 0, 20, 20, 20);
+    // A toolkit option and its value before the model, a second path after it.
+    Program program({"-style", "Fusion", cube, folder.filePath("second.stl")});
+    ASSERT_TRUE(program.process.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForOutput("load result 1", 60000)) << program.output.toStdString();
+    EXPECT_TRUE(program.output.contains("command-line file: " + cube)) << program.output.toStdString();
+    EXPECT_TRUE(QDir(program.tempFolder()).exists());
+    ASSERT_TRUE(program.close(10000));
+    ASSERT_TRUE(program.finished(20000)) << program.output.toStdString();
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0) << program.output.toStdString();
+    EXPECT_FALSE(QDir(program.tempFolder()).exists());
+    EXPECT_TRUE(program.output.contains("application quit"));
+}
+
+TEST(ProgramLifecycle, ClosedWhileReadingALargeFile)
+{
+    QTemporaryDir folder;
+    const QString large = writeLargeStl(folder.filePath("large.stl"), 400000);
+    Program program({large});
+    ASSERT_TRUE(program.process.waitForStarted(10000));
+    ASSERT_TRUE(program.close(30000));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(program.finished(30000)) << program.output.toStdString();
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0) << program.output.toStdString();
+    EXPECT_FALSE(QDir(program.tempFolder()).exists());
+}

@@ -1,0 +1,192 @@
+// Start-up: the translation by the language setting, the command line's file
+// and how it is opened, and the platform's file-open requests.
+#include "AppFixtures.h"
+
+#include "app/Application.h"
+#include "app/CustomFileOpenEvent.h"
+#include "app/StartUp.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTranslator>
+
+using namespace apptest;
+
+namespace {
+
+// Runs a test step with the working folder changed, as the program runs from
+// its own folder.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const QString &path) : previous(QDir::currentPath()) { QDir::setCurrent(path); }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+
+private:
+    QString previous;
+};
+
+QStringList menuTitles(MainWindow &window)
+{
+    QStringList titles;
+    for (QAction *entry : window.menuBar()->actions())
+        titles << entry->text();
+    return titles;
+}
+
+class Receiver : public QObject
+{
+public:
+    QStringList paths;
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        if (event->type() == CustomFileOpenEvent::regiteredEventType())
+            paths << static_cast<CustomFileOpenEvent *>(event)->filePath();
+    }
+};
+
+} // namespace
+
+TEST(StartUp, ChineseMenusWithLanguageZeroAndTheCompiledTranslation)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("translation");
+    ASSERT_TRUE(QFile::copy(QString(LUMACAST_RUNTIME_DIR "/translation/brontal_zh.qm"),
+                            folder.filePath("translation/brontal_zh.qm")));
+    emptyScene();
+    WorkingFolder here(folder.path());
+    QTranslator translator;
+    EXPECT_TRUE(InstallTranslation(translator, 0));
+    MainWindow window;
+    EXPECT_EQ(menuTitles(window), QStringList({"文件", "偏好设置", "帮助"}));
+    EXPECT_EQ(window.tabPanel()->tabText(0), "模型列表");
+    EXPECT_EQ(window.windowTitle(), "Lumacast");
+}
+
+TEST(StartUp, EnglishWithoutMessageWhenTheTranslationIsMissingOrNotWanted)
+{
+    QTemporaryDir folder;
+    emptyScene();
+    WorkingFolder here(folder.path());
+    for (int lang : {0, 1}) {
+        QTranslator translator;
+        EXPECT_FALSE(InstallTranslation(translator, lang));
+        MainWindow window;
+        window.show();
+        QTest::qWait(20);
+        EXPECT_EQ(menuTitles(window), QStringList({"File", "Preference", "Help"}));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<QMessageBox *>(top), nullptr);
+    }
+}
+
+TEST(StartUp, CommandLineFileIsTheFirstArgumentLeft)
+{
+    char program[] = "lumacast", first[] = "/m/a.stl", second[] = "/m/b.stl", umlaut[] = "/m/\xc3\xa4.stl";
+    char *none[] = {program, nullptr};
+    char *two[] = {program, first, second, nullptr};
+    char *local[] = {program, umlaut, nullptr};
+    EXPECT_EQ(CommandLineFile(1, none), QString());
+    EXPECT_EQ(CommandLineFile(3, two), "/m/a.stl");
+    EXPECT_EQ(CommandLineFile(2, local), QString::fromLocal8Bit(umlaut));
+}
+
+TEST(StartUp, CommandLineFileKinds)
+{
+    const struct {
+        const char *path;
+        CommandLineFileKind kind;
+    } cases[] = {
+        {"/data/part.stl", CommandLineFileKind::Model},
+        {"/data/part.STL", CommandLineFileKind::Model},
+        {"/data/part.Stl", CommandLineFileKind::Ignored},
+        {"/data/x.stl.d/a.lcp", CommandLineFileKind::Model},
+        {"/data/a.lcp", CommandLineFileKind::PrintFile},
+        {"/data/a.LCP", CommandLineFileKind::PrintFile},
+        {"/data/a.obj", CommandLineFileKind::Ignored},
+        {"", CommandLineFileKind::Ignored},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ClassifyCommandLineFile(QString::fromLatin1(c.path)), c.kind) << c.path;
+}
+
+TEST(StartUp, CubeFromTheCommandLineStandsSelectedOnThePlate)
+{
+    QTemporaryDir folder;
+    const QString cube = writeBoxStl(folder.filePath("cube.stl"), 5, 5, 5, 25, 25, 25);
+    auto window = shownWindow();
+    ModelManager *s = scene();
+    window->OpenFile(cube);
+    EXPECT_TRUE(s->busy);
+    EXPECT_EQ(window->loadPosition(), Vector3D<float>(300, 200, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(s->operationState.load(), 7, 20000);
+    EXPECT_FALSE(s->busy);
+    ASSERT_EQ(s->models.size(), 1u);
+    EXPECT_TRUE(s->models[0]->isSelected());
+    EXPECT_EQ(s->selectionCount, 1);
+    EXPECT_NEAR(s->models[0]->getBoundingBox()->minZ, 0.0f, 1e-3f);
+    EXPECT_EQ(s->currentFile, cube);
+    EXPECT_EQ(window->loadPosition(), Vector3D<float>(0, 0, 0));
+    EXPECT_TRUE(action(window.get(), "action_toolbar_startslice")->isEnabled());
+    EXPECT_TRUE(action(window.get(), "action_toolbar_scissor")->isEnabled());
+    EXPECT_TRUE(action(window.get(), "action_toolbar_maxfit")->isEnabled());
+    EXPECT_FALSE(action(window.get(), "action_save_gcode")->isEnabled());
+    EXPECT_FALSE(action(window.get(), "action_print_preview")->isEnabled());
+}
+
+TEST(StartUp, MixedCaseAndOtherFilesOpenNothing)
+{
+    QTemporaryDir folder;
+    auto window = shownWindow();
+    ModelManager *s = scene();
+    for (const char *name : {"cube.Stl", "cube.obj", ""}) {
+        const QString path = name[0] ? writeBoxStl(folder.filePath(name), 0, 0, 0, 10, 10, 10) : QString();
+        window->OpenFile(path);
+        EXPECT_FALSE(s->busy) << name;
+        EXPECT_EQ(s->operationState, 0) << name;
+    }
+    QTest::qWait(50);
+    EXPECT_TRUE(s->models.empty());
+}
+
+TEST(StartUp, FileOpenRequests)
+{
+    Receiver receiver;
+    EXPECT_FALSE(Application::routeFileOpen(QString(), &receiver));
+    EXPECT_TRUE(Application::routeFileOpen("/m/a.stl", &receiver));
+    EXPECT_TRUE(Application::routeFileOpen("/m/b.stl", nullptr));
+    QCoreApplication::sendPostedEvents(&receiver);
+    EXPECT_EQ(receiver.paths, QStringList({"/m/a.stl"}));
+    const QEvent::Type type = CustomFileOpenEvent::regiteredEventType();
+    EXPECT_EQ(CustomFileOpenEvent::regiteredEventType(), type);
+    EXPECT_GE(int(type), int(QEvent::User));
+    EXPECT_NE(int(type), 3050);
+}
+
+namespace {
+QStringList capturedLines;
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedLines << message;
+}
+} // namespace
+
+TEST(StartUp, OpenGLIdentificationReadWithACurrentContext)
+{
+    capturedLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(capture);
+    WriteOpenGLIdentification();
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(capturedLines.size(), 4);
+    const char *const labels[] = {"OpenGL实现厂商的名字 ", "渲染器标识符： ", "OpenGL实现的版本号： ", "GLU工具库版本： "};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(capturedLines[i].startsWith(QString::fromUtf8(labels[i]))) << capturedLines[i].toStdString();
+        // Every value was read: the context was current.
+        EXPECT_GT(capturedLines[i].size(), QString::fromUtf8(labels[i]).size()) << i;
+    }
+}
