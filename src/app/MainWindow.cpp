@@ -2,6 +2,9 @@
 
 #include "app/ModelSupportWidget.h"
 #include "app/Modellistwidget.h"
+#include "app/ReleaseCheck.h"
+#include "app/ReleaseSource.h"
+#include "app/version.h"
 #include "dialogs/SettingPrinterForm.h"
 #include "dialogs/SettingsForm.h"
 #include "dialogs/Slicesettingwidget.h"
@@ -385,6 +388,9 @@ void MainWindow::onEditGeneralSetting()
 
 void MainWindow::onEditPrinterSetting()
 {
+    // The dialog writes the master at once, which a running job reads.
+    if (m_pModelManager->busy)
+        return;
     SettingPrinterForm dialog(this);
     dialog.exec();
     // The dialog writes added, deleted and renamed printers at once, so the
@@ -424,6 +430,8 @@ void MainWindow::onMeshUpdate()
 
 void MainWindow::onActionCheck_for_updates()
 {
+    static ShippedReleaseSource source;
+    runUpdateCheck(this, source, kRunningReleaseId);
 }
 
 void MainWindow::onNewSlice()

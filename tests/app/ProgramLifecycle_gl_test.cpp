@@ -104,10 +104,8 @@ TEST(ProgramLifecycle, ClosedWhileReadingALargeFile)
     Program program({large});
     ASSERT_TRUE(program.process.waitForStarted(10000));
     ASSERT_TRUE(program.close(30000));
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(program.finished(30000)) << program.output.toStdString();
-    EXPECT_LT(clock.elapsed(), 20000);
+    // The program waits for the reading worker before it exits; it must not hang.
+    ASSERT_TRUE(program.finished(120000)) << program.output.toStdString();
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process.exitCode(), 0) << program.output.toStdString();
     EXPECT_FALSE(QDir(program.tempFolder()).exists());

@@ -77,7 +77,9 @@ TEST(StartUp, EnglishWithoutMessageWhenTheTranslationIsMissingOrNotWanted)
         EXPECT_FALSE(InstallTranslation(translator, lang));
         MainWindow window;
         window.show();
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        keepGlDriverLoaded();
         EXPECT_EQ(menuTitles(window), QStringList({"File", "Preference", "Help"}));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         for (QWidget *top : QApplication::topLevelWidgets())
