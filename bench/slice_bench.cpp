@@ -2,14 +2,16 @@
 // plate, slices them through the front end with the current printer and
 // writes the print file, timing every stage.
 //
-//   lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] [--threads N,M,...] MODEL...
+//   lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] [--threads N,M,...] [--binary] MODEL...
 //
+// --binary writes the print file in the binary form instead of the text form.
 // Each thread count (default: 1 and the settings' slice thread count) gets
 // its own runs; the print files of all of them are compared byte for byte.
 #include "model/ModelRender.h"
 #include "scene/ModelManager.h"
 #include "settings/Config.h"
 #include "settings/SettingsFolders.h"
+#include "slice/ICodeEncoder.h"
 #include "slice/ModelSliceThread.h"
 #include "slice/SliceGeneratorNew.h"
 
@@ -59,7 +61,8 @@ public:
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] [--threads N,M,...] MODEL...\n");
+                 "usage: lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] [--threads N,M,...] [--binary] "
+                 "MODEL...\n");
     return 2;
 }
 
@@ -97,6 +100,7 @@ int main(int argc, char **argv)
     int repeat = 1;
     QString threadList;
     QStringList files;
+    bool binary = false;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -110,6 +114,8 @@ int main(int argc, char **argv)
                 threadList = value;
             else
                 repeat = value.toInt();
+        } else if (a == "--binary") {
+            binary = true;
         } else if (a.startsWith("--")) {
             return usage();
         } else {
@@ -161,6 +167,8 @@ int main(int argc, char **argv)
 
     SliceGeneratorNew generator;
     generator.AttachGeneralConfig(&config);
+    if (binary)
+        generator.writerFactory = [] { return new ICodeEncoder; };
     // Stage name, wall clock and the process's CPU time (all threads) at its start.
     struct Mark
     {

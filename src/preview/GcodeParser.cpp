@@ -1,5 +1,9 @@
 #include "preview/GcodeParser.h"
 
+#include "settings/ExtruderInfo.h"
+
+#include <algorithm>
+
 GcodeParser::GcodeParser() = default;
 
 GcodeParser::~GcodeParser()
@@ -17,4 +21,29 @@ void GcodeParser::clear()
     for (GcodeLayer *layer : layers)
         delete layer;
     layers.clear();
+}
+
+void GcodeParser::resetForLoad()
+{
+    printTime = 0;
+    materialUsed[0] = materialUsed[1] = 0.0;
+    materialCost[0] = materialCost[1] = 0.0;
+    currency[0] = currency[1] = 0;
+    materialVolume = 0.0;
+    filamentLength = 0.0f;
+    computedTime = 0.0f;
+    miracleGrueFile = false;
+    clear();
+}
+
+void GcodeParser::setExtruderOffset(std::vector<ExtruderInfo> *extruders)
+{
+    if (!extruders)
+        return;
+    // The table has one entry per tool number the files can address.
+    const std::size_t count = std::min<std::size_t>(extruders->size(), kExtruderOffsetCount);
+    for (std::size_t i = 0; i < count; ++i) {
+        extruderOffsets[i].x = (*extruders)[i].machine_nozzle_offset_x;
+        extruderOffsets[i].y = (*extruders)[i].machine_nozzle_offset_y;
+    }
 }

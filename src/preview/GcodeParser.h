@@ -4,6 +4,9 @@
 #include "preview/GcodeLayer.h"
 #include "standard/Vector3D.h"
 
+#include <QString>
+#include <atomic>
+#include <string>
 #include <vector>
 
 class ModelVBOLoadThread;
@@ -12,9 +15,25 @@ class ModelVBOLoadThread;
 // the layer view's context current).
 void releaseVBOList(GcodeLayer *layer);
 
+class ExtruderInfo;
+class QFile;
+
+// How a load ended. Only Read and Stopped leave a parser that shows the file
+// as it is (or as far as the user let it be read); the other two leave the
+// layers read so far, and the caller must not show them as the file.
+enum class PrintFileLoadEnd
+{
+    Read,       // the whole file (up to a saved copy's image trailer)
+    Stopped,    // the stop flag was raised
+    Unreadable, // the file did not open, or its body is not print records
+    CutShort,   // a read failed or the file ended inside a record
+};
+
 class GcodeParser
 {
 public:
+    struct TextReadState;
+
     GcodeParser();
     ~GcodeParser();
     GcodeParser(const GcodeParser &) = delete;
@@ -41,13 +60,35 @@ public:
     void drawLayers(int current, bool onlyCurrent, bool hideTravel, bool showRetraction) const;
     void drawLayerAnimation(int layer, int step, bool draw2D, bool hideTravel, bool showRetraction) const;
 
+    // Text form: the file's lines in large blocks. Always leaves at least one
+    // layer behind.
+    PrintFileLoadEnd load(const QString &path, const std::atomic<bool> &stop);
+    // Binary form: file open and positioned after the 29-byte header; size is
+    // the whole file's, header included (it builds the key). Always leaves at
+    // least one layer behind.
+    PrintFileLoadEnd load(QFile *file, long long size, const std::atomic<bool> &stop);
+
+    // One text line (cut in place to its code part) against the running state.
+    void parseLineCommand(std::string &line, TextReadState &state);
+    // The number after the first occurrence of letter: strtol (C locale),
+    // clamped to int; -1 when the letter is absent.
+    static int getCodeInt(const std::string &line, const std::string &letter);
+    // As getCodeInt with strtod; a missing letter or a number that is not
+    // finite as a float gives found false and -1.
+    static float getCodeFloat(const std::string &line, const std::string &letter, bool &found);
+
+    // The X and Y nozzle offsets of at most 16 extruders, in list order.
+    void setExtruderOffset(std::vector<ExtruderInfo> *extruders);
+
     int printTime = 0; // seconds
     double materialUsed[2] = {0.0, 0.0};
     double materialCost[2] = {0.0, 0.0};
     int currency[2] = {0, 0}; // 0 USD, 1 CNY, 2 JPY, 3 KRW
+    double materialVolume = 0.0; // ml, from the program's own end line
     int renderMode = 1;       // 1 extruder colours, 0 structure
     std::vector<GcodeLayer *> layers;
-    Vector3D<float> extruderOffsets[16];
+    static constexpr int kExtruderOffsetCount = 16;
+    Vector3D<float> extruderOffsets[kExtruderOffsetCount];
     std::vector<Vector3D<float>> extruderColors;
     float filamentLength = 0.0f;
     float computedTime = 0.0f; // minutes
@@ -64,4 +105,12 @@ public:
 
 private:
     void reportOutOfMemory(ModelVBOLoadThread *loader);
+    // Figures of the last file back to zero, layers deleted.
+    void resetForLoad();
 };
+
+// The first number after key in line (trimmed, split at blanks), read as a
+// C-locale number; int truncates toward zero (clamped). False, out left, when
+// there is none or it is not finite.
+template <typename T>
+bool ParseValueFromLine(const std::string &line, const std::string &key, T &out);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -202,7 +203,9 @@ std::string ICodeEncoder::encodeRecords(bool flag, const std::string &text) cons
             out += static_cast<char>(letterCode(letter));
             const char *value = words[i].c_str() + 1;
             if (letter == 'T') {
-                putUInt16(out, static_cast<std::uint16_t>(integerOf(value)));
+                // Two bytes: a larger number (a long print time) saturates
+                // instead of wrapping round to a small one.
+                putUInt16(out, static_cast<std::uint16_t>(std::clamp<long>(integerOf(value), 0, 65535)));
             } else if (flag && letter == 'X') {
                 putFloat(out, currentX);
             } else if (flag && letter == 'Y') {

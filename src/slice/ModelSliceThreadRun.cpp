@@ -26,6 +26,9 @@ void ModelSliceThread::run()
     if (!sliced) {
         msleep(100);
         hooks.busyOff();
+        // The window must hear of it: a failed run may have emptied the print
+        // file that its Save and Preview would use.
+        emit sliceResult(false, 0, 0.0);
         return;
     }
     qDebug() << "slice done";

@@ -3,6 +3,7 @@
 // (SliceGeneratorNew) creates one per run, binds it and deletes it afterwards.
 // The stages live in their own source files.
 #include "model/TriangleFace.h"
+#include "slice/PrintFileEncoder.h"
 #include "slice/ValueObject.h"
 #include "standard/Vector3D.h"
 #include "standard/SliceRunFlag.h"
@@ -55,6 +56,8 @@ public:
     // print file was written completely.
     bool Slice(const std::vector<ModelRender *> &models, std::string outPath, ModelSliceThread *thread);
 
+    // Makes the run's print-file writer; empty: the text form.
+    PrintFileWriterFactory writerFactory;
     // The front end that receives the run's volume; null = the scene's.
     SliceGeneratorNew *frontEnd = nullptr;
     // Told the name of each stage as it begins ("prepare", "layers",

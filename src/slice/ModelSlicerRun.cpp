@@ -73,7 +73,9 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     if (threadSettings)
         omp_set_num_threads(std::max(1, threadSettings->slice_thread_count));
     delete encoder;
-    encoder = new GCodeEncoder;
+    encoder = writerFactory ? writerFactory() : nullptr;
+    if (!encoder)
+        encoder = new GCodeEncoder;
     delete timeCalculator;
     timeCalculator = new TimeCalc;
 

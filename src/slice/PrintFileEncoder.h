@@ -1,6 +1,7 @@
 #pragma once
 // The print-file writer interface. A slicing run writes through the
 // process-wide `encoder`; the text form (GCodeEncoder) is the one it uses.
+#include <functional>
 #include <string>
 
 class PrintFileEncoder
@@ -40,3 +41,7 @@ public:
 
 // The writer of the running slice; created at its start, deleted at its end.
 extern PrintFileEncoder *encoder;
+
+// Makes the writer of a slicing run (a new object the run deletes); an empty
+// factory, or one that gives null, means the text form.
+using PrintFileWriterFactory = std::function<PrintFileEncoder *()>;

@@ -28,6 +28,16 @@ bool sameFile(const QString &a, const QString &b)
 
 bool PrintFileExportThread::CopyWithCrLf(const QString &source, const QString &target, QString *error)
 {
+    return copy(source, target, true, error);
+}
+
+bool PrintFileExportThread::CopyAsIs(const QString &source, const QString &target, QString *error)
+{
+    return copy(source, target, false, error);
+}
+
+bool PrintFileExportThread::copy(const QString &source, const QString &target, bool crLf, QString *error)
+{
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
@@ -57,6 +67,11 @@ bool PrintFileExportThread::CopyWithCrLf(const QString &source, const QString &t
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             return abandon(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
         total += chunk.size();
+        if (!crLf) {
+            if (!chunk.isEmpty() && !out.write(chunk))
+                return abandon(out.error());
+            continue;
+        }
         pending.append(chunk);
         converted.clear();
         int start = 0;
@@ -90,7 +105,8 @@ void PrintFileExportThread::run()
     if (!target.isEmpty()) {
         const QString source =
             sliceJobHooks().currentPrintFilePath().replace(QLatin1Char('\\'), QLatin1Char('/'));
-        result = CopyWithCrLf(source, target);
+        m_error.clear();
+        result = m_copyAsIs ? CopyAsIs(source, target, &m_error) : CopyWithCrLf(source, target, &m_error);
     }
     sliceJobHooks().operationState(SavedState);
     sliceJobHooks().busyOff();

@@ -21,6 +21,14 @@ public:
     // target as it was. Refuses a target that is the source itself. On failure
     // error gets the reason.
     static bool CopyWithCrLf(const QString &source, const QString &target, QString *error = nullptr);
+    // The same without touching the line ends: every byte as it is.
+    static bool CopyAsIs(const QString &source, const QString &target, QString *error = nullptr);
+
+    // The next run copies byte for byte (a print file that was opened, not
+    // sliced, already is what it is).
+    void SetCopyAsIs(bool asIs) { m_copyAsIs = asIs; }
+    // Why the last run's copy failed; read once its result has arrived.
+    QString lastError() const { return m_error; }
 
 signals:
     void saveResult(QString targetName, bool result);
@@ -31,5 +39,9 @@ protected:
     void run() override;
 
 private:
+    static bool copy(const QString &source, const QString &target, bool crLf, QString *error);
+
     QString m_targetName;
+    bool m_copyAsIs = false;
+    QString m_error;
 };

@@ -2,6 +2,7 @@
 // The slicing front end owned by the scene: fills the engine settings map from
 // the current printer and its first extruder before every run, and keeps the
 // print time and model volume of the last run.
+#include "slice/PrintFileEncoder.h"
 #include "slice/ValueObject.h"
 
 #include <QString>
@@ -55,6 +56,8 @@ public:
     bool RunSlicer(std::vector<ModelRender *> &models, std::string path, ModelSliceThread *thread);
     // Handed to each run's slicer: told the name of every stage as it begins.
     std::function<void(const char *stage)> stageObserver;
+    // Handed to each run's slicer: makes its print-file writer (empty: text).
+    PrintFileWriterFactory writerFactory;
 
     // Creates the key with the value, or writes the value into the key.
     template <typename T>

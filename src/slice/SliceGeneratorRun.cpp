@@ -27,6 +27,7 @@ bool SliceGeneratorNew::RunSlicer(std::vector<ModelRender *> &models, std::strin
     slicer->printer = &m_config->printers[static_cast<std::size_t>(m_config->select_item)];
     slicer->frontEnd = this;
     slicer->stageObserver = stageObserver;
+    slicer->writerFactory = writerFactory;
 
     const bool ok = slicer->Slice(models, path, thread);
     const double seconds = ok ? slicer->printSeconds : 0.0;

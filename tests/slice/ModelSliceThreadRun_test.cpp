@@ -134,13 +134,14 @@ TEST_F(SlicingWorker, FailedImageWriteIsReported)
     EXPECT_FALSE(scene->busy);
 }
 
-TEST_F(SlicingWorker, RefusedSliceEndsWithoutResultOrImages)
+TEST_F(SlicingWorker, RefusedSliceReportsAFailureWithoutImages)
 {
     scene->CleanNormal();
     scene->models.push_back(boxOnPlate(0, 0, 10, 0.01f, "/m/flat.stl").release());
     QSignalSpy results(&worker, &ModelSliceThread::sliceResult);
     runJob(true);
-    EXPECT_TRUE(results.isEmpty());
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results[0][0].toBool());
     EXPECT_FALSE(imagesThere());
     EXPECT_FALSE(scene->busy);
     ASSERT_EQ(window.messages.size(), 1);

@@ -133,3 +133,30 @@ TEST(PrintFileExport, WorkerReportsAndClearsTheBusyFlag)
     EXPECT_EQ(readAll(dir.filePath("saved.lcp")), QByteArray("G28 Z0\r\nG28\r\n"));
     EXPECT_EQ(readAll(dir.filePath("print.lcp")), QByteArray("G28 Z0\nG28\n"));
 }
+
+TEST(PrintFileExport, AnOpenedFileIsCopiedAsItIsAndAFailureSaysWhy)
+{
+    QTemporaryDir dir;
+    FakeScene scene;
+    const char raw[] = "G28\r\nG1 X1\nM715\n;BM\0\xff\rM716 L6";
+    const QByteArray bytes(raw, sizeof raw - 1);
+    scene.printFile = dir.filePath("opened.lcp");
+    ASSERT_TRUE(writeFile(scene.printFile, bytes));
+    scene.install();
+
+    PrintFileExportThread worker;
+    QSignalSpy spy(&worker, &PrintFileExportThread::saveResult);
+    worker.SetCopyAsIs(true);
+    for (const QString &target : {dir.filePath("copy.lcp"), scene.printFile}) {
+        worker.SetTargetName(target);
+        worker.start();
+        ASSERT_TRUE(worker.wait(10000));
+    }
+    ASSERT_TRUE(spy.count() == 2 || spy.wait(1000));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_TRUE(spy.at(0).at(1).toBool());
+    EXPECT_EQ(readAll(dir.filePath("copy.lcp")), bytes);
+    EXPECT_FALSE(spy.at(1).at(1).toBool());
+    EXPECT_EQ(worker.lastError(), QString("the target is the print file itself"));
+    EXPECT_EQ(readAll(scene.printFile), bytes);
+}

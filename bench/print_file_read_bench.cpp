@@ -1,0 +1,168 @@
+// Print-file reading benchmark: loads each file the way the preview does and
+// sets the time against two yardsticks measured in the same run: counting the
+// lines of the same file while it is in the page cache, and reading it from
+// the disk past the cache (O_DIRECT).
+//
+//   lumacast-print-file-read-bench FILE...
+//
+// Each file is loaded in a child process of its own, so that its peak memory
+// is that load's alone.
+#include "preview/GcodeParser.h"
+#include "preview/PrintFileForm.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kBlock = 8 << 20;
+
+double mb(double bytes)
+{
+    return bytes / 1e6;
+}
+
+// Lines of the file (LF count, plus an unended last line) read through the
+// page cache, and the seconds it took.
+long long countLines(const char *path, double &seconds)
+{
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0)
+        return -1;
+    std::vector<char> block(kBlock);
+    QElapsedTimer timer;
+    timer.start();
+    long long lines = 0;
+    char last = '\n';
+    for (;;) {
+        const ssize_t got = read(fd, block.data(), block.size());
+        if (got <= 0)
+            break;
+        for (const char *p = block.data(), *end = p + got; (p = static_cast<const char *>(std::memchr(p, '\n', end - p)));
+             ++p)
+            ++lines;
+        last = block[static_cast<std::size_t>(got) - 1];
+    }
+    seconds = timer.nsecsElapsed() / 1e9;
+    close(fd);
+    return lines + (last != '\n');
+}
+
+// Bytes per second read from the disk itself; 0 when the file system does not
+// allow reads past the page cache.
+double directReadRate(const char *path, long long size)
+{
+    const int fd = open(path, O_RDONLY | O_DIRECT);
+    if (fd < 0)
+        return 0.0;
+    void *buffer = nullptr;
+    if (posix_memalign(&buffer, 4096, kBlock) != 0) {
+        close(fd);
+        return 0.0;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    long long total = 0;
+    for (;;) {
+        const ssize_t got = read(fd, buffer, kBlock);
+        if (got <= 0)
+            break;
+        total += got;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    std::free(buffer);
+    close(fd);
+    return total == size && seconds > 0 ? static_cast<double>(total) / seconds : 0.0;
+}
+
+const char *endName(PrintFileLoadEnd end)
+{
+    switch (end) {
+    case PrintFileLoadEnd::Read: return "read";
+    case PrintFileLoadEnd::Stopped: return "stopped";
+    case PrintFileLoadEnd::Unreadable: return "unreadable";
+    case PrintFileLoadEnd::CutShort: return "cut short";
+    }
+    return "?";
+}
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+int loadOne(const char *path)
+{
+    const QString name = QString::fromLocal8Bit(path);
+    const long long size = QFileInfo(name).size();
+    const PrintFileForm form = printFileForm(name);
+    double countSeconds = 0.0;
+    countLines(path, countSeconds); // into the page cache first
+    const long long lines = countLines(path, countSeconds);
+    const double direct = directReadRate(path, size);
+
+    GcodeParser parser;
+    std::atomic<bool> stop{false};
+    QElapsedTimer timer;
+    timer.start();
+    const PrintFileLoadEnd end = loadPrintFile(parser, name, stop);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    long long paths = 0;
+    long long points = 0;
+    for (const GcodeLayer *layer : parser.layers) {
+        paths += static_cast<long long>(layer->paths.size());
+        for (const GcodePath *p : layer->paths)
+            points += static_cast<long long>(p->points.size());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peak = usage.ru_maxrss * 1024.0;
+
+    std::printf("%s\n", path);
+    std::printf("  form %s, %.1f MB, %s\n", form == PrintFileForm::Binary ? "binary" : "text", mb(size), endName(end));
+    std::printf("  load %.3f s, %.0f MB/s; %zu layers, %lld paths, %lld points\n", seconds, mb(size) / seconds,
+                parser.layers.size(), paths, points);
+    std::printf("  peak memory %.1f MB (%.2f x the file)\n", mb(peak), peak / static_cast<double>(size));
+    std::printf("  line count of the cached file: %lld lines in %.3f s, %.0f MB/s\n", lines, countSeconds,
+                mb(size) / countSeconds);
+    if (direct > 0)
+        std::printf("  direct disk read: %.0f MB/s; load at %.2f of it\n", mb(direct),
+                    mb(size) / seconds / mb(direct));
+    else
+        std::printf("  direct disk read: not offered by this file system\n");
+    return end == PrintFileLoadEnd::Read ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: lumacast-print-file-read-bench FILE...\n");
+        return 2;
+    }
+    qInstallMessageHandler(quiet);
+    int failures = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int result = loadOne(argv[i]);
+            std::fflush(stdout);
+            std::_Exit(result);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
