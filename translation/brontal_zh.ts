@@ -956,6 +956,13 @@
     </message>
 </context>
 <context>
+    <name>StartUp</name>
+    <message>
+        <source>When the settings are saved, each of these files is kept beside the new one, with &quot;.unread&quot; added to its name.</source>
+        <translation>保存设置时，这些文件都会保留在新文件旁边，文件名后加上“.unread”。</translation>
+    </message>
+</context>
+<context>
     <name>Utility</name>
     <message>
         <source>%1 hours, %2 min, %3 sec</source>

@@ -1,10 +1,12 @@
 #include "app/StartUp.h"
+#include "standard/WidgetUtility.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QStringList>
 #include <QSurfaceFormat>
 #include <QTranslator>
 #include <GL/glu.h>
@@ -69,4 +71,17 @@ void WriteOpenGLIdentification()
     qDebug().noquote() << "渲染器标识符：" << renderer;
     qDebug().noquote() << "OpenGL实现的版本号：" << version;
     qDebug().noquote() << "GLU工具库版本：" << glText(gluGetString(GLU_VERSION));
+}
+
+void ReportUnreadSettingsFiles(QWidget *window, const std::vector<SettingsFileProblem> &files)
+{
+    if (files.empty())
+        return;
+    QStringList messages;
+    for (const SettingsFileProblem &file : files)
+        messages << file.message();
+    WidgetUtility::MessageWarning(
+        window, messages.join("\n\n"),
+        QCoreApplication::translate("StartUp", "When the settings are saved, each of these files is kept beside "
+                                               "the new one, with \".unread\" added to its name."));
 }

@@ -1,10 +1,14 @@
 #pragma once
 // The steps of the program's start-up that are more than one call, kept apart
 // from main so the tests can run them.
+#include "settings/SettingsFileProblem.h"
+
 #include <QString>
+#include <vector>
 
 class QSurfaceFormat;
 class QTranslator;
+class QWidget;
 
 // The first argument the toolkit left (argv after QApplication took its own
 // options), in the local 8-bit encoding; empty when there is none.
@@ -27,3 +31,7 @@ void SetDefaultSurfaceFormat(QSurfaceFormat &format);
 // Writes the four OpenGL identification lines to the debug output, read
 // through a short-lived offscreen context (never without a current one).
 void WriteOpenGLIdentification();
+
+// Tells the user, in one warning over window, which settings files the
+// start-up could not read and why; shows nothing when the list is empty.
+void ReportUnreadSettingsFiles(QWidget *window, const std::vector<SettingsFileProblem> &files);

@@ -38,6 +38,7 @@ int main(int argc, char **argv)
     {
         MainWindow window;
         window.showMaximized();
+        ReportUnreadSettingsFiles(&window, scene->config.unreadFiles());
         app.setFileOpenReceiver(&window);
         window.OpenFile(commandLineFile);
         result = app.exec();

@@ -9,6 +9,7 @@
 #include "standard/Vector3D.h"
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,12 @@ public:
 
 private:
     void noteUnreadFile(const QString &path, const QString &reason);
+    // Before fileName is written over an unread file of that name, the
+    // unread file is moved aside to "<path>.unread" (or ".unread-2", ...),
+    // so what the user had is never lost. False when it cannot be moved.
+    bool moveUnreadFileAside(const QString &fileName);
 
     SettingsFolders m_folders;
     std::vector<SettingsFileProblem> m_unreadFiles;
+    QStringList m_movedAside;
 };

@@ -87,7 +87,7 @@ bool Config::saveSlicerfile(int printer)
         for (std::size_t i = 0; i < extruderFields.count; ++i)
             SettingsXmlFile::appendText(train, extruderFields.fields[i].key, extruderFields.fields[i].format(extruder));
     }
-    return SettingsXmlFile::save(document, m_folders, fileName);
+    return moveUnreadFileAside(fileName) && SettingsXmlFile::save(document, m_folders, fileName);
 }
 
 bool Config::loadSlicefile(int printer)

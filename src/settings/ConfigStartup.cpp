@@ -3,10 +3,13 @@
 #include "settings/ExtruderDerivation.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 
 std::vector<SettingsFileProblem> Config::loadFile()
 {
     m_unreadFiles.clear();
+    m_movedAside.clear();
     loadSysfile(sysFilePath());
     for (std::size_t i = 0; i < printers.size(); ++i) {
         loadSlicefile(static_cast<int>(i));
@@ -22,6 +25,25 @@ void Config::noteUnreadFile(const QString &path, const QString &reason)
 {
     m_unreadFiles.push_back(SettingsFileProblem{path, reason});
     qDebug().noquote() << m_unreadFiles.back().message();
+}
+
+bool Config::moveUnreadFileAside(const QString &fileName)
+{
+    for (const SettingsFileProblem &problem : m_unreadFiles) {
+        const QFileInfo unread(problem.path);
+        if (unread.fileName() != fileName || !unread.isFile() || m_movedAside.contains(problem.path))
+            continue;
+        QString aside = problem.path + ".unread";
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = problem.path + ".unread-" + QString::number(n);
+        if (!QFile::rename(problem.path, aside)) {
+            qDebug().noquote() << "cannot move the unread settings file aside:" << problem.path;
+            return false;
+        }
+        qDebug().noquote() << "unread settings file kept as" << aside;
+        m_movedAside.append(problem.path);
+    }
+    return true;
 }
 
 bool Config::saveAllfile()

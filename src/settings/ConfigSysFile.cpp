@@ -238,5 +238,5 @@ bool Config::saveSysfile()
     SettingsXmlFile::appendText(support, "touch_buildplate", touch_buildplate ? "true" : "false");
     SettingsXmlFile::appendText(root, "pcode", pcode.toStdString());
 
-    return SettingsXmlFile::save(document, m_folders, kSysFileName);
+    return moveUnreadFileAside(kSysFileName) && SettingsXmlFile::save(document, m_folders, kSysFileName);
 }

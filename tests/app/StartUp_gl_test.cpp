@@ -1,6 +1,7 @@
 // Start-up: the translation by the language setting, the command line's file
 // and how it is opened, and the platform's file-open requests.
 #include "AppFixtures.h"
+#include "../dialogs/ModalAnswer.h"
 
 #include "app/Application.h"
 #include "app/CustomFileOpenEvent.h"
@@ -191,4 +192,27 @@ TEST(StartUp, OpenGLIdentificationReadWithACurrentContext)
         // Every value was read: the context was current.
         EXPECT_GT(capturedLines[i].size(), QString::fromUtf8(labels[i]).size()) << i;
     }
+}
+
+TEST(StartUp, UnreadSettingsFilesAreToldInOneWarning)
+{
+    QWidget window;
+    window.show();
+    QStringList texts;
+    ModalAnswerer answerer([&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            texts << box->text() + "|" + box->informativeText();
+            pressMessageButton(box, QMessageBox::Ok);
+        }
+    });
+    ReportUnreadSettingsFiles(&window, {});
+    EXPECT_TRUE(texts.isEmpty());
+
+    ReportUnreadSettingsFiles(&window, {{"/cfg/SysConfig.xml", "The file is larger than 4 MiB."},
+                                        {"/cfg/A.xml", "The file is not a valid settings file."}});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains("/cfg/SysConfig.xml")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("larger than 4 MiB"));
+    EXPECT_TRUE(texts[0].contains("/cfg/A.xml"));
+    EXPECT_TRUE(texts[0].contains(".unread"));
 }

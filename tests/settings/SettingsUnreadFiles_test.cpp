@@ -195,3 +195,34 @@ TEST(SettingsUnreadFiles, PrinterNameThatCannotBeAFileNameIsListed)
     EXPECT_EQ(unread[0].path, "../up.xml");
     EXPECT_TRUE(unread[0].message().contains("../up.xml"));
 }
+
+// A save after such a start-up writes the current settings, but the file the
+// user had is moved aside first, once, and never overwritten.
+TEST(SettingsUnreadFiles, SavingKeepsTheUnreadFilesBesideTheNewOnes)
+{
+    SettingsTestFolder folder;
+    const QByteArray damagedSys = kPrinterMine.left(60);
+    const QByteArray damagedPrinter = "<sliceconfig><global><machine_width>55</machine_width>";
+    const QString sysPath = folder.program + "/SysConfig.xml";
+    const QString printerPath = folder.program + "/KV3Dprinter.xml";
+    ASSERT_TRUE(SettingsTestFolder::write(sysPath, damagedSys));
+    ASSERT_TRUE(SettingsTestFolder::write(printerPath, damagedPrinter));
+    // A copy kept at an earlier start stays too.
+    ASSERT_TRUE(SettingsTestFolder::write(sysPath + ".unread", "older"));
+
+    Config config;
+    folder.attach(config);
+    ASSERT_EQ(config.loadFile().size(), 2u);
+    ASSERT_TRUE(config.saveAllfile());
+    ASSERT_TRUE(config.saveAllfile());
+
+    EXPECT_EQ(SettingsTestFolder::read(sysPath + ".unread"), "older");
+    EXPECT_EQ(SettingsTestFolder::read(sysPath + ".unread-2"), damagedSys);
+    EXPECT_FALSE(QFileInfo::exists(sysPath + ".unread-3"));
+    EXPECT_EQ(SettingsTestFolder::read(printerPath + ".unread"), damagedPrinter);
+
+    Config again;
+    folder.attach(again);
+    EXPECT_TRUE(again.loadFile().empty());
+    EXPECT_EQ(again.printers[0].name, "KV3Dprinter");
+}
