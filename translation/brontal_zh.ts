@@ -547,10 +547,80 @@
     </message>
 </context>
 <context>
+    <name>ModelVBOLoadThread</name>
+    <message>
+        <source>File not exist.</source>
+        <translation>文件不存在。</translation>
+    </message>
+    <message>
+        <source>Please close window, and press slice button on the toolbar, generate print file.</source>
+        <translation>请关闭窗口，并点击工具栏上的切片按钮生成打印文件。</translation>
+    </message>
+    <message>
+        <source>Cannot open print file: Access is denied.</source>
+        <translation>无法打开打印文件：访问被拒绝。</translation>
+    </message>
+    <message>
+        <source>Make sure the disk is not read-protected and that the file is not currently in use.</source>
+        <translation>请确认磁盘未被读保护，并且文件当前未被占用。</translation>
+    </message>
+    <message>
+        <source>Invalid print file!</source>
+        <translation>无效的打印文件！</translation>
+    </message>
+</context>
+<context>
     <name>PillarSupportelement</name>
     <message>
         <source>The support templates &quot;support.STL&quot; and &quot;support_top.STL&quot; are missing or damaged. Supports cannot be built.</source>
         <translation>支撑模板“support.STL”和“support_top.STL”缺失或已损坏，无法生成支撑。</translation>
+    </message>
+</context>
+<context>
+    <name>PrintPreviewForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Only Current Layer</source>
+        <translation>仅当前层</translation>
+    </message>
+    <message>
+        <source>Show Retraction</source>
+        <translation>显示回抽</translation>
+    </message>
+    <message>
+        <source>Show Travel Move</source>
+        <translation>显示空程移动</translation>
+    </message>
+    <message>
+        <source>Extruder Color</source>
+        <translation>挤出头颜色</translation>
+    </message>
+    <message>
+        <source>Structure</source>
+        <translation>结构</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>打印预览</translation>
+    </message>
+    <message>
+        <source>File not exist.</source>
+        <translation>文件不存在。</translation>
+    </message>
+    <message>
+        <source>Please close window, and press slice button on the toolbar, generate print file!</source>
+        <translation>请关闭窗口，并点击工具栏上的切片按钮生成打印文件！</translation>
+    </message>
+    <message>
+        <source>Cannot open print file: Access is denied.</source>
+        <translation>无法打开打印文件：访问被拒绝。</translation>
+    </message>
+    <message>
+        <source>Make sure the disk is not read-protected and that the file is not currently in use.</source>
+        <translation>请确认磁盘未被读保护，并且文件当前未被占用。</translation>
     </message>
 </context>
 <context>
@@ -586,6 +656,42 @@
     <message>
         <source>Estimated Price: </source>
         <translation>预计价格：</translation>
+    </message>
+    <message>
+        <source>Preparing Slice Preview...</source>
+        <translation>正在准备切片预览...</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <source>Rotate View:</source>
+        <translation>旋转视图：</translation>
+    </message>
+    <message>
+        <source>Pan View:</source>
+        <translation>平移视图：</translation>
+    </message>
+    <message>
+        <source>Zoom View:</source>
+        <translation>缩放视图：</translation>
+    </message>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>Memory not enough!</source>
+        <translation>内存不足！</translation>
+    </message>
+    <message>
+        <source>Preparing Print Preview...</source>
+        <translation>正在准备打印预览...</translation>
+    </message>
+    <message>
+        <source>Zoom View: Wheel</source>
+        <translation>缩放视图：滚轮</translation>
     </message>
 </context>
 <context>

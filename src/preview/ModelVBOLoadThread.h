@@ -50,7 +50,14 @@ signals:
     void loadResult(bool result, ParserResult info);
     void triggerMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons);
 
+protected:
+    void run() override;
+
 private:
+    // Tells the dialog (Yes button) and reports the failed load.
+    void fail(const char *msg, const char *info);
+    ParserResult collectResult() const;
+
     QString filePath;
     float params[10] = {};
     std::atomic<bool> stopFlag{false};

@@ -1,0 +1,383 @@
+#include "PrintPreviewForm.h"
+
+#include "scene/ModelManager.h"
+#include "preview/GcodeModel.h"
+#include "preview/PrintFileProbe.h"
+#include "standard/DisplayScale.h"
+#include "standard/WidgetUtility.h"
+#include "ui_PrintPreviewForm.h"
+#include "view/GLLayerWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QGroupBox>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimerEvent>
+#include <QVariant>
+
+namespace {
+constexpr int kChecked = 2;
+}
+
+PrintPreviewForm::PrintPreviewForm(bool fullPathInTitle, QWidget *parent)
+    : QDialog(parent), ui(new Ui::PrintPreviewForm), fullPath(fullPathInTitle)
+{
+    ModelManager *scene = ModelManager::GetInstance();
+    gcodeModel = scene->gcodeModel;
+    printFilePath = scene->printFilePath;
+    ui->setupUi(this);
+
+    if (isNeedChangeDPI) {
+        resize(static_cast<int>(width() * DPIX), static_cast<int>(height() * DPIY));
+        setMinimumSize(static_cast<int>(minimumWidth() * DPIX), static_cast<int>(minimumHeight() * DPIY));
+        for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            WidgetUtility::ResizeWidgetWithDPI(child);
+            if (qobject_cast<QGroupBox *>(child))
+                for (QWidget *inner : child->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                    WidgetUtility::ResizeWidgetWithDPI(inner);
+        }
+    }
+
+    glLayerWidget = findChild<GLLayerWidget *>("glLayerWidget");
+    groupLayer = findChild<QGroupBox *>("group_layer_scrollbar");
+    groupControl = findChild<QGroupBox *>("group_control");
+    labelCurrentLayer = findChild<QLabel *>("label_current_layer");
+    labelLayers = findChild<QLabel *>("label_layers");
+    scrollLayer = findChild<QScrollBar *>("scrollbar_layer");
+    scrollAnimation = findChild<QScrollBar *>("scrollbar_animation");
+    comboRenderMode = findChild<QComboBox *>("combo_rendermode");
+    checkCurrentLayer = findChild<QCheckBox *>("check_showcurrentlayer");
+    checkRetraction = findChild<QCheckBox *>("check_retraction");
+    checkMove = findChild<QCheckBox *>("check_move");
+
+    comboRenderMode->addItem(tr("Extruder Color"));
+    comboRenderMode->addItem(tr("Structure"));
+    comboRenderMode->setEnabled(false);
+    updateTitle(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{checkCurrentLayer, checkMove, checkRetraction, scrollLayer,
+                                                        scrollAnimation})
+        w->setEnabled(false);
+
+    const Config &config = scene->config;
+    rememberOptions = config.preview_remember;
+    remembered2D = config.preview_2d_view;
+    rememberedOnlyCurrent = config.preview_only_current_layer;
+    rememberedRetraction = config.preview_show_retraction;
+    rememberedHideTravel = config.preview_hide_travel;
+    rememberedRenderMode = config.preview_render_mode;
+    optionsChanged = false;
+    if (rememberOptions) {
+        checkCurrentLayer->setChecked(rememberedOnlyCurrent);
+        checkMove->setChecked(!rememberedHideTravel);
+        checkRetraction->setChecked(rememberedRetraction);
+        if (rememberedRenderMode == "color") {
+            comboRenderMode->setCurrentIndex(0);
+            gcodeModel->parser.renderMode = 1;
+        } else if (rememberedRenderMode == "structure") {
+            comboRenderMode->setCurrentIndex(1);
+            gcodeModel->parser.renderMode = 0;
+        }
+        glLayerWidget->onlyCurrentLayer = rememberedOnlyCurrent;
+        glLayerWidget->hideTravel = rememberedHideTravel;
+        glLayerWidget->showRetraction = rememberedRetraction;
+        glLayerWidget->draw2D = remembered2D;
+        onUpdateViewMode(remembered2D);
+    } else {
+        checkCurrentLayer->setChecked(false);
+        checkMove->setChecked(false);
+        checkRetraction->setChecked(false);
+        comboRenderMode->setCurrentIndex(0);
+    }
+
+    lastWidth = width();
+    lastHeight = height();
+    takePreviewParameters();
+
+    connect(glLayerWidget, &GLLayerWidget::triggerUpdateUI, this, &PrintPreviewForm::onUpdateUI);
+    connect(glLayerWidget, &GLLayerWidget::triggerViewMode, this, &PrintPreviewForm::onUpdateViewMode);
+    connect(glLayerWidget, &GLLayerWidget::triggerLayerChangeDelta, this, &PrintPreviewForm::onUpdateLayerFromKey);
+    connect(glLayerWidget, &GLLayerWidget::triggerAnimationChangeDelta, this,
+            &PrintPreviewForm::onUpdateAnimationFromKey);
+    connect(glLayerWidget, &GLLayerWidget::triggerCloseForm, this, &PrintPreviewForm::onTriggerCloseForm);
+    connect(checkCurrentLayer, &QCheckBox::stateChanged, this, &PrintPreviewForm::onCurrentLayerCheckStateChanged);
+    connect(checkRetraction, &QCheckBox::stateChanged, this, &PrintPreviewForm::onRetractionCheckStateChanged);
+    connect(checkMove, &QCheckBox::stateChanged, this, &PrintPreviewForm::onNoMoveCheckStateChanged);
+    connect(comboRenderMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PrintPreviewForm::onRenderModeIndexChanged);
+    connect(scrollLayer, &QScrollBar::valueChanged, this, &PrintPreviewForm::onLayerScrollValueChanged);
+    connect(scrollAnimation, &QScrollBar::valueChanged, this, &PrintPreviewForm::onAnimationScrollValueChanged);
+    registerParserResult();
+    connect(&loader, &ModelVBOLoadThread::triggerMessageBox, this, &PrintPreviewForm::onUIMessageBox,
+            Qt::QueuedConnection);
+    connect(&loader, &ModelVBOLoadThread::loadResult, this, &PrintPreviewForm::onUIVBOLoadResult,
+            Qt::QueuedConnection);
+    timer.start(50, this);
+}
+
+PrintPreviewForm::~PrintPreviewForm()
+{
+    if (rememberOptions && optionsChanged) {
+        Config &config = ModelManager::GetInstance()->config;
+        config.preview_2d_view = remembered2D;
+        config.preview_only_current_layer = rememberedOnlyCurrent;
+        config.preview_show_retraction = rememberedRetraction;
+        config.preview_hide_travel = rememberedHideTravel;
+        config.preview_render_mode = rememberedRenderMode;
+        qDebug() << "LayerViewForm save file";
+        config.saveSysfile();
+        qDebug() << "LayerViewForm save file end";
+    }
+    loader.onThreadStop();
+    loader.wait();
+    // The layers' buffers belong to the view's context.
+    glLayerWidget->makeCurrent();
+    gcodeModel->parser.resetVBO();
+    glLayerWidget->doneCurrent();
+    gcodeModel->ClearGCode();
+    delete ui;
+    timer.stop();
+}
+
+void PrintPreviewForm::takePreviewParameters()
+{
+    const Config &config = ModelManager::GetInstance()->config;
+    float bed[3] = {0, 0, 0};
+    float nozzle = 0.4f, diameter = 1.75f, density = 1300.0f, third = 100.0f;
+    if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
+        const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
+        bed[0] = printer.machine_width;
+        bed[1] = printer.machine_depth;
+        bed[2] = printer.machine_height;
+        if (!printer.extruders.empty()) {
+            const ExtruderInfo &first = printer.extruders.front();
+            nozzle = first.machine_nozzle_size;
+            if (first.material >= 0 && first.material < static_cast<int>(config.materials.size())) {
+                const MaterialInfo &m = config.materials[static_cast<std::size_t>(first.material)];
+                diameter = m.diameter;
+                density = m.density;
+                third = m.additional_value;
+            }
+        }
+    }
+    const float values[10] = {diameter, diameter, density, density, third, third, bed[0], bed[1], bed[2], nozzle};
+    std::copy(values, values + 10, params);
+    glLayerWidget->plateWidth = bed[0];
+    glLayerWidget->plateDepth = bed[1];
+    glLayerWidget->plateHeight = bed[2];
+}
+
+void PrintPreviewForm::updateTitle(bool twoD)
+{
+    QString path = printFilePath;
+    if (!fullPath) {
+        const int cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+        path = path.mid(cut + 1);
+    }
+    setWindowTitle(tr("Print Preview") + (twoD ? " (2D) - " : " (3D) - ") + path);
+}
+
+void PrintPreviewForm::startLoad()
+{
+    const PrintFileAccess access = probePrintFile(printFilePath);
+    if (access == PrintFileAccess::Missing) {
+        WidgetUtility::MessageWarning(
+            this, tr("File not exist."),
+            tr("Please close window, and press slice button on the toolbar, generate print file!"), QMessageBox::Ok);
+        close();
+        return;
+    }
+    if (access == PrintFileAccess::NotReadable) {
+        WidgetUtility::MessageWarning(
+            this, tr("Cannot open print file: Access is denied."),
+            tr("Make sure the disk is not read-protected and that the file is not currently in use."), QMessageBox::Ok);
+        close();
+        return;
+    }
+    loader.wait();
+    loader.clearStop();
+    loader.setTarget(&gcodeModel->parser, ModelManager::GetInstance()->config.getExtruderColors());
+    loader.SetParams(printFilePath, params[0], params[1], params[2], params[3], params[4], params[5], params[6],
+                     params[7], params[8], params[9]);
+    loader.start();
+}
+
+void PrintPreviewForm::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != timer.timerId()) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    if (tickCount <= 4) {
+        ++tickCount;
+        if (tickCount == 5) {
+            dataReady = !gcodeModel->reload;
+            glLayerWidget->dataReady = dataReady;
+            if (gcodeModel->reload)
+                startLoad();
+        }
+    }
+    if (closeFlag)
+        close();
+}
+
+void PrintPreviewForm::onUIVBOLoadResult(bool result, ParserResult info)
+{
+    if (!result) {
+        closeFlag = true;
+        glLayerWidget->closeRequest = true;
+        return;
+    }
+    figures = info;
+    gcodeModel->reload = false;
+    dataReady = true;
+    glLayerWidget->figures = info;
+    glLayerWidget->plateWidth = info.bedWidth;
+    glLayerWidget->plateDepth = info.bedDepth;
+    glLayerWidget->plateHeight = info.bedHeight;
+    glLayerWidget->dataReady = true;
+    glLayerWidget->closeRequest = closeFlag;
+}
+
+void PrintPreviewForm::onUIMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons)
+{
+    QObject *from = sender();
+    if (!from)
+        return;
+    const int pressed = WidgetUtility::MessageWarning(this, msg, info, buttons);
+    from->setProperty(ModelVBOLoadThread::MessageRetProperty, pressed);
+}
+
+void PrintPreviewForm::resetAnimationBar(int layer)
+{
+    const auto &layers = gcodeModel->parser.layers;
+    const int steps = layer >= 0 && layer < static_cast<int>(layers.size())
+                          ? layers[static_cast<std::size_t>(layer)]->stepCount
+                          : 0;
+    scrollAnimation->setRange(0, steps - 1);
+    scrollAnimation->setValue(steps - 1);
+}
+
+void PrintPreviewForm::onUpdateUI()
+{
+    layerCount = static_cast<int>(gcodeModel->parser.layers.size());
+    const int top = layerCount - 1;
+    scrollLayer->setRange(0, top);
+    scrollLayer->setValue(top);
+    glLayerWidget->currentLayer = top;
+    labelLayers->setText(QString("%1").arg(top));
+    labelCurrentLayer->setText(QString("%1").arg(top));
+    checkCurrentLayer->setEnabled(true);
+    checkMove->setEnabled(true);
+    scrollLayer->setEnabled(true);
+    glLayerWidget->onlyCurrentLayer = checkCurrentLayer->isChecked();
+    glLayerWidget->hideTravel = !checkMove->isChecked();
+    resetAnimationBar(top);
+    glLayerWidget->animationStep = scrollAnimation->value();
+    checkRetraction->setEnabled(true);
+    scrollAnimation->setEnabled(true);
+    comboRenderMode->setEnabled(true);
+    gcodeModel->parser.renderMode = comboRenderMode->currentIndex() == 1 ? 0 : 1;
+}
+
+void PrintPreviewForm::onLayerScrollValueChanged(int value)
+{
+    labelCurrentLayer->setText(QString("%1").arg(value));
+    resetAnimationBar(value);
+    glLayerWidget->currentLayer = value;
+    glLayerWidget->update();
+}
+
+void PrintPreviewForm::onAnimationScrollValueChanged(int value)
+{
+    glLayerWidget->animationStep = value;
+    glLayerWidget->update();
+}
+
+void PrintPreviewForm::onUpdateLayerFromKey(int delta)
+{
+    const int value = scrollLayer->value() + delta;
+    if (value >= scrollLayer->minimum() && value <= scrollLayer->maximum())
+        scrollLayer->setValue(value);
+}
+
+void PrintPreviewForm::onUpdateAnimationFromKey(int delta)
+{
+    const int value = scrollAnimation->value() + delta;
+    if (value >= scrollAnimation->minimum() && value <= scrollAnimation->maximum())
+        scrollAnimation->setValue(value);
+}
+
+void PrintPreviewForm::onRenderModeIndexChanged(int index)
+{
+    QString text;
+    if (index == 0) {
+        gcodeModel->parser.renderMode = 1;
+        text = "color";
+    } else if (index == 1) {
+        gcodeModel->parser.renderMode = 0;
+        text = "structure";
+    } else {
+        return;
+    }
+    if (rememberOptions && text != rememberedRenderMode) {
+        rememberedRenderMode = text;
+        optionsChanged = true;
+    }
+    glLayerWidget->update();
+}
+
+void PrintPreviewForm::remember(bool &option, bool value)
+{
+    if (rememberOptions && option != value) {
+        option = value;
+        optionsChanged = true;
+    }
+}
+
+void PrintPreviewForm::onCurrentLayerCheckStateChanged(int state)
+{
+    glLayerWidget->onlyCurrentLayer = state == kChecked;
+    remember(rememberedOnlyCurrent, state == kChecked);
+    glLayerWidget->update();
+}
+
+void PrintPreviewForm::onRetractionCheckStateChanged(int state)
+{
+    glLayerWidget->showRetraction = state == kChecked;
+    remember(rememberedRetraction, state == kChecked);
+    glLayerWidget->update();
+}
+
+void PrintPreviewForm::onNoMoveCheckStateChanged(int state)
+{
+    glLayerWidget->hideTravel = state != kChecked;
+    remember(rememberedHideTravel, state != kChecked);
+    glLayerWidget->update();
+}
+
+void PrintPreviewForm::onUpdateViewMode(bool isDraw2D)
+{
+    remember(remembered2D, isDraw2D);
+    updateTitle(isDraw2D);
+}
+
+void PrintPreviewForm::onTriggerCloseForm()
+{
+    close();
+}
+
+void PrintPreviewForm::resizeEvent(QResizeEvent *event)
+{
+    const int dw = event->size().width() - lastWidth;
+    const int dh = event->size().height() - lastHeight;
+    lastWidth = event->size().width();
+    lastHeight = event->size().height();
+    glLayerWidget->resize(glLayerWidget->width() + dw, glLayerWidget->height() + dh);
+    groupControl->setGeometry(groupControl->x(), groupControl->y() + dh, groupControl->width() + dw,
+                              groupControl->height());
+    groupLayer->setGeometry(groupLayer->x() + dw, groupLayer->y(), groupLayer->width(), groupLayer->height() + dh);
+    QDialog::resizeEvent(event);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The modal print preview: the layer view with a layer bar on the right, a
+// step bar below, the render mode and three display switches. A 50 ms timer
+// starts the loader on its fifth tick; closing stops the loader, gives the
+// view's GL buffers back and clears the preview data.
+#include "preview/ModelVBOLoadThread.h"
+#include "preview/ParserResult.h"
+
+#include <QBasicTimer>
+#include <QDialog>
+#include <QMessageBox>
+
+class GcodeModel;
+class GLLayerWidget;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QScrollBar;
+
+namespace Ui {
+class PrintPreviewForm;
+}
+
+class PrintPreviewForm : public QDialog
+{
+    Q_OBJECT
+public:
+    PrintPreviewForm(bool fullPathInTitle, QWidget *parent = nullptr);
+    ~PrintPreviewForm() override;
+
+    GLLayerWidget *layerView() const { return glLayerWidget; }
+    bool isDataReady() const { return dataReady; }
+
+signals:
+    void notifyStop();
+
+public slots:
+    void onUIVBOLoadResult(bool result, ParserResult info);
+    void onUIMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons);
+    void onUpdateUI();
+    void onUpdateViewMode(bool isDraw2D);
+    void onLayerScrollValueChanged(int value);
+    void onAnimationScrollValueChanged(int value);
+    void onUpdateLayerFromKey(int delta);
+    void onUpdateAnimationFromKey(int delta);
+    void onRenderModeIndexChanged(int index);
+    void onCurrentLayerCheckStateChanged(int state);
+    void onRetractionCheckStateChanged(int state);
+    void onNoMoveCheckStateChanged(int state);
+    void onTriggerCloseForm();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateTitle(bool twoD);
+    void takePreviewParameters();
+    void startLoad();
+    void resetAnimationBar(int layer);
+    void remember(bool &option, bool value);
+
+    GcodeModel *gcodeModel = nullptr;
+    QString printFilePath;
+    ModelVBOLoadThread loader;
+    QBasicTimer timer;
+    Ui::PrintPreviewForm *ui = nullptr;
+    GLLayerWidget *glLayerWidget = nullptr;
+    QGroupBox *groupLayer = nullptr;
+    QGroupBox *groupControl = nullptr;
+    QLabel *labelCurrentLayer = nullptr;
+    QLabel *labelLayers = nullptr;
+    QScrollBar *scrollLayer = nullptr;
+    QScrollBar *scrollAnimation = nullptr;
+    QComboBox *comboRenderMode = nullptr;
+    QCheckBox *checkCurrentLayer = nullptr;
+    QCheckBox *checkRetraction = nullptr;
+    QCheckBox *checkMove = nullptr;
+
+    bool fullPath = true;
+    int layerCount = 0;
+    bool closeFlag = false;
+    int tickCount = 0;
+    bool dataReady = false;
+    int lastWidth = 0;
+    int lastHeight = 0;
+    float params[10] = {};
+    ParserResult figures;
+
+    bool rememberOptions = false;
+    bool optionsChanged = false;
+    bool remembered2D = false;
+    bool rememberedOnlyCurrent = false;
+    bool rememberedRetraction = false;
+    bool rememberedHideTravel = true;
+    QString rememberedRenderMode;
+};

@@ -1,0 +1,124 @@
+// The loader's run on its own thread: check the file, read it in its form,
+// build the render arrays and hand the figures back.
+#include "preview/ModelVBOLoadThread.h"
+
+#include "preview/GcodeParser.h"
+#include "preview/PrintFileForm.h"
+#include "preview/PrintFileProbe.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ModelVBOLoadThread", text);
+}
+} // namespace
+
+void ModelVBOLoadThread::fail(const char *msg, const char *info)
+{
+    if (msg)
+        callMessageBox(tr(msg), info ? tr(info) : QString(), QMessageBox::Yes);
+    emit loadResult(false, ParserResult());
+}
+
+ParserResult ModelVBOLoadThread::collectResult() const
+{
+    ParserResult r;
+    r.filamentDiameter1 = params[0];
+    r.filamentDiameter2 = params[1];
+    r.filamentDensity1 = params[2];
+    r.filamentDensity2 = params[3];
+    r.thirdValue1 = params[4];
+    r.thirdValue2 = params[5];
+    r.bedWidth = params[6];
+    r.bedDepth = params[7];
+    r.bedHeight = params[8];
+    r.nozzleDiameter = params[9];
+    r.printTime = printTime;
+    r.used1 = used[0];
+    r.used2 = used[1];
+    r.cost1 = cost[0];
+    r.cost2 = cost[1];
+    r.currency1 = currency[0];
+    r.currency2 = currency[1];
+    r.volume = volume;
+    r.hasVolume = hasVolume;
+    return r;
+}
+
+void ModelVBOLoadThread::run()
+{
+    GcodeParser *target = parser;
+    if (!target) {
+        emit loadResult(false, ParserResult());
+        return;
+    }
+    // A short pause, polled so that a stop is honoured at once.
+    for (int i = 0; i < 50 && !stopRequested(); ++i)
+        msleep(10);
+
+    switch (probePrintFile(filePath)) {
+    case PrintFileAccess::Missing:
+        fail(QT_TRANSLATE_NOOP("ModelVBOLoadThread", "File not exist."),
+             QT_TRANSLATE_NOOP("ModelVBOLoadThread",
+                               "Please close window, and press slice button on the toolbar, generate print file."));
+        return;
+    case PrintFileAccess::NotReadable:
+        fail(QT_TRANSLATE_NOOP("ModelVBOLoadThread", "Cannot open print file: Access is denied."),
+             QT_TRANSLATE_NOOP("ModelVBOLoadThread",
+                               "Make sure the disk is not read-protected and that the file is not currently in use."));
+        return;
+    case PrintFileAccess::Readable:
+        break;
+    }
+
+    GcodeParser &p = *target;
+    p.filamentDiameter[0] = params[0];
+    p.filamentDiameter[1] = params[1];
+    p.filamentDensity[0] = params[2];
+    p.filamentDensity[1] = params[3];
+    p.thirdMaterialValue[0] = params[4];
+    p.thirdMaterialValue[1] = params[5];
+    p.bedWidth = params[6];
+    p.bedDepth = params[7];
+    p.bedHeight = params[8];
+    p.nozzleDiameter = params[9];
+    p.setExtruderColors(extruderColors);
+
+    // Either form; a file that is not print records, or that ends inside
+    // one, is never shown as a (partial) print.
+    const PrintFileLoadEnd end = loadPrintFile(p, filePath, stopFlag);
+    if (end == PrintFileLoadEnd::Unreadable || end == PrintFileLoadEnd::CutShort) {
+        p.clear();
+        fail(stopRequested() ? nullptr : QT_TRANSLATE_NOOP("ModelVBOLoadThread", "Invalid print file!"), nullptr);
+        return;
+    }
+
+    params[0] = p.filamentDiameter[0];
+    params[1] = p.filamentDiameter[1];
+    params[2] = p.filamentDensity[0];
+    params[3] = p.filamentDensity[1];
+    params[4] = p.thirdMaterialValue[0];
+    params[5] = p.thirdMaterialValue[1];
+    params[6] = p.bedWidth;
+    params[7] = p.bedDepth;
+    params[8] = p.bedHeight;
+    params[9] = p.nozzleDiameter;
+    printTime = p.printTime;
+    volume = p.materialVolume;
+    hasVolume = p.materialVolume > 0.0;
+    for (int i = 0; i < 2; ++i) {
+        used[i] = p.materialUsed[i];
+        cost[i] = p.materialCost[i];
+        currency[i] = p.currency[i];
+    }
+
+    if (!p.prepareLayersVBO(params[0], params[9], this)) {
+        p.clear();
+        emit loadResult(false, ParserResult());
+        return;
+    }
+    emit loadResult(true, collectResult());
+}

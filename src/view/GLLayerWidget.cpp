@@ -1,0 +1,780 @@
+#include "view/GLLayerWidget.h"
+
+#include "model/GLVBO.h"
+#include "scene/ModelManager.h"
+#include "preview/GcodeModel.h"
+#include "preview/PreviewFigures.h"
+#include "standard/DisplayScale.h"
+#include "standard/WidgetUtility.h"
+#include "view/DrawFunctions.h"
+#include "view/GLTextItem.h"
+#include "view/TextUtility.h"
+#include "view/Texture2D.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <GL/glu.h>
+
+namespace {
+enum TextureIndex
+{
+    TexHome,
+    TexLeft,
+    TexRight,
+    TexTop,
+    Tex3D,
+    Tex2D,
+    TexPlate,
+    TexCloseHover,
+    TexClose
+};
+const char *const kTexturePaths[9] = {":/ui/res/ui/home.png", ":/ui/res/ui/zuo.png",  ":/ui/res/ui/you.png",
+                                      ":/ui/res/ui/shang.png", ":/ui/res/ui/3d.png", ":/ui/res/ui/2d.png",
+                                      ":/ui/Quorvel-transparent.png", ":/ui/upload-close.png",
+                                      ":/ui/upload-close2.png"};
+enum TextItemIndex
+{
+    ItemTime,
+    ItemFilament,
+    ItemRightFilament,
+    ItemPreparing,
+    ItemPrice,
+    ItemShortcuts,
+    ItemRotate,
+    ItemPan,
+    ItemZoom,
+    ItemCount
+};
+constexpr int kAlignCentre = 132;
+constexpr int kAlignLeftMiddle = 129;
+} // namespace
+
+GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
+{
+    if (parent)
+        setFont(parent->font());
+    largeFont = font();
+    largeFont.setPointSize(25);
+    smallFont = font();
+    smallFont.setPointSize(11);
+    textUtility = std::make_unique<TextUtility>();
+    for (auto &t : textures)
+        t = std::make_unique<Texture2D>();
+    ModelManager *scene = ModelManager::GetInstance();
+    gcodeModel = scene->gcodeModel;
+    const Config &config = scene->config;
+    shortcutPanelShown = config.show_tips;
+    if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
+        const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
+        plateWidth = printer.machine_width;
+        plateDepth = printer.machine_depth;
+        plateHeight = printer.machine_height;
+    }
+    const char *const texts[ItemCount] = {QT_TRANSLATE_NOOP("QOpenGLWidget", "Time: "),           QT_TRANSLATE_NOOP("QOpenGLWidget", "Filament: "),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Right Filament: "), QT_TRANSLATE_NOOP("QOpenGLWidget", "Preparing Slice Preview..."),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Estimated Price: "), QT_TRANSLATE_NOOP("QOpenGLWidget", "Shortcuts"),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Rotate View:"),     QT_TRANSLATE_NOOP("QOpenGLWidget", "Pan View:"),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Zoom View:")};
+    for (int i = 0; i < ItemCount; ++i) {
+        auto *item = new GLTextItem;
+        item->font = i == ItemPreparing ? &largeFont : &smallFont;
+        item->color = QColor(255, 255, 255, 255);
+        item->text = QCoreApplication::translate("QOpenGLWidget", texts[i]);
+        textItems.push_back(item);
+    }
+    connect(this, &GLLayerWidget::clickViewHome, this, &GLLayerWidget::onUILinkViewHome);
+    connect(this, &GLLayerWidget::clickViewLeft, this, &GLLayerWidget::onUILinkViewLeft);
+    connect(this, &GLLayerWidget::clickViewRight, this, &GLLayerWidget::onUILinkViewRight);
+    connect(this, &GLLayerWidget::clickViewTop, this, &GLLayerWidget::onUILinkViewTop);
+    connect(this, &GLLayerWidget::clickView2DMode, this, &GLLayerWidget::onUILinkView2D);
+    closeAction = new QAction(this);
+    closeAction->setObjectName("action_gllayer_close");
+    closeAction->setShortcuts({QKeySequence("Ctrl+W"), QKeySequence("Ctrl+Q"), QKeySequence("Esc")});
+    closeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(closeAction);
+    connect(closeAction, &QAction::triggered, this, &GLLayerWidget::onTriggerCloseForm);
+}
+
+GLLayerWidget::~GLLayerWidget()
+{
+    makeCurrent();
+    if (gcodeModel)
+        gcodeModel->parser.resetVBO();
+    for (auto &t : textures)
+        t->deleteGLObj();
+    doneCurrent();
+    for (GLTextItem *item : textItems)
+        delete item;
+    timer.stop();
+}
+
+void GLLayerWidget::updateViewSize()
+{
+    viewWidth = static_cast<int>(width() * MacDPIX);
+    viewHeight = static_cast<int>(height() * MacDPIY);
+}
+
+void GLLayerWidget::initializeGL()
+{
+    initializeOpenGLFunctions();
+    GLVBO::InitVBO();
+    updateViewSize();
+    const Config &config = ModelManager::GetInstance()->config;
+    camera.distance = config.preview_distance;
+    camera.panX = config.preview_pan_x;
+    camera.panY = config.preview_pan_y;
+    camera.pitch = config.preview_pitch;
+    camera.yaw = config.preview_yaw;
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearDepth(1.0);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    const GLfloat ambient[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(1, 1, 1, 1);
+    textUtility->Init(font(), 11, 50);
+    for (int i = 0; i < 9; ++i)
+        textures[i]->loadResource(QString::fromLatin1(kTexturePaths[i]));
+    timer.start(16, this);
+}
+
+void GLLayerWidget::resizeGL(int w, int h)
+{
+    viewWidth = static_cast<int>(w * MacDPIX);
+    viewHeight = static_cast<int>(h * MacDPIY);
+    setViewport(viewWidth, viewHeight, 1, 10000, camera.distance, false);
+}
+
+void GLLayerWidget::resizeEvent(QResizeEvent *event)
+{
+    QOpenGLWidget::resizeEvent(event);
+    updateViewSize();
+    update();
+}
+
+void GLLayerWidget::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+}
+
+bool GLLayerWidget::windowActive() const
+{
+    return window() && window()->isActiveWindow();
+}
+
+void GLLayerWidget::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != timer.timerId()) {
+        QOpenGLWidget::timerEvent(event);
+        return;
+    }
+    if (closeRequest) {
+        close();
+        return;
+    }
+    if (windowActive() || (loading && dataReady))
+        update();
+}
+
+void GLLayerWidget::outOfMemory()
+{
+    gcodeModel->parser.resetVBO();
+    gcodeModel->parser.clear();
+    closeRequest = true;
+    WidgetUtility::MessageWarning(this, QCoreApplication::translate("QOpenGLWidget", "Quorvel"), QCoreApplication::translate("QOpenGLWidget", "Memory not enough!"), QMessageBox::Ok);
+    emit triggerCloseForm();
+}
+
+void GLLayerWidget::paintGL()
+{
+    HideTextItems(textItems);
+    QPainter painter(this);
+    painter.beginNativePainting();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(1, 1, 1, 1);
+    BeginGL(viewWidth, viewHeight, camera.distance, false);
+    const GLfloat light0[4] = {-0.5f, -0.5f, 1.0f, 0.0f};
+    const GLfloat light2[4] = {0.0f, 0.5f, 0.5f, 0.0f};
+    const GLfloat specular[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    const GLfloat diffuse[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, light0);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT2, GL_POSITION, light2);
+    glLightfv(GL_LIGHT2, GL_SPECULAR, specular);
+    glLightfv(GL_LIGHT2, GL_DIFFUSE, diffuse);
+    glEnable(GL_LIGHT2);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glCullFace(GL_BACK);
+    bool completed = false;
+    bool refused = false;
+    if (loading) {
+        paintLoading();
+        if (dataReady) {
+            bool abort = false;
+            if (gcodeModel->parser.generateLayersVBO(abort)) {
+                loading = false;
+                completed = true;
+            }
+            refused = abort;
+        }
+    } else {
+        if (draw2D)
+            paint2D();
+        else
+            paint3D();
+        paintButtons();
+        if (shortcutPanelShown)
+            paintShortcutPanel();
+        paintInformationPanel();
+    }
+    glPopAttrib();
+    painter.endNativePainting();
+    PaintTextItems(painter, textItems);
+    if (refused) {
+        // The driver could not hold the buffers: say so and close.
+        QMetaObject::invokeMethod(this, [this] { outOfMemory(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (completed)
+        emit triggerUpdateUI();
+}
+
+void GLLayerWidget::paintLoading()
+{
+    glDisable(GL_LIGHTING);
+    loadingProgress += 0.01f;
+    if (loadingProgress > 1.0f)
+        loadingProgress -= 1.0f;
+    const float boxW = 0.8f * viewWidth, boxH = 0.2f * viewHeight;
+    const float boxX = (viewWidth - boxW) / 2.0f, boxY = (viewHeight - boxH) / 2.0f;
+    glEnable(GL_BLEND);
+    drawProgressView(loadingProgress, viewWidth, viewHeight, boxX, boxY, boxW, boxH);
+    glDisable(GL_BLEND);
+    GLTextItem *item = textItems[ItemPreparing];
+    item->text = QCoreApplication::translate("QOpenGLWidget", "Preparing Print Preview...");
+    item->inRect = true;
+    item->alignment = kAlignCentre;
+    item->rect = QRect(QPoint(int(boxX), int(boxY)),
+                       QPoint(int(boxX) + int(boxW) - 1, int(boxY) + int(0.4f * boxH) - 1));
+    item->visible = true;
+}
+
+void GLLayerWidget::paint2D()
+{
+    animation.stop();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0, viewWidth, 0, viewHeight);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTranslatef(static_cast<float>(viewWidth / 2), static_cast<float>(viewHeight / 2), 0);
+    glPushMatrix();
+    glScalef(view2D.scale, view2D.scale, 1);
+    glTranslatef(view2D.panX, view2D.panY, 0);
+    drawBed2D(plateWidth, plateDepth, *textures[TexPlate], viewWidth, viewHeight);
+    drawBox2D(plateWidth, plateDepth, viewWidth, viewHeight);
+    drawGrid2D(plateWidth, plateDepth, 15, viewWidth, viewHeight);
+    glEnable(GL_COLOR_MATERIAL);
+    glLineWidth(1);
+    const float margin = static_cast<float>(10 * DPIX * MacDPIX);
+    if (plateWidth > 0 && plateDepth > 0) {
+        const float s2 = std::min((viewHeight - 2 * margin) / plateDepth, (viewWidth - 2 * margin) / plateWidth);
+        glTranslatef(-plateWidth * s2 / 2, -plateDepth * s2 / 2, 0);
+        glScalef(s2, s2, s2);
+        gcodeModel->parser.drawLayerAnimation(currentLayer, animationStep, true, hideTravel, showRetraction);
+    }
+    glPopMatrix();
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void GLLayerWidget::paint3D()
+{
+    float matrix[16];
+    glPushMatrix();
+    if (!animation.idle() && animation.apply(camera, matrix)) {
+        glMultMatrixf(matrix);
+    } else {
+        glTranslatef(camera.panX, camera.panY, -camera.distance);
+        glRotatef(camera.pitch, 1, 0, 0);
+        glRotatef(camera.yaw, 0, 0, 1);
+    }
+    glDisable(GL_LIGHTING);
+    drawGrid(plateWidth, plateDepth, plateHeight, 15);
+    glEnable(GL_DEPTH_TEST);
+    drawAxis(plateWidth, plateDepth, 50);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glEnable(GL_COLOR_MATERIAL);
+    glLineWidth(1);
+    glPushMatrix();
+    glTranslatef(-plateWidth / 2, -plateDepth / 2, 0);
+    if (!onlyCurrentLayer && currentLayer > 0)
+        gcodeModel->parser.drawLayers(currentLayer - 1, false, hideTravel, showRetraction);
+    gcodeModel->parser.drawLayerAnimation(currentLayer, animationStep, false, hideTravel, showRetraction);
+    glPopMatrix();
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawBox(plateWidth, plateDepth, plateHeight);
+    glPopMatrix();
+}
+
+bool GLLayerWidget::hovered(const Texture2D &texture) const
+{
+    return windowActive() && lastX >= 0 && texture.hitTest(lastX, viewHeight - lastY);
+}
+
+void GLLayerWidget::paintButtons()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0, viewWidth, 0, viewHeight);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    const float ix = static_cast<float>(32 * DPIX * MacDPIX), iy = static_cast<float>(32 * DPIY * MacDPIY);
+    const float W = static_cast<float>(viewWidth), H = static_cast<float>(viewHeight);
+    struct Place
+    {
+        int texture;
+        float x, y;
+        bool dimIn2D;
+    } places[] = {{TexHome, W - 3 * ix, H - 2 * iy, false},
+                  {TexLeft, W - 4 * ix, H - 2 * iy, true},
+                  {TexRight, W - 2 * ix, H - 2 * iy, true},
+                  {TexTop, W - 3 * ix, H - iy, true},
+                  {draw2D ? Tex2D : Tex3D, W - 3 * ix, H - 3.5f * iy, false}};
+    for (const Place &p : places) {
+        Texture2D &t = *textures[p.texture];
+        t.setLocation(p.x, p.y);
+        t.setRenderSize(static_cast<int>(ix), static_cast<int>(iy));
+        if (p.texture == Tex2D || p.texture == Tex3D) {
+            // Both images share one place, so clicks test either.
+            textures[Tex3D]->setLocation(p.x, p.y);
+            textures[Tex3D]->setRenderSize(static_cast<int>(ix), static_cast<int>(iy));
+        }
+        const bool lit = hovered(t) && !(draw2D && p.dimIn2D);
+        t.render(0, 0, lit ? 0.95f : 0.4f);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void GLLayerWidget::paintShortcutPanel()
+{
+    const Config &config = ModelManager::GetInstance()->config;
+    GLTextItem *rotate = textItems[ItemRotate], *pan = textItems[ItemPan], *zoom = textItems[ItemZoom];
+    GLTextItem *title = textItems[ItemShortcuts];
+    rotate->text = QCoreApplication::translate("QOpenGLWidget", "Rotate View:") + " " + convertShortcutToTr(config.rotate_modifier, config.rotate_button, -1);
+    pan->text = QCoreApplication::translate("QOpenGLWidget", "Pan View:") + " " + convertShortcutToTr(config.pan_modifier, config.pan_button, -1);
+    zoom->text = QCoreApplication::translate("QOpenGLWidget", "Zoom View: Wheel") + " / " + convertShortcutToTr(config.zoom_modifier, config.zoom_button, -1);
+    QPaintDevice *device = this;
+    const int widest = std::max({textUtility->GetTextWidth(pan->text, device),
+                                 textUtility->GetTextWidth(rotate->text, device),
+                                 textUtility->GetTextWidth(zoom->text, device)});
+    const double w = widest + 2 * 20 * DPIX - 10 * DPIX;
+    const int hTitle = textUtility->GetTextHeight(title->text, device);
+    const int hLine = textUtility->GetTextHeight(pan->text, device);
+    double h = hTitle + 10 * DPIY + hLine + hLine + 2 * 6 * DPIY + 10 * DPIY;
+    if (!draw2D)
+        h += hLine + 6 * DPIY;
+    drawPanel(static_cast<int>(10 * DPIX * MacDPIX), static_cast<int>(viewHeight - h * MacDPIY - 10 * DPIY * MacDPIY),
+              static_cast<int>(w * MacDPIX), static_cast<int>(h * MacDPIY), viewWidth, viewHeight, 0.3f);
+    const int x = static_cast<int>(20 * DPIX);
+    double y = height() - h;
+    title->inRect = false;
+    title->pos = QPoint(x, static_cast<int>(y + hTitle));
+    title->visible = true;
+    y += hTitle + 6 * DPIY;
+    std::vector<GLTextItem *> lines;
+    if (!draw2D)
+        lines.push_back(rotate);
+    lines.push_back(pan);
+    for (GLTextItem *line : lines) {
+        line->inRect = false;
+        line->pos = QPoint(x, static_cast<int>(y + hLine));
+        line->visible = true;
+        y += hLine + 6 * DPIY;
+    }
+    zoom->inRect = false;
+    zoom->pos = QPoint(x, static_cast<int>(y + hLine));
+    zoom->visible = true;
+
+    // The close button in the panel's upper-right corner.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0, viewWidth, 0, viewHeight);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    const float bw = static_cast<float>(12 * DPIX * MacDPIX), bh = static_cast<float>(12 * DPIY * MacDPIY);
+    const float inset = static_cast<float>(10 * DPIX * MacDPIX);
+    const float panelRight = static_cast<float>(10 * DPIX * MacDPIX + w * MacDPIX);
+    const float panelTop = static_cast<float>(10 * DPIY * MacDPIY + h * MacDPIY);
+    for (int t : {TexCloseHover, TexClose}) {
+        textures[t]->setLocation(panelRight - inset - bw, panelTop - inset - bh);
+        textures[t]->setRenderSize(static_cast<int>(bw), static_cast<int>(bh));
+    }
+    if (hovered(*textures[TexCloseHover]))
+        textures[TexCloseHover]->render(0, 0, 0.95f);
+    else
+        textures[TexClose]->render(0, 0, 0.6f);
+    glEnable(GL_DEPTH_TEST);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void GLLayerWidget::paintInformationPanel()
+{
+    const PreviewPanelLines lines = previewPanelLines(figures);
+    const std::pair<int, const QString *> rows[] = {{ItemTime, &lines.time},
+                                                    {ItemFilament, &lines.filament},
+                                                    {ItemRightFilament, &lines.rightFilament},
+                                                    {ItemPrice, &lines.price}};
+    if (lines.rows() == 0)
+        return;
+    int widest = 0;
+    for (const auto &row : rows)
+        if (!row.second->isEmpty())
+            widest = std::max(widest, textUtility->GetTextWidth(*row.second, this));
+    const double rowHeight = 32.5 * DPIY;
+    const double w = widest + 2 * 20 * DPIX - 10 * DPIX;
+    const double h = lines.rows() * rowHeight;
+    drawPanel(static_cast<int>(10 * DPIX * MacDPIX), static_cast<int>(10 * DPIY * MacDPIY),
+              static_cast<int>(w * MacDPIX), static_cast<int>(h * MacDPIY), viewWidth, viewHeight, 0.3f);
+    double top = 10 * DPIY;
+    for (const auto &row : rows) {
+        if (row.second->isEmpty())
+            continue;
+        GLTextItem *item = textItems[static_cast<std::size_t>(row.first)];
+        item->text = *row.second;
+        item->inRect = true;
+        item->alignment = kAlignLeftMiddle;
+        const int x = static_cast<int>(20 * DPIX);
+        item->rect = QRect(x, static_cast<int>(top), static_cast<int>(w), static_cast<int>(rowHeight));
+        item->visible = true;
+        top += rowHeight;
+    }
+}
+
+QPoint GLLayerWidget::buttonCentre(int button) const
+{
+    static const int textureOf[ButtonCount] = {TexHome, TexLeft, TexRight, TexTop, Tex3D, TexCloseHover};
+    const Texture2D &t = *textures[textureOf[button]];
+    const QPointF corner = t.getPos();
+    const QSize size = t.getSize();
+    const double wx = corner.x() + size.width() / 2.0;
+    const double wy = corner.y() + size.height() / 2.0;
+    return QPoint(static_cast<int>(wx / MacDPIX), static_cast<int>((viewHeight - wy) / MacDPIY));
+}
+
+// Camera and input ---------------------------------------------------------
+
+void GLLayerWidget::startPreset(int preset)
+{
+    if (animation.start(preset, camera))
+        update();
+}
+
+void GLLayerWidget::SetViewNormal() { startPreset(LayerPresetHome); }
+void GLLayerWidget::SetViewTop() { startPreset(LayerPresetTop); }
+void GLLayerWidget::SetViewFront() { startPreset(LayerPresetFront); }
+void GLLayerWidget::SetViewBack() { startPreset(LayerPresetBack); }
+void GLLayerWidget::SetViewRight() { startPreset(LayerPresetRight); }
+void GLLayerWidget::SetViewLeft() { startPreset(LayerPresetLeft); }
+
+void GLLayerWidget::onUILinkViewHome()
+{
+    if (draw2D) {
+        view2D = LayerView2D();
+        update();
+    } else {
+        SetViewNormal();
+    }
+}
+
+void GLLayerWidget::onUILinkViewTop()
+{
+    if (!draw2D)
+        SetViewTop();
+}
+
+void GLLayerWidget::onUILinkViewLeft()
+{
+    if (!draw2D)
+        startPreset(nextSideView(animation.preset(), true));
+}
+
+void GLLayerWidget::onUILinkViewRight()
+{
+    if (!draw2D)
+        startPreset(nextSideView(animation.preset(), false));
+}
+
+void GLLayerWidget::onUILinkView2D()
+{
+    if (!animation.idle())
+        return;
+    draw2D = !draw2D;
+    emit triggerViewMode(draw2D);
+    update();
+}
+
+void GLLayerWidget::onTriggerCloseForm()
+{
+    emit triggerCloseForm();
+}
+
+MouseScale GLLayerWidget::mouseScale() const
+{
+    MouseScale s;
+    s.dpiX = DPIX;
+    s.dpiY = DPIY;
+    s.macX = MacDPIX;
+    s.macY = MacDPIY;
+    return s;
+}
+
+void GLLayerWidget::processRotateView(float dx, float dy)
+{
+    rotateView(camera, view2D, draw2D, dx, dy, mouseScale());
+}
+
+void GLLayerWidget::processPanView(float dx, float dy)
+{
+    panView(camera, view2D, draw2D, dx, dy, mouseScale());
+}
+
+void GLLayerWidget::processZoomView(float dx, float)
+{
+    zoomView(camera, view2D, draw2D, dx, mouseScale());
+}
+
+bool GLLayerWidget::processShortcus(int button, float dx, float dy)
+{
+    const Config &c = ModelManager::GetInstance()->config;
+    switch (matchBinding(button, keys, {c.rotate_modifier, c.rotate_button}, {c.pan_modifier, c.pan_button},
+                         {c.zoom_modifier, c.zoom_button})) {
+    case DragAction::Rotate:
+        processRotateView(dx, dy);
+        return true;
+    case DragAction::Pan:
+        processPanView(dx, dy);
+        return true;
+    case DragAction::Zoom:
+        processZoomView(dx, dy);
+        return true;
+    default:
+        return false;
+    }
+}
+
+QPoint GLLayerWidget::devicePosition(const QPointF &pos) const
+{
+    return QPoint(qRound(pos.x() * MacDPIX), qRound(pos.y() * MacDPIY));
+}
+
+void GLLayerWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = devicePosition(event->localPos());
+    const float dx = static_cast<float>(p.x() - lastX), dy = static_cast<float>(p.y() - lastY);
+    if (leftHeld) {
+        if (!processShortcus(0, dx, dy))
+            processRotateView(dx, dy);
+    } else if (rightHeld) {
+        if (!processShortcus(2, dx, dy))
+            processRotateView(dx, dy);
+    } else if (middleHeld) {
+        if (!processShortcus(1, dx, dy))
+            processPanView(dx, dy);
+    } else {
+        std::fill(std::begin(pressed), std::end(pressed), false);
+    }
+    lastX = p.x();
+    lastY = p.y();
+    update();
+}
+
+void GLLayerWidget::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = devicePosition(event->localPos());
+    if (event->button() == Qt::LeftButton) {
+        lastX = pressX = p.x();
+        lastY = pressY = p.y();
+        leftHeld = true;
+        rightHeld = middleHeld = false;
+        if (windowActive()) {
+            const int y = viewHeight - p.y();
+            pressed[ButtonHome] = textures[TexHome]->hitTest(p.x(), y);
+            pressed[ButtonLeft] = textures[TexLeft]->hitTest(p.x(), y);
+            pressed[ButtonRight] = textures[TexRight]->hitTest(p.x(), y);
+            pressed[ButtonTop] = textures[TexTop]->hitTest(p.x(), y);
+            pressed[Button2D] = textures[Tex3D]->hitTest(p.x(), y);
+            pressed[ButtonClose] = shortcutPanelShown && textures[TexCloseHover]->hitTest(p.x(), y);
+        }
+    } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        lastX = p.x();
+        lastY = p.y();
+        rightHeld = event->button() == Qt::RightButton;
+        middleHeld = !rightHeld;
+        leftHeld = false;
+        std::fill(std::begin(pressed), std::end(pressed), false);
+    }
+}
+
+void GLLayerWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint p = devicePosition(event->localPos());
+    auto clearAll = [this] {
+        leftHeld = rightHeld = middleHeld = false;
+        std::fill(std::begin(pressed), std::end(pressed), false);
+    };
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        if (leftHeld || rightHeld || middleHeld) {
+            lastX = p.x();
+            lastY = p.y();
+        }
+        clearAll();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    int clicked = -1;
+    if (leftHeld) {
+        lastX = p.x();
+        lastY = p.y();
+        if (isClick(pressX, pressY, p.x(), p.y(), mouseScale()) && windowActive())
+            for (int b = 0; b < ButtonCount && clicked < 0; ++b)
+                if (pressed[b])
+                    clicked = b;
+    } else if (rightHeld || middleHeld) {
+        lastX = p.x();
+        lastY = p.y();
+    }
+    clearAll();
+    if (loading || clicked < 0)
+        return;
+    switch (clicked) {
+    case ButtonHome:
+        emit clickViewHome();
+        break;
+    case ButtonLeft:
+        emit clickViewLeft();
+        break;
+    case ButtonRight:
+        emit clickViewRight();
+        break;
+    case ButtonTop:
+        emit clickViewTop();
+        break;
+    case Button2D:
+        emit clickView2DMode();
+        break;
+    default:
+        shortcutPanelShown = false;
+        update();
+        break;
+    }
+}
+
+void GLLayerWidget::wheelEvent(QWheelEvent *event)
+{
+    wheelView(camera, view2D, draw2D, event->angleDelta().y(), keys.shift);
+    update();
+}
+
+void GLLayerWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat())
+        return;
+    switch (event->key()) {
+    case Qt::Key_Shift:
+        keys.shift = true;
+        break;
+    case Qt::Key_Control:
+        keys.ctrl = true;
+        break;
+    case Qt::Key_Alt:
+        keys.alt = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void GLLayerWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!loading) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+            emit triggerLayerChangeDelta(1);
+            return;
+        case Qt::Key_Down:
+            emit triggerLayerChangeDelta(-1);
+            return;
+        case Qt::Key_Right:
+            emit triggerAnimationChangeDelta(1);
+            return;
+        case Qt::Key_Left:
+            emit triggerAnimationChangeDelta(-1);
+            return;
+        default:
+            break;
+        }
+    }
+    if (event->isAutoRepeat())
+        return;
+    switch (event->key()) {
+    case Qt::Key_Shift:
+        keys.shift = false;
+        break;
+    case Qt::Key_Control:
+        keys.ctrl = false;
+        break;
+    case Qt::Key_Alt:
+        keys.alt = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void GLLayerWidget::leaveEvent(QEvent *event)
+{
+    leftHeld = rightHeld = middleHeld = false;
+    std::fill(std::begin(pressed), std::end(pressed), false);
+    lastX = lastY = -1;
+    QOpenGLWidget::leaveEvent(event);
+}

@@ -1,0 +1,343 @@
+// The print preview on a 20 mm cube sliced by the engine at the plate
+// centre, driven through its real widgets: loading, the controls, the key
+// steps, the 2-D plan view, the top preset and closing during a load.
+#include "dialogs/PrintPreviewForm.h"
+#include "scene/ModelManager.h"
+#include "preview/GcodeModel.h"
+#include "view/GLLayerWidget.h"
+
+#include "../slice/SliceRunFixtures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+
+#include "model/GLVBO.h"
+
+#include <GL/gl.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+void warmUpDriver();
+bool makeActive(QWidget *window);
+bool reddish(const QColor &c);
+using namespace slicerun;
+
+constexpr float kPlate = 120.0f;
+
+// Closes every modal box that appears while the test waits, remembering
+// their texts.
+class BoxCloser : public QObject
+{
+public:
+    QStringList texts;
+    BoxCloser()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer.start(20);
+    }
+
+private:
+    QTimer timer;
+};
+
+class PreviewDialog : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        warmUpDriver();
+        dir = new QTemporaryDir;
+        cubeFile = dir->filePath("cube.gcode");
+        ModelManager *scene = ModelManager::GetInstance();
+        scene->config = runConfig();
+        SliceGeneratorNew generator;
+        generator.AttachGeneralConfig(&scene->config);
+        auto cube = boxOnPlate(0, 0, 20, 20, "cube.stl");
+        FakeWindow window;
+        sliced = runOnWorker(generator, {cube.get()}, cubeFile, window);
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sliced);
+        scene = ModelManager::GetInstance();
+        scene->printFilePath = cubeFile;
+        scene->gcodeModel->reload = true;
+    }
+
+    std::unique_ptr<PrintPreviewForm> openDialog()
+    {
+        auto form = std::make_unique<PrintPreviewForm>(true);
+        form->resize(1000, 700);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+
+    template <typename T>
+    static T *child(PrintPreviewForm &form, const char *name)
+    {
+        return form.findChild<T *>(name);
+    }
+
+    static bool waitLoaded(PrintPreviewForm &form)
+    {
+        return QTest::qWaitFor([&] { return child<QScrollBar>(form, "scrollbar_animation")->isEnabled(); }, 60000);
+    }
+
+    static QImage frame(GLLayerWidget *view)
+    {
+        view->update();
+        QTest::qWait(50);
+        return view->grabFramebuffer();
+    }
+
+    static QTemporaryDir *dir;
+    static QString cubeFile;
+    static bool sliced;
+    ModelManager *scene = nullptr;
+};
+
+QTemporaryDir *PreviewDialog::dir = nullptr;
+QString PreviewDialog::cubeFile;
+bool PreviewDialog::sliced = false;
+
+// Mesa keeps two small blocks from its first draw for the life of the
+// process, out of the leak checker's reach: one draw with it paused.
+void warmUpDriver()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (context.create() && context.makeCurrent(&surface)) {
+        QOpenGLFramebufferObject fbo(4, 4);
+        fbo.bind();
+        const float point[3] = {0, 0, 0};
+        GLVBO::directRender(GL_POINTS, point, nullptr, 1, 0, 1);
+        context.functions()->glFinish();
+        context.doneCurrent();
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+}
+
+// The gl tests share one X server and run in parallel, so another test's
+// window can take the input focus at any moment; make ours the active one.
+bool makeActive(QWidget *window)
+{
+    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QTest::qWait(20);
+    }
+    return window->isActiveWindow();
+}
+
+bool reddish(const QColor &c)
+{
+    return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+}
+} // namespace
+
+TEST_F(PreviewDialog, LoadsEnablesTheControlsOnceAndStepsWithKeys)
+{
+    auto form = openDialog();
+    GLLayerWidget *view = form->layerView();
+    QSignalSpy updates(view, &GLLayerWidget::triggerUpdateUI);
+    QSignalSpy layerKeys(view, &GLLayerWidget::triggerLayerChangeDelta);
+    auto *layerBar = child<QScrollBar>(*form, "scrollbar_layer");
+    auto *stepBar = child<QScrollBar>(*form, "scrollbar_animation");
+    auto *combo = child<QComboBox>(*form, "combo_rendermode");
+    EXPECT_FALSE(layerBar->isEnabled());
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(*form, "check_move")->isEnabled());
+    EXPECT_EQ(combo->currentText(), "Extruder Color");
+
+    // While loading: the red bar, and the arrow keys do nothing.
+    const QImage loadingFrame = frame(view);
+    const int W = loadingFrame.width(), H = loadingFrame.height();
+    const QColor barStart = loadingFrame.pixelColor(int(0.1 * W + 0.05 * 0.8 * W) + 2, H / 2);
+    EXPECT_TRUE(reddish(barStart)) << barStart.name().toStdString();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(layerKeys.count(), 0);
+
+    ASSERT_TRUE(waitLoaded(*form));
+    QTest::qWait(200);
+    EXPECT_EQ(updates.count(), 1);
+    const int layers = static_cast<int>(scene->gcodeModel->parser.layers.size());
+    ASSERT_GT(layers, 100); // 20 mm at 0.1 mm
+    EXPECT_EQ(layerBar->minimum(), 0);
+    EXPECT_EQ(layerBar->maximum(), layers - 1);
+    EXPECT_EQ(layerBar->value(), layers - 1);
+    EXPECT_EQ(child<QLabel>(*form, "label_layers")->text(), QString::number(layers - 1));
+    EXPECT_EQ(child<QLabel>(*form, "label_current_layer")->text(), QString::number(layers - 1));
+    const int steps = scene->gcodeModel->parser.layers.back()->stepCount;
+    EXPECT_EQ(stepBar->maximum(), steps - 1);
+    EXPECT_EQ(stepBar->value(), steps - 1);
+    EXPECT_FALSE(scene->gcodeModel->reload);
+
+    // Up at the top layer is out of range and ignored; Down steps.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(layerBar->value(), layers - 1);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(layerBar->value(), layers - 2);
+    EXPECT_EQ(view->currentLayer, layers - 2);
+    EXPECT_EQ(child<QLabel>(*form, "label_current_layer")->text(), QString::number(layers - 2));
+    const int steps2 = scene->gcodeModel->parser.layers[static_cast<std::size_t>(layers - 2)]->stepCount;
+    EXPECT_EQ(stepBar->value(), steps2 - 1);
+    QTest::keyClick(view, Qt::Key_Right); // at the last step: ignored
+    EXPECT_EQ(stepBar->value(), steps2 - 1);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(stepBar->value(), steps2 - 2);
+    EXPECT_EQ(view->animationStep, steps2 - 2);
+
+    // The switches reach the view.
+    QTest::mouseClick(child<QCheckBox>(*form, "check_move"), Qt::LeftButton);
+    EXPECT_FALSE(view->hideTravel);
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(scene->gcodeModel->parser.renderMode, 0);
+}
+
+TEST_F(PreviewDialog, PlanViewShowsTheSquareWhereTheScaleSaysAndTopPresetShowsTheColour)
+{
+    auto form = openDialog();
+    GLLayerWidget *view = form->layerView();
+    ASSERT_TRUE(waitLoaded(*form));
+
+    // Top preset: the cube's top in the extruder colour's hue.
+    view->SetViewTop();
+    QTest::qWait(1200);
+    QImage top = frame(view);
+    const QColor centre = top.pixelColor(top.width() / 2, top.height() / 2);
+    const std::vector<Vector3D<int>> colours = scene->config.getExtruderColors();
+    ASSERT_FALSE(colours.empty());
+    const QColor material(colours[0].x, colours[0].y, colours[0].z);
+    if (material.hue() >= 0) {
+        EXPECT_LE(std::abs(centre.hue() - material.hue()), 12)
+            << centre.name().toStdString() << " vs " << material.name().toStdString();
+    }
+    EXPECT_NE(centre, QColor(255, 255, 255));
+
+    // The 2-D button.
+    QSignalSpy modes(view, &GLLayerWidget::triggerViewMode);
+    const QPoint button = view->buttonCentre(GLLayerWidget::Button2D);
+    ASSERT_TRUE(makeActive(form.get()));
+    QTest::mouseMove(view, button);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, button);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, button);
+    ASSERT_EQ(modes.count(), 1);
+    EXPECT_TRUE(view->draw2D);
+    EXPECT_TRUE(form->windowTitle().contains(" (2D) - "));
+
+    const QImage plan = frame(view);
+    const int W = plan.width(), H = plan.height();
+    const double s2 = std::min((H - 20.0) / kPlate, (W - 20.0) / kPlate);
+    // The cube spans 50..70 mm of the plate; the plan view centres the plate.
+    const double left = W / 2.0 + (50.0 - kPlate / 2) * s2, right = W / 2.0 + (70.0 - kPlate / 2) * s2;
+    const double bottom = H / 2.0 + (50.0 - kPlate / 2) * s2, topEdge = H / 2.0 + (70.0 - kPlate / 2) * s2;
+    auto pixel = [&](double x, double yUp) { return plan.pixelColor(int(x), H - 1 - int(yUp)); };
+    // Paths are red (walls) or blue (travel); the grid is grey and the axes
+    // cross the plate's middle, so the row a quarter up the square is used.
+    auto bluish = [](const QColor &c) { return c.blue() > c.red() + 60 && c.blue() > c.green() + 60; };
+    auto isPath = [&](const QColor &c) { return reddish(c) || bluish(c); };
+    const double midY = bottom + (topEdge - bottom) / 4;
+    int firstLeft = -1;
+    for (int x = int(left) - 15; x < int(left) + 15; ++x)
+        if (isPath(pixel(x, midY))) {
+            firstLeft = x;
+            break;
+        }
+    EXPECT_NEAR(firstLeft, left, 2.0);
+    int lastRight = -1;
+    for (int x = int(right) + 15; x > int(right) - 15; --x)
+        if (isPath(pixel(x, midY))) {
+            lastRight = x;
+            break;
+        }
+    EXPECT_NEAR(lastRight, right, 2.0);
+    EXPECT_TRUE(isPath(pixel(left + 3, midY))) << pixel(left + 3, midY).name().toStdString();
+    EXPECT_FALSE(isPath(pixel(left - 6, midY)));
+    EXPECT_FALSE(isPath(pixel(right + 6, midY)));
+    EXPECT_FALSE(isPath(pixel(left + (right - left) / 4, topEdge + 6)));
+}
+
+TEST_F(PreviewDialog, ClosingDuringALoadReturnsAndClearsTheData)
+{
+    QElapsedTimer clock;
+    {
+        auto form = openDialog();
+        QTest::qWait(300); // the loader has started and sleeps
+        clock.start();
+        form->close();
+    }
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(scene->gcodeModel->parser.layers.empty());
+    EXPECT_TRUE(scene->gcodeModel->reload);
+
+    // A complete load and close gives every buffer back and asks for a reload.
+    {
+        auto form = openDialog();
+        ASSERT_TRUE(waitLoaded(*form));
+        EXPECT_FALSE(scene->gcodeModel->parser.layers.front()->blockVBOs.empty());
+    }
+    EXPECT_TRUE(scene->gcodeModel->parser.layers.empty());
+    EXPECT_TRUE(scene->gcodeModel->reload);
+}
+
+TEST_F(PreviewDialog, AMissingOrUnreadableFileClosesTheDialogWithAMessage)
+{
+    const QString fifo = dir->filePath("pipe.gcode");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    struct Case
+    {
+        QString path;
+        const char *message;
+    } cases[] = {{dir->filePath("gone.gcode"), "File not exist."},
+                 {fifo, "Cannot open print file: Access is denied."},
+                 {dir->path(), "Cannot open print file: Access is denied."}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        scene->printFilePath = c.path;
+        scene->gcodeModel->reload = true;
+        BoxCloser closer;
+        auto form = openDialog();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000));
+        EXPECT_EQ(closer.texts, QStringList{c.message});
+    }
+}

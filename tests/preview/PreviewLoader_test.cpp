@@ -1,0 +1,157 @@
+// The preview's loader on its own thread: how it answers a missing, an
+// unreadable or a blocking file, a stop, and what the file's own figures
+// change in the result.
+#include "preview/GcodeParser.h"
+#include "preview/ModelVBOLoadThread.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+const char *const kSquare = ";LAYER:0\n"
+                            "G0 X0 Y0 Z0.1\n"
+                            ";TYPE:WALL-OUTER\n"
+                            "G1 X10 Y0 E1\n"
+                            "G1 X10 Y10 E2\n"
+                            ";LAYER:1\n"
+                            "G0 X0 Y0 Z0.2\n"
+                            "G1 X10 Y0 E3\n";
+
+struct LoadRun
+{
+    bool finished = false;
+    bool result = false;
+    ParserResult info;
+    QStringList messages;
+    QList<QMessageBox::StandardButtons> buttons;
+    qint64 elapsedMs = 0;
+};
+
+const float kParams[10] = {1.75f, 1.75f, 1300, 1300, 100, 100, 120, 120, 150, 0.4f};
+
+LoadRun runLoader(GcodeParser &parser, const QString &path, bool stopAtOnce = false)
+{
+    ModelVBOLoadThread loader;
+    QSignalSpy results(&loader, &ModelVBOLoadThread::loadResult);
+    QSignalSpy messages(&loader, &ModelVBOLoadThread::triggerMessageBox);
+    loader.setTarget(&parser, {Vector3D<int>(255, 0, 0)});
+    loader.SetParams(path, kParams[0], kParams[1], kParams[2], kParams[3], kParams[4], kParams[5], kParams[6],
+                     kParams[7], kParams[8], kParams[9]);
+    QElapsedTimer clock;
+    clock.start();
+    loader.start();
+    if (stopAtOnce)
+        loader.onThreadStop();
+    LoadRun run;
+    run.finished = loader.wait(20000);
+    run.elapsedMs = clock.elapsed();
+    QCoreApplication::processEvents();
+    if (results.count() == 1) {
+        run.result = results[0][0].toBool();
+        run.info = results[0][1].value<ParserResult>();
+    }
+    for (const auto &m : messages) {
+        run.messages << m[0].toString();
+        run.buttons << m[2].value<QMessageBox::StandardButtons>();
+    }
+    return run;
+}
+
+QString write(const QTemporaryDir &dir, const char *name, const QByteArray &bytes)
+{
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+} // namespace
+
+TEST(PreviewLoader, FailuresAreToldWithTheYesButton)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    struct Case
+    {
+        const char *name;
+        QString path;
+        const char *message;
+    } cases[] = {
+        {"missing", dir.filePath("gone.gcode"), "File not exist."},
+        {"a folder", dir.path(), "Cannot open print file: Access is denied."},
+        {"a FIFO, answered without blocking", fifo, "Cannot open print file: Access is denied."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GcodeParser parser;
+        const LoadRun run = runLoader(parser, c.path);
+        ASSERT_TRUE(run.finished);
+        EXPECT_LT(run.elapsedMs, 1000);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.messages, QStringList{c.message});
+        ASSERT_EQ(run.buttons.size(), 1);
+        EXPECT_EQ(run.buttons[0], QMessageBox::StandardButtons(QMessageBox::Yes));
+    }
+}
+
+TEST(PreviewLoader, AStopBeforeReadingEndsAtOnceWithoutAMessage)
+{
+    QTemporaryDir dir;
+    const QString path = write(dir, "square.gcode", kSquare);
+    GcodeParser parser;
+    const LoadRun run = runLoader(parser, path, true);
+    ASSERT_TRUE(run.finished);
+    EXPECT_LT(run.elapsedMs, 1000);
+    EXPECT_TRUE(run.messages.isEmpty());
+}
+
+TEST(PreviewLoader, TextFilesAreReadAndTheirFiguresReplaceTheDefaults)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *name;
+        QByteArray content;
+        float expected[10];
+        int printTime;
+    } cases[] = {
+        {"plain square keeps the defaults", kSquare, {1.75f, 1.75f, 1300, 1300, 100, 100, 120, 120, 150, 0.4f}, 0},
+        {"a TARVO head with another signature is text",
+         QByteArray("TARVO - PRINT") + QByteArray(16, 'x') + "\n" + kSquare,
+         {1.75f, 1.75f, 1300, 1300, 100, 100, 120, 120, 150, 0.4f},
+         0},
+        {"the file's own figures",
+         QByteArray("M5001 X200 Y150 Z100 D0.6\nM5003 T1 D2.85\nM5003 T2 D3\nM5005 T1 D1100\nM5005 T2 D1200\n"
+                    "M5004 T1 D40\nM5004 T2 D50\nM4001 F3600\n") +
+             kSquare,
+         {2.85f, 3, 1100, 1200, 40, 50, 200, 150, 100, 0.6f},
+         3600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GcodeParser parser;
+        const LoadRun run = runLoader(parser, write(dir, "file.gcode", c.content));
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.result);
+        EXPECT_TRUE(run.messages.isEmpty());
+        const float got[10] = {run.info.filamentDiameter1, run.info.filamentDiameter2, run.info.filamentDensity1,
+                               run.info.filamentDensity2,  run.info.thirdValue1,       run.info.thirdValue2,
+                               run.info.bedWidth,          run.info.bedDepth,          run.info.bedHeight,
+                               run.info.nozzleDiameter};
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FLOAT_EQ(got[i], c.expected[i]) << "field " << i + 1;
+        EXPECT_EQ(run.info.printTime, c.printTime);
+        EXPECT_EQ(parser.layers.size(), 2u);
+        ASSERT_FALSE(parser.layers.empty());
+        EXPECT_TRUE(parser.layers[0]->paths.empty()); // built into arrays
+        EXPECT_GT(parser.layers[0]->blockCounts[3], 0);
+        ASSERT_EQ(parser.extruderColors.size(), 1u);
+        EXPECT_FLOAT_EQ(parser.extruderColors[0].x, 0.8f);
+    }
+}
