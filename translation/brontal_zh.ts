@@ -221,6 +221,14 @@
         <source>Slice Completed, Saving Print File...</source>
         <translation>切片完成，正在保存打印文件...</translation>
     </message>
+    <message>
+        <source>The support templates are missing, so no pillar can be added.</source>
+        <translation>缺少支撑模板，无法添加支撑柱。</translation>
+    </message>
+    <message>
+        <source>This pillar cannot be built. Check that the pillar diameter is greater than zero and that the model is not scaled to nothing along an axis.</source>
+        <translation>无法生成此支撑柱。请确认支撑柱直径大于零，并且模型在任何轴向上的缩放都不为零。</translation>
+    </message>
 </context>
 <context>
     <name>GcodeParser</name>
@@ -431,6 +439,10 @@
         <source>Maxfit</source>
         <translation>最大化</translation>
     </message>
+    <message>
+        <source>The selection cannot be fitted to the printer.</source>
+        <translation>所选模型无法适配到打印机。</translation>
+    </message>
 </context>
 <context>
     <name>ModelAutoSupportTask</name>
@@ -544,6 +556,97 @@
     <message>
         <source>Layer height and first layer height must be greater than zero, please check slice settings.</source>
         <translation>层高和首层高度必须大于零，请检查切片设置。</translation>
+    </message>
+</context>
+<context>
+    <name>ModelSupportWidget</name>
+    <message>
+        <source>Support Structure</source>
+        <translation>支撑结构</translation>
+    </message>
+    <message>
+        <source>Clear Supports</source>
+        <translation>清除支撑</translation>
+    </message>
+    <message>
+        <source>Auto Supports</source>
+        <translation>自动支撑</translation>
+    </message>
+    <message>
+        <source>Create Auto Supports</source>
+        <translation>生成自动支撑</translation>
+    </message>
+    <message>
+        <source>Support Density:</source>
+        <translation>支撑密度：</translation>
+    </message>
+    <message>
+        <source>Touch Platform Only</source>
+        <translation>仅接触平台</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source>Ascending model</source>
+        <translation>抬升模型</translation>
+    </message>
+    <message>
+        <source>Auto generate sled</source>
+        <translation>自动生成底座</translation>
+    </message>
+    <message>
+        <source>Supports</source>
+        <translation>支撑</translation>
+    </message>
+    <message>
+        <source>Branch Length:</source>
+        <translation>分支长度：</translation>
+    </message>
+    <message>
+        <source>Contact Depth:</source>
+        <translation>接触深度：</translation>
+    </message>
+    <message>
+        <source>Overhang Angle:</source>
+        <translation>悬垂角度：</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> 毫米</translation>
+    </message>
+    <message>
+        <source> Deg</source>
+        <translation> 度</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>直径：</translation>
+    </message>
+    <message>
+        <source>Manual Supports</source>
+        <translation>手动支撑</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Display overhang</source>
+        <translation>显示悬垂</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Cannot save file: Access is denied.</source>
+        <translation>无法保存文件：拒绝访问。</translation>
+    </message>
+    <message>
+        <source>Make sure the disk is not full or write-protected and that the file is not currently in use.</source>
+        <translation>请确认磁盘未满、未被写保护，且文件当前未被占用。</translation>
     </message>
 </context>
 <context>

@@ -10,7 +10,9 @@
 #include "dialogs/Slicesettingwidget.h"
 #include "model/ModelRender.h"
 #include "model/PillarSupportManager.h"
+#include "scene/SelectionCommands.h"
 #include "standard/SliceRunFlag.h"
+#include "standard/WidgetUtility.h"
 #include "ui_MainWindow.h"
 #include "view/GLMainWidget.h"
 
@@ -130,6 +132,17 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     connect(glWidget, &GLMainWidget::signalSetModelListInfo, this, &MainWindow::onModelListInfoUpdate);
     connect(glWidget, &GLMainWidget::signalZSeamPosInfo, this, &MainWindow::onZSeamPosResult);
     connect(glWidget, &GLMainWidget::triggerDropFiles, this, &MainWindow::onUIDropFiles);
+    // Pillars added or removed by hand change the scene: Save and Preview
+    // wait for a new slice. The workspace reports from its frame, so the
+    // refresh runs afterwards.
+    auto refreshLater = [this] {
+        QMetaObject::invokeMethod(this, [this] { onModelListInfoUpdate(false); }, Qt::QueuedConnection);
+    };
+    connect(glWidget, &GLMainWidget::signalSupportPillarAdd, this, refreshLater);
+    connect(glWidget, &GLMainWidget::signalSupportPillarRemove, this, refreshLater);
+    connect(glWidget, &GLMainWidget::signalSupportPillarRefused, this,
+            [this](const QString &reason) { WidgetUtility::MessageWarning(this, reason, QString(), QMessageBox::Ok); },
+            Qt::QueuedConnection);
 
     actionMove = action("action_toolbar_move");
     actionRotate = action("action_toolbar_rotate");
@@ -165,6 +178,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
 MainWindow::~MainWindow()
 {
     stopJobs();
+    selectioncommands::FreePillarSnapshot(pillarSnapshot);
     delete ui;
 }
 

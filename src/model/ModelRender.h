@@ -238,6 +238,11 @@ public:
                            const PillarSupportelement *tip, const PillarSupportelement *body, PillarBracing *bracing,
                            PillarSupportManager &out) const;
 
+    // Set while the support panel's "Ascending model" lift holds this model
+    // up; it belongs to the model, so deletes and reorders take it along.
+    // Copies start unlifted.
+    bool liftedForSupports = false;
+
     // Scissor plane fields: the view, the cut panel and the cutting job read
     // and write them directly.
     Vector3D<float> scissorPoints[4];

@@ -63,7 +63,7 @@ ModelManager::ModelManager()
     config.loadFile();
     omp_set_num_threads(config.slice_thread_count > 0 ? config.slice_thread_count : 1);
     rotationSnapAngle = 90.0f;
-    uniformScaling = true;
+    scaleDraggedAxisOnly = true;
     gcodeModel = new GcodeModel;
     snapshotBuffer = new unsigned char[kSnapshotBytes]();
     snapshotRequest = false;

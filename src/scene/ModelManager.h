@@ -116,7 +116,9 @@ public:
     bool stageProgressFlag = false;
     bool viewTimerFlag = false;
     float rotationSnapAngle = 90.0f;
-    bool uniformScaling = true;
+    // Scale-handle drags: true scales the dragged axis only, false all three
+    // alike (the size panel's "Uniform Scaling" box clears it).
+    bool scaleDraggedAxisOnly = true;
     ModelViewMode editMode = 0;
     int viewHandleStates[3] = {0, 0, 0};
     ModelSupportMode supportMode = 0;

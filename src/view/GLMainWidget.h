@@ -10,7 +10,9 @@
 // and drops (GLMainWidgetDrop.cpp).
 #include "model/PillarSupportManager.h"
 #include "standard/Matrix4.h"
+#include "standard/Vector2D.h"
 #include "standard/Vector3D.h"
+#include "standard/Vector4D.h"
 #include "view/GLTextItem.h"
 #include "view/TextUtility.h"
 #include "view/Texture2D.h"
@@ -25,7 +27,12 @@
 #include <vector>
 
 class ModelManager;
+class ModelRender;
 class QMimeData;
+namespace manualpillar
+{
+struct Ray;
+}
 class QPainter;
 
 class GLMainWidget : public QOpenGLWidget, protected QOpenGLFunctions
@@ -98,6 +105,9 @@ signals:
                                          Vector3Df oldBottomCenter);
     void signalSupportPillarAdd(int modelIndex, int pillarIndex);
     void signalSupportPillarRemove(PillarSupportManager::PillarSupportItem item, int modelIndex, int pillarIndex);
+    // A click in the add-pillar sub-mode could not make its pillar; sent
+    // after the frame so that the receiver may open a message box.
+    void signalSupportPillarRefused(QString reason);
 
 public slots:
     void onUILinkViewPerspective();
@@ -141,6 +151,10 @@ protected:
     void RenderPillarPreview();
     int Selection(bool &hit, Vector3D<float> &contact, Vector3D<float> &knee, float &trunk, int &model,
                   float &distance, int &pillarModel, int &pillar, int mode, int sub);
+    // The mouse ray of the last frame's matrices; false when it cannot be made.
+    bool PickRay(manualpillar::Ray &ray) const;
+    void AddPillarStep();
+    void PillarPickStep(int sub);
 
     // ---- handles and their drags (GLMainWidgetHandles.cpp) ----
     // Frame step 10: the handle of the edit mode.
@@ -150,6 +164,19 @@ protected:
     // End of a drag on release of the left button; on leaving the widget.
     void EndHandleDrag();
     void LeaveHandles();
+    void FinishDrag();
+    void RenderMoveHandle();
+    void RenderRotateRings();
+    void RenderScaleHandle();
+    void RenderCutPlaneHandle();
+    bool DrawHandleArrow(const Vector2D<double> &origin, const Vector2D<double> &direction,
+                         const Vector4D<float> &colour, bool hoverTest);
+    // Window pixel (y up) of a world point, and the unit screen direction of
+    // a world axis at a point, with the last frame's matrices.
+    Vector2D<double> ProjectToWindow(const Vector3D<float> &p) const;
+    Vector2D<double> ScreenDirection(const Vector3D<float> &at, const Vector3D<float> &axis) const;
+    bool fineHeld() const;
+    ModelRender *firstSelectedModel() const;
 
     // ---- plate snapshot (GLMainWidgetSnapshot.cpp) ----
     void GenerateModelScreenShot();
@@ -194,6 +221,10 @@ protected:
     bool rightHeld = false;
     bool middleHeld = false;
     bool rotateDrag = false;
+    bool clipDrag = false;
+    // Unit screen directions (y up) of world X, Y, Z at the handle centre,
+    // as the last frame drew the move and scale arrows.
+    Vector2D<double> handleDirections[3];
     float snapRemainder = 0.0f;
     bool ctrlHeld = false;
     bool shiftHeld = false;
@@ -226,6 +257,7 @@ protected:
     Vector3D<float> pickKnee;
     float pickTrunk = 0.0f;
     int pickModel = -1;
+    bool pillarAddedThisFrame = false;
 
     bool supportWireframe = false;
     bool defectColoring = true;

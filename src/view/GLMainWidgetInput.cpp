@@ -21,6 +21,7 @@ int deviceY(const QMouseEvent *event) { return int(std::lround(event->localPos()
 void GLMainWidget::resetDragState()
 {
     rotateDrag = false;
+    clipDrag = false;
     homePressed = leftPressed = rightPressed = topPressed = false;
     for (bool &flag : scene->viewDragFlags)
         flag = false;
@@ -38,6 +39,10 @@ void GLMainWidget::mousePressEvent(QMouseEvent *event)
     {
     case Qt::LeftButton:
         leftHeld = true;
+        for (int &handle : scene->viewHandleStates)
+            handle = 0;
+        for (float &angle : scene->dragAngles)
+            angle = 0.0f;
         pressX = x;
         pressY = y;
         if (!IsSlicingState(scene->operationState) && !scene->busy && windowActive())

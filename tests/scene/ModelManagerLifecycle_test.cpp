@@ -28,7 +28,7 @@ TEST(SceneLifecycle, ConstructionBuildsEveryOwnedPart)
     EXPECT_EQ(s->snapshotStatus, ModelManager::SnapshotPending);
     EXPECT_FALSE(s->snapshotRequest);
     EXPECT_FLOAT_EQ(s->rotationSnapAngle, 90.0f);
-    EXPECT_TRUE(s->uniformScaling);
+    EXPECT_TRUE(s->scaleDraggedAxisOnly);
     EXPECT_FLOAT_EQ(s->stageProgress, 100.0f);
     EXPECT_EQ(omp_get_max_threads(), s->config.slice_thread_count);
     EXPECT_FALSE(s->config.printers.empty());
