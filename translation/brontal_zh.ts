@@ -443,6 +443,86 @@
         <source>The selection cannot be fitted to the printer.</source>
         <translation>所选模型无法适配到打印机。</translation>
     </message>
+    <message>
+        <source>Open Model Fine</source>
+        <translation>打开模型文件</translation>
+    </message>
+    <message>
+        <source>All supported format (*.stl *.obj)</source>
+        <translation>所有支持的格式 (*.stl *.obj)</translation>
+    </message>
+    <message>
+        <source>StereoLithography (*.stl)</source>
+        <translation>STL 模型 (*.stl)</translation>
+    </message>
+    <message>
+        <source>Wavefront OBJ (*.obj)</source>
+        <translation>Wavefront OBJ 模型 (*.obj)</translation>
+    </message>
+    <message>
+        <source>Faile to open the file.</source>
+        <translation>无法打开文件。</translation>
+    </message>
+    <message>
+        <source>Make sure the file is not read-protected or currently in use.</source>
+        <translation>请确认文件没有读保护，也没有被占用。</translation>
+    </message>
+    <message>
+        <source>Make sure the disk is not read-protected and that the file is not currently in use.</source>
+        <translation>请确认磁盘没有读保护，且文件当前未被占用。</translation>
+    </message>
+    <message>
+        <source>Cannot open model files: Access is denied.</source>
+        <translation>无法打开模型文件：访问被拒绝。</translation>
+    </message>
+    <message>
+        <source>Cannot open part of model files: Access is denied.</source>
+        <translation>无法打开部分模型文件：访问被拒绝。</translation>
+    </message>
+    <message>
+        <source>Please select model to export!</source>
+        <translation>请选择要导出的模型！</translation>
+    </message>
+    <message>
+        <source>Export </source>
+        <translation>导出 </translation>
+    </message>
+    <message>
+        <source>Binary STL (*.stl)</source>
+        <translation>二进制 STL (*.stl)</translation>
+    </message>
+    <message>
+        <source>Ascii STL (*.stl)</source>
+        <translation>文本 STL (*.stl)</translation>
+    </message>
+    <message>
+        <source>File extension is not .stl or .obj!</source>
+        <translation>文件扩展名不是 .stl 或 .obj！</translation>
+    </message>
+    <message>
+        <source>File name is empty, please type more!</source>
+        <translation>文件名为空，请输入文件名！</translation>
+    </message>
+    <message>
+        <source>File name is empty before .%1, please type more!</source>
+        <translation>.%1 前的文件名为空，请输入文件名！</translation>
+    </message>
+    <message>
+        <source>Cannot export model file: Access is denied.</source>
+        <translation>无法导出模型文件：访问被拒绝。</translation>
+    </message>
+    <message>
+        <source>Make sure the disk is not full or write-protected and that the file is not currently in use.</source>
+        <translation>请确认磁盘未满、未被写保护，且文件当前未被占用。</translation>
+    </message>
+    <message>
+        <source>Select the model to delete!</source>
+        <translation>请选择要删除的模型！</translation>
+    </message>
+    <message>
+        <source>Delete the selected model?</source>
+        <translation>删除所选模型吗？</translation>
+    </message>
 </context>
 <context>
     <name>ModelAutoSupportTask</name>
@@ -498,6 +578,76 @@
     </message>
 </context>
 <context>
+    <name>ModelInfoWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Model Cut</source>
+        <translation>模型切割</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X：</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y：</translation>
+    </message>
+    <message>
+        <source>Z:</source>
+        <translation>Z：</translation>
+    </message>
+    <message>
+        <source>Start Cut</source>
+        <translation>开始切割</translation>
+    </message>
+</context>
+<context>
+    <name>ModelPositionWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X：</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y：</translation>
+    </message>
+    <message>
+        <source>Z:</source>
+        <translation>Z：</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Make Center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>On Platform</source>
+        <translation>放到平台</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+</context>
+<context>
     <name>ModelRender</name>
     <message>
         <source>File &quot;%1&quot; is invalid, please select another!</source>
@@ -510,6 +660,76 @@
     <message>
         <source>Model&apos;s size exceeds the printer&apos;s maximum build volume, apply auto-scale?</source>
         <translation>模型尺寸超出打印机的最大成型体积，是否自动缩放？</translation>
+    </message>
+</context>
+<context>
+    <name>ModelRotateWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>X axis:</source>
+        <translation>X 轴：</translation>
+    </message>
+    <message>
+        <source> °</source>
+        <translation> °</translation>
+    </message>
+    <message>
+        <source>Y axis:</source>
+        <translation>Y 轴：</translation>
+    </message>
+    <message>
+        <source>Z axis:</source>
+        <translation>Z 轴：</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+</context>
+<context>
+    <name>ModelSizeWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Dimension</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source>Width(X):</source>
+        <translation>宽度(X)：</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source>Depth(Y):</source>
+        <translation>深度(Y)：</translation>
+    </message>
+    <message>
+        <source>Height(Z):</source>
+        <translation>高度(Z)：</translation>
+    </message>
+    <message>
+        <source>Uniform Scaling:</source>
+        <translation>等比缩放：</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
     </message>
 </context>
 <context>
@@ -673,6 +893,29 @@
     </message>
 </context>
 <context>
+    <name>Modellistwidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Models List</source>
+        <translation>模型列表</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+</context>
+<context>
     <name>PillarSupportelement</name>
     <message>
         <source>The support templates &quot;support.STL&quot; and &quot;support_top.STL&quot; are missing or damaged. Supports cannot be built.</source>
@@ -795,6 +1038,17 @@
     <message>
         <source>Zoom View: Wheel</source>
         <translation>缩放视图：滚轮</translation>
+    </message>
+</context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>The platform is empty, please add model!</source>
+        <translation>平台为空，请添加模型！</translation>
+    </message>
+    <message>
+        <source>Please select model to cut!</source>
+        <translation>请选择要切割的模型！</translation>
     </message>
 </context>
 <context>

@@ -171,6 +171,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     connect(this, &MainWindow::signalViewPerspective, glWidget, &GLMainWidget::onUILinkViewPerspective);
     connect(this, &MainWindow::signalViewOrthographic, glWidget, &GLMainWidget::onUILinkViewOrthographic);
 
+    connectModelJobs();
     UntilPoint();
     editModelSet(false);
 }

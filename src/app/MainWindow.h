@@ -65,6 +65,9 @@ public:
     QTabWidget *tabPanel() const { return tabWidget; }
     int lastToolMode() const { return lastEditMode; }
     Vector3D<float> loadPosition() const { return loadPos; }
+    const std::vector<QString> &droppedFiles() const { return dropFiles; }
+    ModelExportThread &exportWorker() { return modelExportThread; }
+    ModelCloneThread &cloneWorker() { return cloneThread; }
     ModelLoadThread &loadWorker() { return loadThread; }
     ModelSliceThread &sliceWorker() { return sliceThread; }
 
@@ -145,6 +148,8 @@ protected:
 private:
     // The load start shared by every open: current file, load list, busy.
     void startLoad(const std::vector<QString> &files);
+    // The model jobs' own connections (export and cut messages, cut result).
+    void connectModelJobs();
     // The window is shutting down: questions get their default at once.
     bool closing() const { return shuttingDown.load(); }
     void answerQuestion(QMessageBox::StandardButton answer);
@@ -182,6 +187,7 @@ private:
     int lastEditMode = 0;
     Vector3D<float> loadPos{0.0f, 0.0f, 0.0f};
     std::vector<QString> dropFiles;
+    QString exportFolder; // folder of the last model export; not saved
     QVector<QPointF> footCircle;
     std::vector<PillarSupportManager *> pillarSnapshot;
     ModelAutoSupportTask autoSupportTask;

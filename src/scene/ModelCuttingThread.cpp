@@ -110,7 +110,6 @@ void ModelCuttingThread::run()
         QMutexLocker locker(&pendingLock);
         pendingSource = source;
         pendingParts = parts;
-        pendingDeclined = declined;
         handOverPending = true;
     }
     QMetaObject::invokeMethod(this, [this] { finishCut(); }, Qt::QueuedConnection);
@@ -120,12 +119,10 @@ void ModelCuttingThread::finishCut()
 {
     ModelRender *source = nullptr;
     std::vector<ModelRender *> parts;
-    bool declined = false;
     {
         QMutexLocker locker(&pendingLock);
         source = pendingSource;
         parts.swap(pendingParts);
-        declined = pendingDeclined;
         pendingSource = nullptr;
         handOverPending = false;
     }
@@ -170,6 +167,6 @@ void ModelCuttingThread::finishCut()
     scene->editMode = kMoveTool;
     scene->viewHandleStates[0] = 0;
     scene->viewDragFlags[0] = false;
-    if (declined)
-        emit cutResult(false);
+    // Every run reports, so the window rebuilds its rows from the scene.
+    emit cutResult(cutMade);
 }

@@ -22,6 +22,7 @@ public:
     ~ModelCuttingThread() override;
 
 signals:
+    // Ends every run, on the GUI thread: whether the scene got the parts.
     void cutResult(bool result);
     // Connect with Qt::BlockingQueuedConnection: the run reads "messageRet"
     // right after emitting. Unanswered questions leave it at -1 and the cut
@@ -39,5 +40,4 @@ private:
     bool handOverPending = false;
     ModelRender *pendingSource = nullptr;
     std::vector<ModelRender *> pendingParts;
-    bool pendingDeclined = false;
 };

@@ -69,13 +69,13 @@ bool ModelExportThread::ExportModelFile()
         }
     }
     if (index < 0) {
-        callMessageBox(tr("Cannot find selected model."), QString(), QMessageBox::Yes);
+        callMessageBox(tr("Cannot find selected model."), QString(), QMessageBox::Ok);
         return false;
     }
     ModelRender *model = scene->models[static_cast<std::size_t>(index)];
     const ModelMesh *mesh = model->getRawMesh();
     if (!mesh) {
-        callMessageBox(tr("Model mesh is empty."), QString(), QMessageBox::Yes);
+        callMessageBox(tr("Model mesh is empty."), QString(), QMessageBox::Ok);
         return false;
     }
 
@@ -94,7 +94,7 @@ bool ModelExportThread::ExportModelFile()
         callMessageBox(tr("Cannot export model file: Access is denied."),
                        tr("Make sure the disk is not full or write-protected and that the file is not currently in "
                           "use."),
-                       QMessageBox::Yes);
+                       QMessageBox::Ok);
         ELOG("Export Model Error: %s", fileName.toUtf8().constData());
         return false;
     }

@@ -2,9 +2,24 @@
 
 #include "model/ModelRender.h"
 #include "scene/ModelManager.h"
+#include "standard/Utility.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <cfloat>
+
+ModelLoadThread::LoadSettings ModelLoadThread::SettingsFrom(const Config &config)
+{
+    LoadSettings out;
+    out.ask = config.load_mode;
+    out.weld = config.weld_on_load ? config.weld_threshold : 0.0f;
+    if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
+        const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
+        out.volume = Vector3D<float>(printer.machine_width, printer.machine_depth, printer.machine_height);
+    }
+    return out;
+}
 
 ModelLoadThread::ModelLoadThread(QObject *parent) : QThread(parent)
 {
@@ -40,16 +55,9 @@ void ModelLoadThread::run()
 {
     ModelManager *scene = ModelManager::GetInstance();
     const std::vector<QString> paths = scene->loadList;
-    const bool ask = scene->config.load_mode;
-    // Without a current printer no size is too large.
-    Vector3D<float> volume(FLT_MAX, FLT_MAX, FLT_MAX);
-    const Config &config = scene->config;
-    if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
-        const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
-        volume = Vector3D<float>(printer.machine_width, printer.machine_depth, printer.machine_height);
-    }
-
-    const float weld = config.weld_on_load ? config.weld_threshold : 0.0f;
+    const bool ask = settings.ask;
+    const Vector3D<float> volume = settings.volume;
+    const float weld = settings.weld;
     const ModelRender::LoadQuestion question = [this](const QString &text, const QString &info, int buttons) {
         return callMessageBox(text, info, QMessageBox::StandardButtons(QFlag(buttons)));
     };
@@ -59,6 +67,15 @@ void ModelLoadThread::run()
     std::vector<ModelRender *> placed = scene->models;
     std::vector<ModelRender *> loaded;
     for (const QString &path : paths) {
+        // Reading a FIFO, device or socket could wait forever: such a path
+        // is refused like a file that holds no model.
+        if (!QFileInfo(path).isFile()) {
+            const QString name = Utility::GetFileName(path);
+            question(QCoreApplication::translate("ModelRender", "File \"%1\" is invalid, please select another!").arg(name),
+                     name,
+                     QMessageBox::Ok);
+            continue;
+        }
         auto *model = new ModelRender;
         if (!model->loadModel(path, volume, ask, question, weld)) {
             delete model;

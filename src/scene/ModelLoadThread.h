@@ -9,8 +9,12 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <cfloat>
 #include <vector>
 
+#include "standard/Vector3D.h"
+
+class Config;
 class ModelRender;
 
 class ModelLoadThread : public QThread
@@ -19,8 +23,22 @@ class ModelLoadThread : public QThread
 public:
     static constexpr const char *MessageRetProperty = "messageRet";
 
+    // What a run reads of the settings, taken on the GUI thread when the
+    // load starts: the build volume of the current printer (unlimited
+    // without one), whether to ask the size questions, the weld threshold.
+    struct LoadSettings
+    {
+        Vector3D<float> volume{FLT_MAX, FLT_MAX, FLT_MAX};
+        bool ask = false;
+        float weld = 0.0f;
+    };
+    static LoadSettings SettingsFrom(const Config &config);
+
     explicit ModelLoadThread(QObject *parent = nullptr);
     ~ModelLoadThread() override;
+
+    // Set before each start; the run never reads the master settings.
+    void SetLoadSettings(const LoadSettings &given) { settings = given; }
 
     // Asks or tells; returns the stored answer (-1 when nobody answered).
     int callMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons);
@@ -37,6 +55,7 @@ private:
     // GUI thread: the hand-over of the models this run built.
     void takeLoadedModels();
 
+    LoadSettings settings;
     QMutex pendingLock;
     std::vector<ModelRender *> pending;
 };

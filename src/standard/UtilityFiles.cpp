@@ -60,9 +60,11 @@ bool Utility::TestFileWritable(const QString &path)
 
 bool Utility::TestFileReadable(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    // Opening a FIFO waits for a writer and a device may never answer: only
+    // regular files (links followed) count as readable.
+    if (!QFileInfo(path).isFile())
         return false;
+    QFile file(path);
     const bool opened = file.open(QIODevice::ReadOnly);
     file.close();
     return opened;

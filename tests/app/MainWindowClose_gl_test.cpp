@@ -59,3 +59,24 @@ TEST(MainWindowClose, StopsTheSlicerAndDetaches)
     EXPECT_NE(scene()->snapshotStatus, ModelManager::SnapshotPending);
     scene()->snapshotStatus = ModelManager::SnapshotPending;
 }
+
+TEST(MainWindowClose, WhileTheCutQuestionIsPending)
+{
+    QTemporaryDir folder;
+    const QString block = writeBoxStl(folder.filePath("block.stl"), 0, 0, 0, 30, 10, 10);
+    auto window = shownWindow();
+    ModelManager *s = scene();
+    window->OpenFile(block);
+    QTRY_COMPARE_WITH_TIMEOUT(s->models.size(), std::size_t(1), 20000);
+    QTRY_VERIFY(!s->busy);
+    s->models[0]->getPillarManager().items.resize(1);
+    window->modelList()->onModelScissorStart();
+    ModelCuttingThread &worker = window->modelList()->cuttingWorker();
+    // Without events the GUI never answers: the worker stays in its question.
+    EXPECT_FALSE(worker.wait(500));
+    // Closing answers the question with its default; a hang here is caught
+    // by the test's time limit.
+    window.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(s->busy);
+}

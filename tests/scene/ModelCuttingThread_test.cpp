@@ -119,7 +119,10 @@ TEST(ModelCuttingThread, SupportsQuestionIsAskedAndNoEndsTheJob)
     }
     ModelCuttingThread worker;
     scenetest::Answerer answers(&worker, {QMessageBox::Yes});
+    QSignalSpy result(&worker, &ModelCuttingThread::cutResult);
     runCut(worker);
+    ASSERT_EQ(result.size(), 1);
+    EXPECT_TRUE(result.at(0).at(0).toBool());
     ASSERT_EQ(s->models.size(), 2u);
     EXPECT_TRUE(s->models[0]->getPillarManager().items.empty());
     EXPECT_TRUE(s->models[1]->getPillarManager().items.empty());

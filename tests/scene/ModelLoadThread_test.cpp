@@ -21,6 +21,7 @@ QList<QVariant> load(ModelLoadThread &worker, const QStringList &files)
     s->loadList.assign(files.begin(), files.end());
     s->operationState = 6;
     s->busy = true;
+    worker.SetLoadSettings(ModelLoadThread::SettingsFrom(s->config));
     return runUntil(worker, &ModelLoadThread::loadResult);
 }
 
