@@ -302,3 +302,20 @@ QString convertShortcutToTr(int modifier, int button, int suppressed)
         return convertModifierToTr(modifier);
     return convertModifierToTr(modifier) + "+" + convertMouseKeyToTr(button);
 }
+
+void HeldKeys::track(int qtKey, bool held)
+{
+    switch (qtKey) {
+    case Qt::Key_Shift:
+        shift = held;
+        break;
+    case Qt::Key_Control:
+        ctrl = held;
+        break;
+    case Qt::Key_Alt:
+        alt = held;
+        break;
+    default:
+        break;
+    }
+}

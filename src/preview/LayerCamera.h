@@ -102,6 +102,8 @@ struct MouseBinding
 struct HeldKeys
 {
     bool shift = false, ctrl = false, alt = false;
+    // Notes a press (held) or release of a Qt key; other keys change nothing.
+    void track(int qtKey, bool held);
 };
 enum class DragAction
 {

@@ -717,21 +717,8 @@ void GLLayerWidget::wheelEvent(QWheelEvent *event)
 
 void GLLayerWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (event->isAutoRepeat())
-        return;
-    switch (event->key()) {
-    case Qt::Key_Shift:
-        keys.shift = true;
-        break;
-    case Qt::Key_Control:
-        keys.ctrl = true;
-        break;
-    case Qt::Key_Alt:
-        keys.alt = true;
-        break;
-    default:
-        break;
-    }
+    if (!event->isAutoRepeat())
+        keys.track(event->key(), true);
 }
 
 void GLLayerWidget::keyReleaseEvent(QKeyEvent *event)
@@ -754,21 +741,8 @@ void GLLayerWidget::keyReleaseEvent(QKeyEvent *event)
             break;
         }
     }
-    if (event->isAutoRepeat())
-        return;
-    switch (event->key()) {
-    case Qt::Key_Shift:
-        keys.shift = false;
-        break;
-    case Qt::Key_Control:
-        keys.ctrl = false;
-        break;
-    case Qt::Key_Alt:
-        keys.alt = false;
-        break;
-    default:
-        break;
-    }
+    if (!event->isAutoRepeat())
+        keys.track(event->key(), false);
 }
 
 void GLLayerWidget::leaveEvent(QEvent *event)

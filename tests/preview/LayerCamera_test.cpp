@@ -167,6 +167,22 @@ TEST(LayerCamera, BindingsMatchInOrderWithTheirModifiers)
     EXPECT_EQ(matchBinding(2, {true, false, false}, {3, 2}, pan, zoom), DragAction::Rotate);
 }
 
+TEST(LayerCamera, HeldKeysFollowPressAndReleaseOfTheModifiersOnly)
+{
+    HeldKeys keys;
+    keys.track(Qt::Key_Control, true);
+    keys.track(Qt::Key_Alt, true);
+    keys.track(Qt::Key_A, true);
+    EXPECT_FALSE(keys.shift);
+    EXPECT_TRUE(keys.ctrl);
+    EXPECT_TRUE(keys.alt);
+    keys.track(Qt::Key_Control, false);
+    keys.track(Qt::Key_Shift, true);
+    EXPECT_TRUE(keys.shift);
+    EXPECT_FALSE(keys.ctrl);
+    EXPECT_TRUE(keys.alt);
+}
+
 TEST(LayerCamera, AClickIsAReleaseWithinFourPixels)
 {
     EXPECT_TRUE(isClick(100, 100, 102, 102, kUnit));
