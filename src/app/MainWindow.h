@@ -194,4 +194,10 @@ private:
     ModelExportThread modelExportThread;
 
     std::atomic<bool> shuttingDown{false};
+
+    // The slice commands (MainWindowSliceCommands.cpp): the print file the
+    // last successful slice wrote (empty after a failed one), and whether the
+    // running save copies that file and so gets the slice's plate images.
+    QString slicedPrintFile;
+    bool saveAppendsImages = false;
 };

@@ -1,39 +1,210 @@
-// The main window's slice, save and preview commands (to come).
+// The main window's slice and save commands: the checks before a slice, its
+// progress and result, the saved copy of the print file with the plate images
+// of the slice that wrote it. The preview commands come with the preview.
 #include "app/MainWindow.h"
 
+#include "model/ModelRender.h"
+#include "preview/GcodeModel.h"
+#include "slice/PrintFileImageTrailer.h"
+#include "slice/PrintFileNames.h"
+#include "slice/SliceProgressEvent.h"
+#include "slice/SliceStartCheck.h"
+#include "standard/ProcessPaths.h"
+#include "standard/Utility.h"
+
+#include <QAction>
+#include <QDebug>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <cinttypes>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+const char *const kGrayImage = "gray_screen.bmp";
+const char *const kRedImage = "red_screen.bmp";
+
+const PrinterInfo *currentPrinter(const Config &config)
+{
+    if (config.select_item < 0 || config.select_item >= static_cast<int>(config.printers.size()))
+        return nullptr;
+    return &config.printers[static_cast<std::size_t>(config.select_item)];
+}
+
+} // namespace
 
 void MainWindow::onSliceStart()
 {
+    ModelManager *scene = m_pModelManager;
+    // A slicing worker that has cleared the busy flag may still wait for this
+    // thread to paint its snapshot: refuse rather than wait for it.
+    if (scene->busy || sliceThread.isRunning())
+        return;
+    switch (sliceStartProblem(scene->models, currentPrinter(scene->config))) {
+    case SliceStartProblem::EmptyPlate:
+        Utility::MessageWarning(this, tr("The platform is empty, please add model!"), QString(), QMessageBox::Ok);
+        return;
+    case SliceStartProblem::OutOfRange:
+        Utility::MessageWarning(this, tr("Model out of range, please put 'red' model in the printer!"), QString(),
+                                QMessageBox::Ok);
+        return;
+    case SliceStartProblem::MixedExtruders:
+        Utility::MessageWarning(
+            this, tr("While print sequence is One At A Time . All model need to set in the same extruder"),
+            QString(), QMessageBox::Ok);
+        return;
+    case SliceStartProblem::None:
+        break;
+    }
+    scene->printFilePath = PrintFileNames::temporaryPrintFile(globalTempPath, scene->currentFile);
+    // Until this slice reports success nothing of the file is ours to save.
+    slicedPrintFile.clear();
+    {
+        QMutexLocker locker(&scene->stateLock);
+        scene->sliceProgress = 0.0f;
+        scene->busy = true;
+    }
+    scene->snapshotStatus = ModelManager::SnapshotPending;
+    scene->snapshotRequest = true;
+    sliceThread.start();
 }
 
 void MainWindow::customEvent(QEvent *event)
 {
-    Q_UNUSED(event);
+    if (event->type() != SliceProgressEvent::EventType)
+        return;
+    ModelManager *scene = m_pModelManager;
+    SliceProgressDisplay display;
+    display.operationState = scene->operationState;
+    display.sliceProgress = scene->sliceProgress;
+    ApplySliceProgressEvent(*static_cast<SliceProgressEvent *>(event), display);
+    scene->operationState = display.operationState;
+    scene->sliceProgress = display.sliceProgress;
+    event->accept();
 }
 
 void MainWindow::onUISliceResult(bool result, int64_t printtime, double filamentused)
 {
-    Q_UNUSED(result);
-    Q_UNUSED(printtime);
-    Q_UNUSED(filamentused);
+    ModelManager *scene = m_pModelManager;
+    scene->operationState = 0;
+    qDebug() << "time" << printtime;
+    qDebug("Print time (hr|min|s): %" PRId64 "h %" PRId64 "m \n", printtime / 3600, (printtime / 60) % 60);
+    qDebug() << filamentused;
+    qDebug() << scene->printFilePath;
+    scene->gcodeModel->reload = true;
+    actionScissor->setEnabled(true);
+    actionMaxfit->setEnabled(true);
+    actionSlice->setEnabled(true);
+    // A failed or stopped run may have left no file, or an empty one.
+    slicedPrintFile = result ? scene->printFilePath : QString();
+    actionSave->setEnabled(result);
+    actionPreview->setEnabled(result);
 }
 
 void MainWindow::onSaveGcode()
 {
+    ModelManager *scene = m_pModelManager;
+    if (scene->busy || printFileExportThread.isRunning())
+        return;
+    const QString source = scene->printFilePath;
+    if (source.isEmpty() || !QFileInfo::exists(source)) {
+        Utility::MessageWarning(this, tr("Print file not exists!"), QString(), QMessageBox::Ok);
+        return;
+    }
+    if (!Utility::TestFileReadable(source)) {
+        Utility::MessageWarning(this, tr("Cannot open print file: Access is denied."),
+                                tr("Make sure the disk is not read-protected and that the file is not currently in use."),
+                                QMessageBox::Ok);
+        return;
+    }
+    const QString name = Utility::GetFileNameNoExtension(Utility::GetFileName(source));
+    const QString suggested = scene->config.save_dir + name;
+    qDebug() << suggested;
+
+    QFileDialog dialog(this, tr("Export Print File"), suggested + QStringLiteral(".lcp"), tr("GCode File (*.lcp)"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString target = dialog.selectedFiles().front();
+
+    switch (PrintFileNames::saveNameProblem(target)) {
+    case PrintFileNames::SaveNameProblem::NotLcp:
+        Utility::MessageWarning(this, tr("File extension is not .lcp !"), QString(), QMessageBox::Ok);
+        return;
+    case PrintFileNames::SaveNameProblem::EmptyName:
+        Utility::MessageWarning(this, tr("File name is empty, please type more!"), QString(), QMessageBox::Ok);
+        return;
+    case PrintFileNames::SaveNameProblem::EmptyBeforeDot:
+        Utility::MessageWarning(this,
+                                tr("File name is empty before .%1, please type more!")
+                                    .arg(Utility::GetFileExtensionExtended(target)),
+                                QString(), QMessageBox::Ok);
+        return;
+    case PrintFileNames::SaveNameProblem::None:
+        break;
+    }
+    if (!Utility::TestFileWritable(target)) {
+        Utility::MessageWarning(this, tr("Cannot save file: Access is denied."),
+                                tr("Make sure the disk is not write-protected and that the file is not currently in use."),
+                                QMessageBox::Ok);
+        return;
+    }
+    scene->config.save_dir = Utility::GetFilePath(target);
+    scene->config.saveSysfile();
+
+    // Only the file this window's last slice wrote gets that slice's images
+    // and its line ends; an opened print file is copied as it is.
+    saveAppendsImages = !slicedPrintFile.isEmpty() && source == slicedPrintFile;
+    printFileExportThread.SetCopyAsIs(!saveAppendsImages);
+    {
+        QMutexLocker locker(&scene->stateLock);
+        scene->operationState = 24;
+        scene->sliceProgress = 0.0f;
+        scene->busy = true;
+    }
+    printFileExportThread.SetTargetName(target);
+    printFileExportThread.start();
 }
 
 void MainWindow::onUIPrintFileExportResult(QString targetName, bool result)
 {
-    Q_UNUSED(targetName);
-    Q_UNUSED(result);
+    if (!result) {
+        // The worker kept the old target as it was; nothing is appended.
+        Utility::MessageWarning(this, targetName + tr(" is exported failed"), printFileExportThread.lastError(),
+                                QMessageBox::Ok);
+        return;
+    }
+    if (saveAppendsImages) {
+        const PrintFileImageTrailer::Result appended =
+            PrintFileImageTrailer::append(targetName, QString::fromLatin1(kGrayImage), QString::fromLatin1(kRedImage));
+        if (appended != PrintFileImageTrailer::Result::Appended) {
+            std::puts(appended == PrintFileImageTrailer::Result::ImageUnreadable ? "open error1!" : "open error2!");
+            std::fflush(stdout);
+            Utility::MessageWarning(this, tr("The plate images could not be added to %1.").arg(targetName),
+                                    appended == PrintFileImageTrailer::Result::ImageUnreadable ||
+                                            appended == PrintFileImageTrailer::Result::ImageTooLarge
+                                        ? tr("Slice the models again to make new plate images.")
+                                        : tr("Make sure the disk is not write-protected and that the file is not currently in use."),
+                                    QMessageBox::Ok);
+            return;
+        }
+    }
+    Utility::MessageInformation(this, targetName + tr(" is exported successfully"), QString(), QMessageBox::Ok);
 }
 
 int64_t MainWindow::FileSize(const char *path)
 {
-    Q_UNUSED(path);
-    return -1;
+    struct stat info;
+    if (!path || ::stat(path, &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_size);
 }
+
+// ---- the preview commands open the preview dialog, which the preview builds ----
 
 void MainWindow::onPrintPreview()
 {

@@ -1,0 +1,245 @@
+// Slice and Save on the real window: the refusals before a slice, the slice
+// to its result, the save through the file dialog with the plate images of
+// that slice, and the window's side of failed slices, failed trailers and
+// saves of a print file that was opened rather than sliced.
+#include "AppFixtures.h"
+
+#include "../dialogs/ModalAnswer.h"
+#include "slice/PrintFileImageTrailer.h"
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+using namespace apptest;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Waits (events running) until done() holds or a generous limit passes.
+template <typename Done> bool waitFor(Done done, int limitMs = 180000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QTest::qWait(20);
+    return done();
+}
+
+class SliceSave : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The plate images go to the working folder.
+        oldFolder = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        window = shownWindow();
+        s = scene();
+        oldTemp = globalTempPath;
+        globalTempPath = work.filePath("temp");
+        QDir().mkpath(globalTempPath);
+        s->config.printers[static_cast<std::size_t>(s->config.select_item)].print_sequence = 0;
+    }
+    void TearDown() override
+    {
+        waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; });
+        window.reset();
+        emptyScene();
+        s->printFilePath.clear();
+        globalTempPath = oldTemp;
+        QDir::setCurrent(oldFolder);
+    }
+
+    // A box model as a load leaves it, its file the scene's current file.
+    ModelRender *addBox(float x, float size, float height, const QString &modelPath)
+    {
+        const QString path = writeBoxStl(work.filePath("box%1.stl").arg(s->models.size()), 0, 0, 0, size, size, height);
+        auto *model = new ModelRender;
+        EXPECT_TRUE(model->loadModel(path, Vector3D<float>(1000, 1000, 1000), false, nullptr));
+        s->ValidateModel(model);
+        model->translationModel(x, 0, 0);
+        s->models.push_back(model);
+        s->currentFile = modelPath;
+        window->onModelListInfoUpdate(false);
+        return model;
+    }
+    // Empties the scene with the models' GL buffers, as a deletion does.
+    void clearScene()
+    {
+        window->workspace()->makeCurrent();
+        s->CleanGL();
+        window->workspace()->doneCurrent();
+        emptyScene();
+    }
+    QAction *act(const char *name) { return action(window.get(), name); }
+
+    // Slices through the tool bar's action and waits for the result.
+    void sliceToResult()
+    {
+        act("action_toolbar_startslice")->trigger();
+        ASSERT_TRUE(s->busy);
+        ASSERT_TRUE(waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; }));
+        QTest::qWait(50); // the queued result
+    }
+
+    // Saves through the file dialog under target; returns the boxes' texts.
+    QStringList save(const QString &target)
+    {
+        QStringList texts;
+        ModalAnswerer answerer([&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                edit->setText(target);
+                // Later, so that a question the dialog asks inside its accept
+                // (replace the file?) meets an answerer that is not busy.
+                QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                // The dialog's own question before it replaces a file: yes.
+                if (box->button(QMessageBox::Yes)) {
+                    pressMessageButton(box, QMessageBox::Yes);
+                    return;
+                }
+                texts << box->text() + QLatin1Char('|') + box->informativeText();
+                pressMessageButton(box, QMessageBox::Ok);
+            }
+        });
+        act("action_save_gcode")->trigger();
+        waitFor([&] { return !s->busy && !texts.isEmpty(); }, 60000);
+        return texts;
+    }
+
+    QTemporaryDir work;
+    QString oldFolder;
+    QString oldTemp;
+    std::unique_ptr<MainWindow> window;
+    ModelManager *s = nullptr;
+};
+
+TEST_F(SliceSave, SliceRefusesWhatCannotBePrinted)
+{
+    const struct Case
+    {
+        const char *what;
+        float x;        // of a second box, 10 mm, on the plate
+        int sequence;   // print_sequence
+        int extruder;   // of the second box
+        const char *text; // of the warning; null: the slice starts
+    } cases[] = {
+        {"empty plate", 0, 0, 0, "The platform is empty, please add model!"},
+        {"out of range", 500, 0, 0, "Model out of range, please put 'red' model in the printer!"},
+        {"one at a time, two extruders", 30, 1, 1,
+         "While print sequence is One At A Time . All model need to set in the same extruder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearScene();
+        if (std::strcmp(c.what, "empty plate") != 0) {
+            addBox(-20, 10, 10, "/m/a.stl");
+            addBox(c.x, 10, 10, "/m/b.stl")->setExtruder(c.extruder);
+        }
+        s->config.printers[static_cast<std::size_t>(s->config.select_item)].print_sequence = c.sequence;
+        QString text;
+        {
+            ModalAnswerer answerer(recordAndPress(&text, QMessageBox::Ok));
+            window->onSliceStart();
+        }
+        EXPECT_EQ(text, QString(c.text));
+        EXPECT_FALSE(s->busy);
+        EXPECT_FALSE(window->sliceWorker().isRunning());
+    }
+}
+
+TEST_F(SliceSave, SliceThenSaveWithTheImagesOfThatSlice)
+{
+    // The print file is a plain name inside the temporary folder, whatever
+    // the model path looks like.
+    addBox(0, 10, 3, "/m/sub.d/gear");
+    sliceToResult();
+    const QString printFile = globalTempPath + "/gear.lcp";
+    EXPECT_EQ(s->printFilePath, printFile);
+    EXPECT_EQ(s->operationState, 0);
+    EXPECT_TRUE(act("action_save_gcode")->isEnabled());
+    EXPECT_TRUE(act("action_print_preview")->isEnabled());
+    const QByteArray gray = readAll("gray_screen.bmp"), red = readAll("red_screen.bmp");
+    ASSERT_FALSE(gray.isEmpty());
+    ASSERT_FALSE(red.isEmpty());
+
+    const QString target = work.filePath("saved.LCP");
+    const QStringList texts = save(target);
+    ASSERT_EQ(texts, QStringList(target + " is exported successfully|"));
+    const QByteArray saved = readAll(target);
+    QByteArray trailer;
+    ASSERT_TRUE(PrintFileImageTrailer::build(gray, red, trailer));
+    ASSERT_TRUE(saved.endsWith(trailer));
+    const QByteArray body = saved.left(saved.size() - trailer.size());
+    EXPECT_EQ(body.count('\n'), body.count("\r\n"));
+    EXPECT_EQ(body, readAll(printFile).replace("\n", "\r\n"));
+
+    // Images that went missing: a warning, no success box, no trailer.
+    QFile::remove("gray_screen.bmp");
+    const QString second = work.filePath("second.lcp");
+    const QStringList failed = save(second);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0].startsWith("The plate images could not be added to " + second)) << failed[0].toStdString();
+    EXPECT_FALSE(readAll(second).contains("M715"));
+}
+
+TEST_F(SliceSave, AnOpenedPrintFileIsSavedAsItIs)
+{
+    addBox(0, 10, 3, "/m/gear.stl");
+    sliceToResult();
+    ASSERT_TRUE(act("action_save_gcode")->isEnabled());
+    // As a print-file open leaves the scene: another file to save and show.
+    const QString opened = work.filePath("opened.lcp");
+    const QByteArray bytes("G28\nG1 X1\r\nM715\n;image\n");
+    ASSERT_TRUE(writeAll(opened, bytes));
+    s->printFilePath = opened;
+
+    const QString target = work.filePath("copy.lcp");
+    EXPECT_EQ(save(target), QStringList(target + " is exported successfully|"));
+    EXPECT_EQ(readAll(target), bytes);
+    // Over itself: refused, the file untouched.
+    const QStringList refused = save(opened);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith(opened + " is exported failed|")) << refused[0].toStdString();
+    EXPECT_FALSE(refused[0].endsWith('|'));
+    EXPECT_EQ(readAll(opened), bytes);
+}
+
+TEST_F(SliceSave, AFailedSliceTurnsSaveAndPreviewOff)
+{
+    // Too flat to give a layer: the slicer refuses and says so. Save and
+    // Preview are on as an earlier slice left them.
+    addBox(0, 10, 0.01f, "/m/flat.stl");
+    act("action_save_gcode")->setEnabled(true);
+    act("action_print_preview")->setEnabled(true);
+    QString told;
+    {
+        ModalAnswerer answerer(recordAndPress(&told, QMessageBox::Ok));
+        act("action_toolbar_startslice")->trigger();
+        // Slice again while the worker runs: refused at once, nothing asked.
+        window->onSliceStart();
+        ASSERT_TRUE(waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; }));
+        QTest::qWait(100);
+    }
+    EXPECT_FALSE(told.isEmpty());
+    EXPECT_EQ(s->operationState, 0);
+    EXPECT_FALSE(act("action_save_gcode")->isEnabled());
+    EXPECT_FALSE(act("action_print_preview")->isEnabled());
+    EXPECT_TRUE(act("action_toolbar_startslice")->isEnabled());
+}
+
+} // namespace
