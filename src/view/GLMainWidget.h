@@ -73,6 +73,9 @@ public:
     const GLTextItem &statusTextItem() const { return *statusText; }
     const GLTextItem &angleTextItem() const { return *angleText; }
     int viewWidth() const { return width_; }
+    // The widget pixel (top-left origin) of a world point with the last
+    // frame's camera matrices.
+    QPoint widgetPointOf(const Vector3D<float> &world) const;
     int viewHeight() const { return height_; }
 
 signals:

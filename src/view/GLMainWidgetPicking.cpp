@@ -6,11 +6,13 @@
 #include "model/ModelRender.h"
 #include "scene/ManualPillar.h"
 #include "scene/ModelManager.h"
+#include "standard/DisplayScale.h"
 #include "view/WorkspaceFrameRules.h"
 
 #include <GL/glu.h>
 #include <QDebug>
 #include <QTimer>
+#include <cmath>
 
 using namespace manualpillar;
 
@@ -40,6 +42,13 @@ bool GLMainWidget::PickRay(manualpillar::Ray &ray) const
     const bool farOk = gluUnProject(wx, wy, 1.0, modelviewMatrix, projectionMatrix, viewport, &farPoint[0],
                                     &farPoint[1], &farPoint[2]) == GL_TRUE;
     return RayFromUnprojection(nearOk, nearPoint, farOk, farPoint, ray);
+}
+
+QPoint GLMainWidget::widgetPointOf(const Vector3D<float> &world) const
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+    gluProject(world.x, world.y, world.z, modelviewMatrix, projectionMatrix, viewport, &x, &y, &z);
+    return QPoint(int(std::lround(x / MacDPIX)), int(std::lround((height_ - y) / MacDPIY)));
 }
 
 void GLMainWidget::ResolveClickRequests()

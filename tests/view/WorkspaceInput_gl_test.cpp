@@ -1,9 +1,14 @@
 // Camera input through real Qt events: drags with held buttons and
-// modifiers, the wheel, keys, leaving the widget, the busy guard, and clicks
-// on the view icons in an active and an inactive window.
+// modifiers, the wheel, keys, leaving the widget, the busy guard, clicks
+// on the view icons in an active and an inactive window, and the picking
+// clicks and handle drags.
 #include "WorkspaceFixtures.h"
 
+#include "standard/DisplayScale.h"
+
 #include <QApplication>
+#include <QSignalSpy>
+#include <cmath>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -268,4 +273,163 @@ TEST_F(IconTest, IconsIgnoreClicksWhenInactiveOrBusy)
     click(view->iconCentre(3));
     EXPECT_TRUE(cam.settled);
     EXPECT_FALSE(view->anyIconPressed());
+}
+
+// ---- picking and handle drags ----
+
+namespace
+{
+// The workspace over two cubes side by side (index 0 left, 1 right).
+class PickTest : public InputTest
+{
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        left = addBox(s, V(-30, -10, 0), V(-10, 10, 20));
+        right = addBox(s, V(10, -10, 0), V(30, 10, 20));
+        s->undoRedo.resetAll(s->releaseList);
+        frame();
+    }
+
+    // A left press, a move with the button held, and the release.
+    void leftDrag(QPoint from, QPoint to)
+    {
+        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    std::vector<int> selected() const
+    {
+        std::vector<int> out;
+        for (int i = 0; i < int(s->models.size()); ++i)
+            if (s->isSelected(i))
+                out.push_back(i);
+        return out;
+    }
+
+    // Where an arrow of the handle at centre along world axis points on the
+    // widget, 25 px out (its middle).
+    QPoint onArrow(const V &centre, const V &axis) const
+    {
+        const QPoint a = view->project(centre), b = view->project(centre + axis * 10.0f);
+        const double dx = b.x() - a.x(), dy = b.y() - a.y(), length = std::hypot(dx, dy);
+        return a + QPoint(int(std::lround(25 * dx / length)), int(std::lround(25 * dy / length)));
+    }
+
+    ModelRender *left = nullptr;
+    ModelRender *right = nullptr;
+    const QPoint empty{20, 340};
+};
+} // namespace
+
+TEST_F(PickTest, ClickRuleAndShiftTable)
+{
+    QSignalSpy listInfo(view, &GLMainWidget::signalSetModelListInfo);
+    const QPoint onLeft = view->project(V(-20, 0, 20)), onRight = view->project(V(20, 0, 20));
+
+    leftDrag(onLeft, onLeft + QPoint(4, 0)); // 4 + 0: a click
+    frame();
+    EXPECT_EQ(selected(), std::vector<int>({0}));
+    leftDrag(empty, empty + QPoint(3, 2)); // 3 + 2: a drag
+    frame();
+    EXPECT_EQ(selected(), std::vector<int>({0})) << "a drag selects nothing";
+
+    const struct
+    {
+        QPoint where;
+        bool shift;
+        std::vector<int> after;
+    } clicks[] = {
+        {onRight, true, {0, 1}}, // Shift adds
+        {onLeft, true, {1}},     // Shift on a selected model removes only it
+        {empty, true, {1}},      // Shift on empty space keeps
+        {onLeft, false, {0}},    // a plain click selects only it
+        {empty, false, {}},      // a plain click on empty space clears
+    };
+    for (const auto &c : clicks)
+    {
+        if (c.shift)
+            QTest::keyPress(view, Qt::Key_Shift);
+        click(c.where);
+        frame();
+        if (c.shift)
+            QTest::keyRelease(view, Qt::Key_Shift);
+        EXPECT_EQ(selected(), c.after) << c.where.x() << "," << c.where.y() << " shift " << c.shift;
+        EXPECT_EQ(s->selectionCount, int(c.after.size()));
+    }
+    EXPECT_EQ(listInfo.count(), 5) << "every click but Shift on empty space and the drag";
+}
+
+TEST_F(PickTest, MoveHandleDragRateAndOneUndoStep)
+{
+    s->setSelected(0, true, -1);
+    s->editMode = 2;
+    frame();
+    const V before = left->getModelPosition();
+    // Drag along the screen direction of world X, away from the arrow.
+    const QPoint start = view->project(V(-20, 0, 0)) + QPoint(0, 30);
+    const QPoint a = view->project(V(0, 0, 0)), b = view->project(V(10, 0, 0));
+    const double ux = (b.x() - a.x()) / std::hypot(b.x() - a.x(), b.y() - a.y());
+    const double uy = (b.y() - a.y()) / std::hypot(b.x() - a.x(), b.y() - a.y());
+    send(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    frame(); // records the handle under the held button
+    EXPECT_EQ(s->viewHandleStates[0], 1);
+    const QPoint end = start + QPoint(int(std::lround(50 * ux)), int(std::lround(50 * uy)));
+    send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    EXPECT_NEAR(left->getModelPosition().x - before.x, 10.0f, 0.6f) << "0.2 mm per pixel";
+    EXPECT_NEAR(left->getModelPosition().z, before.z, 1e-4);
+    EXPECT_EQ(s->undoRedo.records().size(), 1u);
+}
+
+TEST_F(PickTest, LeavingMidScaleDragRecordsAndSetsDown)
+{
+    left->translationModel(0, 0, 5);
+    s->ReCalcBoundingBox(left);
+    s->setSelected(0, true, -1);
+    s->editMode = 7;
+    s->scaleDraggedAxisOnly = true;
+    frame();
+    const V centre = s->GetSelectedModelPosition();
+    const QPoint arrow = onArrow(centre, V(1, 0, 0));
+    send(QEvent::MouseMove, arrow, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, arrow, Qt::LeftButton, Qt::LeftButton);
+    frame();
+    ASSERT_EQ(s->viewHandleStates[1], 4) << "the X arrow is under the pointer";
+    const QPoint further = onArrow(centre, V(1, 0, 0)) * 2 - view->project(centre);
+    send(QEvent::MouseMove, further, Qt::NoButton, Qt::LeftButton);
+    EXPECT_GT(left->getModelScale().x, 1.05f);
+    EXPECT_FLOAT_EQ(left->getModelScale().y, 1.0f);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    EXPECT_EQ(s->undoRedo.records().size(), 1u);
+    EXPECT_NEAR(left->getBoundingBox()->minZ, 0.0f, 1e-3) << "set down on the plate";
+    EXPECT_FALSE(s->viewDragFlags[1]);
+    EXPECT_EQ(s->viewHandleStates[1], 0);
+}
+
+TEST_F(PickTest, AThreePixelRingDragIsAClickAndStillRecords)
+{
+    s->setSelected(0, true, -1);
+    s->editMode = 3;
+    s->rotationSnapAngle = 0.0f;
+    frame();
+    const V centre = s->GetSelectedModelPosition();
+    const float radius = float(60.0 * DPIX * MacDPIX);
+    const QPoint onRing = view->project(centre + V(0, -radius, 0));
+    QSignalSpy selection(view, &GLMainWidget::signalSelection);
+    send(QEvent::MouseMove, onRing, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, onRing, Qt::LeftButton, Qt::LeftButton);
+    frame();
+    ASSERT_EQ(s->editMode, 6) << "the Z ring is under the pointer";
+    send(QEvent::MouseMove, onRing + QPoint(-3, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, onRing + QPoint(-3, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(s->editMode, 3);
+    EXPECT_EQ(s->undoRedo.records().size(), 1u);
+    frame();
+    EXPECT_EQ(selection.count(), 1) << "the click's selection request";
 }

@@ -1,0 +1,224 @@
+// The support workflow on the real main window with a T standing on the
+// plate: selecting by clicks, a move-handle drag, a pillar placed by hand
+// from below an arm, the automatic supports with their sled, and the
+// history stepped back, checked on the scene and on pixels of the frame.
+// Screenshots go into the test folder (support_flow_*.png).
+#include "../model/SupportFixtures.h"
+#include "AppFixtures.h"
+#include "app/ModelSupportWidget.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QPushButton>
+
+using namespace apptest;
+using V = Vector3D<float>;
+
+namespace {
+
+class SupportWorkflow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = shownWindow();
+        s = scene();
+        s->undoRedo.resetAll(s->releaseList);
+        Config &c = s->config;
+        c.overhang_angle = 45;
+        c.pillar_diameter = 1.0f;
+        c.pillar_branch_length = 3;
+        c.pillar_contact_depth = 0.2f;
+        c.drop_to_plate = true;
+        // A blue-grey model, so that green and yellow are the pillars'.
+        for (MaterialInfo &m : c.materials) {
+            m.red = 90;
+            m.green = 110;
+            m.blue = 200;
+        }
+        model = supporttest::model(supporttest::tShapeSoup(), false).release();
+        s->ValidateModel(model);
+        s->models.push_back(model);
+        {
+            // Recorded as the load worker records a loaded model.
+            QMutexLocker lock(&s->releaseListLock);
+            s->undoRedo.setAddState(s->models, 0, s->releaseList);
+        }
+        window->onModelListInfoUpdate(true);
+        view = window->workspace();
+        window->resize(1100, 800);
+        frames(3);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        s->busy = false;
+    }
+
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            view->update();
+            QTest::qWait(25);
+        }
+    }
+
+    QImage grab() { return view->grabFramebuffer(); }
+
+    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, QPointF(pos), QPointF(view->mapToGlobal(pos)), button, held, modifiers);
+        QApplication::sendEvent(view, &event);
+    }
+
+    void click(QPoint pos)
+    {
+        send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+        frames(2);
+    }
+
+    // Grabbed pixels near a widget point (device pixels = widget pixels here).
+    static bool anyNear(const QImage &image, QPoint at, int radius, bool (*test)(QColor))
+    {
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                if (image.rect().contains(p) && test(image.pixelColor(p)))
+                    return true;
+            }
+        return false;
+    }
+    static bool green(QColor c) { return c.green() > 90 && c.green() > c.red() + 50 && c.green() > c.blue() + 50; }
+    static bool yellow(QColor c) { return c.red() > 80 && c.green() > 80 && c.blue() < std::min(c.red(), c.green()) - 50; }
+    static bool modelColour(QColor c) { return c.blue() > c.red() + 40 && c.blue() > c.green() + 20; }
+
+    void undo()
+    {
+        int modelIndex = -1, pillarIndex = -1;
+        {
+            QMutexLocker lock(&s->releaseListLock);
+            s->undoRedo.undoState(s->models, modelIndex, pillarIndex);
+        }
+        window->onModelListInfoUpdate(true);
+        frames(2);
+    }
+
+    void save(const QImage &image, const char *name) { image.save(QString("support_flow_%1.png").arg(name)); }
+
+    std::unique_ptr<MainWindow> window;
+    ModelManager *s = nullptr;
+    ModelRender *model = nullptr;
+    GLMainWidget *view = nullptr;
+};
+
+} // namespace
+
+TEST_F(SupportWorkflow, SelectMoveHandPillarAutoSupportsAndUndo)
+{
+    const V loadedAt = model->getModelPosition();
+
+    // Empty space, then the model: selected.
+    click(QPoint(30, view->height() - 30));
+    EXPECT_EQ(s->GetSelectedModelCount(), 0);
+    click(view->widgetPointOf(V(0, 0, 24)));
+    ASSERT_TRUE(model->isSelected());
+    EXPECT_EQ(s->selectionCount, 1);
+    // The list answers a selection from the workspace with its own signal,
+    // which enters the move tool.
+    emit window->modelList()->signalSelectionChanged({0});
+    ASSERT_EQ(s->editMode, 2);
+
+    // A move-handle drag in the plate plane: 0.2 mm per pixel, one step.
+    frames(2);
+    save(grab(), "1_selected_move_arrow");
+    const QPoint o = view->widgetPointOf(V(0, 0, 0)), x = view->widgetPointOf(V(10, 0, 0));
+    const double length = std::hypot(x.x() - o.x(), x.y() - o.y());
+    const QPoint step(int(std::lround(40 * (x.x() - o.x()) / length)), int(std::lround(40 * (x.y() - o.y()) / length)));
+    const QPoint start = view->widgetPointOf(V(0, 0, 0)) + QPoint(0, 40);
+    send(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    frames(2);
+    send(QEvent::MouseMove, start + step, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + step, Qt::LeftButton, Qt::NoButton);
+    EXPECT_NEAR(model->getModelPosition().x - loadedAt.x, 8.0f, 0.5f);
+    EXPECT_EQ(s->undoRedo.records().size(), 2u);
+    const V moved = model->getModelPosition();
+
+    // Support tool, "Add", and the camera turned to look up at the right arm.
+    action(window.get(), "action_toolbar_support")->trigger();
+    ASSERT_EQ(s->editMode, 10);
+    modelsupportWidget->findChild<QPushButton *>("tool_add")->click();
+    ASSERT_EQ(s->supportMode, 1);
+    for (int i = 0; i < 2000 && !(view->camera().pitch > 225 && view->camera().pitch < 235); ++i)
+        view->processRotateView(0, -1);
+    ASSERT_LT(std::fabs(view->camera().pitch - 230), 5.0f);
+    frames(2);
+    const V underArm(moved.x + 6, moved.y, 20);
+    const QPoint pointer = view->widgetPointOf(underArm);
+    send(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton);
+    frames(3);
+    const QPoint trunk = view->widgetPointOf(V(underArm.x, underArm.y, 8));
+    QImage image = grab();
+    save(image, "2_green_pillar");
+    EXPECT_TRUE(anyNear(image, trunk, 3, green)) << "the pillar that would be added";
+    click(pointer);
+    ASSERT_EQ(model->getPillarManager().items.size(), 1u);
+    EXPECT_EQ(s->undoRedo.records().size(), 3u);
+    send(QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
+    frames(2);
+    EXPECT_TRUE(anyNear(grab(), trunk, 3, yellow)) << "the added pillar";
+
+    // "Create Auto Supports": pillars under both arms and a sled.
+    modelsupportWidget->findChild<QPushButton *>("button_create")->click();
+    for (int i = 0; i < 400 && (s->busy || s->operationState != 35); ++i)
+        QTest::qWait(25);
+    ASSERT_FALSE(s->busy);
+    EXPECT_EQ(s->supportMode, 0);
+    EXPECT_FALSE(modelsupportWidget->findChild<QPushButton *>("tool_add")->isChecked()) << "Add follows the sub-mode";
+    frames(3);
+    int left = 0, right = 0, sleds = 0;
+    V sledPoint;
+    for (PillarSupportManager::PillarSupportItem item : model->getPillarManager().items) {
+        if (item.isSled) {
+            ++sleds;
+            continue;
+        }
+        model->transformSupportsToAbsolute(item, false, false, 0.0f);
+        (item.position.x < moved.x ? left : right) += 1;
+        sledPoint = V(item.position.x, item.position.y, 0.1f);
+    }
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+    EXPECT_EQ(sleds, 1);
+    image = grab();
+    save(image, "3_yellow_pillars_on_sled");
+    EXPECT_TRUE(anyNear(image, view->widgetPointOf(V(underArm.x, underArm.y, 10)), 4, yellow)) << "a trunk";
+    EXPECT_TRUE(anyNear(image, view->widgetPointOf(sledPoint), 4, yellow)) << "the sled";
+    EXPECT_EQ(s->undoRedo.records().size(), 4u);
+
+    // Back: automatic pillars and sled gone, the hand pillar back; no pillar;
+    // the model where it was loaded.
+    undo();
+    ASSERT_EQ(model->getPillarManager().items.size(), 1u);
+    EXPECT_FALSE(model->getPillarManager().items[0].isSled);
+    image = grab();
+    save(image, "4_undo_hand_pillar_back");
+    EXPECT_TRUE(anyNear(image, trunk, 4, yellow));
+    undo();
+    EXPECT_TRUE(model->getPillarManager().items.empty());
+    image = grab();
+    save(image, "5_undo_no_pillar");
+    EXPECT_FALSE(anyNear(image, trunk, 3, yellow));
+    undo();
+    EXPECT_NEAR(model->getModelPosition().x, loadedAt.x, 1e-4);
+    EXPECT_NEAR(model->getModelPosition().y, loadedAt.y, 1e-4);
+    image = grab();
+    save(image, "6_undo_model_where_loaded");
+    EXPECT_TRUE(anyNear(image, view->widgetPointOf(V(loadedAt.x - 6, loadedAt.y, 22)), 2, modelColour));
+}
