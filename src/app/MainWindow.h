@@ -53,6 +53,12 @@ public:
     void SetSelectedModelScaleDelta(const Vector3D<float> &delta, bool ratio);
     static int64_t FileSize(const char *path);
 
+    // The steps of drap_onviewFile (MainWindowPreview.cpp): unless a job
+    // runs, path becomes the print file to read again (its folder the open
+    // folder) and, when it is a readable regular file, the modal preview
+    // shows it.
+    void previewPrintFile(const QString &path);
+
     // Ends every job before anything is destroyed: stops the slicer, answers
     // any question a worker asks with its default, waits for every worker and
     // detaches the window from the scene. Idempotent; run by the destructor.

@@ -181,8 +181,31 @@ void GLLayerWidget::timerEvent(QTimerEvent *event)
         close();
         return;
     }
-    if (windowActive() || (loading && dataReady))
+    // Only a picture that changes by itself is painted again here: the
+    // loading bar, the sliced upload and a preset's transition. Everything
+    // else (input, the dialog's controls) asks for its own paint, so a
+    // finished picture is not drawn again, which for a large print would keep
+    // the program busy for seconds on every tick.
+    const bool uploading = loading && dataReady;
+    if (uploading || (windowActive() && (loading || !animation.idle())))
         update();
+}
+
+void GLLayerWidget::changeEvent(QEvent *event)
+{
+    // The buttons light up only while the window is active.
+    if (event->type() == QEvent::ActivationChange)
+        update();
+    QOpenGLWidget::changeEvent(event);
+}
+
+int GLLayerWidget::hoveredButtons() const
+{
+    int mask = 0;
+    for (int t : {TexHome, TexLeft, TexRight, TexTop, Tex3D, TexCloseHover})
+        if (hovered(*textures[t]))
+            mask |= 1 << t;
+    return mask;
 }
 
 void GLLayerWidget::outOfMemory()
@@ -621,6 +644,13 @@ void GLLayerWidget::mouseMoveEvent(QMouseEvent *event)
             processPanView(dx, dy);
     } else {
         std::fill(std::begin(pressed), std::end(pressed), false);
+        // A move without a button only changes which button is lit.
+        const int before = hoveredButtons();
+        lastX = p.x();
+        lastY = p.y();
+        if (hoveredButtons() != before)
+            update();
+        return;
     }
     lastX = p.x();
     lastY = p.y();
@@ -750,5 +780,6 @@ void GLLayerWidget::leaveEvent(QEvent *event)
     leftHeld = rightHeld = middleHeld = false;
     std::fill(std::begin(pressed), std::end(pressed), false);
     lastX = lastY = -1;
+    update();
     QOpenGLWidget::leaveEvent(event);
 }

@@ -112,6 +112,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void paintLoading();
@@ -123,6 +124,7 @@ private:
     void updateViewSize();
     bool windowActive() const;
     bool hovered(const Texture2D &texture) const;
+    int hoveredButtons() const;
     MouseScale mouseScale() const;
     QPoint devicePosition(const QPointF &pos) const;
     void startPreset(int preset);

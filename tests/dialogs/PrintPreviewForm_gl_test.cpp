@@ -2,9 +2,11 @@
 // centre, driven through its real widgets: loading, the controls, the key
 // steps, the 2-D plan view, the top preset and closing during a load.
 #include "dialogs/PrintPreviewForm.h"
+#include "dialogs/PrintPreviewOpener.h"
 #include "scene/ModelManager.h"
 #include "preview/GcodeModel.h"
 #include "view/GLLayerWidget.h"
+#include "view/GLMainWidget.h"
 
 #include "../slice/SliceRunFixtures.h"
 
@@ -297,6 +299,72 @@ TEST_F(PreviewDialog, PlanViewShowsTheSquareWhereTheScaleSaysAndTopPresetShowsTh
     EXPECT_FALSE(isPath(pixel(left + (right - left) / 4, topEdge + 6)));
 }
 
+// Counts what other gl tests on the same X server can send to a window:
+// activation changes and the pointer crossing or moving over it.
+class Disturbances : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ActivationChange:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::MouseMove:
+            ++count;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+TEST_F(PreviewDialog, AFinishedPictureIsNotPaintedAgain)
+{
+    auto form = openDialog();
+    GLLayerWidget *view = form->layerView();
+    ASSERT_TRUE(waitLoaded(*form));
+    int frames = 0;
+    QObject::connect(view, &QOpenGLWidget::frameSwapped, [&] { ++frames; });
+    Disturbances disturbances;
+    form->installEventFilter(&disturbances);
+    view->installEventFilter(&disturbances);
+    // Frames shown in half a second of an active window with nothing
+    // changing; a wait that another test disturbed is taken again.
+    auto idleFrames = [&] {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (!makeActive(form.get()))
+                continue;
+            QTest::qWait(100);
+            frames = 0;
+            disturbances.count = 0;
+            QTest::qWait(500);
+            if (disturbances.count == 0 && form->isActiveWindow())
+                return frames;
+        }
+        return -1;
+    };
+    EXPECT_EQ(idleFrames(), 0);
+
+    // A layer step is painted.
+    frames = 0;
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 5000));
+
+    // A preset's transition paints itself to its end, then painting stops.
+    ASSERT_TRUE(makeActive(form.get()));
+    frames = 0;
+    view->SetViewTop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->presetAnimation().idle(); }, 5000));
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(idleFrames(), 0);
+}
+
 TEST_F(PreviewDialog, ClosingDuringALoadReturnsAndClearsTheData)
 {
     QElapsedTimer clock;
@@ -339,5 +407,77 @@ TEST_F(PreviewDialog, AMissingOrUnreadableFileClosesTheDialogWithAMessage)
         auto form = openDialog();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000));
         EXPECT_EQ(closer.texts, QStringList{c.message});
+    }
+}
+
+TEST_F(PreviewDialog, OpenerRunsTheDialogModallyWhileTheWorkspaceDrawsNoModels)
+{
+    QWidget window;
+    GLMainWidget workspace(&window);
+    for (bool minimumSize : {true, false}) {
+        SCOPED_TRACE(minimumSize);
+        scene->gcodeModel->reload = true;
+        bool seenOpen = false, maximizable = false;
+        QSize minimum;
+        // Once the modal dialog has loaded: look at it, then close it with Esc
+        // (again on the next tick when another test's window took the focus
+        // and the shortcut did not reach ours).
+        QTimer poll;
+        bool looked = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *form = qobject_cast<PrintPreviewForm *>(QApplication::activeModalWidget());
+            if (!form || !child<QScrollBar>(*form, "scrollbar_animation")->isEnabled())
+                return;
+            if (!looked) {
+                looked = true;
+                seenOpen = workspace.previewOpen;
+                maximizable = form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+                minimum = form->minimumSize();
+            }
+            form->activateWindow();
+            QApplication::setActiveWindow(form);
+            form->layerView()->setFocus();
+            QTest::keyClick(form->layerView(), Qt::Key_Escape);
+        });
+        poll.start(50);
+        openPrintPreview({&window, &workspace, minimumSize});
+        EXPECT_TRUE(seenOpen);
+        EXPECT_TRUE(maximizable);
+        if (minimumSize)
+            EXPECT_EQ(minimum, QSize(1024, 600));
+        else
+            EXPECT_LT(minimum.width(), 1024);
+        EXPECT_FALSE(workspace.previewOpen);
+        EXPECT_TRUE(scene->gcodeModel->parser.layers.empty());
+        EXPECT_TRUE(scene->gcodeModel->reload);
+    }
+
+    // A test's opener takes the dialog's place until an empty one is set.
+    const PrintPreviewRequest *seen = nullptr;
+    PrintPreviewRequest asked{&window, &workspace, true};
+    EXPECT_FALSE(setPrintPreviewOpener([&](const PrintPreviewRequest &r) { seen = &r; }));
+    openPrintPreview(asked);
+    EXPECT_EQ(seen, &asked);
+    EXPECT_TRUE(setPrintPreviewOpener(nullptr));
+}
+
+TEST_F(PreviewDialog, OnlyAReadableRegularFileIsReadyForThePreview)
+{
+    const QString fifo = dir->filePath("ready-pipe.gcode");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    struct Case
+    {
+        QString path;
+        bool ready;
+        QString message;
+    } cases[] = {{cubeFile, true, QString()},
+                 {dir->filePath("gone.gcode"), false, "Print file not exists!"},
+                 {fifo, false, "Cannot open print file: Access is denied."},
+                 {dir->path(), false, "Cannot open print file: Access is denied."}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        BoxCloser closer;
+        EXPECT_EQ(printFileReadyForPreview(nullptr, c.path), c.ready);
+        EXPECT_EQ(closer.texts, c.ready ? QStringList() : QStringList{c.message});
     }
 }

@@ -1,0 +1,178 @@
+// The print preview on a real print file, as the user meets it: the dialog
+// opened on the file, the time until its layers are first drawn, the layer
+// changes in the default 3-D view and in the 2-D plan view, the repaints of
+// a picture that does not change, and the process's memory along the way.
+// Run under a display (xvfb-run -a).
+//
+//   lumacast-preview-bench [--size WxH] [--idle SECONDS] PRINTFILE
+#include "dialogs/PrintPreviewForm.h"
+#include "preview/GcodeModel.h"
+#include "scene/ModelManager.h"
+#include "resources/Resources.h"
+#include "standard/ProcessPaths.h"
+#include "view/GLLayerWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QSurfaceFormat>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Resident and peak resident memory of this process, MiB.
+double statusMiB(const char *field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ":";
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').front().toDouble() / 1024.0;
+    return -1;
+}
+
+void memoryLine(const char *when)
+{
+    std::printf("  memory %-28s rss %8.1f MiB, peak %8.1f MiB\n", when, statusMiB("VmRSS"), statusMiB("VmHWM"));
+    std::fflush(stdout);
+}
+
+// Counts the frames the view shows and waits for the next one.
+class FrameWatch
+{
+public:
+    explicit FrameWatch(GLLayerWidget *view)
+    {
+        QObject::connect(view, &QOpenGLWidget::frameSwapped, [this] { ++frames; });
+    }
+    int frames = 0;
+
+    // Milliseconds from now until a frame after now has been shown.
+    double untilNextFrame()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const int before = frames;
+        while (frames == before)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return clock.nsecsElapsed() / 1e6;
+    }
+};
+
+bool parseSize(const char *text, int &w, int &h)
+{
+    return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 100 && h > 100;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QSurfaceFormat format;
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+    QApplication app(argc, argv);
+    InitializeResources();
+
+    int width = 1280, height = 800;
+    double idleSeconds = 3;
+    QString file;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--size") && i + 1 < argc && parseSize(argv[i + 1], width, height))
+            ++i;
+        else if (!std::strcmp(argv[i], "--idle") && i + 1 < argc)
+            idleSeconds = std::atof(argv[++i]);
+        else
+            file = QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
+    }
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "usage: lumacast-preview-bench [--size WxH] [--idle SECONDS] PRINTFILE\n");
+        return 2;
+    }
+
+    QTemporaryDir programFolder; // settings written there, never beside the program
+    QDir(programFolder.path()).mkpath("support");
+    globalApplicationDirPath = programFolder.path();
+    ModelManager *scene = ModelManager::GetInstance();
+    scene->printFilePath = file;
+    scene->gcodeModel->reload = true;
+
+    std::printf("%s: %.1f MB, view %d x %d\n", qPrintable(file), QFileInfo(file).size() / 1e6, width, height);
+    memoryLine("before the dialog");
+
+    QElapsedTimer clock;
+    clock.start();
+    PrintPreviewForm form(true);
+    GLLayerWidget *view = form.layerView();
+    FrameWatch watch(view);
+    form.resize(width, height);
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+
+    double readMs = -1, uploadedMs = -1;
+    QObject::connect(view, &GLLayerWidget::triggerUpdateUI, [&] { uploadedMs = clock.nsecsElapsed() / 1e6; });
+    while (uploadedMs < 0) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (readMs < 0 && view->dataReady)
+            readMs = clock.nsecsElapsed() / 1e6;
+        if (!form.isVisible()) {
+            std::printf("the preview closed without showing the file\n");
+            return 1;
+        }
+    }
+    memoryLine("after the upload");
+    view->update();
+    watch.untilNextFrame();
+    const double firstMs = clock.nsecsElapsed() / 1e6;
+    const int layers = static_cast<int>(scene->gcodeModel->parser.layers.size());
+    std::printf("layers %d\n", layers);
+    std::printf("read and build %.2f s, upload done %.2f s, first frame with the layers %.2f s\n", readMs / 1e3,
+                uploadedMs / 1e3, firstMs / 1e3);
+    memoryLine("first frame");
+
+    auto *layerBar = form.findChild<QScrollBar *>("scrollbar_layer");
+    // Each pick differs from the one before, in either view.
+    const int picks[] = {layers / 2, layers * 9 / 10, layers - 1, layers / 2 - 1};
+    auto layerChanges = [&](const char *mode) {
+        for (int layer : picks) {
+            QElapsedTimer change;
+            change.start();
+            layerBar->setValue(layer);
+            watch.untilNextFrame();
+            std::printf("  %s layer change to %5d: %8.1f ms\n", mode, layer, change.nsecsElapsed() / 1e6);
+        }
+        std::fflush(stdout);
+    };
+    layerChanges("3-D");
+    memoryLine("after the 3-D layer changes");
+
+    auto idleFrames = [&](const char *mode) {
+        QApplication::setActiveWindow(&form);
+        const int before = watch.frames;
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < idleSeconds * 1000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        std::printf("  %s frames shown in %.0f s without a change: %d\n", mode, idleSeconds, watch.frames - before);
+        std::fflush(stdout);
+    };
+    idleFrames("3-D");
+
+    view->onUILinkView2D();
+    watch.untilNextFrame();
+    layerChanges("2-D");
+    idleFrames("2-D");
+    memoryLine("at the end");
+    return 0;
+}
