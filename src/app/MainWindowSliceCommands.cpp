@@ -2,6 +2,7 @@
 // progress and result, the saved copy of the print file with the plate images
 // of the slice that wrote it. The preview commands come with the preview.
 #include "app/MainWindow.h"
+#include "dialogs/PrintPreviewOpener.h"
 
 #include "model/ModelRender.h"
 #include "preview/GcodeModel.h"
@@ -208,6 +209,11 @@ int64_t MainWindow::FileSize(const char *path)
 
 void MainWindow::onPrintPreview()
 {
+    if (m_pModelManager->busy)
+        return;
+    if (!printFileReadyForPreview(this, m_pModelManager->printFilePath))
+        return;
+    openPrintPreview({this, glWidget, true});
 }
 
 void MainWindow::onviewFile()
@@ -216,5 +222,5 @@ void MainWindow::onviewFile()
 
 void MainWindow::drap_onviewFile(QString path)
 {
-    Q_UNUSED(path);
+    previewPrintFile(path);
 }
