@@ -523,6 +523,58 @@
         <source>Delete the selected model?</source>
         <translation>删除所选模型吗？</translation>
     </message>
+    <message>
+        <source>Model out of range, please put &apos;red&apos; model in the printer!</source>
+        <translation>模型超出范围，请将“红色”模型放入打印机内！</translation>
+    </message>
+    <message>
+        <source>While print sequence is One At A Time . All model need to set in the same extruder</source>
+        <translation>打印顺序为逐个打印时，所有模型需要设置为同一个挤出头</translation>
+    </message>
+    <message>
+        <source>Print file not exists!</source>
+        <translation>打印文件不存在！</translation>
+    </message>
+    <message>
+        <source>Cannot open print file: Access is denied.</source>
+        <translation>无法打开打印文件：拒绝访问。</translation>
+    </message>
+    <message>
+        <source>Export Print File</source>
+        <translation>导出打印文件</translation>
+    </message>
+    <message>
+        <source>GCode File (*.lcp)</source>
+        <translation>GCode 文件 (*.lcp)</translation>
+    </message>
+    <message>
+        <source>File extension is not .lcp !</source>
+        <translation>文件扩展名不是 .lcp！</translation>
+    </message>
+    <message>
+        <source>Cannot save file: Access is denied.</source>
+        <translation>无法保存文件：拒绝访问。</translation>
+    </message>
+    <message>
+        <source>Make sure the disk is not write-protected and that the file is not currently in use.</source>
+        <translation>请确认磁盘没有写保护，并且文件当前未被使用。</translation>
+    </message>
+    <message>
+        <source> is exported failed</source>
+        <translation> 导出失败</translation>
+    </message>
+    <message>
+        <source>The plate images could not be added to %1.</source>
+        <translation>无法将平台图像添加到 %1。</translation>
+    </message>
+    <message>
+        <source>Slice the models again to make new plate images.</source>
+        <translation>请重新切片模型以生成新的平台图像。</translation>
+    </message>
+    <message>
+        <source> is exported successfully</source>
+        <translation> 导出成功</translation>
+    </message>
 </context>
 <context>
     <name>ModelAutoSupportTask</name>
