@@ -176,9 +176,10 @@ TEST_F(SupportWorkflow, SelectMoveHandPillarAutoSupportsAndUndo)
 
     // "Create Auto Supports": pillars under both arms and a sled.
     modelsupportWidget->findChild<QPushButton *>("button_create")->click();
-    for (int i = 0; i < 400 && (s->busy || s->operationState != 35); ++i)
-        QTest::qWait(25);
+    // A sanitizer build on a loaded machine needs far longer than a user's.
+    QTest::qWaitFor([&] { return !s->busy && s->operationState == 35; }, 180000);
     ASSERT_FALSE(s->busy);
+    ASSERT_EQ(s->operationState, 35);
     EXPECT_EQ(s->supportMode, 0);
     EXPECT_FALSE(modelsupportWidget->findChild<QPushButton *>("tool_add")->isChecked()) << "Add follows the sub-mode";
     frames(3);
