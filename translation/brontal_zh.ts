@@ -575,6 +575,14 @@
         <source> is exported successfully</source>
         <translation> 导出成功</translation>
     </message>
+    <message>
+        <source>Open VIEW File</source>
+        <translation>打开打印文件</translation>
+    </message>
+    <message>
+        <source>StereoLithography (*.lcp)</source>
+        <translation>光固化打印文件 (*.lcp)</translation>
+    </message>
 </context>
 <context>
     <name>ModelAutoSupportTask</name>

@@ -6,12 +6,14 @@
 
 #include "model/ModelRender.h"
 #include "preview/GcodeModel.h"
+#include "scene/ModelJobRules.h"
 #include "slice/PrintFileImageTrailer.h"
 #include "slice/PrintFileNames.h"
 #include "slice/SliceProgressEvent.h"
 #include "slice/SliceStartCheck.h"
 #include "standard/ProcessPaths.h"
 #include "standard/Utility.h"
+#include "standard/WidgetUtility.h"
 
 #include <QAction>
 #include <QDebug>
@@ -19,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <sys/stat.h>
@@ -218,6 +221,30 @@ void MainWindow::onPrintPreview()
 
 void MainWindow::onviewFile()
 {
+    ModelManager *scene = m_pModelManager;
+    if (scene->busy)
+        return;
+    QFileDialog dialog(this, tr("Open VIEW File"), scene->config.open_dir);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(tr("StereoLithography (*.lcp)"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    qDebug() << "onFileAddModel Accepted";
+    // A job may have started while the dialog was open.
+    if (scene->busy)
+        return;
+    // A FIFO or folder chosen here would block or fail the reader later.
+    const bool allReadable = std::all_of(chosen.begin(), chosen.end(), IsReadableModelFile);
+    if (!allReadable) {
+        WidgetUtility::MessageWarning(this, tr("Faile to open the file."),
+                                      tr("Make sure the file is not read-protected or currently in use."));
+        return;
+    }
+    previewPrintFile(chosen.front());
 }
 
 void MainWindow::drap_onviewFile(QString path)

@@ -2,12 +2,14 @@
 // fields it sets, the checks with their messages, and the preview opened
 // over the window with its workspace. The dialog itself is replaced here;
 // tests/dialogs runs the real one.
+#include "../dialogs/ModalAnswer.h"
 #include "AppFixtures.h"
 
 #include "dialogs/PrintPreviewOpener.h"
 #include "preview/GcodeModel.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
@@ -90,6 +92,81 @@ TEST(PrintFilePreview, GivenFilesAreCheckedThenPreviewedOverTheWindow)
         if (c.previewed) {
             EXPECT_EQ(opened[0].parent, window.get());
             EXPECT_EQ(opened[0].workspace, window->workspace());
+            EXPECT_FALSE(opened[0].minimumSize);
+        }
+    }
+    scene->busy = false;
+    setPrintPreviewOpener(nullptr);
+}
+
+TEST(PrintFilePreview, ImportLcpFileChoosesChecksThenPreviews)
+{
+    auto window = apptest::shownWindow();
+    ModelManager *scene = ModelManager::GetInstance();
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    const QString readable = folder + "cube.lcp";
+    {
+        QFile file(readable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(";FLAVOR:Marlin\n");
+    }
+    const QString fifo = folder + "pipe.lcp";
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+
+    std::vector<PrintPreviewRequest> opened;
+    setPrintPreviewOpener([&](const PrintPreviewRequest &r) { opened.push_back(r); });
+
+    struct Case
+    {
+        const char *what;
+        bool busy;
+        QString chosen; // empty: the dialog is cancelled
+        QString message;
+        bool previewed;
+    } cases[] = {{"busy: no dialog", true, readable, QString(), false},
+                 {"cancelled", false, QString(), QString(), false},
+                 {"a FIFO", false, fifo, "Faile to open the file.", false},
+                 {"a readable print file", false, readable, QString(), true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->busy = c.busy;
+        scene->printFilePath = "before.lcp";
+        scene->config.open_dir = folder;
+        scene->gcodeModel->reload = false;
+        opened.clear();
+        QString title, directory, message;
+        QStringList filters;
+        ModalAnswerer answerer([&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                title = dialog->windowTitle();
+                directory = dialog->directory().absolutePath() + "/";
+                filters = dialog->nameFilters();
+                if (c.chosen.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->selectFile(c.chosen);
+                    static_cast<QDialog *>(dialog)->accept();
+                }
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                message = box->text();
+                pressMessageButton(box, QMessageBox::Ok);
+            }
+        });
+        window->onviewFile();
+        EXPECT_EQ(message, c.message);
+        if (c.busy) {
+            EXPECT_TRUE(title.isEmpty());
+        } else {
+            EXPECT_EQ(title, "Open VIEW File");
+            EXPECT_EQ(directory, folder);
+            EXPECT_EQ(filters, QStringList{"StereoLithography (*.lcp)"});
+        }
+        EXPECT_EQ(scene->printFilePath, c.previewed ? readable : QString("before.lcp"));
+        EXPECT_EQ(scene->gcodeModel->reload, c.previewed);
+        ASSERT_EQ(opened.size(), c.previewed ? 1u : 0u);
+        if (c.previewed) {
+            EXPECT_EQ(opened[0].parent, window.get());
             EXPECT_FALSE(opened[0].minimumSize);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "../dialogs/ModalAnswer.h"
 #include "slice/PrintFileImageTrailer.h"
+#include "slice/SliceProgressEvent.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -37,6 +38,27 @@ template <typename Done> bool waitFor(Done done, int limitMs = 180000)
         QTest::qWait(20);
     return done();
 }
+
+// Watches the slicing worker's progress events reach the window: when the
+// second one arrives, the first has been applied.
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch(QObject *window, const ModelManager *scene) : m_scene(scene) { window->installEventFilter(this); }
+    int events = 0;
+    int stateAtSecond = -1;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == SliceProgressEvent::EventType && ++events == 2)
+            stateAtSecond = m_scene->operationState;
+        return false;
+    }
+
+private:
+    const ModelManager *m_scene;
+};
 
 class SliceSave : public ::testing::Test
 {
@@ -89,10 +111,15 @@ protected:
     // Slices through the tool bar's action and waits for the result.
     void sliceToResult()
     {
+        ProgressWatch progress(window.get(), s);
         act("action_toolbar_startslice")->trigger();
         ASSERT_TRUE(s->busy);
         ASSERT_TRUE(waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; }));
         QTest::qWait(50); // the queued result
+        // The progress shown while slicing: state 2 ("Slicing Models..."
+        // over the bar in the workspace).
+        ASSERT_GE(progress.events, 2);
+        EXPECT_EQ(progress.stateAtSecond, 2);
     }
 
     // Saves through the file dialog under target; returns the boxes' texts.
@@ -195,6 +222,32 @@ TEST_F(SliceSave, SliceThenSaveWithTheImagesOfThatSlice)
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed[0].startsWith("The plate images could not be added to " + second)) << failed[0].toStdString();
     EXPECT_FALSE(readAll(second).contains("M715"));
+}
+
+TEST_F(SliceSave, SaveTellsWhatIsWrongWithTheNameOrThePrintFile)
+{
+    addBox(0, 10, 3, "/m/gear.stl");
+    sliceToResult();
+    const struct Case
+    {
+        const char *typed; // in the work folder
+        const char *told;
+    } cases[] = {
+        {"gear", "File extension is not .lcp !|"},
+        {"gear.stl", "File extension is not .lcp !|"},
+        {".lcp", "File name is empty, please type more!|"},
+        {".a.lcp", "File name is empty before .a.lcp, please type more!|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString target = work.filePath(c.typed);
+        EXPECT_EQ(save(target), QStringList(c.told));
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    // The print file gone before Save: told before any dialog.
+    ASSERT_TRUE(QFile::remove(s->printFilePath));
+    EXPECT_EQ(save(work.filePath("late.lcp")), QStringList("Print file not exists!|"));
+    EXPECT_FALSE(QFileInfo::exists(work.filePath("late.lcp")));
 }
 
 TEST_F(SliceSave, AnOpenedPrintFileIsSavedAsItIs)
