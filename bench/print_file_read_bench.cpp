@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -98,6 +99,15 @@ const char *endName(PrintFileLoadEnd end)
     return "?";
 }
 
+// CPU seconds this process has used: on a machine shared with other jobs the
+// wall time mostly says how long the load waited for a core.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int loadOne(const char *path)
@@ -113,15 +123,16 @@ int loadOne(const char *path)
     GcodeParser parser;
     std::atomic<bool> stop{false};
     QElapsedTimer timer;
+    const double cpuBefore = cpuSeconds();
     timer.start();
     const PrintFileLoadEnd end = loadPrintFile(parser, name, stop);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
     long long paths = 0;
     long long points = 0;
     for (const GcodeLayer *layer : parser.layers) {
         paths += static_cast<long long>(layer->paths.size());
-        for (const GcodePath *p : layer->paths)
-            points += static_cast<long long>(p->points.size());
+        points += static_cast<long long>(layer->points.size());
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -131,12 +142,13 @@ int loadOne(const char *path)
     std::printf("  form %s, %.1f MB, %s\n", form == PrintFileForm::Binary ? "binary" : "text", mb(size), endName(end));
     std::printf("  load %.3f s, %.0f MB/s; %zu layers, %lld paths, %lld points\n", seconds, mb(size) / seconds,
                 parser.layers.size(), paths, points);
+    std::printf("  load CPU time %.3f s (%.0f MB/s on a core of its own)\n", cpu, mb(size) / cpu);
     std::printf("  peak memory %.1f MB (%.2f x the file)\n", mb(peak), peak / static_cast<double>(size));
     std::printf("  line count of the cached file: %lld lines in %.3f s, %.0f MB/s\n", lines, countSeconds,
                 mb(size) / countSeconds);
     if (direct > 0)
-        std::printf("  direct disk read: %.0f MB/s; load at %.2f of it\n", mb(direct),
-                    mb(size) / seconds / mb(direct));
+        std::printf("  direct disk read: %.0f MB/s; load at %.2f of it (by CPU time %.2f)\n", mb(direct),
+                    mb(size) / seconds / mb(direct), mb(size) / cpu / mb(direct));
     else
         std::printf("  direct disk read: not offered by this file system\n");
     return end == PrintFileLoadEnd::Read ? 0 : 1;

@@ -40,11 +40,34 @@ GcodeLayer::~GcodeLayer()
     freeAll(false);
 }
 
+GcodePath &GcodeLayer::addPath(MoveType move, PathType type, float width, float height, int extruder)
+{
+    GcodePath path;
+    path.moveType = move;
+    path.pathType = type;
+    path.width = width;
+    path.height = height;
+    path.extruder = extruder;
+    path.firstPoint = static_cast<std::uint32_t>(points.size());
+    paths.push_back(path);
+    return paths.back();
+}
+
+void GcodeLayer::addPoint(const NozzleInfo &point)
+{
+    points.push_back(point);
+    ++paths.back().pointCount;
+}
+
+void GcodeLayer::freePaths()
+{
+    std::vector<GcodePath>().swap(paths);
+    std::vector<NozzleInfo>().swap(points);
+}
+
 void GcodeLayer::freeAll(bool releaseBuffers)
 {
-    for (GcodePath *p : paths)
-        delete p;
-    paths.clear();
+    freePaths();
     deleteArrays(blockVertices);
     deleteArrays(blockNormals);
     deleteArrays(lineVertices);

@@ -1,6 +1,7 @@
 #pragma once
-// One layer of a print file: its paths as read, and the render arrays and GL
-// buffers the preview builds from them. The layer owns all of these.
+// One layer of a print file: its paths as read (records and one point array
+// for all of them), and the render arrays and GL buffers the preview builds
+// from them. The layer owns all of these.
 #include "preview/GcodePath.h"
 #include "standard/Vector3D.h"
 
@@ -21,7 +22,19 @@ public:
     // released them already and only the objects are deleted.
     void freeAll(bool releaseBuffers);
 
-    std::vector<GcodePath *> paths;
+    // A new last path with no point yet; its points are the ones added next.
+    GcodePath &addPath(MoveType move, PathType type, float width, float height, int extruder);
+    // Appends a point to the last path (there must be one).
+    void addPoint(const NozzleInfo &point);
+    PathPoints pointsOf(const GcodePath &path) const
+    {
+        return PathPoints(points.data() + path.firstPoint, path.pointCount);
+    }
+    // Gives the paths' memory back once they are built into arrays.
+    void freePaths();
+
+    std::vector<GcodePath> paths;
+    std::vector<NozzleInfo> points; // every path's points, path after path
     std::vector<GLVBO *> blockVBOs;
     std::vector<std::vector<VBOOffsetIndice>> extruder0Runs;
     std::vector<std::vector<VBOOffsetIndice>> extruder1Runs;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <new>
 
+#include <malloc.h>
+
 namespace {
 bool stopRequested(const ModelVBOLoadThread *loader)
 {
@@ -106,6 +108,9 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
         }
     });
     (void)nozzle;
+    // The paths were freed as their layers were built: their pages go back to
+    // the system rather than staying in the build threads' heaps.
+    malloc_trim(0);
     if (stopRequested(loader))
         return true;
     if (outOfMemory) {

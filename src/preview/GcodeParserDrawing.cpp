@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 
+#include <malloc.h>
+
 #include <GL/gl.h>
 
 namespace {
@@ -25,6 +27,9 @@ const float *floats(const Points *points)
 // Uploads one array (and its normals) into a new buffer; with buffer objects
 // the CPU copies are dropped, as the data now live in the driver. Sets
 // refused when the driver ran out of memory.
+// Bytes of CPU copies dropped since the heap was last trimmed.
+std::size_t droppedBytes = 0;
+
 GLVBO *upload(int count, Points *&vertices, Points **normals, bool &refused)
 {
     auto *vbo = new GLVBO;
@@ -32,6 +37,7 @@ GLVBO *upload(int count, Points *&vertices, Points **normals, bool &refused)
     if (glGetError() == GL_OUT_OF_MEMORY)
         refused = true;
     if (GLVBO::isVBOSupported()) {
+        droppedBytes += vertices->capacity() * sizeof(Vector3D<float>) * (normals ? 2 : 1);
         delete vertices;
         vertices = new Points;
         if (normals) {
@@ -40,6 +46,21 @@ GLVBO *upload(int count, Points *&vertices, Points **normals, bool &refused)
         }
     }
     return vbo;
+}
+
+// The arrays were built on worker threads, in heaps of their own that the
+// driver's allocations on this thread do not reuse: the pages of the dropped
+// copies go back to the system every few hundred megabytes, and once the
+// upload ends, so the driver's copy replaces ours instead of adding to it.
+// (A trim walks every heap: once per upload slice costs more than the upload.)
+constexpr std::size_t kTrimEvery = std::size_t(256) << 20;
+
+void giveDroppedCopiesBack(bool uploadEnded)
+{
+    if (droppedBytes == 0 || (!uploadEnded && droppedBytes < kTrimEvery))
+        return;
+    droppedBytes = 0;
+    malloc_trim(0);
 }
 
 void setColor(const RGBA &c, float fade = 1.0f)
@@ -84,7 +105,9 @@ void GcodeParser::resetVBO()
         releaseVBOList(layer);
 }
 
-bool GcodeParser::generateLayersVBO(bool &abort)
+namespace {
+// One slice of uploads: true once every layer is uploaded.
+bool uploadSlice(const std::vector<GcodeLayer *> &layers, bool &abort)
 {
     abort = false;
     QElapsedTimer timer;
@@ -130,6 +153,14 @@ bool GcodeParser::generateLayersVBO(bool &abort)
         }
     }
     return true;
+}
+} // namespace
+
+bool GcodeParser::generateLayersVBO(bool &abort)
+{
+    const bool ended = uploadSlice(layers, abort);
+    giveDroppedCopiesBack(ended);
+    return ended;
 }
 
 void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, bool showRetraction) const

@@ -3,6 +3,8 @@
 // move type and a path type.
 #include "standard/Vector3D.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // How the nozzle moves along a path.
@@ -34,19 +36,37 @@ struct NozzleInfo
     Vector3D<float> position;
 };
 
+// One path: its kind and the run of points it owns in its layer's point
+// array (GcodeLayer::points). The records are held by value, one array per
+// layer, so a file of millions of short paths costs no heap block per path.
 struct GcodePath
 {
-    GcodePath(MoveType move, PathType path, float w, float h, NozzleInfo first)
-        : moveType(move), pathType(path), width(w), height(h), points(1, first)
-    {
-    }
-
-    MoveType moveType;
-    PathType pathType;
-    float width;  // 0: none given
-    float height; // layer height
-    std::vector<NozzleInfo> points;
+    MoveType moveType = MoveTravel;
+    PathType pathType = PathNone;
+    float width = 0.0f;  // 0: none given
+    float height = 0.0f; // layer height
     int extruder = 0;
+    std::uint32_t firstPoint = 0; // index into the layer's points
+    std::uint32_t pointCount = 0;
+};
+
+// A path's points, read-only, as a range over its layer's point array.
+class PathPoints
+{
+public:
+    PathPoints(const NozzleInfo *first, std::size_t count) : m_first(first), m_count(count) {}
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const NozzleInfo &operator[](std::size_t i) const { return m_first[i]; }
+    const NozzleInfo &front() const { return m_first[0]; }
+    const NozzleInfo &back() const { return m_first[m_count - 1]; }
+    const NozzleInfo *begin() const { return m_first; }
+    const NozzleInfo *end() const { return m_first + m_count; }
+
+private:
+    const NozzleInfo *m_first;
+    std::size_t m_count;
 };
 
 // One print-order step of a layer: its path type (-1 travel, -2 retraction)

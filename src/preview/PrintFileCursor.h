@@ -2,6 +2,7 @@
 // What both print-file readers do alike while they walk a file: the current
 // layer and path, starting paths and layers, tool changes and the end.
 #include "preview/GcodeParser.h"
+#include "preview/MemoryPrefault.h"
 
 #include <cmath>
 
@@ -15,15 +16,16 @@ public:
     explicit PrintFileCursor(GcodeParser &parser) : m_parser(parser)
     {
         m_layer = new GcodeLayer;
-        m_path = new GcodePath(MoveTravel, PathNone, kLayerPathWidth, 0.1f, NozzleInfo());
-        m_layer->paths.push_back(m_path);
+        m_layer->addPath(MoveTravel, PathNone, kLayerPathWidth, 0.1f, 0);
+        m_layer->addPoint(NozzleInfo());
     }
     // A cursor that was not finished still hands its layer to the parser.
     ~PrintFileCursor() { finish(); }
     PrintFileCursor(const PrintFileCursor &) = delete;
     PrintFileCursor &operator=(const PrintFileCursor &) = delete;
 
-    GcodePath *path() const { return m_path; }
+    // The current path; valid until the next path or layer starts.
+    GcodePath *path() const { return &m_layer->paths.back(); }
     int extruder() const { return m_extruder; }
     const Vector3D<float> &offset() const { return m_offset; }
     Vector3D<float> &offset() { return m_offset; }
@@ -31,21 +33,28 @@ public:
     // A path that continues from the last point of the current one.
     void startPath(MoveType move, PathType type, float width, float height)
     {
-        GcodePath *next = new GcodePath(move, type, width, height, m_path->points.back());
-        next->extruder = m_extruder;
-        m_layer->paths.push_back(next);
-        m_path = next;
+        const NozzleInfo last = m_layer->points.back();
+        m_layer->addPath(move, type, width, height, m_extruder);
+        m_layer->addPoint(last);
     }
 
     // Closes the current layer; the new one starts with a travel path.
     void startLayer(float height)
     {
-        GcodePath *next = new GcodePath(MoveTravel, PathNone, kLayerPathWidth, height, m_path->points.back());
-        next->extruder = m_extruder;
-        m_parser.layers.push_back(m_layer);
+        const NozzleInfo last = m_layer->points.back();
+        // Neighbouring layers are alike: room for a little more than the last
+        // one saves growing the arrays step by step.
+        const std::size_t paths = m_layer->paths.size() + m_layer->paths.size() / 8;
+        const std::size_t points = m_layer->points.size() + m_layer->points.size() / 8;
+        closeLayer();
+        m_layer = nullptr;
         m_layer = new GcodeLayer;
-        m_layer->paths.push_back(next);
-        m_path = next;
+        m_layer->paths.reserve(paths);
+        m_layer->points.reserve(points);
+        prefaultCapacity(m_layer->paths);
+        prefaultCapacity(m_layer->points);
+        m_layer->addPath(MoveTravel, PathNone, kLayerPathWidth, height, m_extruder);
+        m_layer->addPoint(last);
     }
 
     // The old tool's offset goes, the new tool's comes. Only tools 1 to 15
@@ -65,7 +74,7 @@ public:
         point.e = e;
         point.flow = flow;
         point.position = position;
-        m_path->points.push_back(point);
+        m_layer->addPoint(point);
     }
 
     // Hands the current layer to the parser; the cursor is spent.
@@ -73,7 +82,7 @@ public:
     {
         if (!m_layer)
             return;
-        m_parser.layers.push_back(m_layer);
+        closeLayer();
         m_layer = nullptr;
     }
 
@@ -81,11 +90,26 @@ public:
     static float heightOr(float height, float fallback) { return std::fabs(height) < 1e-6f ? fallback : height; }
 
 private:
+    // Hands the layer to the parser. Room of more than an eighth left over in
+    // its arrays is given back.
+    void closeLayer()
+    {
+        fit(m_layer->paths);
+        fit(m_layer->points);
+        m_parser.layers.push_back(m_layer);
+    }
+
+    template <typename T>
+    static void fit(std::vector<T> &array)
+    {
+        if (array.capacity() - array.size() > array.size() / 8 + 16)
+            array.shrink_to_fit();
+    }
+
     static bool hasOffsetEntry(int tool) { return tool > 0 && tool < GcodeParser::kExtruderOffsetCount; }
 
     GcodeParser &m_parser;
     GcodeLayer *m_layer = nullptr;
-    GcodePath *m_path = nullptr;
     int m_extruder = 0;
     Vector3D<float> m_offset;
 };

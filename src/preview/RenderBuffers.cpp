@@ -1,5 +1,6 @@
 #include "preview/RenderBuffers.h"
 
+#include "preview/MemoryPrefault.h"
 #include "preview/ModelVBOLoadThread.h"
 
 #include <cmath>
@@ -40,7 +41,7 @@ int pathTypeIndex(const GcodePath &path)
     return type >= 0 && type < kPathTypeCount ? type : 0;
 }
 
-Vec segmentVector(const std::vector<NozzleInfo> &points, int k)
+Vec segmentVector(const PathPoints &points, int k)
 {
     return toDouble(points[k + 1].position) - toDouble(points[k].position);
 }
@@ -48,7 +49,7 @@ Vec segmentVector(const std::vector<NozzleInfo> &points, int k)
 // The first segment at or after `from` that has length, -1 when none: a
 // repeated point produces nothing and the joint is made with the segment
 // after it.
-int nextSegmentWithLength(const std::vector<NozzleInfo> &points, int from)
+int nextSegmentWithLength(const PathPoints &points, int from)
 {
     for (int k = from; k + 1 < static_cast<int>(points.size()); ++k)
         if (length(segmentVector(points, k)) >= kEpsilon)
@@ -72,9 +73,8 @@ struct TubeSegment
 
 // Walks the segments with length of one extrude path, calling visit for each.
 template <typename Visit>
-void walkExtrudePath(const GcodePath &path, Visit &&visit)
+void walkExtrudePath(const GcodePath &path, const PathPoints &points, Visit &&visit)
 {
-    const std::vector<NozzleInfo> &points = path.points;
     const double hw = std::fabs(path.width) < kEpsilon ? 0.2 : static_cast<double>(path.width) / 2.0;
     const Vec down(0.0, 0.0, static_cast<double>(path.height) / 2.0);
     TubeSegment seg;
@@ -199,19 +199,23 @@ bool buildLayer(GcodeLayer *layer, const RenderArraySizes *sizes, bool &outOfMem
             layer->retractVertices->reserve(sizes->retractVertices);
             layer->blockOrder.reserve(sizes->steps);
             layer->lineOrder.reserve(sizes->steps);
+            for (int t = 0; t < kPathTypeCount; ++t) {
+                prefaultCapacity(*layer->blockVertices[t]);
+                prefaultCapacity(*layer->blockNormals[t]);
+            }
         }
         int runType = 0; // path type of the last run appended
-        for (GcodePath *&path : layer->paths) {
+        for (const GcodePath &path : layer->paths) {
             if (stopRequested(loader))
                 return false;
-            const int type = pathTypeIndex(*path);
-            const std::vector<NozzleInfo> &points = path->points;
-            if (path->moveType == MoveExtrude) {
+            const int type = pathTypeIndex(path);
+            const PathPoints points = layer->pointsOf(path);
+            if (path.moveType == MoveExtrude) {
                 Points &vertices = *layer->blockVertices[type];
                 TubeWriter writer(vertices, *layer->blockNormals[type]);
                 std::vector<VBOOffsetIndice> &runs =
-                    path->extruder == 1 ? layer->extruder1Runs[type] : layer->extruder0Runs[type];
-                walkExtrudePath(*path, [&](const TubeSegment &s, double hw) {
+                    path.extruder == 1 ? layer->extruder1Runs[type] : layer->extruder0Runs[type];
+                walkExtrudePath(path, points, [&](const TubeSegment &s, double hw) {
                     writer.segment(s, hw);
                     const int R = s.vertexCount();
                     layer->blockOrder.push_back({type, R});
@@ -227,7 +231,7 @@ bool buildLayer(GcodeLayer *layer, const RenderArraySizes *sizes, bool &outOfMem
                         runType = type;
                     }
                 });
-            } else if (path->moveType == MoveTravel) {
+            } else if (path.moveType == MoveTravel) {
                 for (std::size_t k = 0; k + 1 < points.size(); ++k) {
                     layer->travelVertices->push_back(points[k].position);
                     layer->travelVertices->push_back(points[k + 1].position);
@@ -247,14 +251,12 @@ bool buildLayer(GcodeLayer *layer, const RenderArraySizes *sizes, bool &outOfMem
                 layer->lineOrder.push_back({-2, 4});
                 ++layer->stepCount;
             }
-            delete path;
-            path = nullptr;
         }
     } catch (const std::bad_alloc &) {
         outOfMemory = true;
         return false;
     }
-    std::vector<GcodePath *>().swap(layer->paths);
+    layer->freePaths();
     for (int t = 0; t < kPathTypeCount; ++t) {
         layer->blockCounts[t] = static_cast<int>(layer->blockVertices[t]->size());
         layer->lineCounts[t] = static_cast<int>(layer->lineVertices[t]->size());
@@ -292,19 +294,17 @@ RenderArraySizes &RenderArraySizes::operator+=(const RenderArraySizes &o)
 RenderArraySizes renderArraySizes(const GcodeLayer &layer)
 {
     RenderArraySizes sizes;
-    for (const GcodePath *path : layer.paths) {
-        if (!path)
-            continue;
-        const int type = pathTypeIndex(*path);
-        const std::size_t n = path->points.size();
-        if (path->moveType == MoveExtrude) {
-            walkExtrudePath(*path, [&](const TubeSegment &s, double) {
+    for (const GcodePath &path : layer.paths) {
+        const int type = pathTypeIndex(path);
+        const std::size_t n = path.pointCount;
+        if (path.moveType == MoveExtrude) {
+            walkExtrudePath(path, layer.pointsOf(path), [&](const TubeSegment &s, double) {
                 sizes.blockVertices[type] += static_cast<std::size_t>(s.vertexCount());
                 sizes.lineVertices[type] += 2;
                 ++sizes.steps;
                 ++sizes.extrudeSteps;
             });
-        } else if (path->moveType == MoveTravel) {
+        } else if (path.moveType == MoveTravel) {
             sizes.travelVertices += n > 0 ? 2 * (n - 1) : 0;
             ++sizes.steps;
         } else if (n > 0) {
@@ -317,12 +317,13 @@ RenderArraySizes renderArraySizes(const GcodeLayer &layer)
 
 bool layerHasExtrusion(const GcodeLayer &layer)
 {
-    for (const GcodePath *path : layer.paths) {
-        if (!path || path->moveType != MoveExtrude)
+    for (const GcodePath &path : layer.paths) {
+        if (path.moveType != MoveExtrude)
             continue;
+        const PathPoints points = layer.pointsOf(path);
         double total = 0.0;
-        for (std::size_t k = 0; k + 1 < path->points.size(); ++k) {
-            total += length(segmentVector(path->points, static_cast<int>(k)));
+        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+            total += length(segmentVector(points, static_cast<int>(k)));
             if (total > kEpsilon)
                 return true;
         }

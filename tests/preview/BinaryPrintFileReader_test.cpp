@@ -39,7 +39,7 @@ TEST(BinaryPrintFileReader, RecordsPlaceTheNozzleWithoutTheTextShift)
         EXPECT_EQ(loader.loadBody(parser, c.records), PrintFileLoadEnd::Read);
         expectUnbrokenChain(parser);
         EXPECT_EQ(lastPoint(parser).position, c.position);
-        EXPECT_EQ(parser.layers.back()->paths.back()->moveType, c.move);
+        EXPECT_EQ(parser.layers.back()->paths.back().moveType, c.move);
     }
 }
 
@@ -76,7 +76,7 @@ TEST(BinaryPrintFileReader, PathHeightsFollowThePrintHeightsNotTheLift)
     loader.loadBody(parser, r);
     ASSERT_EQ(parser.layers.size(), 3u);
     for (std::size_t l = 0; l < 3; ++l) {
-        const GcodePath *print = parser.layers[l]->paths.back();
+        const GcodePath *print = &parser.layers[l]->paths.back();
         ASSERT_EQ(print->moveType, MoveExtrude);
         EXPECT_NEAR(print->height, l == 0 ? 0.2f : 0.05f, 1e-6) << l;
     }
@@ -106,7 +106,7 @@ TEST(BinaryPrintFileReader, ToolsOffsetsAndWordsThatAreNoTool)
         loader.loadBody(parser, c.records);
         GcodeParser &p = parser;
         EXPECT_FLOAT_EQ(lastPoint(p).position.x, c.x);
-        EXPECT_EQ(p.layers.back()->paths.back()->extruder, c.extruder);
+        EXPECT_EQ(p.layers.back()->paths.back().extruder, c.extruder);
     }
 }
 

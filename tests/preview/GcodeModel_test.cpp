@@ -19,7 +19,8 @@ TEST(GcodeModel, StartsEmptyAndClearingKeepsTheFiguresButAsksForAReload)
     auto *layer = new GcodeLayer;
     ASSERT_EQ(layer->blockVertices.size(), 7u);
     ASSERT_EQ(layer->extruder1Runs.size(), 7u);
-    layer->paths.push_back(new GcodePath(MoveExtrude, PathFill, 0.4f, 0.1f, NozzleInfo()));
+    layer->addPath(MoveExtrude, PathFill, 0.4f, 0.1f, 0);
+    layer->addPoint(NozzleInfo());
     model.parser.layers.push_back(layer);
     model.parser.layers.push_back(new GcodeLayer);
     model.parser.printTime = 42;
@@ -38,7 +39,8 @@ __attribute__((noinline)) void destroyModelWithLayers()
 {
     auto *model = new GcodeModel;
     auto *layer = new GcodeLayer;
-    layer->paths.push_back(new GcodePath(MoveTravel, PathNone, 0.0f, 0.0f, NozzleInfo()));
+    layer->addPath(MoveTravel, PathNone, 0.0f, 0.0f, 0);
+    layer->addPoint(NozzleInfo());
     layer->blockVertices[2]->push_back(Vector3D<float>(1, 2, 3));
     model->parser.layers.push_back(layer);
     model->parser.layers.push_back(new GcodeLayer);

@@ -15,29 +15,21 @@ struct PathSpec
     float height = 0.1f;
 };
 
-inline GcodePath *makePath(const PathSpec &shape)
+inline void addPath(GcodeLayer &layer, const PathSpec &shape)
 {
-    NozzleInfo first;
-    auto it = shape.points.begin();
-    if (it != shape.points.end())
-        first.position = *it++;
-    auto *path = new GcodePath(shape.move, shape.type, shape.width, shape.height, first);
-    if (shape.points.size() == 0)
-        path->points.clear();
-    for (; it != shape.points.end(); ++it) {
+    layer.addPath(shape.move, shape.type, shape.width, shape.height, shape.extruder);
+    for (const Vector3D<float> &position : shape.points) {
         NozzleInfo p;
-        p.position = *it;
-        path->points.push_back(p);
+        p.position = position;
+        layer.addPoint(p);
     }
-    path->extruder = shape.extruder;
-    return path;
 }
 
 inline GcodeLayer *makeLayer(std::initializer_list<PathSpec> paths)
 {
     auto *layer = new GcodeLayer;
     for (const PathSpec &shape : paths)
-        layer->paths.push_back(makePath(shape));
+        addPath(*layer, shape);
     return layer;
 }
 
@@ -49,16 +41,7 @@ inline GcodeLayer *makeGeneratedLayer(int index)
     const float z = 0.1f * static_cast<float>(index + 1);
     const float s = 10.0f + static_cast<float>(index % 7);
     auto add = [&](MoveType move, PathType type, std::vector<Vector3D<float>> pts, int extruder) {
-        NozzleInfo first;
-        first.position = pts.front();
-        auto *path = new GcodePath(move, type, 0.4f + 0.01f * static_cast<float>(index % 3), 0.1f, first);
-        for (std::size_t i = 1; i < pts.size(); ++i) {
-            NozzleInfo p;
-            p.position = pts[i];
-            path->points.push_back(p);
-        }
-        path->extruder = extruder;
-        layer->paths.push_back(path);
+        addPath(*layer, {move, type, pts, extruder, 0.4f + 0.01f * static_cast<float>(index % 3), 0.1f});
     };
     add(MoveTravel, PathNone, {{0, 0, z}, {5, 5, z}}, 0);
     add(MoveExtrude, PathWallOuter, {{5, 5, z}, {5 + s, 5, z}, {5 + s, 5 + s, z}, {5, 5 + s, z}, {5, 5, z}},

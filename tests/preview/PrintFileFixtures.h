@@ -155,9 +155,10 @@ inline void expectUnbrokenChain(const GcodeParser &parser)
     const NozzleInfo *last = nullptr;
     for (const GcodeLayer *layer : parser.layers) {
         ASSERT_FALSE(layer->paths.empty());
-        for (const GcodePath *path : layer->paths) {
-            ASSERT_FALSE(path->points.empty());
-            const NozzleInfo &first = path->points.front();
+        for (const GcodePath &path : layer->paths) {
+            const PathPoints points = layer->pointsOf(path);
+            ASSERT_FALSE(points.empty());
+            const NozzleInfo &first = points.front();
             if (!last) {
                 EXPECT_EQ(first.position, Vector3D<float>(0, 0, 0));
                 EXPECT_EQ(first.e, 0.0f);
@@ -166,7 +167,7 @@ inline void expectUnbrokenChain(const GcodeParser &parser)
                 EXPECT_EQ(first.position, last->position);
                 EXPECT_EQ(first.e, last->e);
             }
-            last = &path->points.back();
+            last = &points.back();
         }
     }
 }
@@ -184,15 +185,17 @@ inline std::vector<MovePoint> movePoints(const GcodeParser &parser)
 {
     std::vector<MovePoint> out;
     for (std::size_t l = 0; l < parser.layers.size(); ++l)
-        for (const GcodePath *path : parser.layers[l]->paths)
-            for (std::size_t i = 1; i < path->points.size(); ++i)
-                out.push_back({&path->points[i], path, static_cast<int>(l)});
+        for (const GcodePath &path : parser.layers[l]->paths) {
+            const PathPoints points = parser.layers[l]->pointsOf(path);
+            for (std::size_t i = 1; i < points.size(); ++i)
+                out.push_back({&points[i], &path, static_cast<int>(l)});
+        }
     return out;
 }
 
 inline const NozzleInfo &lastPoint(const GcodeParser &parser)
 {
-    return parser.layers.back()->paths.back()->points.back();
+    return parser.layers.back()->points.back();
 }
 
 inline std::size_t pathCount(const GcodeParser &parser)

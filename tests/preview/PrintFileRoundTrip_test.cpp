@@ -125,8 +125,7 @@ protected:
         ASSERT_EQ(textPoints.size(), facts.moves.size());
         std::size_t points = 0;
         for (const GcodeLayer *layer : fromText.layers)
-            for (const GcodePath *path : layer->paths)
-                points += path->points.size();
+            points += layer->points.size();
         EXPECT_EQ(points - pathCount(fromText), facts.moves.size());
         int mismatches = 0;
         for (std::size_t i = 0; i < textPoints.size() && mismatches < 5; ++i) {

@@ -115,6 +115,7 @@ TEST(RenderBuffers, EdgeCasesGiveTheirStepsAndRuns)
         EXPECT_EQ(layer->stepCount, static_cast<int>(c.blockOrder.size()));
         EXPECT_EQ(layer->lineOrder.size(), layer->blockOrder.size());
         EXPECT_TRUE(layer->paths.empty());
+        EXPECT_TRUE(layer->points.empty());
     }
 }
 
@@ -211,6 +212,7 @@ TEST(RenderBuffers, GeneratedPrintKeepsCountsRunsAndStepPrefixes)
         SCOPED_TRACE(i);
         const GcodeLayer &layer = *parser.layers[i];
         EXPECT_TRUE(layer.paths.empty());
+        EXPECT_TRUE(layer.points.empty());
         int blockSums[kPathTypeCount] = {}, lineSums[kPathTypeCount] = {}, travel = 0, retract = 0;
         ASSERT_EQ(layer.blockOrder.size(), layer.lineOrder.size());
         EXPECT_EQ(layer.stepCount, static_cast<int>(layer.blockOrder.size()));
@@ -260,15 +262,17 @@ TEST(RenderBuffers, GeneratedPrintKeepsCountsRunsAndStepPrefixes)
         SCOPED_TRACE(i);
         std::unique_ptr<GcodeLayer> source(makeGeneratedLayer(i));
         std::vector<V> joined[kPathTypeCount];
-        for (GcodePath *path : source->paths) {
-            if (path->moveType != MoveExtrude)
+        for (const GcodePath &path : source->paths) {
+            if (path.moveType != MoveExtrude)
                 continue;
             GcodeLayer alone;
-            alone.paths.push_back(new GcodePath(*path));
+            alone.addPath(path.moveType, path.pathType, path.width, path.height, path.extruder);
+            for (const NozzleInfo &p : source->pointsOf(path))
+                alone.addPoint(p);
             bool oom = false;
             ASSERT_TRUE(prepareLayersBlocks(&alone, 0.2, oom, nullptr));
-            const auto &v = *alone.blockVertices[path->pathType];
-            joined[path->pathType].insert(joined[path->pathType].end(), v.begin(), v.end());
+            const auto &v = *alone.blockVertices[path.pathType];
+            joined[path.pathType].insert(joined[path.pathType].end(), v.begin(), v.end());
         }
         for (int t = 0; t < kPathTypeCount; ++t)
             EXPECT_TRUE(joined[t] == *parser.layers[i]->blockVertices[t]) << "type " << t;
