@@ -58,12 +58,19 @@ protected:
         s->busy = false;
     }
 
+    // Paints n frames. Points are projected with the last painted frame's
+    // matrices, so a loaded machine must not leave a view change unpainted.
     void frames(int n)
     {
+        int swapped = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(view, &QOpenGLWidget::frameSwapped, [&swapped] { ++swapped; });
         for (int i = 0; i < n; ++i) {
+            const int before = swapped;
             view->update();
-            QTest::qWait(25);
+            QTest::qWaitFor([&] { return swapped > before; }, 30000);
         }
+        QObject::disconnect(counting);
     }
 
     QImage grab() { return view->grabFramebuffer(); }
