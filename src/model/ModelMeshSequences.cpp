@@ -79,30 +79,50 @@ void ModelMesh::GetMeshOverHangSequence(std::vector<Vector3D<float>> &out, Matri
                                static_cast<float>(e[8] * x + e[9] * y + e[10] * z + e[11]));
     };
     const auto known = [&](int v) { return v >= 0 && static_cast<std::size_t>(v) < vertices.size(); };
+    if (vertexFaceIndex.empty())
+        return; // a copy without the index has no points to test
+    // Each vertex is placed once and each face judged once, however many
+    // vertices share it: its corner heights, and whether it fails every
+    // vertex on it (a corner outside the vertex list, or facing up).
+    struct PlacedFace
+    {
+        float z0, z1, z2;
+        bool fails;
+    };
+    std::vector<Vector3D<float>> placed(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        placed[i] = transformed(vertices[i]);
+    std::vector<PlacedFace> judged(faces.size());
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const TriangleFace &t = faces[f];
+        if (!known(t.index[0]) || !known(t.index[1]) || !known(t.index[2])) {
+            judged[f] = {0.0f, 0.0f, 0.0f, true};
+            continue;
+        }
+        const Vector3D<float> &p0 = placed[static_cast<std::size_t>(t.index[0])];
+        const Vector3D<float> &p1 = placed[static_cast<std::size_t>(t.index[1])];
+        const Vector3D<float> &p2 = placed[static_cast<std::size_t>(t.index[2])];
+        judged[f] = {p0.z, p1.z, p2.z, (p1 - p0).Cross(p2 - p0).z > 0.0f};
+    }
     for (const auto &entry : vertexFaceIndex) {
         // The index outlives the positions on a mesh whose vertices were released.
         if (!known(entry.first))
             continue;
-        const Vector3D<float> &v = vertices[static_cast<std::size_t>(entry.first)];
-        const float h = static_cast<float>(e[8] * static_cast<double>(v.x) + e[9] * static_cast<double>(v.y)
-                                           + e[10] * static_cast<double>(v.z) + e[11]);
+        const float h = placed[static_cast<std::size_t>(entry.first)].z;
         bool fails = false;
         for (int f : entry.second) {
-            const TriangleFace &t = faces[static_cast<std::size_t>(f)];
-            if (!known(t.index[0]) || !known(t.index[1]) || !known(t.index[2])) {
+            if (f < 0 || static_cast<std::size_t>(f) >= faces.size()) {
                 fails = true;
                 break;
             }
-            const Vector3D<float> p0 = transformed(vertices[static_cast<std::size_t>(t.index[0])]);
-            const Vector3D<float> p1 = transformed(vertices[static_cast<std::size_t>(t.index[1])]);
-            const Vector3D<float> p2 = transformed(vertices[static_cast<std::size_t>(t.index[2])]);
-            if (h > p0.z || h > p1.z || h > p2.z || (p1 - p0).Cross(p2 - p0).z > 0.0f) {
+            const PlacedFace &j = judged[static_cast<std::size_t>(f)];
+            if (j.fails || h > j.z0 || h > j.z1 || h > j.z2) {
                 fails = true;
                 break;
             }
         }
         if (!fails)
-            out.push_back(v);
+            out.push_back(vertices[static_cast<std::size_t>(entry.first)]);
     }
 }
 

@@ -90,6 +90,15 @@ public:
     // Marks the GL buffers stale and refreshes the counts from the mesh; with
     // rebuildCorners also the world corners.
     void setMeshUpdate(bool rebuildCorners);
+    // Marks only the overhang points stale: they depend on the placement,
+    // while the mesh buffer holds the model's own frame and stays.
+    void setOverhangUpdate() { overhangUpdate = true; }
+    bool isOverhangUpdate() const { return overhangUpdate; }
+    // The CPU side of the two buffers a draw builds: corners and flat normals
+    // of every face (returns the face count), and the overhang points with
+    // the current placement.
+    int meshBufferData(std::vector<Vector3D<float>> &corners, std::vector<Vector3D<float>> &normals) const;
+    void overhangPointData(std::vector<Vector3D<float>> &points) const;
 
     // ---- drawing (GUI thread, GL context current) ----
     void render(const Vector3D<int> &colour, bool outOfRange, bool, bool, bool showOverhangPoints, bool showOutline,
@@ -264,6 +273,7 @@ private:
     void rotateScissor(int axis, float degrees);
     void refreshWorldAndBoxesFromMesh();
     void rebuildBuffers();
+    void rebuildOverhangBuffer();
     void resetForNewMesh();
 
     std::vector<Vector3D<float>> transformedVertices;
@@ -291,6 +301,7 @@ private:
     GLVBO *meshVBO = nullptr;
     GLVBO *overhangVBO = nullptr;
     bool meshUpdate = false;
+    bool overhangUpdate = false;
     bool clipPlaneEnabled[3] = {false, false, false};
     bool clipPlaneReversed[3] = {false, false, false};
     Vector3D<double> clipPlanePos;

@@ -102,6 +102,10 @@ void ModelRender::render(const Vector3D<int> &colour, bool outOfRange, bool, boo
     const bool vbo = GLVBO::isVBOSupported();
     if (!meshVBO || meshVBO->IsNull() || (!vbo && vertexSequence.empty()) || meshUpdate)
         rebuildBuffers();
+    // The overhang points depend on the placement; they are found only when
+    // they are about to be drawn.
+    if (vbo && overhangUpdate && selected && showOverhangPoints)
+        rebuildOverhangBuffer();
 
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
@@ -155,11 +159,10 @@ void ModelRender::rebuildBuffers()
     if (!mesh)
         return;
     if (GLVBO::isVBOSupported()) {
-        std::vector<Vector3D<float>> corners, normals, overhang;
-        const int faces = mesh->GetMeshVerticesAndNormalsSequence(corners, normals);
+        std::vector<Vector3D<float>> corners, normals;
+        const int faces = meshBufferData(corners, normals);
         meshVBO->initWithArray(3 * faces, floats(corners), floats(normals), 0, nullptr);
-        mesh->GetMeshOverHangSequence(overhang, modelMatrix);
-        overhangVBO->initWithArray(static_cast<int>(overhang.size()), floats(overhang), nullptr, 0, nullptr);
+        overhangUpdate = true;
     } else {
         mesh->GetMeshVerticesSequence(vertexSequence);
         mesh->GetMeshNormalsSequence(normalSequence);
@@ -167,6 +170,30 @@ void ModelRender::rebuildBuffers()
         const float *normals = normalSequence.size() >= vertexSequence.size() ? floats(normalSequence) : nullptr;
         meshVBO->initWithArray(count, floats(vertexSequence), normals, 0, nullptr);
     }
+}
+
+void ModelRender::rebuildOverhangBuffer()
+{
+    overhangUpdate = false;
+    freeBuffer(overhangVBO);
+    overhangVBO = new GLVBO;
+    std::vector<Vector3D<float>> overhang;
+    overhangPointData(overhang);
+    overhangVBO->initWithArray(static_cast<int>(overhang.size()), floats(overhang), nullptr, 0, nullptr);
+}
+
+int ModelRender::meshBufferData(std::vector<Vector3D<float>> &corners, std::vector<Vector3D<float>> &normals) const
+{
+    corners.clear();
+    normals.clear();
+    return mesh ? mesh->GetMeshVerticesAndNormalsSequence(corners, normals) : 0;
+}
+
+void ModelRender::overhangPointData(std::vector<Vector3D<float>> &points) const
+{
+    points.clear();
+    if (mesh)
+        mesh->GetMeshOverHangSequence(points, modelMatrix);
 }
 
 void ModelRender::directRender(const Vector3D<int> &colour)

@@ -46,7 +46,24 @@ bool RayFromUnprojection(bool nearOk, const double nearPoint[3], bool farOk, con
     return true;
 }
 
+namespace
+{
+FaceHitTest plainTest(const std::vector<ModelRender *> &models)
+{
+    return [&models](int i, const Vector3D<float> &origin, const Vector3D<float> &direction, int skipFace, int &face,
+                     double &dist2, Vector3D<float> &hit) {
+        return models[size_t(i)]->checkCollision(origin, direction, face, dist2, hit, skipFace);
+    };
+}
+} // namespace
+
 ModelHit PickNearestModel(const std::vector<ModelRender *> &models, const Ray &ray, bool onlySelected)
+{
+    return PickNearestModel(models, ray, onlySelected, plainTest(models));
+}
+
+ModelHit PickNearestModel(const std::vector<ModelRender *> &models, const Ray &ray, bool onlySelected,
+                          const FaceHitTest &hitTest)
 {
     ModelHit best;
     for (int i = 0; i < int(models.size()); ++i)
@@ -58,7 +75,7 @@ ModelHit PickNearestModel(const std::vector<ModelRender *> &models, const Ray &r
         int face = -1;
         double distance2 = 1e60;
         Vector3D<float> point;
-        if (model->checkCollision(ray.origin, ray.direction, face, distance2, point, -1) && distance2 < best.distance2)
+        if (hitTest(i, ray.origin, ray.direction, -1, face, distance2, point) && distance2 < best.distance2)
         {
             best.model = i;
             best.face = face;
@@ -107,6 +124,12 @@ bool IsDownwardFace(const Vector3D<float> &a, const Vector3D<float> &b, const Ve
 float TrunkBelowKnee(const std::vector<ModelRender *> &models, const Vector3D<float> &knee, int pickedModel,
                      int contactFace)
 {
+    return TrunkBelowKnee(models, knee, pickedModel, contactFace, plainTest(models));
+}
+
+float TrunkBelowKnee(const std::vector<ModelRender *> &models, const Vector3D<float> &knee, int pickedModel,
+                     int contactFace, const FaceHitTest &hitTest)
+{
     if (knee.z < 0.0f)
         return 0.0f;
     const Vector3D<float> down(0.0f, 0.0f, -1.0f);
@@ -122,7 +145,7 @@ float TrunkBelowKnee(const std::vector<ModelRender *> &models, const Vector3D<fl
         int face = -1;
         double distance2 = 1e60;
         Vector3D<float> point;
-        if (model->checkCollision(knee, down, face, distance2, point, i == pickedModel ? contactFace : -1) &&
+        if (hitTest(i, knee, down, i == pickedModel ? contactFace : -1, face, distance2, point) &&
             distance2 < best)
         {
             best = distance2;
@@ -139,8 +162,14 @@ float TrunkBelowKnee(const std::vector<ModelRender *> &models, const Vector3D<fl
 PillarPick ComputePillarPick(const std::vector<ModelRender *> &models, const Ray &ray, float overhangAngle,
                              float contactDepth, float branchLength)
 {
+    return ComputePillarPick(models, ray, overhangAngle, contactDepth, branchLength, plainTest(models));
+}
+
+PillarPick ComputePillarPick(const std::vector<ModelRender *> &models, const Ray &ray, float overhangAngle,
+                             float contactDepth, float branchLength, const FaceHitTest &hitTest)
+{
     PillarPick pick;
-    const ModelHit hit = PickNearestModel(models, ray, true);
+    const ModelHit hit = PickNearestModel(models, ray, true, hitTest);
     if (hit.model < 0 || hit.point.z < 0.0f)
         return pick;
     const std::vector<Vector3D<float>> &corners = models[hit.model]->getTransformVertices();
@@ -158,7 +187,7 @@ PillarPick ComputePillarPick(const std::vector<ModelRender *> &models, const Ray
     pick.knee = hit.point + way * branchLength;
     pick.hit = true;
     pick.model = hit.model;
-    pick.trunk = TrunkBelowKnee(models, pick.knee, hit.model, hit.face);
+    pick.trunk = TrunkBelowKnee(models, pick.knee, hit.model, hit.face, hitTest);
     return pick;
 }
 

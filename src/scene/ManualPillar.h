@@ -7,6 +7,7 @@
 #include "standard/Vector3D.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class ModelManager;
@@ -37,6 +38,14 @@ struct ModelHit
 // earlier model wins a tie. World corners are refreshed first.
 ModelHit PickNearestModel(const std::vector<ModelRender *> &models, const Ray &ray, bool onlySelected);
 
+// The face test the picks below run on one model (its index in the list):
+// ModelRender::checkCollision's contract (face -1 and no hit when nothing is
+// hit, skipFace -1 for none). The plain versions use checkCollision itself.
+using FaceHitTest = std::function<bool(int model, const Vector3D<float> &origin, const Vector3D<float> &direction,
+                                       int skipFace, int &face, double &dist2, Vector3D<float> &hit)>;
+ModelHit PickNearestModel(const std::vector<ModelRender *> &models, const Ray &ray, bool onlySelected,
+                          const FaceHitTest &hitTest);
+
 struct PillarHit
 {
     int model = -1;
@@ -61,11 +70,15 @@ struct PillarPick
 // The pillar a click would add under the pointer (selected models only).
 PillarPick ComputePillarPick(const std::vector<ModelRender *> &models, const Ray &ray, float overhangAngle,
                              float contactDepth, float branchLength);
+PillarPick ComputePillarPick(const std::vector<ModelRender *> &models, const Ray &ray, float overhangAngle,
+                             float contactDepth, float branchLength, const FaceHitTest &hitTest);
 // The trunk below a knee: down to the nearest model under it (the contact
 // face of the picked model skipped), negative when that hit lies above the
 // knee, the knee's height without one, 0 for a knee below the plate.
 float TrunkBelowKnee(const std::vector<ModelRender *> &models, const Vector3D<float> &knee, int pickedModel,
                      int contactFace);
+float TrunkBelowKnee(const std::vector<ModelRender *> &models, const Vector3D<float> &knee, int pickedModel,
+                     int contactFace, const FaceHitTest &hitTest);
 
 // The pillar a pick makes, in world coordinates before it is built: size,
 // height, foot on the plate or on a model, contact and knee.

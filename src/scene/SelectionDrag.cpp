@@ -117,7 +117,7 @@ void RotateSelection(ModelManager &scene, int axis, float degrees)
         case 1: selected > 1 ? model->rotateYModel(degrees, centre) : model->rotateYModel(degrees); break;
         default: selected > 1 ? model->rotateZModel(degrees, centre) : model->rotateZModel(degrees); break;
         }
-        model->setMeshUpdate(false);
+        model->setOverhangUpdate(); // the mesh buffer is in the model's frame
     }
 }
 
@@ -135,7 +135,7 @@ void ScaleSelection(ModelManager &scene, const Vector3D<float> &ratios)
             model->scaleModelRatio(ratios.x, ratios.y, ratios.z, centre);
         else
             model->scaleModelRatio(ratios.x, ratios.y, ratios.z);
-        model->setMeshUpdate(false);
+        model->setOverhangUpdate(); // the mesh buffer is in the model's frame
     }
 }
 

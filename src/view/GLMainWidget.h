@@ -9,6 +9,7 @@
 // (GLMainWidgetHandles.cpp), the plate snapshot (GLMainWidgetSnapshot.cpp)
 // and drops (GLMainWidgetDrop.cpp).
 #include "model/PillarSupportManager.h"
+#include "scene/HoverCast.h"
 #include "standard/Matrix4.h"
 #include "standard/Vector2D.h"
 #include "standard/Vector3D.h"
@@ -76,6 +77,9 @@ public:
     // The widget pixel (top-left origin) of a world point with the last
     // frame's camera matrices.
     QPoint widgetPointOf(const Vector3D<float> &world) const;
+    // Rays cast by the pillar sub-modes so far (frames that reused the last
+    // cast do not count).
+    long hoverCasts() const { return hoverCaster.casts(); }
     int viewHeight() const { return height_; }
 
 signals:
@@ -261,6 +265,9 @@ protected:
     float pickTrunk = 0.0f;
     int pickModel = -1;
     bool pillarAddedThisFrame = false;
+    // The pillar sub-modes' casts, repeated only when the pointer, the camera
+    // or the scene changed.
+    manualpillar::HoverCaster hoverCaster;
 
     bool supportWireframe = false;
     bool defectColoring = true;

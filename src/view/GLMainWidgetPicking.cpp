@@ -191,8 +191,8 @@ int GLMainWidget::Selection(bool &hit, Vector3D<float> &contact, Vector3D<float>
     if (mode == 10 && sub == 1)
     {
         const Config &c = scene->config;
-        const PillarPick pick =
-            ComputePillarPick(scene->models, ray, c.overhang_angle, c.pillar_contact_depth, c.pillar_branch_length);
+        const PillarPick pick = hoverCaster.pillarPick(scene->models, ray, c.overhang_angle, c.pillar_contact_depth,
+                                                       c.pillar_branch_length);
         hit = pick.hit;
         contact = pick.contact;
         knee = pick.knee;
@@ -202,7 +202,7 @@ int GLMainWidget::Selection(bool &hit, Vector3D<float> &contact, Vector3D<float>
     }
     if (mode == 10 && (sub == 2 || sub == 3))
     {
-        const PillarHit found = PickNearestPillar(scene->models, ray);
+        const PillarHit found = hoverCaster.pillarHit(scene->models, ray);
         pillarModel = found.model;
         pillar = found.pillar;
         distance = float(found.distance2);

@@ -3,9 +3,11 @@
 // from below an arm, the automatic supports with their sled, and the
 // history stepped back, checked on the scene and on pixels of the frame.
 // Screenshots go into the test folder (support_flow_*.png).
+#include "../dialogs/ModalAnswer.h"
 #include "../model/SupportFixtures.h"
 #include "AppFixtures.h"
 #include "app/ModelSupportWidget.h"
+#include "scene/ManualPillar.h"
 
 #include <QApplication>
 #include <QImage>
@@ -118,6 +120,23 @@ protected:
 
     void save(const QImage &image, const char *name) { image.save(QString("support_flow_%1.png").arg(name)); }
 
+    static int countGreen(const QImage &image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += green(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    }
+
+    // Turns the camera about the screen's X axis until its pitch is near degrees.
+    void pitchTo(float degrees)
+    {
+        for (int i = 0; i < 2000 && std::fabs(view->camera().pitch - degrees) > 2.0f; ++i)
+            view->processRotateView(0, view->camera().pitch < degrees ? 1 : -1);
+        frames(2);
+    }
+
     std::unique_ptr<MainWindow> window;
     ModelManager *s = nullptr;
     ModelRender *model = nullptr;
@@ -229,4 +248,74 @@ TEST_F(SupportWorkflow, SelectMoveHandPillarAutoSupportsAndUndo)
     image = grab();
     save(image, "6_undo_model_where_loaded");
     EXPECT_TRUE(anyNear(image, view->widgetPointOf(V(loadedAt.x - 6, loadedAt.y, 22)), 2, modelColour));
+}
+
+// Places where the rules refuse a hand pillar: the pointer there shows no
+// green pillar, and a click appends nothing and records nothing.
+TEST_F(SupportWorkflow, RefusedHandPillarShowsNothingAndAddsNothing)
+{
+    const BoundingBox box = *model->getBoundingBox();
+    const float cx = (box.minX + box.maxX) / 2, cy = (box.minY + box.maxY) / 2;
+    click(view->widgetPointOf(V(cx, cy, 24)));
+    ASSERT_TRUE(model->isSelected());
+    emit window->modelList()->signalSelectionChanged({0});
+    action(window.get(), "action_toolbar_support")->trigger();
+    ASSERT_EQ(s->editMode, 10);
+    modelsupportWidget->findChild<QPushButton *>("tool_add")->click();
+    ASSERT_EQ(s->supportMode, 1);
+    const float pitchAtStart = view->camera().pitch;
+
+    struct Case
+    {
+        const char *name;
+        float pitch;      // the camera's
+        V at;             // the point under the pointer
+        float diameter;   // of the pillar
+        bool told;        // a box says why after the frame
+    };
+    const Case cases[] = {
+        // Seen from above: the top of the stem points up.
+        {"top_face_up", pitchAtStart, V(cx, cy, box.maxZ), 1.0f, false},
+        // The stem's front is upright: steeper than the overhang angle allows.
+        {"front_face_upright", pitchAtStart, V(cx, box.minY, 10), 1.0f, false},
+        // Under an arm, which takes pillars, but with a pillar size of 0 no
+        // pillar can be built.
+        {"underside_size_zero", 230.0f, V(cx + 6, cy, box.maxZ - 5), 0.0f, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s->config.pillar_diameter = c.diameter;
+        pitchTo(c.pitch);
+        send(QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
+        frames(3);
+        const int greenWithoutModel = countGreen(grab());
+
+        const QPoint pointer = view->widgetPointOf(c.at);
+        send(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton);
+        frames(3);
+        const QImage image = grab();
+        save(image, (std::string("refused_") + c.name).c_str());
+        EXPECT_TRUE(anyNear(image, pointer, 1, modelColour)) << "the pointer is over the model";
+        EXPECT_EQ(countGreen(image), greenWithoutModel) << "no pillar follows the pointer";
+
+        const std::size_t records = s->undoRedo.records().size();
+        s->sceneModified = false;
+        QString told;
+        {
+            ModalAnswerer answerer(recordAndPress(&told, QMessageBox::Ok));
+            click(pointer);
+            if (c.told) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return answerer.answered() > 0; }, 20000)) << "the box";
+            } else {
+                frames(3);
+            }
+            EXPECT_EQ(answerer.answered(), c.told ? 1 : 0);
+        }
+        EXPECT_TRUE(model->getPillarManager().items.empty());
+        EXPECT_EQ(s->undoRedo.records().size(), records);
+        EXPECT_FALSE(s->sceneModified);
+        if (c.told) {
+            EXPECT_EQ(told, manualpillar::AddRefusalText(manualpillar::AddResult::NotBuildable));
+        }
+    }
 }

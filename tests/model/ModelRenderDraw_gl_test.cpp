@@ -384,6 +384,28 @@ TEST_P(GLSceneModes, PillarsAndPlateSnapshotDrawing)
     expectColour(at(0, 0), QColor(10, 20, 30), "snapshot colour");
 }
 
+// A turn changes only the overhang points: the mesh buffer holds the model's
+// own frame and stays, and the points are found when they are drawn.
+TEST_P(GLSceneModes, ATurnRebuildsOnlyTheOverhangPointsWhenShown)
+{
+    makeCube(false);
+    model->setSelected(true, 0);
+    draw(false, true, true, true, -1);
+    const GLVBO *meshBuffer = model->getVBOs()[0];
+    ASSERT_NE(meshBuffer, nullptr);
+
+    model->rotateXModel(90.0f); // the cube onto itself
+    model->setOverhangUpdate();
+    draw(false, false, true, true, -1);
+    EXPECT_EQ(model->getVBOs()[0], meshBuffer);
+    EXPECT_TRUE(model->isOverhangUpdate()) << "points not shown, not found";
+
+    draw(false, true, true, true, -1);
+    EXPECT_EQ(model->getVBOs()[0], meshBuffer);
+    EXPECT_EQ(model->isOverhangUpdate(), !GetParam()) << "points need buffer objects";
+    expectColour(at(5.15f, -5.15f), GetParam() ? kOverhang : kBackground, "corner point");
+}
+
 INSTANTIATE_TEST_SUITE_P(Buffers, GLSceneModes, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? "BufferObjects" : "ClientArrays";
