@@ -6,6 +6,7 @@
 #include "app/ModelInfoWidget.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -120,6 +121,70 @@ TEST(ModelJobs, DropsAreRefusedWhileBusyOrWhileThePreviewIsOpen)
     EXPECT_TRUE(window->droppedFiles().empty());
     EXPECT_TRUE(s->models.empty());
     EXPECT_EQ(s->operationState, 0);
+}
+
+TEST(ModelJobs, ImportModelDialogLoadsTheTypedFileOrNothingWhenCancelled)
+{
+    QTemporaryDir folder;
+    ASSERT_FALSE(writeBoxStl(folder.filePath("part.stl"), 0, 0, 0, 10, 10, 10).isEmpty());
+    const struct {
+        QString typed; // a name in the starting folder; empty: the dialog is cancelled
+        std::size_t models;
+    } cases[] = {
+        {"part.stl", 1},
+        {QString(), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.typed.isEmpty() ? QString("cancelled") : c.typed));
+        auto window = roomyWindow();
+        ModelManager *s = scene();
+        // Without the trailing separator that a load writes, so the load's write shows.
+        s->config.open_dir = folder.path();
+        QString title, message, directory;
+        QStringList filters;
+        ModalAnswerer answerer([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                message = box->text();
+                pressMessageButton(box, QMessageBox::Ok);
+                return;
+            }
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog)
+                return;
+            if (!title.isEmpty()) {
+                dialog->reject(); // still open after its button: fails below, never hangs
+                return;
+            }
+            title = dialog->windowTitle();
+            directory = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+            if (c.typed.isEmpty()) {
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+                return;
+            }
+            // The dialog's own button opens what was typed (the completer's
+            // list, open after typing, would take a Return key).
+            QTest::keyClicks(dialog->findChild<QLineEdit *>("fileNameEdit"), c.typed);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        });
+        action(window.get(), "action_import_file")->trigger();
+        waitForJob();
+        EXPECT_EQ(title, "Open Model Fine");
+        EXPECT_EQ(directory, QFileInfo(folder.path()).absoluteFilePath());
+        EXPECT_EQ(filters, QStringList({"All supported format (*.stl *.obj)", "StereoLithography (*.stl)",
+                                        "Wavefront OBJ (*.obj)"}));
+        EXPECT_EQ(message, QString());
+        ASSERT_EQ(s->models.size(), c.models);
+        if (c.models == 1) {
+            EXPECT_EQ(rowTexts(window.get()), std::vector<QString>{"part.stl"});
+            EXPECT_EQ(s->selectionCount, 1);
+            EXPECT_EQ(s->config.open_dir, folder.path() + "/");
+        } else {
+            EXPECT_EQ(s->config.open_dir, folder.path());
+            EXPECT_EQ(s->operationState, 0); // no load started
+        }
+    }
 }
 
 TEST(ModelJobs, AnEmptyLoadClearsTheCurrentFileOnlyOnAFreshScene)
