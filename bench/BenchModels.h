@@ -71,6 +71,33 @@ inline Mesh noisySphere(int rings = 158)
     return m;
 }
 
+// A closed torus about 80 x 80 x 24 mm lying on the plate, its tube shaken by
+// a sum of waves: `steps` facets around the ring and as many around the tube,
+// so 2 * steps * steps triangles (708 steps: 1,002,528).
+inline Mesh lumpyTorus(int steps = 708)
+{
+    Mesh m;
+    const double pi = 3.14159265358979323846;
+    const double ring = 28.0, tube = 11.0;
+    for (int i = 0; i < steps; ++i) {
+        const double u = 2 * pi * i / steps;
+        for (int j = 0; j < steps; ++j) {
+            const double v = 2 * pi * j / steps;
+            const double r = tube * (1.0 + 0.04 * std::sin(7 * u) * std::cos(3 * v) + 0.015 * std::sin(23 * u + 5 * v));
+            m.vertices.emplace_back(static_cast<float>((ring + r * std::cos(v)) * std::cos(u)),
+                                    static_cast<float>((ring + r * std::cos(v)) * std::sin(u)),
+                                    static_cast<float>(12.5 + r * std::sin(v)));
+        }
+    }
+    auto at = [steps](int i, int j) { return (i % steps) * steps + (j % steps); };
+    for (int i = 0; i < steps; ++i)
+        for (int j = 0; j < steps; ++j) {
+            m.faces.emplace_back(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            m.faces.emplace_back(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    return m;
+}
+
 // Writes a binary STL; false on any write error.
 inline bool writeBinaryStl(const Mesh &mesh, const QString &path)
 {
