@@ -77,13 +77,32 @@ void GCodeEncoder::writeRaw(const std::string &bytes)
         return;
     // Gathered into large writes: a print file has millions of short lines.
     m_pending += bytes;
-    if (m_pending.size() >= kPendingBytes)
+    if (!m_inMemory && m_pending.size() >= kPendingBytes)
         flushPending();
+}
+
+std::string GCodeEncoder::takeText()
+{
+    std::string text;
+    text.swap(m_pending);
+    return text;
+}
+
+void GCodeEncoder::writeText(const std::string &lines)
+{
+    if (m_inMemory || lines.size() < kPendingBytes) {
+        writeRaw(lines);
+        return;
+    }
+    // A large block goes to the file at once rather than through a copy.
+    flushPending();
+    if (isOpen() && !lines.empty())
+        m_file.write(lines.data(), static_cast<qint64>(lines.size()));
 }
 
 void GCodeEncoder::flushPending()
 {
-    if (m_pending.empty())
+    if (m_inMemory || m_pending.empty())
         return;
     m_file.write(m_pending.data(), static_cast<qint64>(m_pending.size()));
     m_pending.clear();

@@ -29,7 +29,15 @@ public:
     double get_used_d() const { return m_used; }
     void clear() { m_used = 0.0; }
 
-    bool isOpen() const { return m_file.isOpen(); }
+    bool isOpen() const { return m_inMemory || m_file.isOpen(); }
+
+    // From now on the lines gather in memory, without a file, until
+    // takeText(): a layer's lines are made this way off the writing thread.
+    void writeToMemory() { m_inMemory = true; }
+    // The lines gathered in memory so far; the buffer starts empty again.
+    std::string takeText();
+    // Lines made elsewhere, written as they are.
+    void writeText(const std::string &lines);
     // True once any write failed.
     bool hasWriteError()
     {
@@ -53,4 +61,5 @@ private:
     double m_used = 0.0;
     std::string m_pending; // written, not yet handed to the file
     std::string m_line;    // reused for every move line
+    bool m_inMemory = false;
 };

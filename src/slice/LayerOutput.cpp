@@ -233,9 +233,9 @@ void OutputLayerGcode(GcodeLogic &list)
         const LineConfig *config = line.config;
         const bool travel = config == &list.travelConfig;
         if (!travel && config != lastType) {
-            if (encoder) {
-                encoder->encodeArgCodeToBuffer(";TYPE:%s", config->name.c_str());
-                encoder->encodeArgCodeToBuffer("M4101 D%.3f", config->lineWidth / 1000.0);
+            if (PrintFileEncoder *out = gcode.output()) {
+                out->encodeArgCodeToBuffer(";TYPE:%s", config->name.c_str());
+                out->encodeArgCodeToBuffer("M4101 D%.3f", config->lineWidth / 1000.0);
             }
             lastType = config;
         }

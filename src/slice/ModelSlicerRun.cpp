@@ -7,6 +7,8 @@
 #include "slice/GCodeEncoder.h"
 #include "slice/Gcode.h"
 #include "slice/GcodeLogic.h"
+#include "slice/LayerFormatQueue.h"
+#include "slice/LayerMoves.h"
 #include "slice/LayerOutput.h"
 #include "slice/LayerPipeline.h"
 #include "slice/LayerSkins.h"
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <algorithm>
+#include <malloc.h>
 #include <memory>
 #include <omp.h>
 
@@ -76,6 +79,9 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     encoder = writerFactory ? writerFactory() : nullptr;
     if (!encoder)
         encoder = new GCodeEncoder;
+    // The text form's layers are formatted apart on the slice threads;
+    // another form is written layer by layer straight through it.
+    auto *textWriter = dynamic_cast<GCodeEncoder *>(encoder);
     delete timeCalculator;
     timeCalculator = new TimeCalc;
 
@@ -96,6 +102,9 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
         encoder = nullptr;
         delete timeCalculator;
         timeCalculator = nullptr;
+        // Freed memory in the allocation arenas of the slice threads goes
+        // back to the system instead of staying with the process.
+        malloc_trim(0);
         stage("end");
         return ok && sliceFlag;
     };
@@ -114,11 +123,6 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     };
 
     Gcode gcode;
-    LineConfig outerWall{0, 0, "WALL-OUTER"};
-    LineConfig innerWall{0, 0, "WALL-INNER"};
-    LineConfig downFill{0, 0, "DOWN-FILL"};
-    LineConfig topFill{0, 0, "UPSKIN-FILL"};
-    std::vector<LineConfig> fills(10, LineConfig{0, 0, "FILL"});
 
     const int rampLayers = SETTING<int>("initialSpeedupLayers");
     int downSkins = SETTING<int>("downSkinCount");
@@ -265,13 +269,19 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     const int sparsePattern = SETTING<int>("infillPattern");
     const int skinPattern = SETTING<int>("solidInfillPattern");
     const SkinSettings skinSettings{width, downSkins, upSkins, sparseSpacing, infillOverlap};
-    LayerPipeline layerAreas(layerCount, sliceFlag, omp_get_max_threads(), [&](int64_t k) {
-        for (SModel *model : sliced)
-            MakeLayerSkins(model->layers, static_cast<int>(k), skinSettings);
-        for (SModel *model : sliced)
-            parallelPrepareModelLayer(static_cast<int>(k), model, sparseSpacing, width, infillOverlap, sparsePattern,
-                                      skinPattern, width);
-    });
+    // The skins and lines run no further ahead of the writing than the
+    // layers in flight need, so that they do not pile up in memory.
+    const int sliceThreads = omp_get_max_threads();
+    LayerPipeline layerAreas(
+        layerCount, sliceFlag, sliceThreads,
+        [&](int64_t k) {
+            for (SModel *model : sliced)
+                MakeLayerSkins(model->layers, static_cast<int>(k), skinSettings);
+            for (SModel *model : sliced)
+                parallelPrepareModelLayer(static_cast<int>(k), model, sparseSpacing, width, infillOverlap,
+                                          sparsePattern, skinPattern, width);
+        },
+        8LL * sliceThreads + 8);
 
     // 11. Header.
     progressFraction = SliceProgressInfo::GetStateProgress(3) + 0.2;
@@ -285,71 +295,102 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     encoder->encodeArgCodeToBuffer("M706 S%d", static_cast<int>(laserPower * 40.95));
     encoder->encodeArgCodeToBuffer("M712 N%d", plan.firstLayerThickness);
     encoder->encodeArgCodeToBuffer("G28 Z0");
-    outerWall.lineWidth = width;
-    innerWall.lineWidth = width;
-    downFill.lineWidth = width;
-    topFill.lineWidth = width;
 
-    // 12. Layers.
+    // 12. Layers. This thread orders each layer's paths (the order starts
+    // where the previous layer left the head) and moves a copy of the head
+    // over the layer without writing; the lines and the time steps of the
+    // ordered layers are made on the slice threads, each layer into a buffer
+    // of its own, and this thread writes the buffers in layer order and adds
+    // the time steps in that order, so file and estimate are the same at any
+    // thread count. Only a bounded number of layers is in flight.
     const int initialSpeed = SETTING<int>("initialLayerSpeed");
     const int moveSpeed = SETTING<int>("moveSpeed");
     const bool combing = SETTING<int>("enableCombing") > 0;
     const int wallCount = SETTING<int>("insetCount");
     const int infillPattern = SETTING<int>("infillPattern");
     info.stageProgressValid = false;
+    const int formatThreads = sliceThreads;
+    LayerFormatQueue formatted(textWriter && formatThreads > 1 ? formatThreads : 0,
+                               static_cast<std::size_t>(4 * formatThreads + 4));
+    Gcode head = gcode;
+    head.positionsOnly = true;
+    auto writeOldest = [&](bool wait) {
+        const std::unique_ptr<LayerMoves> layer = formatted.takeOldest(wait);
+        if (!layer)
+            return false;
+        if (textWriter)
+            textWriter->writeText(layer->text);
+        for (const double seconds : layer->seconds)
+            gcode.totalTime += seconds;
+        SliceProgressInfo computed = info;
+        computed.UpdateNewInfo(layer->index + 1, reportTotal, 4, "export...");
+        report(layer->index + 1, reportTotal, 4, "export...", 0.8 * computed.fraction + 0.4);
+        return true;
+    };
     for (int k = 0; k < layerCount && sliceFlag; ++k) {
         if (!layerAreas.waitFor(k))
             break;
+        auto layer = std::make_unique<LayerMoves>();
+        layer->index = k;
         const int infillSpeed = RampedSpeed(SETTING<int>("infillSpeed"), initialSpeed, k, rampLayers);
-        outerWall.speed = RampedSpeed(SETTING<int>("inset0Speed"), initialSpeed, k, rampLayers);
-        innerWall.speed = RampedSpeed(SETTING<int>("insetXSpeed"), initialSpeed, k, rampLayers);
-        downFill.speed = infillSpeed;
-        topFill.speed = infillSpeed;
+        layer->outerWall.speed = RampedSpeed(SETTING<int>("inset0Speed"), initialSpeed, k, rampLayers);
+        layer->innerWall.speed = RampedSpeed(SETTING<int>("insetXSpeed"), initialSpeed, k, rampLayers);
+        layer->downFill.speed = infillSpeed;
+        layer->topFill.speed = infillSpeed;
+        for (LineConfig *kind : {&layer->outerWall, &layer->innerWall, &layer->downFill, &layer->topFill})
+            kind->lineWidth = width;
         const int layerWidth = SETTING<int>("extrusionWidth");
-        for (std::size_t i = 0; i < fills.size(); ++i) {
-            fills[i].speed = infillSpeed;
-            fills[i].name = "FILL";
-            fills[i].lineWidth = layerWidth * static_cast<int>(i + 1);
+        for (std::size_t i = 0; i < layer->fills.size(); ++i) {
+            layer->fills[i].speed = infillSpeed;
+            layer->fills[i].lineWidth = layerWidth * static_cast<int>(i + 1);
         }
-        encoder->encodeArgCodeToBuffer(";LAYER:%d", k);
 
-        GcodeLogic wallList;
-        GcodeLogic fillList;
-        for (GcodeLogic *list : {&wallList, &fillList}) {
-            list->gcode = &gcode;
+        for (GcodeLogic *list : {&layer->wallList, &layer->fillList}) {
+            list->gcode = &head;
             list->travelConfig.name = "travel";
             list->travelConfig.speed = moveSpeed;
-            list->lastPosition = gcode.positionXY;
+            list->lastPosition = head.positionXY;
         }
-        gcode.layerZ = plan.firstLayerThickness + static_cast<long long>(k) * layerThickness;
+        head.layerZ = plan.firstLayerThickness + static_cast<long long>(k) * layerThickness;
         for (SModel *model : sliced)
-            DumpModelLayerGcode(wallList, fillList, k, model, outerWall, innerWall, fills, downFill, topFill,
-                                combing, sparseSpacing, width, wallCount, downSkins, upSkins, infillPattern, 2,
-                                false, false, 0);
-        wallList.forceRetract = false;
+            DumpModelLayerGcode(layer->wallList, layer->fillList, k, model, layer->outerWall, layer->innerWall,
+                                layer->fills, layer->downFill, layer->topFill, combing, sparseSpacing, width,
+                                wallCount, downSkins, upSkins, infillPattern, 2, false, false, 0);
+        layer->wallList.forceRetract = false;
         if (!sliceFlag)
             break;
+        // A layer is read by its own ordering, the skins of the layer
+        // downSkins above and the lines of the next layer: all done now for
+        // the layer that far below, so it goes.
+        const int keep = std::max(1, downSkins);
+        if (k >= keep)
+            for (SModel *model : sliced)
+                model->layers[static_cast<std::size_t>(k - keep)] = LayerInfo();
+        layer->fillLevel = LaserLevel(SETTING<int>("fillPower"));
+        layer->wallLevel = LaserLevel(SETTING<int>("laserPower"));
+        layer->start = head;
+        layer->start.positionsOnly = false;
+        AdvanceHeadOverLayer(*layer, head);
 
-        struct Block
-        {
-            GcodeLogic *list;
-            const char *power;
-        };
-        for (const Block &block : {Block{&fillList, "fillPower"}, Block{&wallList, "laserPower"}}) {
-            encoder->encodeArgCodeToBuffer("M728 P500");
-            encoder->encodeArgCodeToBuffer("G0");
-            encoder->encodeArgCodeToBuffer("M706 S%d", LaserLevel(SETTING<int>(block.power)));
-            encoder->encodeArgCodeToBuffer("M728 P500");
-            OutputLayerGcode(*block.list);
-            gcode.totalTime += 1.0;
+        while (!formatted.hasRoom())
+            writeOldest(true);
+        if (!textWriter)
+            FormatLayerMoves(*layer, encoder);
+        formatted.hand(std::move(layer));
+        while (writeOldest(false)) {
         }
-        SliceProgressInfo computed = info;
-        computed.UpdateNewInfo(k + 1, reportTotal, 4, "export...");
-        report(k + 1, reportTotal, 4, "export...", 0.8 * computed.fraction + 0.4);
+    }
+    while (sliceFlag && writeOldest(true)) {
     }
     layerAreas.finish();
     if (!sliceFlag)
         return finish(false);
+    // The run's own writer and estimator take over from the last layer's head.
+    gcode.positionXY = head.positionXY;
+    gcode.positionZ = head.positionZ;
+    gcode.layerZ = head.layerZ;
+    gcode.currentSpeed = head.currentSpeed;
+    head.seedTimer(*timeCalculator);
 
     // 13. End lines.
     gcode.DumpMoveCode(gcode.positionXY, moveSpeed, 0);

@@ -40,6 +40,7 @@ public:
     static void CalcTrapezoid(TimeElement &element, double entryFactor, double exitFactor);
 
     const Vector3D<double> &lastPoint() const { return m_last; }
+    void setLastPoint(const Vector3D<double> &p) { m_last = p; }
 
 private:
     std::vector<TimeElement> m_elements;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,24 +25,52 @@ TEST(LayerPipeline, LayersAreTakenInOrderOnceDone)
 }
 
 // A failing layer ends the waiting at that layer; the failure comes out of
-// finish() on the caller's thread.
+// finish() on the caller's thread, also when later layers wait for their turn.
 TEST(LayerPipeline, FailureStopsTheTakerAndIsThrownAtFinish)
 {
-    std::atomic<bool> running{true};
-    LayerPipeline pipeline(200, running, 4, [&](int64_t k) {
-        if (k == 50 || k == 120)
-            throw std::runtime_error(std::to_string(k));
-    });
-    int64_t taken = 0;
-    while (pipeline.waitFor(taken))
-        ++taken;
-    EXPECT_EQ(taken, 50);
-    try {
-        pipeline.finish();
-        ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error &e) {
-        EXPECT_EQ(std::string(e.what()), "50");
+    for (const int64_t lead : {INT64_MAX, int64_t{3}}) {
+        SCOPED_TRACE(lead);
+        std::atomic<bool> running{true};
+        LayerPipeline pipeline(
+            200, running, 4,
+            [&](int64_t k) {
+                if (k == 50 || k == 120)
+                    throw std::runtime_error(std::to_string(k));
+            },
+            lead);
+        int64_t taken = 0;
+        while (pipeline.waitFor(taken))
+            ++taken;
+        EXPECT_EQ(taken, 50);
+        try {
+            pipeline.finish();
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(std::string(e.what()), "50");
+        }
     }
+}
+
+TEST(LayerPipeline, WorkRunsNoFurtherAheadThanItsLead)
+{
+    std::atomic<bool> running{true};
+    std::atomic<int64_t> waited{0};
+    std::atomic<int64_t> furthest{0};
+    LayerPipeline pipeline(
+        300, running, 4,
+        [&](int64_t k) {
+            const int64_t ahead = k - waited.load();
+            int64_t seen = furthest.load();
+            while (ahead > seen && !furthest.compare_exchange_weak(seen, ahead)) {
+            }
+        },
+        5);
+    for (int64_t k = 0; k < 300; ++k) {
+        waited = k;
+        ASSERT_TRUE(pipeline.waitFor(k));
+    }
+    pipeline.finish();
+    EXPECT_LE(furthest.load(), 5);
 }
 
 TEST(LayerPipeline, FallenFlagOrEarlyEndStopsTheWork)

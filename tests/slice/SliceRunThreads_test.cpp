@@ -9,7 +9,7 @@ using namespace slicerun;
 
 namespace {
 
-TEST(SliceRunThreads, OneAndFourThreadsWriteTheSameBytes)
+TEST(SliceRunThreads, AnyThreadCountWritesTheSameBytes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -19,9 +19,10 @@ TEST(SliceRunThreads, OneAndFourThreadsWriteTheSameBytes)
     auto block = boxOnPlate(12, 0, 8, 5, "/models/block.stl");
     const std::vector<ModelRender *> models{tube.get(), block.get()};
 
-    QByteArray files[2];
-    const int threadCounts[2] = {1, 4};
-    for (int i = 0; i < 2; ++i) {
+    // More layers than the writer lets run ahead of it at every count.
+    const int threadCounts[] = {1, 2, 4, 8};
+    QByteArray files[4];
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(threadCounts[i]);
         Config config = runConfig();
         config.slice_thread_count = threadCounts[i];
@@ -37,7 +38,9 @@ TEST(SliceRunThreads, OneAndFourThreadsWriteTheSameBytes)
     }
     ASSERT_GT(files[0].size(), 100000);
     EXPECT_TRUE(files[0].contains(";LAYER:59\n"));
-    EXPECT_TRUE(files[0] == files[1]) << "sizes " << files[0].size() << " and " << files[1].size();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(files[0] == files[i]) << threadCounts[i] << " threads: sizes " << files[0].size() << " and "
+                                          << files[i].size();
 }
 
 } // namespace
