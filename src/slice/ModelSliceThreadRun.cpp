@@ -1,5 +1,6 @@
 #include "slice/ModelSliceThread.h"
 
+#include "slice/FreedMemory.h"
 #include "slice/PlateImages.h"
 #include "slice/SliceGeneratorNew.h"
 #include "slice/SliceJobHooks.h"
@@ -23,6 +24,7 @@ void ModelSliceThread::run()
     SliceGeneratorNew *slicer = hooks.sceneFrontEnd();
     const bool sliced =
         slicer && slicer->RunSlicer(models, hooks.currentPrintFilePath().toUtf8().toStdString(), this);
+    ReturnFreedMemoryInBackground();
     if (!sliced) {
         msleep(100);
         hooks.busyOff();

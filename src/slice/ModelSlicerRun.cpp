@@ -25,7 +25,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <algorithm>
-#include <malloc.h>
 #include <memory>
 #include <omp.h>
 
@@ -102,9 +101,6 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
         encoder = nullptr;
         delete timeCalculator;
         timeCalculator = nullptr;
-        // Freed memory in the allocation arenas of the slice threads goes
-        // back to the system instead of staying with the process.
-        malloc_trim(0);
         stage("end");
         return ok && sliceFlag;
     };
