@@ -339,7 +339,13 @@ TEST_F(PreviewDialog, AFinishedPictureIsNotPaintedAgain)
         for (int attempt = 0; attempt < 10; ++attempt) {
             if (!makeActive(form.get()))
                 continue;
-            QTest::qWait(100);
+            // Paints asked for before (the activation, a transition's last
+            // step) may land late on a loaded machine: wait for a quiet spell.
+            // A view that keeps painting never gets one and fails below.
+            for (int last = -1, i = 0; i < 50 && frames != last; ++i) {
+                last = frames;
+                QTest::qWait(200);
+            }
             frames = 0;
             disturbances.count = 0;
             QTest::qWait(500);
