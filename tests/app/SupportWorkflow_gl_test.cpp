@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace apptest;
 using V = Vector3D<float>;
@@ -155,6 +156,9 @@ TEST_F(SupportWorkflow, SelectMoveHandPillarAutoSupportsAndUndo)
     click(view->widgetPointOf(V(0, 0, 24)));
     ASSERT_TRUE(model->isSelected());
     EXPECT_EQ(s->selectionCount, 1);
+    const QList<QTreeWidgetItem *> rows = window->modelList()->tree()->selectedItems();
+    ASSERT_EQ(rows.size(), 1) << "the list shows the workspace's selection";
+    EXPECT_EQ(window->modelList()->tree()->indexOfTopLevelItem(rows.front()), 0);
     // The list answers a selection from the workspace with its own signal,
     // which enters the move tool.
     emit window->modelList()->signalSelectionChanged({0});
