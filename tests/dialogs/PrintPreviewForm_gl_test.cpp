@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -300,7 +301,8 @@ TEST_F(PreviewDialog, PlanViewShowsTheSquareWhereTheScaleSaysAndTopPresetShowsTh
 }
 
 // Counts what other gl tests on the same X server can send to a window:
-// activation changes and the pointer crossing or moving over it.
+// activation changes, the pointer crossing or moving over it, and exposure
+// when their windows (all placed at the same corner) close over it.
 class Disturbances : public QObject
 {
 public:
@@ -314,6 +316,7 @@ public:
         case QEvent::Enter:
         case QEvent::Leave:
         case QEvent::MouseMove:
+        case QEvent::Expose: // another test's window closing over this one
             ++count;
             break;
         default:
@@ -333,6 +336,7 @@ TEST_F(PreviewDialog, AFinishedPictureIsNotPaintedAgain)
     Disturbances disturbances;
     form->installEventFilter(&disturbances);
     view->installEventFilter(&disturbances);
+    form->windowHandle()->installEventFilter(&disturbances);
     // Frames shown in half a second of an active window with nothing
     // changing; a wait that another test disturbed is taken again.
     auto idleFrames = [&] {
