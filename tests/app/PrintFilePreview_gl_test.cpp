@@ -12,52 +12,46 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <sys/stat.h>
 
 namespace {
 
-// Closes every modal box that appears, remembering its text.
-class BoxCloser : public QObject
+// The real window, a readable print file and a FIFO in a scratch folder, and
+// the preview replaced by a recorder of what it was asked to open.
+class PrintFilePreview : public ::testing::Test
 {
-public:
-    QStringList texts;
-    BoxCloser()
+protected:
+    void SetUp() override
     {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(20);
+        window = apptest::shownWindow();
+        scene = ModelManager::GetInstance();
+        folder = dir.path() + "/";
+        readable = folder + "cube.lcp";
+        QFile file(readable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(";FLAVOR:Marlin\n");
+        fifo = folder + "pipe.lcp";
+        ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        setPrintPreviewOpener([this](const PrintPreviewRequest &r) { opened.push_back(r); });
+    }
+    void TearDown() override
+    {
+        scene->busy = false;
+        setPrintPreviewOpener(nullptr);
     }
 
-private:
-    QTimer timer;
+    std::unique_ptr<MainWindow> window;
+    ModelManager *scene = nullptr;
+    QTemporaryDir dir;
+    QString folder, readable, fifo;
+    std::vector<PrintPreviewRequest> opened;
 };
 
 } // namespace
 
-TEST(PrintFilePreview, GivenFilesAreCheckedThenPreviewedOverTheWindow)
+TEST_F(PrintFilePreview, GivenFilesAreCheckedThenPreviewedOverTheWindow)
 {
-    auto window = apptest::shownWindow();
-    ModelManager *scene = ModelManager::GetInstance();
-    QTemporaryDir dir;
-    const QString folder = dir.path() + "/";
-    const QString readable = folder + "cube.lcp";
-    {
-        QFile file(readable);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(";FLAVOR:Marlin\n");
-    }
-    const QString fifo = folder + "pipe.lcp";
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-
-    std::vector<PrintPreviewRequest> opened;
-    setPrintPreviewOpener([&](const PrintPreviewRequest &r) { opened.push_back(r); });
-
     struct Case
     {
         QString path;
@@ -76,9 +70,15 @@ TEST(PrintFilePreview, GivenFilesAreCheckedThenPreviewedOverTheWindow)
         scene->config.open_dir = "/before/";
         scene->gcodeModel->reload = false;
         opened.clear();
-        BoxCloser closer;
+        QStringList told;
+        ModalAnswerer answerer([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                told << box->text();
+                pressMessageButton(box, QMessageBox::Ok);
+            }
+        });
         window->previewPrintFile(c.path);
-        EXPECT_EQ(closer.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(told, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         if (c.busy) {
             EXPECT_EQ(scene->printFilePath, "before.lcp");
             EXPECT_EQ(scene->config.open_dir, "/before/");
@@ -95,28 +95,10 @@ TEST(PrintFilePreview, GivenFilesAreCheckedThenPreviewedOverTheWindow)
             EXPECT_FALSE(opened[0].minimumSize);
         }
     }
-    scene->busy = false;
-    setPrintPreviewOpener(nullptr);
 }
 
-TEST(PrintFilePreview, ImportLcpFileChoosesChecksThenPreviews)
+TEST_F(PrintFilePreview, ImportLcpFileChoosesChecksThenPreviews)
 {
-    auto window = apptest::shownWindow();
-    ModelManager *scene = ModelManager::GetInstance();
-    QTemporaryDir dir;
-    const QString folder = dir.path() + "/";
-    const QString readable = folder + "cube.lcp";
-    {
-        QFile file(readable);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(";FLAVOR:Marlin\n");
-    }
-    const QString fifo = folder + "pipe.lcp";
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-
-    std::vector<PrintPreviewRequest> opened;
-    setPrintPreviewOpener([&](const PrintPreviewRequest &r) { opened.push_back(r); });
-
     struct Case
     {
         const char *what;
@@ -170,6 +152,4 @@ TEST(PrintFilePreview, ImportLcpFileChoosesChecksThenPreviews)
             EXPECT_FALSE(opened[0].minimumSize);
         }
     }
-    scene->busy = false;
-    setPrintPreviewOpener(nullptr);
 }
