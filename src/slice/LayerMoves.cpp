@@ -40,6 +40,24 @@ LayerMoves::LayerMoves() : fills(10, LineConfig{0, 0, "FILL"}), textWriter(new G
 
 LayerMoves::~LayerMoves() = default;
 
+bool LastPointOfList(const GcodeLogic &list, ClipperLib::IntPoint &point)
+{
+    for (auto line = list.lines.rbegin(); line != list.lines.rend(); ++line)
+        if (!line->path.empty()) {
+            point = line->path.back();
+            return true;
+        }
+    return false;
+}
+
+ClipperLib::IntPoint LayerEndPoint(const LayerMoves &layer, const ClipperLib::IntPoint &start)
+{
+    ClipperLib::IntPoint end = start;
+    if (!LastPointOfList(layer.wallList, end))
+        LastPointOfList(layer.fillList, end);
+    return end;
+}
+
 void AdvanceHeadOverLayer(LayerMoves &layer, Gcode &head)
 {
     const bool was = head.positionsOnly;

@@ -5,6 +5,7 @@
 // Formatting needs nothing outside the record, so any thread may do it.
 #include "slice/Gcode.h"
 #include "slice/GcodeLogic.h"
+#include "slice/LayerOutput.h"
 #include "slice/LineConfig.h"
 
 #include <memory>
@@ -33,6 +34,13 @@ struct LayerMoves
     // Laser levels of the fill block and of the wall block.
     int fillLevel = 0;
     int wallLevel = 0;
+    // The fill sets still to be ordered into fillList (from the layer's start
+    // point); empty once they are.
+    LayerFillSets fillSets;
+    // The height of the layer's moves, micrometres.
+    int64_t layerZ = 0;
+    // Where the layer leaves the head, as the next layer's order assumed it.
+    ClipperLib::IntPoint end;
     // The head when the layer starts (its layerZ is this layer's).
     Gcode start;
 
@@ -44,6 +52,14 @@ struct LayerMoves
     std::vector<double> seconds;
     bool formatted = false; // a second FormatLayerMoves does nothing
 };
+
+// The last point of the list's last path that has one: where writing the
+// list leaves the head. False when the list has no point.
+bool LastPointOfList(const GcodeLogic &list, ClipperLib::IntPoint &point);
+
+// Where writing the layer leaves a head that starts at start: the last point
+// of the wall block, else of the fill block, else start.
+ClipperLib::IntPoint LayerEndPoint(const LayerMoves &layer, const ClipperLib::IntPoint &start);
 
 // Moves head as writing the layer would, writing and timing nothing; the
 // next layer's order starts from there.

@@ -57,6 +57,30 @@ void DumpModelLayerGcode(GcodeLogic &wallList, GcodeLogic &fillList, int layerIn
                          int wallCount, int bottomSkinCount, int topSkinCount, int infillPattern, int skinPattern,
                          bool outerWallFirst, bool markTest, int mode)
 {
+    LayerFillSets fillSets;
+    OrderModelLayerWalls(wallList, fillSets, layerIndex, model, outerWall, innerWall, fills, downFill, topFill,
+                         combing, sparseSpacing, width, wallCount, bottomSkinCount, topSkinCount, infillPattern,
+                         skinPattern, outerWallFirst, markTest, mode);
+    OrderLayerFills(fillSets, fillList);
+}
+
+void OrderLayerFills(LayerFillSets &fillSets, GcodeLogic &fillList)
+{
+    for (LayerFillSets::Set &set : fillSets.sets) {
+        if (!SliceRunFlag::sliceFlag)
+            break;
+        appendFillSet(set.paths, fillList, set.config, set.open, set.layer, set.markTest);
+        freePaths(set.paths);
+    }
+    std::vector<LayerFillSets::Set>().swap(fillSets.sets);
+}
+
+void OrderModelLayerWalls(GcodeLogic &wallList, LayerFillSets &fillSets, int layerIndex, SModel *model,
+                          LineConfig &outerWall, LineConfig &innerWall, std::vector<LineConfig> &fills,
+                          LineConfig &downFill, LineConfig &topFill, bool combing, int sparseSpacing, int width,
+                          int wallCount, int bottomSkinCount, int topSkinCount, int infillPattern, int skinPattern,
+                          bool outerWallFirst, bool markTest, int mode)
+{
     if (!SliceRunFlag::sliceFlag || !model || layerIndex < 0
         || layerIndex >= static_cast<int>(model->layers.size()))
         return;
@@ -101,6 +125,18 @@ void DumpModelLayerGcode(GcodeLogic &wallList, GcodeLogic &fillList, int layerIn
     std::vector<int> order;
     AddOptimalPolyOrder(mode, target, candidates, current, starts, order, false, &closedFlags);
 
+    // Empty sets append nothing; the others go to the fill ordering as they are.
+    auto takeFillSet = [&](Paths &set, LineConfig *config, bool open) {
+        if (set.empty())
+            return;
+        LayerFillSets::Set taken;
+        taken.paths = std::move(set);
+        taken.config = config;
+        taken.open = open;
+        taken.markTest = markTest;
+        taken.layer = markTest ? &layer : nullptr;
+        fillSets.sets.push_back(std::move(taken));
+    };
     std::vector<bool> emitted(partCount + layer.extraPaths.size(), false);
     bool firstStored = false;
     auto storeFirst = [&](const IntPoint &p) {
@@ -183,20 +219,18 @@ void DumpModelLayerGcode(GcodeLogic &wallList, GcodeLogic &fillList, int layerIn
             for (std::size_t k = 0; k < part.moreInfillLines.size(); ++k) {
                 // Sets beyond the last infill type share it.
                 const std::size_t type = std::min(k + 1, fills.size() - 1);
-                appendFillSet(part.moreInfillLines[k], fillList, &fills[type], infillPattern == 4, &layer,
-                              markTest);
+                takeFillSet(part.moreInfillLines[k], &fills[type], infillPattern == 4);
             }
             std::vector<Paths>().swap(part.moreInfillLines);
         }
         const bool bottom = layerIndex < bottomSkinCount;
         const bool belowTop = layerIndex + topSkinCount < layerCount;
         for (Paths &skin : part.skinLines)
-            appendFillSet(skin, fillList, (bottom || belowTop) ? &downFill : &topFill, skinPattern == 4, &layer,
-                          markTest);
+            takeFillSet(skin, (bottom || belowTop) ? &downFill : &topFill, skinPattern == 4);
         std::vector<Paths>().swap(part.skinLines);
         if (sparseSpacing > 0 && !part.infillLines.empty()) {
             LineConfig *config = bottom ? &downFill : (belowTop ? &fills[0] : &topFill);
-            appendFillSet(part.infillLines, fillList, config, infillPattern == 4, &layer, markTest);
+            takeFillSet(part.infillLines, config, infillPattern == 4);
             freePaths(part.infillLines);
         }
 

@@ -292,37 +292,34 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     encoder->encodeArgCodeToBuffer("M712 N%d", plan.firstLayerThickness);
     encoder->encodeArgCodeToBuffer("G28 Z0");
 
-    // 12. Layers. This thread orders each layer's paths (the order starts
-    // where the previous layer left the head) and moves a copy of the head
-    // over the layer without writing; the lines and the time steps of the
-    // ordered layers are made on the slice threads, each layer into a buffer
-    // of its own, and this thread writes the buffers in layer order and adds
-    // the time steps in that order, so file and estimate are the same at any
-    // thread count. Only a bounded number of layers is in flight.
+    // 12. Layers. This thread orders each layer's walls (the order starts
+    // where the previous layer left the head, which is where its walls end)
+    // and hands the layer on; the fill sets are ordered from the layer's
+    // start on the slice threads, the lines and time steps of each layer are
+    // made there into a buffer of its own, and one writer thread writes the
+    // buffers in layer order and adds the time steps in that order, so file
+    // and estimate are the same at any thread count. Only a bounded number of
+    // layers is in flight.
     const int initialSpeed = SETTING<int>("initialLayerSpeed");
     const int moveSpeed = SETTING<int>("moveSpeed");
     const bool combing = SETTING<int>("enableCombing") > 0;
     const int wallCount = SETTING<int>("insetCount");
     const int infillPattern = SETTING<int>("infillPattern");
     info.stageProgressValid = false;
-    const int formatThreads = sliceThreads;
-    LayerFormatQueue formatted(textWriter && formatThreads > 1 ? formatThreads : 0,
-                               static_cast<std::size_t>(4 * formatThreads + 4));
-    Gcode head = gcode;
-    head.positionsOnly = true;
-    auto writeOldest = [&](bool wait) {
-        const std::unique_ptr<LayerMoves> layer = formatted.takeOldest(wait);
-        if (!layer)
-            return false;
+    auto writeLayer = [&](LayerMoves &layer) {
         if (textWriter)
-            textWriter->writeText(layer->text);
-        for (const double seconds : layer->seconds)
+            textWriter->writeText(layer.text);
+        for (const double seconds : layer.seconds)
             gcode.totalTime += seconds;
         SliceProgressInfo computed = info;
-        computed.UpdateNewInfo(layer->index + 1, reportTotal, 4, "export...");
-        report(layer->index + 1, reportTotal, 4, "export...", 0.8 * computed.fraction + 0.4);
-        return true;
+        computed.UpdateNewInfo(layer.index + 1, reportTotal, 4, "export...");
+        report(layer.index + 1, reportTotal, 4, "export...", 0.8 * computed.fraction + 0.4);
     };
+    const int formatThreads = sliceThreads;
+    LayerFormatQueue formatted(textWriter && formatThreads > 1 ? formatThreads : 0,
+                               static_cast<std::size_t>(4 * formatThreads + 4), gcode, writeLayer,
+                               textWriter ? nullptr : encoder);
+    ClipperLib::IntPoint headXY = gcode.positionXY;
     for (int k = 0; k < layerCount && sliceFlag; ++k) {
         if (!layerAreas.waitFor(k))
             break;
@@ -342,42 +339,44 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
         }
 
         for (GcodeLogic *list : {&layer->wallList, &layer->fillList}) {
-            list->gcode = &head;
             list->travelConfig.name = "travel";
             list->travelConfig.speed = moveSpeed;
-            list->lastPosition = head.positionXY;
+            list->lastPosition = headXY;
         }
-        head.layerZ = plan.firstLayerThickness + static_cast<long long>(k) * layerThickness;
+        layer->layerZ = plan.firstLayerThickness + static_cast<long long>(k) * layerThickness;
         for (SModel *model : sliced)
-            DumpModelLayerGcode(layer->wallList, layer->fillList, k, model, layer->outerWall, layer->innerWall,
-                                layer->fills, layer->downFill, layer->topFill, combing, sparseSpacing, width,
-                                wallCount, downSkins, upSkins, infillPattern, 2, false, false, 0);
+            OrderModelLayerWalls(layer->wallList, layer->fillSets, k, model, layer->outerWall, layer->innerWall,
+                                 layer->fills, layer->downFill, layer->topFill, combing, sparseSpacing, width,
+                                 wallCount, downSkins, upSkins, infillPattern, 2, false, false, 0);
         layer->wallList.forceRetract = false;
         if (!sliceFlag)
             break;
         // A layer is read by its own ordering, the skins of the layer
         // downSkins above and the lines of the next layer: all done now for
-        // the layer that far below, so it goes.
+        // the layer that far below, so it goes. (The fill sets left it with
+        // the layer's record.)
         const int keep = std::max(1, downSkins);
         if (k >= keep)
             for (SModel *model : sliced)
                 model->layers[static_cast<std::size_t>(k - keep)] = LayerInfo();
         layer->fillLevel = LaserLevel(SETTING<int>("fillPower"));
         layer->wallLevel = LaserLevel(SETTING<int>("laserPower"));
-        layer->start = head;
-        layer->start.positionsOnly = false;
-        AdvanceHeadOverLayer(*layer, head);
-
-        while (!formatted.hasRoom())
-            writeOldest(true);
-        if (!textWriter)
-            FormatLayerMoves(*layer, encoder);
-        formatted.hand(std::move(layer));
-        while (writeOldest(false)) {
-        }
+        // The walls are written last, so they end the layer; without walls
+        // the fills do, and are ordered here.
+        ClipperLib::IntPoint end;
+        if (!LastPointOfList(layer->wallList, end))
+            OrderLayerFills(layer->fillSets, layer->fillList);
+        layer->end = LayerEndPoint(*layer, headXY);
+        headXY = layer->end;
+        if (!formatted.hand(std::move(layer)))
+            break;
     }
-    while (sliceFlag && writeOldest(true)) {
+    if (!sliceFlag) {
+        formatted.cancel();
+        layerAreas.finish();
+        return finish(false);
     }
+    const Gcode head = formatted.finish();
     layerAreas.finish();
     if (!sliceFlag)
         return finish(false);

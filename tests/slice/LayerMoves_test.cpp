@@ -1,4 +1,4 @@
-// Layers formatted apart, on any number of threads, give the very lines and
+// Layers finished apart, on any number of threads, give the very lines and
 // the very print-time sum that one writer moving through the layers in
 // order gives.
 #include "slice/LayerFormatQueue.h"
@@ -11,6 +11,7 @@
 #include "SliceTestMeshes.h"
 
 #include <QFile>
+#include <stdexcept>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,8 +22,9 @@ namespace {
 constexpr int kLayers = 9;
 
 // Layer k: a travel and a fill of short segments (merged into wider moves),
-// then two wall loops at changing speeds; layer 4 is empty, so layer 5
-// climbs two heights at once.
+// a set of fill lines still to be ordered, then two wall loops at changing
+// speeds; layer 4 is empty, so layer 5 climbs two heights at once, and
+// layer 6 has no walls, so its fills end it.
 std::unique_ptr<LayerMoves> makeLayer(int k, const Gcode &head)
 {
     auto layer = std::make_unique<LayerMoves>();
@@ -34,6 +36,7 @@ std::unique_ptr<LayerMoves> makeLayer(int k, const Gcode &head)
     layer->fills[0] = LineConfig{25, 50, "FILL"};
     layer->start = head;
     layer->start.layerZ = 50 + 50LL * k;
+    layer->layerZ = layer->start.layerZ;
     for (GcodeLogic *list : {&layer->wallList, &layer->fillList}) {
         list->travelConfig = LineConfig{150, 0, "travel"};
         list->lastPosition = head.positionXY;
@@ -47,11 +50,29 @@ std::unique_ptr<LayerMoves> makeLayer(int k, const Gcode &head)
         line.path = {IntPoint(x + 60 * (i % 2), 3000 + 100 * i)};
         layer->fillList.lines.push_back(line);
     }
+    LayerFillSets::Set lines;
+    lines.config = &layer->fills[0];
+    lines.open = true;
+    for (int i = 0; i < 4; ++i)
+        lines.paths.push_back({IntPoint(x + 2000, 4000 + 700 * i), IntPoint(x + 6000 + 100 * i, 4000 + 700 * i)});
+    layer->fillSets.sets.push_back(std::move(lines));
+    if (k == 6)
+        return layer;
     for (LineConfig *kind : {&layer->innerWall, &layer->outerWall}) {
         layer->wallList.AddMovePt(IntPoint(x + 500, 500));
         layer->wallList.GetLatestLine(kind)->path = {{x + 9000, 500}, {x + 9000, 9000}, {x + 500, 500}};
     }
     return layer;
+}
+
+// What the ordering thread does before handing a layer on: the fills are
+// ordered there only when no wall ends the layer.
+void setEnd(LayerMoves &layer, const IntPoint &start)
+{
+    IntPoint last;
+    if (!LastPointOfList(layer.wallList, last))
+        OrderLayerFills(layer.fillSets, layer.fillList);
+    layer.end = LayerEndPoint(layer, start);
 }
 
 // The reference: one writer through all layers, as a run without threads writes them.
@@ -68,6 +89,7 @@ struct OneWriter
         encoder->setFilename(path.toStdString());
         for (int k = 0; k < kLayers; ++k) {
             const auto layer = makeLayer(k, gcode);
+            OrderLayerFills(layer->fillSets, layer->fillList);
             gcode.layerZ = layer->start.layerZ;
             encoder->encodeArgCodeToBuffer(";LAYER:%d", k);
             for (GcodeLogic *list : {&layer->fillList, &layer->wallList}) {
@@ -94,7 +116,7 @@ struct OneWriter
 
 } // namespace
 
-TEST(LayerMoves, LayersFormattedApartMatchOneWriterInOrder)
+TEST(LayerMoves, LayersFinishedApartMatchOneWriterInOrder)
 {
     SliceRunning running;
     OneWriter one;
@@ -103,43 +125,56 @@ TEST(LayerMoves, LayersFormattedApartMatchOneWriterInOrder)
     const QByteArray expected = one.write();
     ASSERT_TRUE(expected.contains(";LAYER_CHANGE\nG0 F300 Z10.300\nG4 P1000\nG0 F300 Z0.300\n"));
 
-    // Workers 0 format on the handing thread; a window of 3 makes the
-    // handing thread write while later layers are still being formatted.
+    // Workers 0 do every step on the handing thread; a window of 3 makes the
+    // handing thread wait while earlier layers are still being finished.
     for (const int workers : {0, 1, 4}) {
         SCOPED_TRACE(workers);
-        LayerFormatQueue queue(workers, 3);
-        Gcode head;
-        head.firstLayerHeight = 0.05f;
-        head.zSpeed = 5;
         QByteArray text;
         double total = 0.0;
         int nextIndex = 0;
-        auto take = [&](bool wait) {
-            const std::unique_ptr<LayerMoves> layer = queue.takeOldest(wait);
-            if (!layer)
-                return false;
-            EXPECT_EQ(layer->index, nextIndex++);
-            EXPECT_TRUE(layer->wallList.lines.empty()); // freed once formatted
-            text += QByteArray::fromStdString(layer->text);
-            for (const double s : layer->seconds)
+        auto write = [&](LayerMoves &layer) {
+            EXPECT_EQ(layer.index, nextIndex++);
+            EXPECT_TRUE(layer.wallList.lines.empty()); // freed once formatted
+            EXPECT_TRUE(layer.fillSets.sets.empty());
+            text += QByteArray::fromStdString(layer.text);
+            for (const double s : layer.seconds)
                 total += s;
-            return true;
         };
+        Gcode head;
+        head.firstLayerHeight = 0.05f;
+        head.zSpeed = 5;
+        LayerFormatQueue queue(workers, 3, head, write);
+        IntPoint at = head.positionXY;
         for (int k = 0; k < kLayers; ++k) {
-            auto layer = makeLayer(k, head);
-            head.layerZ = layer->start.layerZ;
-            AdvanceHeadOverLayer(*layer, head);
-            while (!queue.hasRoom())
-                take(true);
-            queue.hand(std::move(layer));
+            Gcode start = head;
+            start.positionXY = at;
+            auto layer = makeLayer(k, start);
+            setEnd(*layer, at);
+            at = layer->end;
+            ASSERT_TRUE(queue.hand(std::move(layer)));
         }
-        while (take(true)) {
-        }
+        const Gcode last = queue.finish();
         EXPECT_EQ(nextIndex, kLayers);
         EXPECT_TRUE(text == expected) << text.toStdString();
         EXPECT_EQ(total, one.gcode.totalTime); // the same sum, to the last bit
-        EXPECT_EQ(head.positionXY, one.gcode.positionXY);
-        EXPECT_EQ(head.positionZ, one.gcode.positionZ);
-        EXPECT_EQ(head.currentSpeed, one.gcode.currentSpeed);
+        EXPECT_EQ(last.positionXY, one.gcode.positionXY);
+        EXPECT_EQ(last.positionZ, one.gcode.positionZ);
+        EXPECT_EQ(last.currentSpeed, one.gcode.currentSpeed);
+    }
+}
+
+TEST(LayerMoves, LayerEndingAwayFromWhereTheNextStartsFailsTheRun)
+{
+    SliceRunning running;
+    for (const int workers : {0, 2}) {
+        SCOPED_TRACE(workers);
+        int written = 0;
+        LayerFormatQueue queue(workers, 3, Gcode(), [&](LayerMoves &) { ++written; });
+        auto layer = makeLayer(0, Gcode());
+        setEnd(*layer, IntPoint(0, 0));
+        layer->end.X += 1;
+        queue.hand(std::move(layer));
+        EXPECT_THROW(queue.finish(), std::logic_error);
+        EXPECT_EQ(written, 0);
     }
 }
