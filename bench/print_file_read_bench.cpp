@@ -3,12 +3,16 @@
 // lines of the same file while it is in the page cache, and reading it from
 // the disk past the cache (O_DIRECT).
 //
-//   lumacast-print-file-read-bench FILE...
+//   lumacast-print-file-read-bench [--threads N] FILE...
+//
+// --threads N: read on N threads (1: the whole file on the calling thread);
+// by default the load's own choice, one per core up to 8.
 //
 // Each file is loaded in a child process of its own, so that its peak memory
 // is that load's alone.
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileForm.h"
+#include "preview/PrintFileSplit.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -110,7 +114,7 @@ double cpuSeconds()
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-int loadOne(const char *path)
+int loadOne(const char *path, int threads)
 {
     const QString name = QString::fromLocal8Bit(path);
     const long long size = QFileInfo(name).size();
@@ -125,7 +129,9 @@ int loadOne(const char *path)
     QElapsedTimer timer;
     const double cpuBefore = cpuSeconds();
     timer.start();
-    const PrintFileLoadEnd end = loadPrintFile(parser, name, stop);
+    PrintFileReadSplit split;
+    split.threads = threads;
+    const PrintFileLoadEnd end = loadPrintFile(parser, name, stop, split);
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
     long long paths = 0;
@@ -139,7 +145,8 @@ int loadOne(const char *path)
     const double peak = usage.ru_maxrss * 1024.0;
 
     std::printf("%s\n", path);
-    std::printf("  form %s, %.1f MB, %s\n", form == PrintFileForm::Binary ? "binary" : "text", mb(size), endName(end));
+    std::printf("  form %s, %.1f MB, %s, %d threads\n", form == PrintFileForm::Binary ? "binary" : "text", mb(size),
+                endName(end), printFileReadThreads(threads));
     std::printf("  load %.3f s, %.0f MB/s; %zu layers, %lld paths, %lld points\n", seconds, mb(size) / seconds,
                 parser.layers.size(), paths, points);
     std::printf("  load CPU time %.3f s (%.0f MB/s on a core of its own)\n", cpu, mb(size) / cpu);
@@ -158,17 +165,23 @@ int loadOne(const char *path)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: lumacast-print-file-read-bench FILE...\n");
+    int first = 1;
+    int threads = 0;
+    if (argc > 2 && std::strcmp(argv[1], "--threads") == 0) {
+        threads = std::atoi(argv[2]);
+        first = 3;
+    }
+    if (argc <= first || threads < 0) {
+        std::fprintf(stderr, "usage: lumacast-print-file-read-bench [--threads N] FILE...\n");
         return 2;
     }
     qInstallMessageHandler(quiet);
     int failures = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
-            const int result = loadOne(argv[i]);
+            const int result = loadOne(argv[i], threads);
             std::fflush(stdout);
             std::_Exit(result);
         }

@@ -29,6 +29,23 @@ enum class PrintFileLoadEnd
     CutShort,   // a read failed or the file ended inside a record
 };
 
+// How a load may share a large file out among threads. A file of fewer than
+// two pieces' bytes, or one read with one thread, is read on the calling
+// thread. The result is the same either way.
+struct PrintFileReadSplit
+{
+    int threads = 0; // 0: one per core, at most 8
+    long long pieceBytes = 4 << 20;
+    // Where given: how many pieces the file was cut into, and how many of
+    // them had to be read again because they did not start where the piece
+    // before ended.
+    struct Pieces
+    {
+        int cut = 0;
+        int readAgain = 0;
+    } *pieces = nullptr;
+};
+
 class GcodeParser
 {
 public:
@@ -63,10 +80,12 @@ public:
     // Text form: the file's lines in large blocks. Always leaves at least one
     // layer behind.
     PrintFileLoadEnd load(const QString &path, const std::atomic<bool> &stop);
+    PrintFileLoadEnd load(const QString &path, const std::atomic<bool> &stop, const PrintFileReadSplit &split);
     // Binary form: file open and positioned after the 29-byte header; size is
     // the whole file's, header included (it builds the key). Always leaves at
     // least one layer behind.
     PrintFileLoadEnd load(QFile *file, long long size, const std::atomic<bool> &stop);
+    PrintFileLoadEnd load(QFile *file, long long size, const std::atomic<bool> &stop, const PrintFileReadSplit &split);
 
     // One text line (cut in place to its code part) against the running state.
     void parseLineCommand(std::string &line, TextReadState &state);
@@ -107,6 +126,11 @@ private:
     void reportOutOfMemory(ModelVBOLoadThread *loader);
     // Figures of the last file back to zero, layers deleted.
     void resetForLoad();
+    // The two forms read in pieces on several threads.
+    PrintFileLoadEnd loadTextPieces(QFile &file, long long size, int pieces, const PrintFileReadSplit &split,
+                                    const std::atomic<bool> &stop);
+    PrintFileLoadEnd loadBinaryPieces(QFile &file, long long size, int pieces, const PrintFileReadSplit &split,
+                                      const std::atomic<bool> &stop);
 };
 
 // The first number after key in line (trimmed, split at blanks), read as a

@@ -3,12 +3,14 @@
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileCursor.h"
 #include "preview/PrintFileNumbers.h"
+#include "preview/PrintFileSplit.h"
 #include "slice/BinaryPrintFileFormat.h"
 
 #include <QFile>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace BinaryPrintFile;
@@ -17,11 +19,28 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 20;
 
-// The body from the file in large blocks, unscrambled as it comes in.
+// Undoes the scrambling of body bytes that start at body offset index: the
+// key turned to that offset, then whole key lengths at a time.
+void unscramble(std::uint8_t *data, std::size_t length, const Key &key, std::uint64_t index)
+{
+    std::uint8_t turned[32];
+    for (std::size_t k = 0; k < 32; ++k)
+        turned[k] = key[(index + k) % 32];
+    std::size_t i = 0;
+    for (; i + 32 <= length; i += 32)
+        for (std::size_t k = 0; k < 32; ++k)
+            data[i + k] ^= turned[k];
+    for (std::size_t k = 0; i < length; ++i, ++k)
+        data[i] ^= turned[k];
+}
+
+// The body from the file in large blocks, unscrambled as it comes in, from a
+// given body offset on.
 class BodySource
 {
 public:
-    BodySource(QFile &file, std::uint64_t fileSize) : m_file(file), m_key(makeKey(fileSize)), m_buffer(kBlockBytes)
+    BodySource(QFile &file, std::uint64_t fileSize, std::uint64_t from = 0)
+        : m_file(file), m_key(makeKey(fileSize)), m_buffer(kBlockBytes), m_base(from), m_next(from)
     {
     }
 
@@ -38,6 +57,10 @@ public:
         return !need(1);
     }
     bool readFailed() const { return m_failed; }
+    // The body offset of the next byte.
+    std::uint64_t offset() const { return m_base + m_pos; }
+    // A byte ahead of the next one (need() must have said it is there).
+    std::uint8_t peek(std::size_t ahead) const { return m_buffer[m_pos + ahead]; }
 
     std::uint8_t byte() { return m_buffer[m_pos++]; }
     std::uint16_t uint16()
@@ -64,18 +87,20 @@ private:
             return;
         const std::size_t kept = m_end - m_pos;
         std::memmove(m_buffer.data(), m_buffer.data() + m_pos, kept);
+        m_base += m_pos;
         m_pos = 0;
         m_end = kept;
         while (m_end < m_buffer.size()) {
-            const qint64 got = m_file.read(reinterpret_cast<char *>(m_buffer.data() + m_end),
-                                           static_cast<qint64>(m_buffer.size() - m_end));
+            const qint64 got = readAt(m_file, static_cast<qint64>(HeaderSize + m_next),
+                                      reinterpret_cast<char *>(m_buffer.data() + m_end),
+                                      static_cast<qint64>(m_buffer.size() - m_end));
             if (got <= 0) {
                 m_failed = got < 0;
                 m_eof = true;
                 break;
             }
-            m_index = scramble(reinterpret_cast<char *>(m_buffer.data() + m_end), static_cast<std::size_t>(got),
-                               m_key, m_index);
+            unscramble(m_buffer.data() + m_end, static_cast<std::size_t>(got), m_key, m_next);
+            m_next += static_cast<std::uint64_t>(got);
             m_end += static_cast<std::size_t>(got);
         }
     }
@@ -85,7 +110,8 @@ private:
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
-    std::uint64_t m_index = 0; // body bytes unscrambled so far
+    std::uint64_t m_base = 0; // body offset of m_buffer[0]
+    std::uint64_t m_next = 0; // body offset of the next byte to read from the file
     bool m_eof = false;
     bool m_failed = false;
 };
@@ -118,9 +144,84 @@ struct Words
     }
 };
 
+// Where a piece of a binary file starts from: everything of the reading
+// state that the piece's records can read before they set it (a piece starts
+// with a layer, which sets the path type).
+struct BinaryStart
+{
+    Vector3D<float> position;
+    float feed = 3600.0f;
+    float units = 1.0f;
+    bool absolutePositioning = true;
+    bool absoluteExtrusion = true;
+    float flow = 1.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    float defaultHeight = 0.1f;
+    float lastPrintZ = 0.0f;
+    double lastE = 0.0;
+    double cumulativeE = 0.0;
+    int extruder = 0;
+    Vector3D<float> offset;
+    NozzleInfo last;
+    PrintFileFigures figures;
+
+    bool sameAs(const BinaryStart &o) const
+    {
+        return sameBits(position, o.position) && sameBits(feed, o.feed) && sameBits(units, o.units)
+               && absolutePositioning == o.absolutePositioning && absoluteExtrusion == o.absoluteExtrusion
+               && sameBits(flow, o.flow) && sameBits(width, o.width) && sameBits(height, o.height)
+               && sameBits(defaultHeight, o.defaultHeight) && sameBits(lastPrintZ, o.lastPrintZ)
+               && sameBits(lastE, o.lastE) && sameBits(cumulativeE, o.cumulativeE) && extruder == o.extruder
+               && sameBits(offset, o.offset) && sameBits(last.e, o.last.e) && sameBits(last.flow, o.last.flow)
+               && sameBits(last.position, o.last.position) && sameFigures(figures, o.figures);
+    }
+};
+
 struct BinaryState
 {
     explicit BinaryState(GcodeParser &p) : parser(p), cursor(p) {}
+    // A piece read on its own; its figures are already on p.
+    BinaryState(GcodeParser &p, const BinaryStart &start)
+        : parser(p), cursor(p, start.last, start.extruder, start.offset), position(start.position),
+          feed(start.feed), units(start.units), absolutePositioning(start.absolutePositioning),
+          absoluteExtrusion(start.absoluteExtrusion), flow(start.flow), width(start.width), height(start.height),
+          defaultHeight(start.defaultHeight), lastPrintZ(start.lastPrintZ), lastE(start.lastE),
+          cumulativeE(start.cumulativeE)
+    {
+    }
+
+    BinaryStart where() const
+    {
+        BinaryStart s;
+        s.position = position;
+        s.feed = feed;
+        s.units = units;
+        s.absolutePositioning = absolutePositioning;
+        s.absoluteExtrusion = absoluteExtrusion;
+        s.flow = flow;
+        s.width = width;
+        s.height = height;
+        s.defaultHeight = defaultHeight;
+        s.lastPrintZ = lastPrintZ;
+        s.lastE = lastE;
+        s.cumulativeE = cumulativeE;
+        s.extruder = cursor.extruder();
+        s.offset = cursor.offset();
+        s.last = cursor.lastPoint();
+        s.figures = figuresOf(parser);
+        return s;
+    }
+
+    // A piece after the first keeps its time steps: the file's total adds
+    // them up in file order, as one reading from the start would.
+    void addTime(double minutes)
+    {
+        if (times)
+            times->add(minutes);
+        else
+            time += minutes;
+    }
 
     GcodeParser &parser;
     PrintFileCursor cursor;
@@ -141,6 +242,7 @@ struct BinaryState
     double cumulativeE = 0.0;
     double largestE = 0.0;
     double time = 0.0;
+    TimeSteps *times = nullptr;
 
     void setWidth(float v)
     {
@@ -169,7 +271,7 @@ struct BinaryState
             const double dx = static_cast<double>(position.x) - old.x;
             const double dy = static_cast<double>(position.y) - old.y;
             const double dz = static_cast<double>(position.z) - old.z;
-            time += static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz) / feed);
+            addTime(static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz) / feed));
         }
         // The program's own files carry no E: a G1 prints, as in the text form.
         MoveType moveType = g == 1 ? MoveExtrude : MoveTravel;
@@ -204,9 +306,9 @@ struct BinaryState
             break;
         case 4:
             if (w.has('S'))
-                time += w['S'] / 60.0;
+                addTime(w['S'] / 60.0);
             if (w.has('P'))
-                time += w['P'] / 60.0 / 1000.0;
+                addTime(w['P'] / 60.0 / 1000.0);
             break;
         case 20:
             units = 25.4f;
@@ -358,34 +460,48 @@ bool tWordIsNoTool(int m)
 
 } // namespace
 
-PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomic<bool> &stop)
-{
-    resetForLoad();
-    BinaryState s(*this);
-    auto finish = [&](PrintFileLoadEnd end) {
-        s.cursor.finish();
-        computedTime = static_cast<float>(s.time);
-        filamentLength = static_cast<float>(s.largestE);
-        return end;
-    };
-    if (!file || !file->isOpen() || size < static_cast<long long>(HeaderSize))
-        return finish(PrintFileLoadEnd::Unreadable);
+namespace {
 
-    BodySource in(*file, static_cast<std::uint64_t>(size));
-    // A head byte or letter that no record has: the body is not print
-    // records (or was scrambled for a file of another size).
-    auto invalid = [] { return PrintFileLoadEnd::Unreadable; };
-    const PrintFileLoadEnd cutShort = PrintFileLoadEnd::CutShort;
+// How reading a stretch of records ended.
+enum class RecordsEnd
+{
+    Reached,  // the next record starts at or after the stretch's end
+    FileEnd,  // the whole body was read
+    Stopped,
+    Invalid,  // a byte that no record has: not print records
+    CutShort, // a read failed or the file ended inside a record
+};
+
+PrintFileLoadEnd loadEnd(RecordsEnd end)
+{
+    switch (end) {
+    case RecordsEnd::Stopped: return PrintFileLoadEnd::Stopped;
+    case RecordsEnd::Invalid: return PrintFileLoadEnd::Unreadable;
+    case RecordsEnd::CutShort: return PrintFileLoadEnd::CutShort;
+    default: return PrintFileLoadEnd::Read;
+    }
+}
+
+// Reads records until one would start at or after `until`; with toNextLayer
+// also until a layer start record that is not the first record read.
+RecordsEnd readRecords(BodySource &in, BinaryState &s, const std::atomic<bool> &stop, std::uint64_t until,
+                       bool toNextLayer = false)
+{
+    const std::uint64_t from = in.offset();
     [[maybe_unused]] unsigned char message[MaxMessageBytes + 1]; // the text is not shown
     for (;;) {
         if (in.atEnd())
-            return finish(in.readFailed() ? cutShort : PrintFileLoadEnd::Read);
+            return in.readFailed() ? RecordsEnd::CutShort : RecordsEnd::FileEnd;
+        if (in.offset() >= until)
+            return RecordsEnd::Reached;
         if (stop.load(std::memory_order_relaxed))
-            return finish(PrintFileLoadEnd::Stopped);
+            return RecordsEnd::Stopped;
+        if (toNextLayer && in.offset() > from && in.need(2) && in.peek(0) == MarkerRecord && in.peek(1) == LayerStart)
+            return RecordsEnd::Reached;
         const std::uint8_t head = in.byte();
         if (head == MarkerRecord) {
             if (!in.need(1))
-                return finish(cutShort);
+                return RecordsEnd::CutShort;
             const std::uint8_t marker = in.byte();
             bool isType = false;
             const PathType type = markerType(marker, isType);
@@ -393,7 +509,7 @@ PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomi
                 s.pathType = type;
             } else if (marker == LayerStart || marker == LineWidth || marker == LayerHeight) {
                 if (!in.need(4))
-                    return finish(cutShort);
+                    return RecordsEnd::CutShort;
                 const float value = in.float32();
                 float finite;
                 const bool usable = PrintFileNumbers::finiteFloat(value, finite);
@@ -409,12 +525,12 @@ PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomi
             continue;
         }
         if (head > MaxWordCount)
-            return finish(invalid());
+            return RecordsEnd::Invalid;
         if (!in.need(3))
-            return finish(cutShort);
+            return RecordsEnd::CutShort;
         const std::uint8_t letter = in.byte();
         if (letter != letterCode('G') && letter != letterCode('M') && letter != letterCode('T'))
-            return finish(invalid());
+            return RecordsEnd::Invalid;
         const int code = in.uint16();
         int g = -1;
         int m = -1;
@@ -431,7 +547,7 @@ PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomi
             }
             message[length] = 0;
             if (in.readFailed())
-                return finish(cutShort);
+                return RecordsEnd::CutShort;
             continue;
         }
         if (letter == letterCode('M'))
@@ -445,18 +561,18 @@ PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomi
         Words words;
         for (int i = 1; i < head; ++i) {
             if (!in.need(1))
-                return finish(cutShort);
+                return RecordsEnd::CutShort;
             const std::uint8_t p = in.byte();
             if (p == letterCode('T')) {
                 if (!in.need(2))
-                    return finish(cutShort);
+                    return RecordsEnd::CutShort;
                 t = in.uint16();
                 if (!tWordIsNoTool(m))
                     s.cursor.toolChange(t);
                 continue;
             }
             if (!in.need(4))
-                return finish(cutShort);
+                return RecordsEnd::CutShort;
             const float value = in.float32();
             const int slot = Words::slot(p);
             float finite;
@@ -470,4 +586,184 @@ PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomi
         else if (m >= 0)
             s.mCode(m, t, words);
     }
+}
+
+// The body offset of the first byte run at or after `from` that reads as a
+// layer start record followed by a record's first byte, or -1. Such bytes
+// may also lie inside another record: reading on from there tells.
+long long nextLayerRecord(QFile &file, std::uint64_t fileSize, std::uint64_t from, std::uint64_t bodySize)
+{
+    constexpr std::uint64_t kWindow = 256 * 1024;
+    constexpr std::uint64_t kRecordBytes = 7; // marker, kind, value, the next head
+    const Key key = makeKey(fileSize);
+    std::vector<std::uint8_t> window(kWindow);
+    for (std::uint64_t at = from; at + kRecordBytes <= bodySize; at += kWindow - kRecordBytes) {
+        const qint64 got = readAt(file, static_cast<qint64>(HeaderSize + at), reinterpret_cast<char *>(window.data()),
+                                  static_cast<qint64>(std::min(kWindow, bodySize - at)));
+        if (got < static_cast<qint64>(kRecordBytes))
+            return -1;
+        unscramble(window.data(), static_cast<std::size_t>(got), key, at);
+        for (std::size_t i = 0; i + kRecordBytes <= static_cast<std::size_t>(got); ++i) {
+            const std::uint8_t headAfter = window[i + 6];
+            if (window[i] == MarkerRecord && window[i + 1] == LayerStart
+                && (headAfter <= MaxWordCount || headAfter == MarkerRecord))
+                return static_cast<long long>(at + i);
+        }
+    }
+    return -1;
+}
+
+// One piece of a file read on its own: its own parser for layers and
+// figures, and the state it has read to.
+struct BinaryPiece
+{
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    BinaryStart start; // guessed, for the pieces after the first
+    std::unique_ptr<GcodeParser> local;
+    // Declared after local: the cursor hands its layer to local first.
+    std::unique_ptr<BinaryState> state;
+    TimeSteps times; // of a piece after the first
+    std::uint64_t reached = 0; // body offset of the first record not read
+    RecordsEnd how = RecordsEnd::Reached;
+};
+
+} // namespace
+
+PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomic<bool> &stop)
+{
+    return load(file, size, stop, PrintFileReadSplit());
+}
+
+PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomic<bool> &stop,
+                                   const PrintFileReadSplit &split)
+{
+    resetForLoad();
+    const bool usable = file && file->isOpen() && size >= static_cast<long long>(HeaderSize);
+    const int threads = printFileReadThreads(split.threads);
+    const int pieces =
+        usable && file->handle() >= 0 ? printFilePieceCount(size - HeaderSize, threads, split.pieceBytes) : 1;
+    if (split.pieces)
+        *split.pieces = {1, 0};
+    if (pieces > 1)
+        return loadBinaryPieces(*file, size, pieces, split, stop);
+
+    BinaryState s(*this);
+    auto finish = [&](PrintFileLoadEnd end) {
+        s.cursor.finish();
+        computedTime = static_cast<float>(s.time);
+        filamentLength = static_cast<float>(s.largestE);
+        return end;
+    };
+    if (!usable)
+        return finish(PrintFileLoadEnd::Unreadable);
+    BodySource in(*file, static_cast<std::uint64_t>(size));
+    return finish(loadEnd(readRecords(in, s, stop, static_cast<std::uint64_t>(size))));
+}
+
+PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int count, const PrintFileReadSplit &split,
+                                               const std::atomic<bool> &stop)
+{
+    const int threads = printFileReadThreads(split.threads);
+    const std::uint64_t fileSize = static_cast<std::uint64_t>(size);
+    const std::uint64_t bodySize = fileSize - HeaderSize;
+    const PrintFileFigures initial = figuresOf(*this);
+    std::vector<BinaryPiece> pieces(static_cast<std::size_t>(count));
+
+    // Where each piece starts, and the state it most likely starts from: the
+    // two layers after a piece's share of the file are read from the file's
+    // first state, up to the next layer start, where the piece starts.
+    std::vector<bool> found(pieces.size(), false);
+    forEachPiece(count - 1, threads, [&](int i) {
+        BinaryPiece &piece = pieces[static_cast<std::size_t>(i) + 1];
+        const long long before = nextLayerRecord(file, fileSize, bodySize / count * (i + 1), bodySize);
+        if (before < 0)
+            return;
+        GcodeParser scratch;
+        setFigures(scratch, initial);
+        BinaryState warm(scratch);
+        BodySource in(file, fileSize, static_cast<std::uint64_t>(before));
+        // Two layers: the default height is the step from one layer's print
+        // height to the next.
+        for (int layer = 0; layer < 2; ++layer)
+            if (readRecords(in, warm, stop, bodySize, true) != RecordsEnd::Reached)
+                return;
+        piece.begin = in.offset();
+        piece.start = warm.where();
+        found[static_cast<std::size_t>(i) + 1] = true;
+    });
+    std::vector<BinaryPiece> kept;
+    kept.reserve(pieces.size());
+    kept.push_back(std::move(pieces[0]));
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        if (found[i] && pieces[i].begin > kept.back().begin)
+            kept.push_back(std::move(pieces[i]));
+    pieces.clear();
+    for (std::size_t i = 0; i + 1 < kept.size(); ++i)
+        kept[i].end = kept[i + 1].begin;
+    kept.back().end = bodySize;
+    if (split.pieces)
+        *split.pieces = {static_cast<int>(kept.size()), 0};
+
+    auto readPiece = [&](BinaryPiece &piece, std::uint64_t from, std::uint64_t until) {
+        BodySource in(file, fileSize, from);
+        piece.how = readRecords(in, *piece.state, stop, until);
+        piece.reached = in.offset();
+        piece.state->cursor.trim();
+    };
+    forEachPiece(static_cast<int>(kept.size()), threads, [&](int i) {
+        BinaryPiece &piece = kept[static_cast<std::size_t>(i)];
+        piece.local = std::make_unique<GcodeParser>();
+        if (i == 0) {
+            setFigures(*piece.local, initial);
+            piece.state = std::make_unique<BinaryState>(*piece.local);
+        } else {
+            setFigures(*piece.local, piece.start.figures);
+            piece.state = std::make_unique<BinaryState>(*piece.local, piece.start);
+            piece.state->times = &piece.times;
+        }
+        readPiece(piece, piece.begin, piece.end);
+    });
+
+    // Joined in file order; a piece that does not start where the piece
+    // before ended, or not from the state it ended in, is read again by the
+    // piece before it, on from where that one ended.
+    std::vector<GcodeLayer *> joined;
+    double time = 0.0;
+    double largestE = 0.0;
+    auto close = [&](BinaryPiece &piece, bool first) {
+        piece.state->cursor.finish();
+        joined.insert(joined.end(), piece.local->layers.begin(), piece.local->layers.end());
+        piece.local->layers.clear();
+        if (first)
+            time = piece.state->time;
+        piece.times.addTo(time);
+        piece.times.clear();
+        largestE = std::max(largestE, piece.state->largestE);
+    };
+    std::size_t live = 0;
+    for (std::size_t i = 1; i < kept.size() && kept[live].how == RecordsEnd::Reached; ++i) {
+        BinaryPiece &from = kept[live];
+        BinaryPiece &next = kept[i];
+        if (from.reached == next.begin && next.start.sameAs(from.state->where())) {
+            close(from, live == 0);
+            live = i;
+            continue;
+        }
+        if (split.pieces)
+            ++split.pieces->readAgain;
+        next.state.reset();
+        next.local.reset();
+        readPiece(from, from.reached, next.end);
+    }
+    BinaryPiece &last = kept[live];
+    // The last piece reads to the end of the body, so "reached" there means
+    // the file ended between records.
+    const PrintFileLoadEnd end = last.how == RecordsEnd::Reached ? PrintFileLoadEnd::Read : loadEnd(last.how);
+    setFigures(*this, figuresOf(*last.local));
+    close(last, live == 0);
+    layers = std::move(joined);
+    computedTime = static_cast<float>(time);
+    filamentLength = static_cast<float>(largestE);
+    return end;
 }

@@ -3,6 +3,7 @@
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileCursor.h"
 #include "preview/PrintFileNumbers.h"
+#include "preview/PrintFileSplit.h"
 #include "standard/Utility.h"
 
 #include <QDebug>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -110,9 +112,81 @@ void setFinite(float &member, double value)
 
 } // namespace
 
+// Where a piece of a text file starts from: everything of the reading state
+// that the piece's lines can read before they set it (a piece starts with a
+// layer, which sets the move and path type).
+struct TextStart
+{
+    Vector3D<float> position;
+    float feed = 3600.0f;
+    float units = 1.0f;
+    bool absolutePositioning = true;
+    bool absoluteExtrusion = true;
+    float lastE = 0.0f;
+    float cumulativeE = 0.0f;
+    float flow = 1.0f;
+    double width = 0.0;
+    double height = 0.0;
+    float defaultHeight = 0.1f;
+    int extruder = 0;
+    Vector3D<float> offset;
+    NozzleInfo last;
+    PrintFileFigures figures;
+
+    bool sameAs(const TextStart &o) const
+    {
+        return sameBits(position, o.position) && sameBits(feed, o.feed) && sameBits(units, o.units)
+               && absolutePositioning == o.absolutePositioning && absoluteExtrusion == o.absoluteExtrusion
+               && sameBits(lastE, o.lastE) && sameBits(cumulativeE, o.cumulativeE) && sameBits(flow, o.flow)
+               && sameBits(width, o.width) && sameBits(height, o.height) && sameBits(defaultHeight, o.defaultHeight)
+               && extruder == o.extruder && sameBits(offset, o.offset) && sameBits(last.e, o.last.e)
+               && sameBits(last.flow, o.last.flow) && sameBits(last.position, o.last.position)
+               && sameFigures(figures, o.figures);
+    }
+};
+
 struct GcodeParser::TextReadState
 {
     explicit TextReadState(GcodeParser &parser) : cursor(parser) {}
+    // A piece read on its own; its figures are already on parser.
+    TextReadState(GcodeParser &parser, const TextStart &start)
+        : cursor(parser, start.last, start.extruder, start.offset), position(start.position), feed(start.feed),
+          units(start.units), absolutePositioning(start.absolutePositioning),
+          absoluteExtrusion(start.absoluteExtrusion), lastE(start.lastE), cumulativeE(start.cumulativeE),
+          flow(start.flow), width(start.width), height(start.height), defaultHeight(start.defaultHeight)
+    {
+    }
+
+    TextStart where(const GcodeParser &parser) const
+    {
+        TextStart s;
+        s.position = position;
+        s.feed = feed;
+        s.units = units;
+        s.absolutePositioning = absolutePositioning;
+        s.absoluteExtrusion = absoluteExtrusion;
+        s.lastE = lastE;
+        s.cumulativeE = cumulativeE;
+        s.flow = flow;
+        s.width = width;
+        s.height = height;
+        s.defaultHeight = defaultHeight;
+        s.extruder = cursor.extruder();
+        s.offset = cursor.offset();
+        s.last = cursor.lastPoint();
+        s.figures = figuresOf(parser);
+        return s;
+    }
+
+    // A piece after the first keeps its time steps: the file's total adds
+    // them up in file order, as one reading from the start would.
+    void addTime(GcodeParser &parser, float minutes)
+    {
+        if (times)
+            times->add(minutes);
+        else
+            parser.computedTime += minutes;
+    }
 
     PrintFileCursor cursor;
     MoveType moveType = MoveTravel;
@@ -129,6 +203,7 @@ struct GcodeParser::TextReadState
     double width = 0.0;
     double height = 0.0;
     float defaultHeight = 0.1f;
+    TimeSteps *times = nullptr;
 
     void newLayer()
     {
@@ -399,7 +474,7 @@ void move(GcodeParser &parser, State &s, const std::string &line, const LetterIn
     const double dz = static_cast<double>(s.position.z) - old.z;
     const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     if ((X.found || Y.found || Z.found) && s.feed > 0.0f)
-        parser.computedTime += static_cast<float>(distance / s.feed);
+        s.addTime(parser, static_cast<float>(distance / s.feed));
 
     s.moveType = g == 1 ? MoveExtrude : MoveTravel;
     if (E.found || A.found) {
@@ -448,9 +523,9 @@ void gWord(GcodeParser &parser, State &s, const std::string &line, const LetterI
         const Word S = codeFloat(line, index, 'S');
         const Word P = codeFloat(line, index, 'P');
         if (S.found)
-            parser.computedTime += S.value / 60.0f;
+            s.addTime(parser, S.value / 60.0f);
         if (P.found)
-            parser.computedTime += P.value / 60.0f / 1000.0f;
+            s.addTime(parser, P.value / 60.0f / 1000.0f);
         break;
     }
     case 20:
@@ -675,52 +750,46 @@ template bool ParseValueFromLine<float>(const std::string &, const std::string &
 template bool ParseValueFromLine<int>(const std::string &, const std::string &, int &);
 template bool ParseValueFromLine<double>(const std::string &, const std::string &, double &);
 
-PrintFileLoadEnd GcodeParser::load(const QString &path, const std::atomic<bool> &stop)
-{
-    resetForLoad();
-    TextReadState state(*this);
-    auto finish = [&](PrintFileLoadEnd end) {
-        state.cursor.finish();
-        filamentLength = state.largestE;
-        return end;
-    };
+namespace {
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return finish(PrintFileLoadEnd::Unreadable);
-    const qint64 size = file.size();
-    if (size == 0) {
-        qDebug() << "filesize == 0";
-        return finish(PrintFileLoadEnd::Read);
-    }
-    qDebug() << " file start";
-    PrintFileLoadEnd end = PrintFileLoadEnd::Read;
-    std::vector<char> block(kBlockBytes);
+// How reading a stretch of lines ended.
+enum class LinesEnd
+{
+    Done,    // the stretch was read
+    Trailer, // a saved copy's image trailer starts here: the file ends
+    Stopped,
+    CutShort,
+};
+
+// A saved copy ends with the plate images after this line: image bytes are
+// never commands.
+bool isTrailerStart(const std::string &l)
+{
+    return l.compare(0, 4, "M715") == 0 && (l.size() == 4 || l[4] == ' ' || l[4] == ';' || l[4] == '\t');
+}
+
+// Reads the lines of [begin, end) in large blocks and parses each. A line
+// ends at CR or LF; empty lines are skipped. A stretch that is not the
+// file's last ends where a line starts; the file's last line counts without
+// a line end only when the file was read completely.
+LinesEnd readLines(QFile &file, qint64 begin, qint64 end, bool fileEnd, const std::atomic<bool> &stop,
+                   GcodeParser &parser, GcodeParser::TextReadState &state)
+{
+    std::vector<char> block(static_cast<std::size_t>(std::min<qint64>(kBlockBytes, end - begin)));
     std::string line;
     line.reserve(256);
-    qint64 total = 0;
-    bool trailer = false;
-    // A saved copy ends with the plate images after this line: image bytes
-    // are never commands.
-    auto isTrailerStart = [](const std::string &l) {
-        return l.compare(0, 4, "M715") == 0 && (l.size() == 4 || l[4] == ' ' || l[4] == ';' || l[4] == '\t');
-    };
-    while (total < size && !trailer) {
-        if (stop.load(std::memory_order_relaxed)) {
-            end = PrintFileLoadEnd::Stopped;
-            break;
-        }
-        const qint64 want = std::min<qint64>(static_cast<qint64>(block.size()), size - total);
-        const qint64 got = file.read(block.data(), want);
-        if (got <= 0) {
-            end = PrintFileLoadEnd::CutShort;
-            break;
-        }
-        total += got;
+    qint64 at = begin;
+    while (at < end) {
+        if (stop.load(std::memory_order_relaxed))
+            return LinesEnd::Stopped;
+        const qint64 want = std::min<qint64>(static_cast<qint64>(block.size()), end - at);
+        const qint64 got = readAt(file, at, block.data(), want);
+        if (got <= 0)
+            return LinesEnd::CutShort;
+        at += got;
         const char *p = block.data();
         const char *blockEnd = p + got;
         while (p < blockEnd) {
-            // The line ends at the first CR or LF.
             const std::size_t left = static_cast<std::size_t>(blockEnd - p);
             const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', left));
             if (!lineEnd)
@@ -735,27 +804,214 @@ PrintFileLoadEnd GcodeParser::load(const QString &path, const std::atomic<bool> 
             ++p;
             if (line.empty())
                 continue;
-            if (isTrailerStart(line)) {
-                trailer = true;
-                line.clear();
-                break;
-            }
-            parseLineCommand(line, state);
+            if (isTrailerStart(line))
+                return LinesEnd::Trailer;
+            parser.parseLineCommand(line, state);
             line.clear();
-            if (stop.load(std::memory_order_relaxed)) {
-                end = PrintFileLoadEnd::Stopped;
-                break;
-            }
+            if (stop.load(std::memory_order_relaxed))
+                return LinesEnd::Stopped;
         }
-        if (end != PrintFileLoadEnd::Read)
+    }
+    if (fileEnd && !line.empty() && !isTrailerStart(line))
+        parser.parseLineCommand(line, state);
+    return LinesEnd::Done;
+}
+
+PrintFileLoadEnd loadEnd(LinesEnd end)
+{
+    switch (end) {
+    case LinesEnd::Stopped: return PrintFileLoadEnd::Stopped;
+    case LinesEnd::CutShort: return PrintFileLoadEnd::CutShort;
+    default: return PrintFileLoadEnd::Read;
+    }
+}
+
+// A line ";LAYER:" and a number: all it does is start a layer, so a piece of
+// the file may start with it.
+constexpr char kLayerLine[] = "\n;LAYER:";
+constexpr std::size_t kLayerLineBytes = sizeof(kLayerLine) - 1;
+
+bool isLayerLineAt(const char *p, const char *end)
+{
+    if (static_cast<std::size_t>(end - p) < kLayerLineBytes || std::memcmp(p, kLayerLine, kLayerLineBytes) != 0)
+        return false;
+    p += kLayerLineBytes;
+    if (p < end && *p == '-')
+        ++p;
+    const char *digits = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    return p > digits && p < end && (*p == '\n' || *p == '\r');
+}
+
+// The start of the first layer line at or after `from` (and before `limit`),
+// or -1.
+qint64 nextLayerLine(QFile &file, qint64 from, qint64 limit)
+{
+    constexpr qint64 kWindow = 256 * 1024;
+    constexpr qint64 kOverlap = 64; // a layer line across two windows
+    std::vector<char> window(static_cast<std::size_t>(kWindow));
+    for (qint64 at = std::max<qint64>(from - 1, 0); at < limit; at += kWindow - kOverlap) {
+        const qint64 got = readAt(file, at, window.data(), std::min(kWindow, limit - at));
+        if (got <= 0)
+            return -1;
+        const char *begin = window.data();
+        const char *end = begin + got;
+        for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p) {
+            const qint64 start = at + (p - begin) + 1;
+            if (start >= from && start < limit && isLayerLineAt(p, end))
+                return start;
+            if (end - p < static_cast<std::ptrdiff_t>(kOverlap) && at + got < limit)
+                break; // looked at again in the next window
+        }
+        if (at + got >= limit)
             break;
     }
-    qDebug() << " file end";
-    file.close();
-    // The last line without a line end counts only when the file was read
-    // completely.
-    if (end == PrintFileLoadEnd::Read && !line.empty() && !isTrailerStart(line))
-        parseLineCommand(line, state);
-    qDebug() << " parseLineCommand end";
-    return finish(end);
+    return -1;
+}
+
+// One piece of a file read on its own: its own parser for layers and
+// figures, and the state it has read to.
+struct TextPiece
+{
+    qint64 begin = 0;
+    qint64 end = 0;
+    TextStart start; // guessed, for the pieces after the first
+    std::unique_ptr<GcodeParser> local;
+    std::unique_ptr<GcodeParser::TextReadState> state;
+    TimeSteps times; // of a piece after the first
+    LinesEnd how = LinesEnd::Done;
+    // Declared after local: the cursor hands its layer to local first.
+};
+
+} // namespace
+
+PrintFileLoadEnd GcodeParser::load(const QString &path, const std::atomic<bool> &stop)
+{
+    return load(path, stop, PrintFileReadSplit());
+}
+
+PrintFileLoadEnd GcodeParser::load(const QString &path, const std::atomic<bool> &stop, const PrintFileReadSplit &split)
+{
+    resetForLoad();
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    const qint64 size = opened ? file.size() : 0;
+    const int threads = printFileReadThreads(split.threads);
+    const int pieces = file.handle() >= 0 ? printFilePieceCount(size, threads, split.pieceBytes) : 1;
+    if (split.pieces)
+        *split.pieces = {1, 0};
+    if (pieces > 1)
+        return loadTextPieces(file, size, pieces, split, stop);
+
+    TextReadState state(*this);
+    auto finish = [&](PrintFileLoadEnd end) {
+        state.cursor.finish();
+        filamentLength = state.largestE;
+        return end;
+    };
+    if (!opened)
+        return finish(PrintFileLoadEnd::Unreadable);
+    if (size == 0) {
+        qDebug() << "filesize == 0";
+        return finish(PrintFileLoadEnd::Read);
+    }
+    return finish(loadEnd(readLines(file, 0, size, true, stop, *this, state)));
+}
+
+PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count, const PrintFileReadSplit &split,
+                                             const std::atomic<bool> &stop)
+{
+    const int threads = printFileReadThreads(split.threads);
+    const PrintFileFigures initial = figuresOf(*this);
+    std::vector<TextPiece> pieces(static_cast<std::size_t>(count));
+
+    // Where each piece starts, and the state it most likely starts from: a
+    // piece starts at the second layer line after its share of the file,
+    // and the layer before it, read from the file's first state, gives the
+    // guess (the program's files set place, speed and type in every layer).
+    std::vector<bool> found(pieces.size(), false);
+    forEachPiece(count - 1, threads, [&](int i) {
+        TextPiece &piece = pieces[static_cast<std::size_t>(i) + 1];
+        const qint64 share = size / count * (i + 1);
+        const qint64 before = nextLayerLine(file, share, size);
+        const qint64 cut = before < 0 ? -1 : nextLayerLine(file, before + 1, size);
+        if (cut < 0)
+            return;
+        GcodeParser scratch;
+        setFigures(scratch, initial);
+        TextReadState warm(scratch);
+        if (readLines(file, before, cut, false, stop, scratch, warm) != LinesEnd::Done)
+            return;
+        piece.begin = cut;
+        piece.start = warm.where(scratch);
+        found[static_cast<std::size_t>(i) + 1] = true;
+    });
+    std::vector<TextPiece> kept;
+    kept.reserve(pieces.size());
+    kept.push_back(std::move(pieces[0]));
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        if (found[i] && pieces[i].begin > kept.back().begin)
+            kept.push_back(std::move(pieces[i]));
+    pieces.clear();
+    for (std::size_t i = 0; i + 1 < kept.size(); ++i)
+        kept[i].end = kept[i + 1].begin;
+    kept.back().end = size;
+    if (split.pieces)
+        *split.pieces = {static_cast<int>(kept.size()), 0};
+
+    forEachPiece(static_cast<int>(kept.size()), threads, [&](int i) {
+        TextPiece &piece = kept[static_cast<std::size_t>(i)];
+        piece.local = std::make_unique<GcodeParser>();
+        if (i == 0) {
+            setFigures(*piece.local, initial);
+            piece.state = std::make_unique<TextReadState>(*piece.local);
+        } else {
+            setFigures(*piece.local, piece.start.figures);
+            piece.state = std::make_unique<TextReadState>(*piece.local, piece.start);
+            piece.state->times = &piece.times;
+        }
+        piece.how = readLines(file, piece.begin, piece.end, piece.end == size, stop, *piece.local, *piece.state);
+        piece.state->cursor.trim();
+    });
+
+    // Joined in file order; a piece whose guess was wrong is read again by
+    // the piece before it, on from where that one ended.
+    std::vector<GcodeLayer *> joined;
+    float time = 0.0f;
+    float largestE = 0.0f;
+    auto close = [&](TextPiece &piece, bool first) {
+        piece.state->cursor.finish();
+        joined.insert(joined.end(), piece.local->layers.begin(), piece.local->layers.end());
+        piece.local->layers.clear();
+        if (first)
+            time = piece.local->computedTime;
+        piece.times.addTo(time);
+        piece.times.clear();
+        largestE = std::max(largestE, piece.state->largestE);
+    };
+    std::size_t live = 0;
+    for (std::size_t i = 1; i < kept.size() && kept[live].how == LinesEnd::Done; ++i) {
+        TextPiece &from = kept[live];
+        TextPiece &next = kept[i];
+        if (next.start.sameAs(from.state->where(*from.local))) {
+            close(from, live == 0);
+            live = i;
+            continue;
+        }
+        if (split.pieces)
+            ++split.pieces->readAgain;
+        next.state.reset();
+        next.local.reset();
+        from.how = readLines(file, next.begin, next.end, next.end == size, stop, *from.local, *from.state);
+        from.state->cursor.trim();
+    }
+    TextPiece &last = kept[live];
+    const LinesEnd how = last.how;
+    setFigures(*this, figuresOf(*last.local));
+    close(last, live == 0);
+    layers = std::move(joined);
+    computedTime = time;
+    filamentLength = largestE;
+    return loadEnd(how);
 }

@@ -5,6 +5,7 @@
 #include "preview/MemoryPrefault.h"
 
 #include <cmath>
+#include <memory>
 
 class PrintFileCursor
 {
@@ -15,9 +16,16 @@ public:
     // 0.1, one point at the origin.
     explicit PrintFileCursor(GcodeParser &parser) : m_parser(parser)
     {
-        m_layer = new GcodeLayer;
+        open();
         m_layer->addPath(MoveTravel, PathNone, kLayerPathWidth, 0.1f, 0);
         m_layer->addPoint(NozzleInfo());
+    }
+    // A cursor for a piece of a file read on its own: it starts between
+    // layers, and the piece's first line or record starts a layer whose first
+    // point is `last`, where the piece before ended.
+    PrintFileCursor(GcodeParser &parser, const NozzleInfo &last, int extruder, const Vector3D<float> &offset)
+        : m_parser(parser), m_last(last), m_extruder(extruder), m_offset(offset)
+    {
     }
     // A cursor that was not finished still hands its layer to the parser.
     ~PrintFileCursor() { finish(); }
@@ -29,6 +37,8 @@ public:
     int extruder() const { return m_extruder; }
     const Vector3D<float> &offset() const { return m_offset; }
     Vector3D<float> &offset() { return m_offset; }
+    // The point the next path or layer starts from.
+    NozzleInfo lastPoint() const { return m_layer ? m_layer->points.back() : m_last; }
 
     // A path that continues from the last point of the current one.
     void startPath(MoveType move, PathType type, float width, float height)
@@ -41,18 +51,10 @@ public:
     // Closes the current layer; the new one starts with a travel path.
     void startLayer(float height)
     {
-        const NozzleInfo last = m_layer->points.back();
-        // Neighbouring layers are alike: room for a little more than the last
-        // one saves growing the arrays step by step.
-        const std::size_t paths = m_layer->paths.size() + m_layer->paths.size() / 8;
-        const std::size_t points = m_layer->points.size() + m_layer->points.size() / 8;
-        closeLayer();
-        m_layer = nullptr;
-        m_layer = new GcodeLayer;
-        m_layer->paths.reserve(paths);
-        m_layer->points.reserve(points);
-        prefaultCapacity(m_layer->paths);
-        prefaultCapacity(m_layer->points);
+        const NozzleInfo last = lastPoint();
+        if (m_layer)
+            closeLayer();
+        open();
         m_layer->addPath(MoveTravel, PathNone, kLayerPathWidth, height, m_extruder);
         m_layer->addPoint(last);
     }
@@ -84,32 +86,59 @@ public:
             return;
         closeLayer();
         m_layer = nullptr;
+        m_building.reset();
+    }
+
+    // Gives back the room of the arrays a layer is built in beyond the open
+    // layer (a piece of a file that waits to be joined holds only that).
+    void trim()
+    {
+        if (!m_building)
+            return;
+        m_building->paths.shrink_to_fit();
+        m_building->points.shrink_to_fit();
     }
 
     // A height below 1e-6 in magnitude means "none": the default height.
     static float heightOr(float height, float fallback) { return std::fabs(height) < 1e-6f ? fallback : height; }
 
 private:
-    // Hands the layer to the parser. Room of more than an eighth left over in
-    // its arrays is given back.
+    // Layers are built in one pair of arrays that keeps its room from layer
+    // to layer, and handed over as copies of their exact size: no array grows
+    // step by step into fresh memory, and no room is left over.
+    void open()
+    {
+        if (!m_building)
+            m_building = std::make_unique<GcodeLayer>();
+        m_layer = m_building.get();
+    }
+
     void closeLayer()
     {
-        fit(m_layer->paths);
-        fit(m_layer->points);
-        m_parser.layers.push_back(m_layer);
+        std::unique_ptr<GcodeLayer> layer = std::make_unique<GcodeLayer>();
+        copyExact(m_layer->paths, layer->paths);
+        copyExact(m_layer->points, layer->points);
+        m_layer->paths.clear();
+        m_layer->points.clear();
+        m_parser.layers.push_back(layer.get());
+        layer.release();
+        m_layer = nullptr;
     }
 
     template <typename T>
-    static void fit(std::vector<T> &array)
+    static void copyExact(const std::vector<T> &from, std::vector<T> &to)
     {
-        if (array.capacity() - array.size() > array.size() / 8 + 16)
-            array.shrink_to_fit();
+        to.reserve(from.size());
+        prefaultCapacity(to);
+        to.assign(from.begin(), from.end());
     }
 
     static bool hasOffsetEntry(int tool) { return tool > 0 && tool < GcodeParser::kExtruderOffsetCount; }
 
     GcodeParser &m_parser;
-    GcodeLayer *m_layer = nullptr;
+    std::unique_ptr<GcodeLayer> m_building; // the arrays the open layer is built in
+    GcodeLayer *m_layer = nullptr;          // the open layer (m_building), or none
+    NozzleInfo m_last;                      // before the first layer of a piece
     int m_extruder = 0;
     Vector3D<float> m_offset;
 };

@@ -29,13 +29,19 @@ PrintFileForm printFileForm(const QString &path)
 
 PrintFileLoadEnd loadPrintFile(GcodeParser &parser, const QString &path, const std::atomic<bool> &stop)
 {
+    return loadPrintFile(parser, path, stop, PrintFileReadSplit());
+}
+
+PrintFileLoadEnd loadPrintFile(GcodeParser &parser, const QString &path, const std::atomic<bool> &stop,
+                               const PrintFileReadSplit &split)
+{
     QFile file(path);
     if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         const qint64 size = file.size();
         // The form test leaves the file positioned after the header.
         if (printFileForm(file, size) == PrintFileForm::Binary)
-            return parser.load(&file, size, stop);
+            return parser.load(&file, size, stop, split);
     }
     file.close();
-    return parser.load(path, stop);
+    return parser.load(path, stop, split);
 }

@@ -22,3 +22,5 @@ PrintFileForm printFileForm(const QString &path);
 
 // Reads the file into the parser with the reader of its form.
 PrintFileLoadEnd loadPrintFile(GcodeParser &parser, const QString &path, const std::atomic<bool> &stop);
+PrintFileLoadEnd loadPrintFile(GcodeParser &parser, const QString &path, const std::atomic<bool> &stop,
+                               const PrintFileReadSplit &split);

@@ -1,0 +1,153 @@
+#include "preview/PrintFileSplit.h"
+
+#include "preview/GcodeParser.h"
+
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+PrintFileFigures figuresOf(const GcodeParser &p)
+{
+    PrintFileFigures f;
+    f.printTime = p.printTime;
+    f.materialVolume = p.materialVolume;
+    f.miracleGrueFile = p.miracleGrueFile;
+    for (int i = 0; i < 2; ++i) {
+        f.materialUsed[i] = p.materialUsed[i];
+        f.materialCost[i] = p.materialCost[i];
+        f.currency[i] = p.currency[i];
+        f.filamentDiameter[i] = p.filamentDiameter[i];
+        f.filamentDensity[i] = p.filamentDensity[i];
+        f.thirdMaterialValue[i] = p.thirdMaterialValue[i];
+    }
+    f.bedWidth = p.bedWidth;
+    f.bedDepth = p.bedDepth;
+    f.bedHeight = p.bedHeight;
+    f.nozzleDiameter = p.nozzleDiameter;
+    static_assert(GcodeParser::kExtruderOffsetCount == 16, "one offset per tool number");
+    for (int i = 0; i < GcodeParser::kExtruderOffsetCount; ++i)
+        f.extruderOffsets[i] = p.extruderOffsets[i];
+    return f;
+}
+
+void setFigures(GcodeParser &p, const PrintFileFigures &f)
+{
+    p.printTime = f.printTime;
+    p.materialVolume = f.materialVolume;
+    p.miracleGrueFile = f.miracleGrueFile;
+    for (int i = 0; i < 2; ++i) {
+        p.materialUsed[i] = f.materialUsed[i];
+        p.materialCost[i] = f.materialCost[i];
+        p.currency[i] = f.currency[i];
+        p.filamentDiameter[i] = f.filamentDiameter[i];
+        p.filamentDensity[i] = f.filamentDensity[i];
+        p.thirdMaterialValue[i] = f.thirdMaterialValue[i];
+    }
+    p.bedWidth = f.bedWidth;
+    p.bedDepth = f.bedDepth;
+    p.bedHeight = f.bedHeight;
+    p.nozzleDiameter = f.nozzleDiameter;
+    for (int i = 0; i < GcodeParser::kExtruderOffsetCount; ++i)
+        p.extruderOffsets[i] = f.extruderOffsets[i];
+}
+
+bool sameBits(const Vector3D<float> &a, const Vector3D<float> &b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+
+bool sameFigures(const PrintFileFigures &a, const PrintFileFigures &b)
+{
+    bool same = a.printTime == b.printTime && sameBits(a.materialVolume, b.materialVolume)
+                && a.miracleGrueFile == b.miracleGrueFile && sameBits(a.bedWidth, b.bedWidth)
+                && sameBits(a.bedDepth, b.bedDepth) && sameBits(a.bedHeight, b.bedHeight)
+                && sameBits(a.nozzleDiameter, b.nozzleDiameter);
+    for (int i = 0; i < 2 && same; ++i)
+        same = sameBits(a.materialUsed[i], b.materialUsed[i]) && sameBits(a.materialCost[i], b.materialCost[i])
+               && a.currency[i] == b.currency[i] && sameBits(a.filamentDiameter[i], b.filamentDiameter[i])
+               && sameBits(a.filamentDensity[i], b.filamentDensity[i])
+               && sameBits(a.thirdMaterialValue[i], b.thirdMaterialValue[i]);
+    for (int i = 0; i < GcodeParser::kExtruderOffsetCount && same; ++i)
+        same = sameBits(a.extruderOffsets[i], b.extruderOffsets[i]);
+    return same;
+}
+
+int printFilePieceCount(qint64 bytes, int threads, qint64 pieceBytes)
+{
+    if (threads <= 1 || pieceBytes <= 0 || bytes < 2 * pieceBytes)
+        return 1;
+    // A few pieces per thread even out layers that take longer than others.
+    return static_cast<int>(std::min<qint64>(bytes / pieceBytes, 64));
+}
+
+int printFileReadThreads(int asked)
+{
+    if (asked > 0)
+        return asked;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 8u));
+}
+
+void forEachPiece(int count, int threads, const std::function<void(int)> &job)
+{
+    std::atomic<int> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&] {
+        for (int i; (i = next.fetch_add(1)) < count;) {
+            try {
+                job(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    const int helpers = std::min(threads, count) - 1;
+    for (int t = 0; t < helpers; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+qint64 readAt(QFile &file, qint64 offset, char *data, qint64 bytes)
+{
+    const int fd = file.handle();
+    if (fd < 0) {
+        if (!file.seek(offset))
+            return -1;
+        qint64 total = 0;
+        while (total < bytes) {
+            const qint64 got = file.read(data + total, bytes - total);
+            if (got < 0)
+                return total > 0 ? total : -1;
+            if (got == 0)
+                break;
+            total += got;
+        }
+        return total;
+    }
+    qint64 total = 0;
+    while (total < bytes) {
+        const ssize_t got = pread(fd, data + total, static_cast<std::size_t>(bytes - total), offset + total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return total > 0 ? total : -1;
+        if (got == 0)
+            break;
+        total += got;
+    }
+    return total;
+}

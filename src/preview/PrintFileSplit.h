@@ -1,0 +1,105 @@
+#pragma once
+// What both print-file readers share to read a large file on several threads:
+// the file cut into pieces at layer starts, each piece read on its own from
+// the state the piece before most likely ended in (found by reading the one
+// layer before the cut), and the pieces joined in file order. A piece whose
+// guessed start differs from where the piece before really ended is read
+// again, on from that end: the joined result is always the one reading from
+// the start gives.
+#include "standard/Vector3D.h"
+
+#include <QtGlobal>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+class GcodeParser;
+class QFile;
+
+// The figures a file sets on the parser while it is read, and the nozzle
+// offsets that tool changes read back.
+struct PrintFileFigures
+{
+    int printTime = 0;
+    double materialUsed[2] = {0.0, 0.0};
+    double materialCost[2] = {0.0, 0.0};
+    int currency[2] = {0, 0};
+    double materialVolume = 0.0;
+    bool miracleGrueFile = false;
+    float filamentDiameter[2] = {0.0f, 0.0f};
+    float filamentDensity[2] = {0.0f, 0.0f};
+    float thirdMaterialValue[2] = {0.0f, 0.0f};
+    float bedWidth = 0.0f;
+    float bedDepth = 0.0f;
+    float bedHeight = 0.0f;
+    float nozzleDiameter = 0.0f;
+    Vector3D<float> extruderOffsets[16];
+};
+
+PrintFileFigures figuresOf(const GcodeParser &parser);
+void setFigures(GcodeParser &parser, const PrintFileFigures &figures);
+// Equal bit for bit (a NaN equals the same NaN).
+bool sameFigures(const PrintFileFigures &a, const PrintFileFigures &b);
+
+// Bitwise equality of numbers, so that a start that compares equal leads to
+// the very same reading.
+template <typename T>
+bool sameBits(const T &a, const T &b)
+{
+    static_assert(sizeof(T) <= 8, "plain numbers only");
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+bool sameBits(const Vector3D<float> &a, const Vector3D<float> &b);
+
+// The time steps of a piece after the first, kept to be added up in file
+// order once the time before the piece is known: rounding makes the order
+// matter. Steps that a float holds exactly (nearly all) take 4 bytes.
+class TimeSteps
+{
+public:
+    void add(double step)
+    {
+        const float narrow = static_cast<float>(step);
+        if (static_cast<double>(narrow) == step) {
+            m_steps.push_back(narrow);
+        } else {
+            m_steps.push_back(std::numeric_limits<float>::quiet_NaN());
+            m_exact.push_back(step);
+        }
+    }
+    // total += each step, in order.
+    template <typename T>
+    void addTo(T &total) const
+    {
+        std::size_t exact = 0;
+        for (float step : m_steps)
+            total += std::isnan(step) ? static_cast<T>(m_exact[exact++]) : static_cast<T>(step);
+    }
+    void clear()
+    {
+        std::vector<float>().swap(m_steps);
+        std::vector<double>().swap(m_exact);
+    }
+
+private:
+    std::vector<float> m_steps; // NaN: the next of m_exact
+    std::vector<double> m_exact;
+};
+
+// How many pieces a file of `bytes` is cut into (1: read it on one thread).
+int printFilePieceCount(qint64 bytes, int threads, qint64 pieceBytes);
+// The threads a load uses when it is not told: one per core, at most 8.
+int printFileReadThreads(int asked);
+
+// Runs job(0) .. job(count - 1) on up to `threads` threads (the caller's
+// among them). An exception of a job is thrown again here, after all jobs.
+void forEachPiece(int count, int threads, const std::function<void(int)> &job);
+
+// pread where the file has a handle, else a seek and a read (such a file is
+// only read on one thread). Reads fully unless the file ends or fails;
+// returns the bytes read, or -1.
+qint64 readAt(QFile &file, qint64 offset, char *data, qint64 bytes);
