@@ -66,13 +66,18 @@ void MakeLayerSkins(std::vector<LayerInfo>& layers, int layer, const SkinSetting
     const LayerInfo* below = belowIndex >= 0 && belowIndex < layerCount ? &layers[static_cast<size_t>(belowIndex)] : nullptr;
     const LayerInfo* above = aboveIndex >= 0 && aboveIndex < layerCount ? &layers[static_cast<size_t>(aboveIndex)] : nullptr;
 
-    for (PolyPart& part : current.parts) {
+    // The area inside each part's innermost wall, for its skins and again
+    // for its infill.
+    std::vector<Paths> inside(current.parts.size());
+    for (size_t i = 0; i < current.parts.size(); ++i) {
+        PolyPart& part = current.parts[i];
         if (!keepRunning())
             return;
         part.skinAreas.clear();
         if (part.insets.empty())
             continue;
-        Paths fill = PolyOffset(part.insets.back(), -h, false);
+        inside[i] = PolyOffset(part.insets.back(), -h, false);
+        Paths fill = inside[i];
         Paths bottom = fill;
 
         if (part.insets.size() >= 2) {
@@ -97,12 +102,13 @@ void MakeLayerSkins(std::vector<LayerInfo>& layers, int layer, const SkinSetting
 
     if (settings.sparseSpacing <= 0)
         return;
-    for (PolyPart& part : current.parts) {
+    for (size_t i = 0; i < current.parts.size(); ++i) {
+        PolyPart& part = current.parts[i];
         if (!keepRunning())
             return;
         if (part.insets.empty())
             continue;
-        Paths infill = PolyOffset(part.insets.back(), -h, false);
+        Paths infill = std::move(inside[i]);
         for (const PolyPart& q : current.parts) {
             if (!overlaps(part, q))
                 continue;

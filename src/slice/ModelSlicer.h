@@ -60,8 +60,9 @@ public:
     PrintFileWriterFactory writerFactory;
     // The front end that receives the run's volume; null = the scene's.
     SliceGeneratorNew *frontEnd = nullptr;
-    // Told the name of each stage as it begins ("prepare", "layers",
-    // "walls", "skins", "fills", "output") and "end"; for timing tools.
+    // Told the name of each stage as it begins ("prepare", "layers", then,
+    // once the print file is started, "walls, skins, fills and output") and
+    // "end"; for timing tools.
     std::function<void(const char *stage)> stageObserver;
 
     // Frees the spare vertex list below.

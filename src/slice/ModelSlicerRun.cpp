@@ -26,6 +26,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <omp.h>
 
 namespace {
@@ -203,8 +204,8 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
         return finish(false);
     const int reportTotal = std::max(1, layerCount);
 
-    // 6. Walls.
-    stage("walls");
+    // 6. Walls: made on the slice threads as the skins need them (step 10),
+    // once the print file could be started.
     info.stageProgressValid = true;
     report(0, reportTotal, 2, "inset...", -1.0);
     progressFraction = SliceProgressInfo::GetStateProgress(1);
@@ -214,16 +215,6 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
         upSkins = std::max(upSkins, 2 * layerCount);
     }
     const WallSettings wallSettings{width, SETTING<int>("insetCount"), SETTING<int>("enableOuterThinWall") != 0};
-    forEachLayerInParallel(
-        layerCount, sliceFlag,
-        [&](int64_t k) {
-            for (SModel *model : sliced)
-                MakeLayerWalls(model->layers[static_cast<std::size_t>(k)], wallSettings);
-        },
-        [&] { progressFraction += SliceProgressInfo::GetTimeFactor(2) / reportTotal; });
-    if (!sliceFlag)
-        return finish(false);
-
     // 7. Skins: made together with the infill lines (step 10) while the
     // layers are written.
     report(0, reportTotal, 3, "skin...", -1.0);
@@ -243,6 +234,8 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     progressFraction = SliceProgressInfo::GetStateProgress(3);
     gcode.zSpeed = SETTING<int>("moveZSpeed");
     gcode.firstLayerHeight = static_cast<float>(SETTING<int>("initialLayerThickness") / 1000.0);
+    // The highest layer with parts: only the wall marking test reads it, and
+    // the run does not mark, so the parts before their walls serve.
     for (SModel *model : sliced) {
         model->topLayer = -1;
         for (int k = static_cast<int>(model->layers.size()) - 1; k >= 0; --k) {
@@ -255,29 +248,47 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     }
 
     // 10. Skins and infill lines of each layer, on the slice threads, lowest
-    // layers first, while this thread writes the finished layers in order
-    // (step 12). A layer's skins read only the walls of the layers around it
-    // (all done) and its infill lines only its own areas and the outlines of
-    // the layer below, and writing a layer touches only that layer, so the
-    // file is the same whatever the timing.
-    stage("skins, fills and output");
+    // layers first, while this thread orders the finished layers in order
+    // (step 12). A layer's skins read the walls of its own layer and of the
+    // layers downSkins below and upSkins above, its infill lines its own
+    // areas and the outlines of the layer below (parts without walls gone),
+    // so it waits until those layers' walls are done; ordering and writing
+    // a layer touches only that layer, so the file is the same whatever the
+    // timing.
+    // Walls and areas run no further ahead of the writing than the layers in
+    // flight need, so that they do not pile up in memory.
+    stage("walls, skins, fills and output");
+    const int sliceThreads = omp_get_max_threads();
+    const int64_t lead = 8LL * sliceThreads + 8;
+    LayerPipeline layerWalls(
+        layerCount, sliceFlag, sliceThreads,
+        [&](int64_t k) {
+            for (SModel *model : sliced)
+                MakeLayerWalls(model->layers[static_cast<std::size_t>(k)], wallSettings);
+        },
+        lead);
+
     const int infillOverlap = SETTING<int>("infillOverlap");
     const int sparsePattern = SETTING<int>("infillPattern");
     const int skinPattern = SETTING<int>("solidInfillPattern");
     const SkinSettings skinSettings{width, downSkins, upSkins, sparseSpacing, infillOverlap};
-    // The skins and lines run no further ahead of the writing than the
-    // layers in flight need, so that they do not pile up in memory.
-    const int sliceThreads = omp_get_max_threads();
     LayerPipeline layerAreas(
         layerCount, sliceFlag, sliceThreads,
         [&](int64_t k) {
+            for (const int64_t j : {k - downSkins, k - 1, k, k + upSkins}) {
+                if (j < 0 || j >= layerCount || layerWalls.waitFor(j))
+                    continue;
+                if (!sliceFlag)
+                    return;
+                throw std::runtime_error("the walls of a layer failed");
+            }
             for (SModel *model : sliced)
                 MakeLayerSkins(model->layers, static_cast<int>(k), skinSettings);
             for (SModel *model : sliced)
                 parallelPrepareModelLayer(static_cast<int>(k), model, sparseSpacing, width, infillOverlap,
                                           sparsePattern, skinPattern, width);
         },
-        8LL * sliceThreads + 8);
+        lead);
 
     // 11. Header.
     progressFraction = SliceProgressInfo::GetStateProgress(3) + 0.2;
@@ -374,9 +385,12 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     if (!sliceFlag) {
         formatted.cancel();
         layerAreas.finish();
+        layerWalls.finish();
         return finish(false);
     }
     const Gcode head = formatted.finish();
+    // A failed wall is thrown as it is, not as the skins' waiting for it.
+    layerWalls.finish();
     layerAreas.finish();
     if (!sliceFlag)
         return finish(false);

@@ -399,7 +399,7 @@ TEST_F(SliceRun, FailedOrStoppedRunLeavesTheOldPrintFileByteForByte)
         window.messages.clear();
         FileSizeLimit sizeLimit;
         generator.stageObserver = [&](const char *stage) {
-            if (std::string(stage) != "skins, fills and output")
+            if (std::string(stage) != "walls, skins, fills and output")
                 return;
             // The print file has been started by now.
             if (c.writeFails)
