@@ -9,6 +9,24 @@
 namespace {
 // Buffer objects usable; set by InitVBO from the workspace's context.
 bool bVBOSupported = false;
+// Buffers over the caller's memory usable, and allowed.
+bool pinnedSupported = false;
+bool pinnedAllowed = true;
+
+#ifndef GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD
+#define GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD 0x9160
+#endif
+
+// A buffer whose storage is the caller's memory: nothing is copied.
+GLuint pinBuffer(const void *data, long bytes)
+{
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, id);
+    glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, bytes, data, GL_STATIC_DRAW);
+    glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
+    return id;
+}
 
 GLuint uploadBuffer(GLenum target, const void *data, long bytes)
 {
@@ -37,6 +55,9 @@ void GLVBO::InitVBO()
     bVBOSupported = GLUtility::IsExtensionSupported("GL_ARB_vertex_buffer_object");
     if (bVBOSupported)
         vboTestValid();
+    const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+    pinnedSupported = bVBOSupported && pinnedAllowed && extensions &&
+                      GLUtility::IsExtensionInList("GL_AMD_pinned_memory", extensions);
 }
 
 void GLVBO::vboTestValid()
@@ -53,6 +74,43 @@ void GLVBO::vboTestValid()
 bool GLVBO::isVBOSupported()
 {
     return bVBOSupported;
+}
+
+bool GLVBO::isPinnedMemorySupported()
+{
+    return pinnedSupported;
+}
+
+void GLVBO::allowPinnedMemory(bool allowed)
+{
+    pinnedAllowed = allowed;
+    if (!allowed)
+        pinnedSupported = false;
+}
+
+bool GLVBO::initOverArray(int nVerts, const float *vertices, const float *normals)
+{
+    if (!bVBOSupported || !pinnedSupported) {
+        initWithArray(nVerts, vertices, normals, 0, nullptr);
+        return false;
+    }
+    nVertices = nVerts;
+    nIndices = 0;
+    vertexArray = vertices;
+    normalArray = normals;
+    indexArray = nullptr;
+    const long vertexBytes = static_cast<long>(nVerts) * 3 * static_cast<long>(sizeof(float));
+    if (vertices && nVerts > 0)
+        vertexBufferId = pinBuffer(vertices, vertexBytes);
+    if (normals && nVerts > 0)
+        normalBufferId = pinBuffer(normals, vertexBytes);
+    if (glGetError() == GL_NO_ERROR)
+        return true;
+    // The driver would not take this memory: copy it as usual.
+    dropBuffer(GL_ARRAY_BUFFER, vertexBufferId);
+    dropBuffer(GL_ARRAY_BUFFER, normalBufferId);
+    initWithArray(nVerts, vertices, normals, 0, nullptr);
+    return false;
 }
 
 void GLVBO::initWithArray(int nVerts, const float *vertices, const float *normals, int nIndicesIn,

@@ -22,8 +22,19 @@ public:
     static void InitVBO();
     static void vboTestValid();
     static bool isVBOSupported();
+    // Buffer objects can also be made over the caller's own memory
+    // (GL_AMD_pinned_memory): no copy is made, and the caller's arrays must
+    // stay unchanged and alive until the buffer is released. Decided by
+    // InitVBO; allowPinnedMemory(false) keeps InitVBO from using it.
+    static bool isPinnedMemorySupported();
+    static void allowPinnedMemory(bool allowed);
 
     void initWithArray(int nVerts, const float *vertices, const float *normals, int nIndices, const int *indices);
+    // As initWithArray without indices, over the caller's arrays where pinned
+    // memory is supported. True when the buffers use the caller's arrays
+    // (which must then be kept), false when they hold copies or when there
+    // are no buffer objects (client arrays: the arrays are kept anyway).
+    bool initOverArray(int nVerts, const float *vertices, const float *normals);
     void render(GLenum mode, int first, int count);
     void render2D(GLenum mode, int first, int count);
     static void directRender(GLenum mode, const float *vertices, const float *normals, int nVerts, int first,

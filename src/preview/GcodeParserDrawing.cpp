@@ -24,19 +24,21 @@ const float *floats(const Points *points)
     return points && !points->empty() ? &points->front().x : nullptr;
 }
 
-// Uploads one array (and its normals) into a new buffer; with buffer objects
-// the CPU copies are dropped, as the data now live in the driver. Sets
-// refused when the driver ran out of memory.
 // Bytes of CPU copies dropped since the heap was last trimmed.
 std::size_t droppedBytes = 0;
 
+// Makes a buffer of one array (and its normals). Where the driver can use our
+// memory as the buffer's storage it does so: the arrays stay, nothing is
+// copied, and there is still one copy of the data. Otherwise the driver keeps
+// a copy, so with buffer objects our arrays are dropped. Sets refused when the
+// driver ran out of memory.
 GLVBO *upload(int count, Points *&vertices, Points **normals, bool &refused)
 {
     auto *vbo = new GLVBO;
-    vbo->initWithArray(count, floats(vertices), normals ? floats(*normals) : nullptr, 0, nullptr);
+    const bool overOurArrays = vbo->initOverArray(count, floats(vertices), normals ? floats(*normals) : nullptr);
     if (glGetError() == GL_OUT_OF_MEMORY)
         refused = true;
-    if (GLVBO::isVBOSupported()) {
+    if (GLVBO::isVBOSupported() && !overOurArrays) {
         droppedBytes += vertices->capacity() * sizeof(Vector3D<float>) * (normals ? 2 : 1);
         delete vertices;
         vertices = new Points;

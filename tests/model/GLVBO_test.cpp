@@ -35,6 +35,13 @@ TEST(GLVBOClientArrays, KeepsTheCallersArraysAndNeedsNoContext)
     EXPECT_FALSE(fresh.IsNull());
     EXPECT_EQ(fresh.vertexCount(), 0);
 
+    // Without buffer objects nothing is made over the caller's memory either.
+    EXPECT_FALSE(GLVBO::isPinnedMemorySupported());
+    GLVBO over;
+    EXPECT_FALSE(over.initOverArray(3, vertices, nullptr));
+    EXPECT_EQ(over.vertexCount(), 3);
+    EXPECT_EQ(over.vertexBuffer(), 0u);
+
     GLVBO vbo;
     vbo.initWithArray(3, vertices, nullptr, 0, nullptr);
     EXPECT_EQ(vbo.vertexCount(), 3);

@@ -1,7 +1,8 @@
 // Drawing the uploaded layers into a framebuffer and reading pixels at chosen
 // places: structure colours and fading, hidden and shown fill, the step
-// limit, travel and retraction switches, one extruder's colours; once with
-// buffer objects and once from client arrays.
+// limit, travel and retraction switches, one extruder's colours; with buffer
+// objects over our own arrays, with buffer objects holding copies, and from
+// client arrays.
 #include "PreviewLayerBuilders.h"
 #include "model/GLVBO.h"
 #include "preview/GcodeParser.h"
@@ -15,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <memory>
+#include <ostream>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -39,7 +41,20 @@ PathSpec along(MoveType move, PathType type, float y, float x0 = 10, float x1 = 
     return PathSpec{move, type, {{x0, y + 0.5f, 1}, {x1, y + 0.5f, 1}}, extruder, 5.0f, 0.2f};
 }
 
-class LayerDrawing : public ::testing::TestWithParam<bool>
+enum class Buffers
+{
+    OverOurArrays,
+    Copies,
+    ClientArrays
+};
+
+void PrintTo(Buffers buffers, std::ostream *out)
+{
+    *out << (buffers == Buffers::OverOurArrays ? "buffers over our arrays"
+                                               : buffers == Buffers::Copies ? "buffer copies" : "client arrays");
+}
+
+class LayerDrawing : public ::testing::TestWithParam<Buffers>
 {
 protected:
     void SetUp() override
@@ -62,11 +77,15 @@ protected:
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_enable();
 #endif
-        if (GetParam())
+        if (GetParam() != Buffers::ClientArrays) {
+            GLVBO::allowPinnedMemory(GetParam() == Buffers::OverOurArrays);
             GLVBO::InitVBO();
-        else if (GLVBO::isVBOSupported())
+            if (GetParam() == Buffers::OverOurArrays && !GLVBO::isPinnedMemorySupported())
+                GTEST_SKIP() << "this driver makes no buffers over the caller's memory";
+        } else if (GLVBO::isVBOSupported()) {
             GTEST_SKIP() << "buffer objects were switched on earlier in this process";
-        ASSERT_EQ(GLVBO::isVBOSupported(), GetParam());
+        }
+        ASSERT_EQ(GLVBO::isVBOSupported(), GetParam() != Buffers::ClientArrays);
         glViewport(0, 0, kSize, kSize);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -271,7 +290,7 @@ TEST_P(LayerDrawing, OneExtruderColoursBothListsAndNoneDrawsGrey)
     EXPECT_TRUE(near(at(50, 20), QColor(128, 128, 128)));
 }
 
-TEST_P(LayerDrawing, UploadDropsCpuCopiesOnlyWithBufferObjectsAndReleaseEmptiesTheLists)
+TEST_P(LayerDrawing, UploadDropsCpuCopiesOnlyWhenTheDriverCopiedAndReleaseEmptiesTheLists)
 {
     load({{along(MoveExtrude, PathWallOuter, 10), along(MoveTravel, PathNone, 50)}});
     const GcodeLayer &layer = *parser.layers[0];
@@ -281,7 +300,8 @@ TEST_P(LayerDrawing, UploadDropsCpuCopiesOnlyWithBufferObjectsAndReleaseEmptiesT
     EXPECT_NE(layer.blockVBOs[PathWallOuter], nullptr);
     EXPECT_NE(layer.blockVBOs[7], nullptr);
     EXPECT_EQ(layer.blockVBOs[8], nullptr);
-    EXPECT_EQ(layer.blockVertices[PathWallOuter]->empty(), GetParam());
+    EXPECT_EQ(layer.blockVertices[PathWallOuter]->empty(), GetParam() == Buffers::Copies);
+    EXPECT_EQ(layer.blockVBOs[PathWallOuter]->vertexBuffer() != 0, GetParam() != Buffers::ClientArrays);
     EXPECT_EQ(layer.blockCounts[PathWallOuter], 48);
     bool abort = true;
     EXPECT_TRUE(parser.generateLayersVBO(abort)); // nothing left: true at once
@@ -291,5 +311,15 @@ TEST_P(LayerDrawing, UploadDropsCpuCopiesOnlyWithBufferObjectsAndReleaseEmptiesT
     EXPECT_TRUE(layer.lineVBOs.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BuffersAndClientArrays, LayerDrawing, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "BufferObjects" : "ClientArrays"; });
+INSTANTIATE_TEST_SUITE_P(BuffersAndClientArrays, LayerDrawing,
+                         ::testing::Values(Buffers::OverOurArrays, Buffers::Copies, Buffers::ClientArrays),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case Buffers::OverOurArrays:
+                                 return "BuffersOverOurArrays";
+                             case Buffers::Copies:
+                                 return "BufferCopies";
+                             default:
+                                 return "ClientArrays";
+                             }
+                         });
