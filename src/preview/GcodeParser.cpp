@@ -21,6 +21,7 @@ void GcodeParser::clear()
     for (GcodeLayer *layer : layers)
         delete layer;
     layers.clear();
+    renderStore.reset();
 }
 
 void GcodeParser::resetForLoad()

@@ -6,10 +6,12 @@
 
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 class ModelVBOLoadThread;
+class RenderStore;
 
 // Gives a layer's GL buffers back and empties both buffer lists (GUI thread,
 // the layer view's context current).
@@ -124,6 +126,9 @@ public:
 
 private:
     void reportOutOfMemory(ModelVBOLoadThread *loader);
+    // Where the vertex arrays were built when the buffers are made over our
+    // memory (the layers' own arrays then stay empty); freed by clear().
+    std::shared_ptr<RenderStore> renderStore;
     // Figures of the last file back to zero, layers deleted.
     void resetForLoad();
     // The two forms read in pieces on several threads.

@@ -1,9 +1,11 @@
 // Building the render arrays of every layer after a read (loader thread).
 #include "preview/GcodeParser.h"
 
+#include "model/GLVBO.h"
 #include "preview/ModelVBOLoadThread.h"
 #include "preview/RenderBuffers.h"
 #include "preview/RenderMemory.h"
+#include "preview/RenderStore.h"
 #include "slice/ParallelLayers.h"
 
 #include <QCoreApplication>
@@ -91,14 +93,29 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
         return false;
     }
 
+    // Where the buffers will be made over our memory, the arrays are built
+    // straight into the store they will be read from.
+    renderStore.reset();
+    if (GLVBO::isPinnedMemorySupported()) {
+        try {
+            renderStore = std::make_shared<RenderStore>(layers.size());
+        } catch (const std::bad_alloc &) {
+            reportOutOfMemory(loader);
+            return false;
+        }
+    }
     forEachLayerInParallel(count, keepRunning, [&](int64_t l) {
         if (stopped())
             return;
-        GcodeLayer *layer = layers[static_cast<std::size_t>(l)];
+        const auto index = static_cast<std::size_t>(l);
+        GcodeLayer *layer = layers[index];
         bool failed = false;
         try {
             resetLayerArrays(layer);
-            buildLayerWithSizes(layer, sizes[static_cast<std::size_t>(l)], failed, loader);
+            if (renderStore)
+                buildLayerIntoStore(layer, sizes[index], *renderStore, renderStore->layers[index], failed, loader);
+            else
+                buildLayerWithSizes(layer, sizes[index], failed, loader);
         } catch (const std::bad_alloc &) {
             failed = true;
         }

@@ -5,6 +5,7 @@
 
 #include "model/GLVBO.h"
 #include "preview/LayerDrawingRules.h"
+#include "preview/RenderStore.h"
 
 #include <QElapsedTimer>
 
@@ -47,6 +48,17 @@ GLVBO *upload(int count, Points *&vertices, Points **normals, bool &refused)
             *normals = new Points;
         }
     }
+    return vbo;
+}
+
+// A buffer over arrays built into the render store (the layer's own arrays
+// are empty): made over that memory, or a copy of it if the driver refuses.
+GLVBO *uploadStored(int count, const Vector3D<float> *vertices, const Vector3D<float> *normals, bool &refused)
+{
+    auto *vbo = new GLVBO;
+    vbo->initOverArray(count, vertices ? &vertices->x : nullptr, normals ? &normals->x : nullptr);
+    if (glGetError() == GL_OUT_OF_MEMORY)
+        refused = true;
     return vbo;
 }
 
@@ -108,8 +120,9 @@ void GcodeParser::resetVBO()
 }
 
 namespace {
-// One slice of uploads: true once every layer is uploaded.
-bool uploadSlice(const std::vector<GcodeLayer *> &layers, bool &abort)
+// One slice of uploads: true once every layer is uploaded. A layer's arrays
+// are its own, or in the store when they were built there.
+bool uploadSlice(const std::vector<GcodeLayer *> &layers, const RenderStore *store, bool &abort)
 {
     abort = false;
     QElapsedTimer timer;
@@ -119,37 +132,52 @@ bool uploadSlice(const std::vector<GcodeLayer *> &layers, bool &abort)
     while (glGetError() != GL_NO_ERROR) {
     }
     auto outOfTime = [&timer] { return timer.elapsed() >= kUploadBudgetMs; };
-    for (GcodeLayer *layer : layers) {
+    auto storedArrays = [store](std::size_t i) {
+        return store && i < store->layers.size() ? &store->layers[i] : nullptr;
+    };
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        GcodeLayer *layer = layers[i];
         if (static_cast<int>(layer->blockVBOs.size()) >= kBlockBuffers)
             continue;
+        const RenderStore::LayerArrays *stored = storedArrays(i);
         for (int type = static_cast<int>(layer->blockVBOs.size()); type < kPathTypeCount; ++type) {
-            if (layer->blockCounts[type] == 0) {
+            const int count = layer->blockCounts[type];
+            if (count == 0) {
                 layer->blockVBOs.push_back(nullptr);
                 continue;
             }
-            layer->blockVBOs.push_back(upload(layer->blockCounts[type], layer->blockVertices[type],
-                                              &layer->blockNormals[type], abort));
+            layer->blockVBOs.push_back(
+                stored ? uploadStored(count, stored->blockVertices[type], stored->blockNormals[type], abort)
+                       : upload(count, layer->blockVertices[type], &layer->blockNormals[type], abort));
             if (abort || outOfTime())
                 return false;
         }
-        if (static_cast<int>(layer->blockVBOs.size()) == kTravelBuffer)
-            layer->blockVBOs.push_back(layer->travelCount < 1
-                                           ? nullptr
-                                           : upload(layer->travelCount, layer->travelVertices, nullptr, abort));
-        if (static_cast<int>(layer->blockVBOs.size()) == kRetractBuffer)
-            layer->blockVBOs.push_back(layer->retractCount < 1
-                                           ? nullptr
-                                           : upload(layer->retractCount, layer->retractVertices, nullptr, abort));
+        if (static_cast<int>(layer->blockVBOs.size()) == kTravelBuffer) {
+            const int count = layer->travelCount;
+            layer->blockVBOs.push_back(count < 1 ? nullptr
+                                       : stored ? uploadStored(count, stored->travelVertices, nullptr, abort)
+                                                : upload(count, layer->travelVertices, nullptr, abort));
+        }
+        if (static_cast<int>(layer->blockVBOs.size()) == kRetractBuffer) {
+            const int count = layer->retractCount;
+            layer->blockVBOs.push_back(count < 1 ? nullptr
+                                       : stored ? uploadStored(count, stored->retractVertices, nullptr, abort)
+                                                : upload(count, layer->retractVertices, nullptr, abort));
+        }
         if (abort || outOfTime())
             return false;
     }
-    for (GcodeLayer *layer : layers) {
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        GcodeLayer *layer = layers[i];
+        const RenderStore::LayerArrays *stored = storedArrays(i);
         for (int type = static_cast<int>(layer->lineVBOs.size()); type < kPathTypeCount; ++type) {
-            if (layer->lineCounts[type] == 0) {
+            const int count = layer->lineCounts[type];
+            if (count == 0) {
                 layer->lineVBOs.push_back(nullptr);
                 continue;
             }
-            layer->lineVBOs.push_back(upload(layer->lineCounts[type], layer->lineVertices[type], nullptr, abort));
+            layer->lineVBOs.push_back(stored ? uploadStored(count, stored->lineVertices[type], nullptr, abort)
+                                             : upload(count, layer->lineVertices[type], nullptr, abort));
             if (abort || outOfTime())
                 return false;
         }
@@ -160,7 +188,7 @@ bool uploadSlice(const std::vector<GcodeLayer *> &layers, bool &abort)
 
 bool GcodeParser::generateLayersVBO(bool &abort)
 {
-    const bool ended = uploadSlice(layers, abort);
+    const bool ended = uploadSlice(layers, renderStore.get(), abort);
     giveDroppedCopiesBack(ended);
     return ended;
 }

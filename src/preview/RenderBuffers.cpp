@@ -2,6 +2,7 @@
 
 #include "preview/MemoryPrefault.h"
 #include "preview/ModelVBOLoadThread.h"
+#include "preview/RenderStore.h"
 
 #include <cmath>
 #include <new>
@@ -125,10 +126,38 @@ void walkExtrudePath(const GcodePath &path, const PathPoints &points, Visit &&vi
     }
 }
 
+// Where the build writes one array: the layer's own array, or a region of the
+// render store whose size was counted before.
+struct VectorSink
+{
+    Points *array = nullptr;
+    void put(const Vector3D<float> &p) { array->push_back(p); }
+    std::size_t size() const { return array->size(); }
+};
+
+struct RegionSink
+{
+    Vector3D<float> *region = nullptr;
+    std::size_t count = 0;
+    void put(const Vector3D<float> &p) { region[count++] = p; }
+    std::size_t size() const { return count; }
+};
+
+template <typename Sink>
+struct LayerSinks
+{
+    Sink blocks[kPathTypeCount];
+    Sink normals[kPathTypeCount];
+    Sink lines[kPathTypeCount];
+    Sink travel;
+    Sink retract;
+};
+
+template <typename Sink>
 class TubeWriter
 {
 public:
-    TubeWriter(Points &vertices, Points &normals) : v(vertices), n(normals) {}
+    TubeWriter(Sink &vertices, Sink &normals) : v(vertices), n(normals) {}
 
     void quad(const Vec &a, const Vec &na, const Vec &b, const Vec &nb, const Vec &c, const Vec &nc, const Vec &d,
               const Vec &nd)
@@ -172,12 +201,12 @@ public:
 private:
     void put(const Vec &p, const Vec &normal)
     {
-        v.push_back(toFloat(p));
-        n.push_back(toFloat(normal));
+        v.put(toFloat(p));
+        n.put(toFloat(normal));
     }
 
-    Points &v;
-    Points &n;
+    Sink &v;
+    Sink &n;
 };
 
 bool stopRequested(const ModelVBOLoadThread *loader)
@@ -185,84 +214,107 @@ bool stopRequested(const ModelVBOLoadThread *loader)
     return loader && loader->stopRequested();
 }
 
-// Builds the layer's arrays; sizes, when given, are reserved exactly first.
-bool buildLayer(GcodeLayer *layer, const RenderArraySizes *sizes, bool &outOfMemory, ModelVBOLoadThread *loader)
+// Writes the layer's paths into the sinks. False when the loader asked to stop.
+template <typename Sink>
+bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loader)
 {
-    try {
-        if (sizes) {
-            for (int t = 0; t < kPathTypeCount; ++t) {
-                layer->blockVertices[t]->reserve(sizes->blockVertices[t]);
-                layer->blockNormals[t]->reserve(sizes->blockVertices[t]);
-                layer->lineVertices[t]->reserve(sizes->lineVertices[t]);
-            }
-            layer->travelVertices->reserve(sizes->travelVertices);
-            layer->retractVertices->reserve(sizes->retractVertices);
-            layer->blockOrder.reserve(sizes->steps);
-            layer->lineOrder.reserve(sizes->steps);
-            for (int t = 0; t < kPathTypeCount; ++t) {
-                prefaultCapacity(*layer->blockVertices[t]);
-                prefaultCapacity(*layer->blockNormals[t]);
-            }
-        }
-        int runType = 0; // path type of the last run appended
-        for (const GcodePath &path : layer->paths) {
-            if (stopRequested(loader))
-                return false;
-            const int type = pathTypeIndex(path);
-            const PathPoints points = layer->pointsOf(path);
-            if (path.moveType == MoveExtrude) {
-                Points &vertices = *layer->blockVertices[type];
-                TubeWriter writer(vertices, *layer->blockNormals[type]);
-                std::vector<VBOOffsetIndice> &runs =
-                    path.extruder == 1 ? layer->extruder1Runs[type] : layer->extruder0Runs[type];
-                walkExtrudePath(path, points, [&](const TubeSegment &s, double hw) {
-                    writer.segment(s, hw);
-                    const int R = s.vertexCount();
-                    layer->blockOrder.push_back({type, R});
-                    layer->lineVertices[type]->push_back(toFloat(s.A));
-                    layer->lineVertices[type]->push_back(toFloat(s.B));
-                    layer->lineOrder.push_back({type, 2});
-                    ++layer->stepCount;
-                    const int N = static_cast<int>(vertices.size());
-                    if (runType == type && !runs.empty() && runs.back().first + runs.back().count + R == N) {
-                        runs.back().count += R;
-                    } else {
-                        runs.push_back({N - R, R});
-                        runType = type;
-                    }
-                });
-            } else if (path.moveType == MoveTravel) {
-                for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-                    layer->travelVertices->push_back(points[k].position);
-                    layer->travelVertices->push_back(points[k + 1].position);
+    int runType = 0; // path type of the last run appended
+    for (const GcodePath &path : layer->paths) {
+        if (stopRequested(loader))
+            return false;
+        const int type = pathTypeIndex(path);
+        const PathPoints points = layer->pointsOf(path);
+        if (path.moveType == MoveExtrude) {
+            Sink &vertices = out.blocks[type];
+            TubeWriter<Sink> writer(vertices, out.normals[type]);
+            std::vector<VBOOffsetIndice> &runs =
+                path.extruder == 1 ? layer->extruder1Runs[type] : layer->extruder0Runs[type];
+            walkExtrudePath(path, points, [&](const TubeSegment &s, double hw) {
+                writer.segment(s, hw);
+                const int R = s.vertexCount();
+                layer->blockOrder.push_back({type, R});
+                out.lines[type].put(toFloat(s.A));
+                out.lines[type].put(toFloat(s.B));
+                layer->lineOrder.push_back({type, 2});
+                ++layer->stepCount;
+                const int N = static_cast<int>(vertices.size());
+                if (runType == type && !runs.empty() && runs.back().first + runs.back().count + R == N) {
+                    runs.back().count += R;
+                } else {
+                    runs.push_back({N - R, R});
+                    runType = type;
                 }
-                const int count = points.empty() ? 0 : 2 * (static_cast<int>(points.size()) - 1);
-                layer->blockOrder.push_back({-1, count});
-                layer->lineOrder.push_back({-1, count});
-                ++layer->stepCount;
-            } else if (!points.empty()) {
-                const Vector3D<float> &p = points.front().position;
-                Points &cross = *layer->retractVertices;
-                cross.push_back(Vector3D<float>(p.x - 1.0f, p.y + 1.0f, p.z));
-                cross.push_back(Vector3D<float>(p.x + 1.0f, p.y - 1.0f, p.z));
-                cross.push_back(Vector3D<float>(p.x + 1.0f, p.y + 1.0f, p.z));
-                cross.push_back(Vector3D<float>(p.x - 1.0f, p.y - 1.0f, p.z));
-                layer->blockOrder.push_back({-2, 4});
-                layer->lineOrder.push_back({-2, 4});
-                ++layer->stepCount;
+            });
+        } else if (path.moveType == MoveTravel) {
+            for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+                out.travel.put(points[k].position);
+                out.travel.put(points[k + 1].position);
             }
+            const int count = points.empty() ? 0 : 2 * (static_cast<int>(points.size()) - 1);
+            layer->blockOrder.push_back({-1, count});
+            layer->lineOrder.push_back({-1, count});
+            ++layer->stepCount;
+        } else if (!points.empty()) {
+            const Vector3D<float> &p = points.front().position;
+            out.retract.put(Vector3D<float>(p.x - 1.0f, p.y + 1.0f, p.z));
+            out.retract.put(Vector3D<float>(p.x + 1.0f, p.y - 1.0f, p.z));
+            out.retract.put(Vector3D<float>(p.x + 1.0f, p.y + 1.0f, p.z));
+            out.retract.put(Vector3D<float>(p.x - 1.0f, p.y - 1.0f, p.z));
+            layer->blockOrder.push_back({-2, 4});
+            layer->lineOrder.push_back({-2, 4});
+            ++layer->stepCount;
         }
+    }
+    return true;
+}
+
+template <typename Sink>
+void setCounts(GcodeLayer *layer, const LayerSinks<Sink> &out)
+{
+    for (int t = 0; t < kPathTypeCount; ++t) {
+        layer->blockCounts[t] = static_cast<int>(out.blocks[t].size());
+        layer->lineCounts[t] = static_cast<int>(out.lines[t].size());
+    }
+    layer->travelCount = static_cast<int>(out.travel.size());
+    layer->retractCount = static_cast<int>(out.retract.size());
+}
+
+void reserveOrder(GcodeLayer *layer, const RenderArraySizes &sizes)
+{
+    layer->blockOrder.reserve(sizes.steps);
+    layer->lineOrder.reserve(sizes.steps);
+}
+
+// Builds the layer's arrays, reserved at their exact sizes first.
+bool buildLayer(GcodeLayer *layer, const RenderArraySizes &sizes, bool &outOfMemory, ModelVBOLoadThread *loader)
+{
+    LayerSinks<VectorSink> out;
+    try {
+        for (int t = 0; t < kPathTypeCount; ++t) {
+            layer->blockVertices[t]->reserve(sizes.blockVertices[t]);
+            layer->blockNormals[t]->reserve(sizes.blockVertices[t]);
+            layer->lineVertices[t]->reserve(sizes.lineVertices[t]);
+            out.blocks[t].array = layer->blockVertices[t];
+            out.normals[t].array = layer->blockNormals[t];
+            out.lines[t].array = layer->lineVertices[t];
+        }
+        layer->travelVertices->reserve(sizes.travelVertices);
+        layer->retractVertices->reserve(sizes.retractVertices);
+        out.travel.array = layer->travelVertices;
+        out.retract.array = layer->retractVertices;
+        reserveOrder(layer, sizes);
+        for (int t = 0; t < kPathTypeCount; ++t) {
+            prefaultCapacity(*layer->blockVertices[t]);
+            prefaultCapacity(*layer->blockNormals[t]);
+        }
+        if (!fillLayer(layer, out, loader))
+            return false;
     } catch (const std::bad_alloc &) {
         outOfMemory = true;
         return false;
     }
     layer->freePaths();
-    for (int t = 0; t < kPathTypeCount; ++t) {
-        layer->blockCounts[t] = static_cast<int>(layer->blockVertices[t]->size());
-        layer->lineCounts[t] = static_cast<int>(layer->lineVertices[t]->size());
-    }
-    layer->travelCount = static_cast<int>(layer->travelVertices->size());
-    layer->retractCount = static_cast<int>(layer->retractVertices->size());
+    setCounts(layer, out);
     return true;
 }
 } // namespace
@@ -365,11 +417,36 @@ bool prepareLayersBlocks(GcodeLayer *layer, double, bool &outOfMemory, ModelVBOL
         outOfMemory = true;
         return false;
     }
-    return buildLayer(layer, &sizes, outOfMemory, loader);
+    return buildLayer(layer, sizes, outOfMemory, loader);
 }
 
 bool buildLayerWithSizes(GcodeLayer *layer, const RenderArraySizes &sizes, bool &outOfMemory,
                          ModelVBOLoadThread *loader)
 {
-    return buildLayer(layer, &sizes, outOfMemory, loader);
+    return buildLayer(layer, sizes, outOfMemory, loader);
+}
+
+bool buildLayerIntoStore(GcodeLayer *layer, const RenderArraySizes &sizes, RenderStore &store,
+                         RenderStore::LayerArrays &arrays, bool &outOfMemory, ModelVBOLoadThread *loader)
+{
+    LayerSinks<RegionSink> out;
+    auto region = [&store](std::size_t count) { return count > 0 ? store.allocate(count) : nullptr; };
+    try {
+        for (int t = 0; t < kPathTypeCount; ++t) {
+            arrays.blockVertices[t] = out.blocks[t].region = region(sizes.blockVertices[t]);
+            arrays.blockNormals[t] = out.normals[t].region = region(sizes.blockVertices[t]);
+            arrays.lineVertices[t] = out.lines[t].region = region(sizes.lineVertices[t]);
+        }
+        arrays.travelVertices = out.travel.region = region(sizes.travelVertices);
+        arrays.retractVertices = out.retract.region = region(sizes.retractVertices);
+        reserveOrder(layer, sizes);
+        if (!fillLayer(layer, out, loader))
+            return false;
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+        return false;
+    }
+    layer->freePaths();
+    setCounts(layer, out);
+    return true;
 }

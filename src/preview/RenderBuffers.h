@@ -4,6 +4,7 @@
 // the plan view, travel lines, retraction crosses, the print order and the
 // runs of tube vertices per extruder. Plain code, no OpenGL.
 #include "preview/GcodeLayer.h"
+#include "preview/RenderStore.h"
 
 #include <cstddef>
 #include <vector>
@@ -42,3 +43,10 @@ RenderArraySizes renderArraySizes(const GcodeLayer &layer);
 // prepareLayersBlocks with sizes already counted by renderArraySizes.
 bool buildLayerWithSizes(GcodeLayer *layer, const RenderArraySizes &sizes, bool &outOfMemory,
                          ModelVBOLoadThread *loader);
+
+// The same build with the vertex arrays written into regions of the store
+// (recorded in arrays) instead of the layer's own arrays, which stay empty;
+// the counts, order lists and runs are the layer's as always. For buffers
+// made over our memory: the build then writes where the buffers will read.
+bool buildLayerIntoStore(GcodeLayer *layer, const RenderArraySizes &sizes, RenderStore &store,
+                         RenderStore::LayerArrays &arrays, bool &outOfMemory, ModelVBOLoadThread *loader);

@@ -290,7 +290,7 @@ TEST_P(LayerDrawing, OneExtruderColoursBothListsAndNoneDrawsGrey)
     EXPECT_TRUE(near(at(50, 20), QColor(128, 128, 128)));
 }
 
-TEST_P(LayerDrawing, UploadDropsCpuCopiesOnlyWhenTheDriverCopiedAndReleaseEmptiesTheLists)
+TEST_P(LayerDrawing, WithBufferObjectsTheLayersOwnArraysEndEmptyAndReleaseEmptiesTheLists)
 {
     load({{along(MoveExtrude, PathWallOuter, 10), along(MoveTravel, PathNone, 50)}});
     const GcodeLayer &layer = *parser.layers[0];
@@ -300,7 +300,9 @@ TEST_P(LayerDrawing, UploadDropsCpuCopiesOnlyWhenTheDriverCopiedAndReleaseEmptie
     EXPECT_NE(layer.blockVBOs[PathWallOuter], nullptr);
     EXPECT_NE(layer.blockVBOs[7], nullptr);
     EXPECT_EQ(layer.blockVBOs[8], nullptr);
-    EXPECT_EQ(layer.blockVertices[PathWallOuter]->empty(), GetParam() == Buffers::Copies);
+    // With buffer objects the data live in the buffers (copies) or in the
+    // memory they were made over, never also in the layer's own arrays.
+    EXPECT_EQ(layer.blockVertices[PathWallOuter]->empty(), GetParam() != Buffers::ClientArrays);
     EXPECT_EQ(layer.blockVBOs[PathWallOuter]->vertexBuffer() != 0, GetParam() != Buffers::ClientArrays);
     EXPECT_EQ(layer.blockCounts[PathWallOuter], 48);
     bool abort = true;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include <omp.h>
@@ -321,4 +322,63 @@ TEST(RenderBuffers, TheBuildIsTheSameAtAnyThreadCount)
         EXPECT_TRUE(*a.travelVertices == *b.travelVertices);
         EXPECT_TRUE(*a.retractVertices == *b.retractVertices);
     }
+}
+
+TEST(RenderBuffers, BuildingIntoTheStoreWritesTheSameArraysThereAndLeavesTheLayersOwnEmpty)
+{
+    RenderStore store(12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<GcodeLayer> own(makeGeneratedLayer(i)), stored(makeGeneratedLayer(i));
+        bool oom = false;
+        ASSERT_TRUE(prepareLayersBlocks(own.get(), 0.2, oom, nullptr));
+        const RenderArraySizes sizes = renderArraySizes(*stored);
+        RenderStore::LayerArrays &arrays = store.layers[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(buildLayerIntoStore(stored.get(), sizes, store, arrays, oom, nullptr));
+        EXPECT_FALSE(oom);
+        EXPECT_TRUE(stored->paths.empty());
+        auto same = [](const std::vector<V> &expected, const V *region, int count) {
+            return static_cast<int>(expected.size()) == count &&
+                   (count == 0 || std::equal(expected.begin(), expected.end(), region));
+        };
+        for (int t = 0; t < kPathTypeCount; ++t) {
+            EXPECT_EQ(stored->blockCounts[t], own->blockCounts[t]);
+            EXPECT_EQ(stored->lineCounts[t], own->lineCounts[t]);
+            EXPECT_TRUE(same(*own->blockVertices[t], arrays.blockVertices[t], stored->blockCounts[t])) << t;
+            EXPECT_TRUE(same(*own->blockNormals[t], arrays.blockNormals[t], stored->blockCounts[t])) << t;
+            EXPECT_TRUE(same(*own->lineVertices[t], arrays.lineVertices[t], stored->lineCounts[t])) << t;
+            EXPECT_EQ(arrays.blockVertices[t] == nullptr, own->blockCounts[t] == 0);
+            EXPECT_TRUE(stored->blockVertices[t]->empty() && stored->blockNormals[t]->empty() &&
+                        stored->lineVertices[t]->empty());
+            EXPECT_EQ(runs(stored->extruder0Runs[t]), runs(own->extruder0Runs[t]));
+            EXPECT_EQ(runs(stored->extruder1Runs[t]), runs(own->extruder1Runs[t]));
+        }
+        EXPECT_TRUE(same(*own->travelVertices, arrays.travelVertices, stored->travelCount));
+        EXPECT_TRUE(same(*own->retractVertices, arrays.retractVertices, stored->retractCount));
+        EXPECT_TRUE(stored->travelVertices->empty() && stored->retractVertices->empty());
+        EXPECT_EQ(counts(stored->blockOrder), counts(own->blockOrder));
+        EXPECT_EQ(counts(stored->lineOrder), counts(own->lineOrder));
+        EXPECT_EQ(stored->stepCount, own->stepCount);
+    }
+}
+
+TEST(RenderStore, RegionsAreAlignedApartAndOutsizedOnesGetTheirOwnBlock)
+{
+    RenderStore store(0);
+    std::vector<std::pair<V *, std::size_t>> regions;
+    // Small, odd and one larger than a block (64 MB = 5.6 million vertices).
+    for (std::size_t count : {std::size_t(1), std::size_t(3), std::size_t(1000), std::size_t(6000000),
+                              std::size_t(5)}) {
+        V *region = store.allocate(count);
+        ASSERT_NE(region, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % 64, 0u);
+        region[0] = V(1, 2, 3); // writable at both ends
+        region[count - 1] = V(4, 5, 6);
+        regions.push_back({region, count});
+    }
+    for (std::size_t a = 0; a < regions.size(); ++a)
+        for (std::size_t b = a + 1; b < regions.size(); ++b) {
+            const V *aEnd = regions[a].first + regions[a].second, *bEnd = regions[b].first + regions[b].second;
+            EXPECT_TRUE(aEnd <= regions[b].first || bEnd <= regions[a].first) << a << " and " << b;
+        }
 }
