@@ -7,6 +7,7 @@
 #include "slice/BinaryPrintFileFormat.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,9 +40,13 @@ void unscramble(std::uint8_t *data, std::size_t length, const Key &key, std::uin
 class BodySource
 {
 public:
-    BodySource(QFile &file, std::uint64_t fileSize, std::uint64_t from = 0)
-        : m_file(file), m_key(makeKey(fileSize)), m_buffer(kBlockBytes), m_base(from), m_next(from)
+    // buffer: the block the body is read into (kept by the caller).
+    BodySource(QFile &file, std::uint64_t fileSize, std::uint64_t from, std::vector<std::uint8_t> &buffer)
+        : m_file(file), m_key(makeKey(fileSize)), m_buffer(buffer), m_size(bufferBytes(fileSize, from)), m_base(from),
+          m_next(from)
     {
+        if (m_buffer.size() < m_size)
+            m_buffer.resize(m_size);
     }
 
     // At least n bytes ready; false at the end of the file or on a read error.
@@ -81,6 +86,14 @@ public:
     }
 
 private:
+    // A block, or the rest of the body when that is less (small files are
+    // read in many pieces by tests).
+    static std::size_t bufferBytes(std::uint64_t fileSize, std::uint64_t from)
+    {
+        const std::uint64_t rest = fileSize > HeaderSize + from ? fileSize - HeaderSize - from : 0;
+        return static_cast<std::size_t>(std::clamp<std::uint64_t>(rest, 64, kBlockBytes));
+    }
+
     void refill()
     {
         if (m_eof)
@@ -90,10 +103,10 @@ private:
         m_base += m_pos;
         m_pos = 0;
         m_end = kept;
-        while (m_end < m_buffer.size()) {
+        while (m_end < m_size) {
             const qint64 got = readAt(m_file, static_cast<qint64>(HeaderSize + m_next),
                                       reinterpret_cast<char *>(m_buffer.data() + m_end),
-                                      static_cast<qint64>(m_buffer.size() - m_end));
+                                      static_cast<qint64>(m_size - m_end));
             if (got <= 0) {
                 m_failed = got < 0;
                 m_eof = true;
@@ -107,7 +120,8 @@ private:
 
     QFile &m_file;
     Key m_key;
-    std::vector<std::uint8_t> m_buffer;
+    std::vector<std::uint8_t> &m_buffer;
+    std::size_t m_size; // the bytes of m_buffer in use
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     std::uint64_t m_base = 0; // body offset of m_buffer[0]
@@ -596,7 +610,7 @@ long long nextLayerRecord(QFile &file, std::uint64_t fileSize, std::uint64_t fro
     constexpr std::uint64_t kWindow = 256 * 1024;
     constexpr std::uint64_t kRecordBytes = 7; // marker, kind, value, the next head
     const Key key = makeKey(fileSize);
-    std::vector<std::uint8_t> window(kWindow);
+    std::vector<std::uint8_t> window(std::min(kWindow, bodySize - std::min(from, bodySize)) + kRecordBytes);
     for (std::uint64_t at = from; at + kRecordBytes <= bodySize; at += kWindow - kRecordBytes) {
         const qint64 got = readAt(file, static_cast<qint64>(HeaderSize + at), reinterpret_cast<char *>(window.data()),
                                   static_cast<qint64>(std::min(kWindow, bodySize - at)));
@@ -657,7 +671,8 @@ PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomi
     };
     if (!usable)
         return finish(PrintFileLoadEnd::Unreadable);
-    BodySource in(*file, static_cast<std::uint64_t>(size));
+    std::vector<std::uint8_t> buffer;
+    BodySource in(*file, static_cast<std::uint64_t>(size), 0, buffer);
     return finish(loadEnd(readRecords(in, s, stop, static_cast<std::uint64_t>(size))));
 }
 
@@ -682,7 +697,8 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
         GcodeParser scratch;
         setFigures(scratch, initial);
         BinaryState warm(scratch);
-        BodySource in(file, fileSize, static_cast<std::uint64_t>(before));
+        thread_local std::vector<std::uint8_t> buffer;
+        BodySource in(file, fileSize, static_cast<std::uint64_t>(before), buffer);
         // Two layers: the default height is the step from one layer's print
         // height to the next.
         for (int layer = 0; layer < 2; ++layer)
@@ -705,11 +721,11 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
     if (split.pieces)
         *split.pieces = {static_cast<int>(kept.size()), 0};
 
-    auto readPiece = [&](BinaryPiece &piece, std::uint64_t from, std::uint64_t until) {
-        BodySource in(file, fileSize, from);
+    auto readPiece = [&](BinaryPiece &piece, std::uint64_t from, std::uint64_t until,
+                         std::vector<std::uint8_t> &buffer) {
+        BodySource in(file, fileSize, from, buffer);
         piece.how = readRecords(in, *piece.state, stop, until);
         piece.reached = in.offset();
-        piece.state->cursor.trim();
     };
     forEachPiece(static_cast<int>(kept.size()), threads, [&](int i) {
         BinaryPiece &piece = kept[static_cast<std::size_t>(i)];
@@ -722,7 +738,13 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
             piece.state = std::make_unique<BinaryState>(*piece.local, piece.start);
             piece.state->times = &piece.times;
         }
-        readPiece(piece, piece.begin, piece.end);
+        // Each thread reads its pieces into one block and builds their
+        // layers in one pair of arrays.
+        thread_local std::vector<std::uint8_t> buffer;
+        thread_local std::unique_ptr<GcodeLayer> arrays;
+        piece.state->cursor.lendArrays(std::move(arrays));
+        readPiece(piece, piece.begin, piece.end, buffer);
+        arrays = piece.state->cursor.takeArrays();
     });
 
     // Joined in file order; a piece that does not start where the piece
@@ -742,6 +764,7 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
         largestE = std::max(largestE, piece.state->largestE);
     };
     std::size_t live = 0;
+    std::vector<std::uint8_t> buffer;
     for (std::size_t i = 1; i < kept.size() && kept[live].how == RecordsEnd::Reached; ++i) {
         BinaryPiece &from = kept[live];
         BinaryPiece &next = kept[i];
@@ -754,7 +777,7 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
             ++split.pieces->readAgain;
         next.state.reset();
         next.local.reset();
-        readPiece(from, from.reached, next.end);
+        readPiece(from, from.reached, next.end, buffer);
     }
     BinaryPiece &last = kept[live];
     // The last piece reads to the end of the body, so "reached" there means

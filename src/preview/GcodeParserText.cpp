@@ -773,16 +773,18 @@ bool isTrailerStart(const std::string &l)
 // file's last ends where a line starts; the file's last line counts without
 // a line end only when the file was read completely.
 LinesEnd readLines(QFile &file, qint64 begin, qint64 end, bool fileEnd, const std::atomic<bool> &stop,
-                   GcodeParser &parser, GcodeParser::TextReadState &state)
+                   GcodeParser &parser, GcodeParser::TextReadState &state, std::vector<char> &block)
 {
-    std::vector<char> block(static_cast<std::size_t>(std::min<qint64>(kBlockBytes, end - begin)));
+    const std::size_t blockBytes = static_cast<std::size_t>(std::min<qint64>(kBlockBytes, end - begin));
+    if (block.size() < blockBytes)
+        block.resize(blockBytes);
     std::string line;
     line.reserve(256);
     qint64 at = begin;
     while (at < end) {
         if (stop.load(std::memory_order_relaxed))
             return LinesEnd::Stopped;
-        const qint64 want = std::min<qint64>(static_cast<qint64>(block.size()), end - at);
+        const qint64 want = std::min<qint64>(static_cast<qint64>(blockBytes), end - at);
         const qint64 got = readAt(file, at, block.data(), want);
         if (got <= 0)
             return LinesEnd::CutShort;
@@ -850,9 +852,10 @@ qint64 nextLayerLine(QFile &file, qint64 from, qint64 limit)
 {
     constexpr qint64 kWindow = 256 * 1024;
     constexpr qint64 kOverlap = 64; // a layer line across two windows
-    std::vector<char> window(static_cast<std::size_t>(kWindow));
+    std::vector<char> window(static_cast<std::size_t>(std::min(kWindow, limit - std::min(from, limit) + 1)));
     for (qint64 at = std::max<qint64>(from - 1, 0); at < limit; at += kWindow - kOverlap) {
-        const qint64 got = readAt(file, at, window.data(), std::min(kWindow, limit - at));
+        const qint64 got =
+            readAt(file, at, window.data(), std::min(static_cast<qint64>(window.size()), limit - at));
         if (got <= 0)
             return -1;
         const char *begin = window.data();
@@ -916,7 +919,8 @@ PrintFileLoadEnd GcodeParser::load(const QString &path, const std::atomic<bool> 
         qDebug() << "filesize == 0";
         return finish(PrintFileLoadEnd::Read);
     }
-    return finish(loadEnd(readLines(file, 0, size, true, stop, *this, state)));
+    std::vector<char> block;
+    return finish(loadEnd(readLines(file, 0, size, true, stop, *this, state, block)));
 }
 
 PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count, const PrintFileReadSplit &split,
@@ -941,7 +945,8 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
         GcodeParser scratch;
         setFigures(scratch, initial);
         TextReadState warm(scratch);
-        if (readLines(file, before, cut, false, stop, scratch, warm) != LinesEnd::Done)
+        thread_local std::vector<char> block;
+        if (readLines(file, before, cut, false, stop, scratch, warm, block) != LinesEnd::Done)
             return;
         piece.begin = cut;
         piece.start = warm.where(scratch);
@@ -971,8 +976,14 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
             piece.state = std::make_unique<TextReadState>(*piece.local, piece.start);
             piece.state->times = &piece.times;
         }
-        piece.how = readLines(file, piece.begin, piece.end, piece.end == size, stop, *piece.local, *piece.state);
-        piece.state->cursor.trim();
+        // Each thread reads its pieces into one block and builds their
+        // layers in one pair of arrays.
+        thread_local std::vector<char> block;
+        thread_local std::unique_ptr<GcodeLayer> arrays;
+        piece.state->cursor.lendArrays(std::move(arrays));
+        piece.how = readLines(file, piece.begin, piece.end, piece.end == size, stop, *piece.local, *piece.state,
+                              block);
+        arrays = piece.state->cursor.takeArrays();
     });
 
     // Joined in file order; a piece whose guess was wrong is read again by
@@ -991,6 +1002,7 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
         largestE = std::max(largestE, piece.state->largestE);
     };
     std::size_t live = 0;
+    std::vector<char> block;
     for (std::size_t i = 1; i < kept.size() && kept[live].how == LinesEnd::Done; ++i) {
         TextPiece &from = kept[live];
         TextPiece &next = kept[i];
@@ -1003,8 +1015,7 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
             ++split.pieces->readAgain;
         next.state.reset();
         next.local.reset();
-        from.how = readLines(file, next.begin, next.end, next.end == size, stop, *from.local, *from.state);
-        from.state->cursor.trim();
+        from.how = readLines(file, next.begin, next.end, next.end == size, stop, *from.local, *from.state, block);
     }
     TextPiece &last = kept[live];
     const LinesEnd how = last.how;

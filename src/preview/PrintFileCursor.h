@@ -89,14 +89,31 @@ public:
         m_building.reset();
     }
 
-    // Gives back the room of the arrays a layer is built in beyond the open
-    // layer (a piece of a file that waits to be joined holds only that).
-    void trim()
+    // Lends the cursor arrays to build layers in (a thread's, kept from an
+    // earlier piece with their room). Only before the first layer.
+    void lendArrays(std::unique_ptr<GcodeLayer> arrays)
+    {
+        if (!m_layer && arrays) {
+            arrays->paths.clear();
+            arrays->points.clear();
+            m_building = std::move(arrays);
+        }
+    }
+    // Takes the arrays back for the next piece: the open layer moves into
+    // arrays of its own exact size (a piece that waits to be joined holds
+    // only that).
+    std::unique_ptr<GcodeLayer> takeArrays()
     {
         if (!m_building)
-            return;
-        m_building->paths.shrink_to_fit();
-        m_building->points.shrink_to_fit();
+            return nullptr;
+        std::unique_ptr<GcodeLayer> arrays = std::move(m_building);
+        if (m_layer) {
+            m_building = std::make_unique<GcodeLayer>();
+            copyExact(arrays->paths, m_building->paths);
+            copyExact(arrays->points, m_building->points);
+            m_layer = m_building.get();
+        }
+        return arrays;
     }
 
     // A height below 1e-6 in magnitude means "none": the default height.

@@ -110,11 +110,12 @@ void forEachPiece(int count, int threads, const std::function<void(int)> &job)
             }
         }
     };
+    // Jobs run on threads of their own, never the caller's: what a thread
+    // keeps for its jobs (buffers, arrays) goes with it.
     std::vector<std::thread> pool;
-    const int helpers = std::min(threads, count) - 1;
-    for (int t = 0; t < helpers; ++t)
+    const int workers = std::min(threads, count);
+    for (int t = 0; t < workers; ++t)
         pool.emplace_back(work);
-    work();
     for (std::thread &t : pool)
         t.join();
     if (failure)

@@ -95,8 +95,9 @@ int printFilePieceCount(qint64 bytes, int threads, qint64 pieceBytes);
 // The threads a load uses when it is not told: one per core, at most 8.
 int printFileReadThreads(int asked);
 
-// Runs job(0) .. job(count - 1) on up to `threads` threads (the caller's
-// among them). An exception of a job is thrown again here, after all jobs.
+// Runs job(0) .. job(count - 1) on up to `threads` threads started for them
+// (the caller waits). An exception of a job is thrown again here, after all
+// jobs.
 void forEachPiece(int count, int threads, const std::function<void(int)> &job);
 
 // pread where the file has a handle, else a seek and a read (such a file is

@@ -2,15 +2,51 @@
 // byte picks the form: even, the rest is a text file as it is; odd, the rest
 // is a plain binary body, which is scrambled here with the key of the file's
 // size (so that the fuzzer can reach the records at all) and put behind the
-// header.
+// header. The same file is then read again in small pieces on several
+// threads, which must give exactly the same load.
 #include "FuzzSupport.h"
 
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileForm.h"
+#include "preview/PrintFileSplit.h"
 #include "slice/BinaryPrintFileFormat.h"
 
 #include <atomic>
 #include <vector>
+
+namespace {
+
+bool sameNozzle(const NozzleInfo &a, const NozzleInfo &b)
+{
+    return sameBits(a.position, b.position) && sameBits(a.e, b.e) && sameBits(a.flow, b.flow);
+}
+
+bool sameLoad(const GcodeParser &a, const GcodeParser &b)
+{
+    if (!sameFigures(figuresOf(a), figuresOf(b)) || !sameBits(a.computedTime, b.computedTime)
+        || !sameBits(a.filamentLength, b.filamentLength) || a.layers.size() != b.layers.size())
+        return false;
+    for (std::size_t l = 0; l < a.layers.size(); ++l) {
+        const GcodeLayer &x = *a.layers[l];
+        const GcodeLayer &y = *b.layers[l];
+        if (x.paths.size() != y.paths.size() || x.points.size() != y.points.size())
+            return false;
+        for (std::size_t p = 0; p < x.paths.size(); ++p) {
+            const GcodePath &u = x.paths[p];
+            const GcodePath &v = y.paths[p];
+            if (u.moveType != v.moveType || u.pathType != v.pathType || !sameBits(u.width, v.width)
+                || !sameBits(u.height, v.height) || u.extruder != v.extruder || u.firstPoint != v.firstPoint
+                || u.pointCount != v.pointCount)
+                return false;
+        }
+        for (std::size_t i = 0; i < x.points.size(); ++i)
+            if (!sameNozzle(x.points[i], y.points[i]))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -36,8 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = fuzz::writeScratchFile("print.lcp", bytes.data(), bytes.size());
     GcodeParser parser;
     std::atomic<bool> stop{false};
-    loadPrintFile(parser, path, stop);
+    const PrintFileLoadEnd end = loadPrintFile(parser, path, stop);
     if (parser.layers.empty() || parser.layers.front()->paths.empty())
         std::abort(); // every load leaves a first layer with its first path
+    PrintFileReadSplit split;
+    split.threads = 3;
+    split.pieceBytes = 48;
+    GcodeParser pieces;
+    if (loadPrintFile(pieces, path, stop, split) != end || !sameLoad(parser, pieces))
+        std::abort(); // read in pieces, the file reads the same
     return 0;
 }
