@@ -206,6 +206,12 @@ IntPoint MakeOptimalPolys(int mode, IntPoint target, const LayerInfo *layer, int
             }
             continue;
         }
+        // The path's points go into one line (made by the first of them):
+        // room for all of them at once.
+        if (n >= 2) {
+            GCodeLine *line = list.GetLatestLine(config);
+            line->path.reserve(line->path.size() + static_cast<std::size_t>(n));
+        }
         if (asOpen) {
             if (s == n - 1)
                 for (int j = n - 2; j >= 0; --j)

@@ -2,6 +2,18 @@
 
 #include "standard/CompleteWrite.h"
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
+namespace {
+
+// Written bytes handed to the disk in steps of this size while writing goes
+// on, so that the final sync before the rename has little left to wait for.
+const qint64 kWritebackStep = 16LL << 20;
+
+} // namespace
+
 AtomicFileWriter::~AtomicFileWriter()
 {
     discard();
@@ -12,6 +24,7 @@ bool AtomicFileWriter::open(const QString &targetPath)
     discard();
     target = targetPath;
     expectedBytes = 0;
+    writebackFrom = 0;
     writeFailed = false;
     reason.clear();
     file.setFileName(target);
@@ -26,12 +39,29 @@ bool AtomicFileWriter::write(const char *data, qint64 size)
     if (!file.isOpen())
         return false;
     expectedBytes += size;
-    if (file.write(data, size) == size)
+    if (file.write(data, size) == size) {
+        if (expectedBytes - writebackFrom >= kWritebackStep)
+            startWriteback();
         return true;
+    }
     if (!writeFailed)
         reason = QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
     writeFailed = true;
     return false;
+}
+
+void AtomicFileWriter::startWriteback()
+{
+    // Only a start: nothing waits for the disk here, and a failure shows in
+    // the checks of commit() as before.
+    if (!file.flush())
+        return;
+#ifdef __linux__
+    const int handle = file.handle();
+    if (handle >= 0)
+        ::sync_file_range(handle, writebackFrom, expectedBytes - writebackFrom, SYNC_FILE_RANGE_WRITE);
+#endif
+    writebackFrom = expectedBytes;
 }
 
 bool AtomicFileWriter::commit()

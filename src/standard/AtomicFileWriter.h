@@ -38,9 +38,13 @@ public:
     static bool writeWhole(const QString &target, const QByteArray &bytes, QString *error = nullptr);
 
 private:
+    // Starts handing what was written since writebackFrom to the disk.
+    void startWriteback();
+
     QSaveFile file;
     QString target;
     qint64 expectedBytes = 0;
+    qint64 writebackFrom = 0; // bytes before this were handed to the disk
     bool writeFailed = false;
     QString reason;
 };
