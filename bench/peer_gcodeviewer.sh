@@ -3,7 +3,7 @@
 # the peer of lumacast-preview-bench: when its toolpaths first show, and its
 # resident and peak resident memory along the way.
 #
-#   bench/peer_gcodeviewer.sh [-r RUNS] [-s SECONDS] [-g WxH+X+Y] GCODE
+#   bench/peer_gcodeviewer.sh [-r RUNS] [-s SECONDS] [-g WxH+X+Y] [-l] GCODE
 #
 # Each run starts its own Xvfb (1600 x 1000, 24 bits), then the viewer, and
 # every 0.1 s reads a small region of the screen (default 240x160+896+560:
@@ -18,19 +18,29 @@
 # screenshot of the whole screen is kept at the end (last.png); then the viewer
 # and the Xvfb are ended. Prints one line per run and the medians.
 #
+# With -l, after SECONDS the run also changes the layer as the preview bench
+# does (to the middle, 90 % of the height, the top, the middle again) by
+# dragging the upper thumb of the viewer's layer slider with xdotool (the
+# slider of the unmaximized window at 1600 x 1000 runs from y 885, the first
+# layer, to y 412, the top, at x 1375), and times each change from the drag's
+# move to the first changed frame of the 3-D view (region 500x400+700+420);
+# the mouse button is let go 0.3 s after the move.
+#
 # The viewer needs an en_US.UTF-8 locale, otherwise it opens with a language
 # error box: it is made once into a folder of this script's own
 # (localedef ... DIR/en_US.UTF-8) and passed with LOCPATH.
 #
 # Needs: prusa-gcodeviewer, Xvfb, cc with the X11 headers, localedef; import
-# (ImageMagick) for the last screenshot.
+# (ImageMagick) for the last screenshot; xdotool for -l.
 set -u
 
 runs=3
 seconds=40
 region=240x160+896+560
-while getopts "r:s:g:" opt; do
+layers=0
+while getopts "r:s:g:l" opt; do
     case $opt in
+    l) layers=1 ;;
     r) runs=$OPTARG ;;
     s) seconds=$OPTARG ;;
     g) region=$OPTARG ;;
@@ -39,13 +49,17 @@ while getopts "r:s:g:" opt; do
 done
 shift $((OPTIND - 1))
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-    echo "usage: $0 [-r RUNS] [-s SECONDS] [-g WxH+X+Y] GCODE" >&2
+    echo "usage: $0 [-r RUNS] [-s SECONDS] [-g WxH+X+Y] [-l] GCODE" >&2
     exit 2
 fi
 gcode=$(readlink -f "$1")
 for tool in prusa-gcodeviewer Xvfb cc localedef; do
     command -v $tool >/dev/null || { echo "$tool not found" >&2; exit 2; }
 done
+if [ $layers = 1 ] && ! command -v xdotool >/dev/null; then
+    echo "xdotool not found (needed for -l)" >&2
+    exit 2
+fi
 
 work=${PEER_WORK:-/tmp/peer_gcodeviewer}
 mkdir -p "$work"
@@ -63,6 +77,30 @@ fi
 IFS='x+' read -r rw rh rx ry <<<"$region"
 
 now() { date +%s.%N; }
+
+slider_top=412
+slider_bottom=885
+# Drags the layer slider's upper thumb from FROM_Y to TO_Y; prints the seconds
+# from the move to the first changed frame of the 3-D view.
+layer_change() {
+    local viewer=$1 from=$2 to=$3 dir=$4
+    local t0
+    t0=$(now)
+    "$watch" "$viewer" "$t0" 700 420 500 400 20 15 changes >"$dir/changes" &
+    local watcher=$!
+    sleep 1
+    xdotool mousemove 1375 "$from"
+    sleep 0.5
+    xdotool mousedown 1
+    sleep 0.3
+    xdotool mousemove 1375 "$to"
+    local moved
+    moved=$(echo "$(now) - $t0" | bc)
+    sleep 0.3
+    xdotool mouseup 1
+    wait $watcher
+    awk -v m="$moved" '$1 > m { printf "%.2f", $1 - m; found = 1; exit } END { if (!found) printf "none" }' "$dir/changes"
+}
 
 one_run() {
     local dir=$1
@@ -85,6 +123,16 @@ one_run() {
     LOCPATH=$locales LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 prusa-gcodeviewer "$gcode" >"$dir/viewer.log" 2>&1 &
     local viewer=$!
     "$watch" $viewer "$t0" "$rx" "$ry" "$rw" "$rh" 100 "$seconds" >"$dir/samples"
+    local changes=""
+    if [ $layers = 1 ] && [ -d /proc/$viewer ]; then
+        local y_mid=$((slider_bottom - (slider_bottom - slider_top) / 2))
+        local y_90=$((slider_bottom - (slider_bottom - slider_top) * 9 / 10))
+        local from=$slider_top to
+        for to in $y_mid $y_90 $slider_top $y_mid; do
+            changes="$changes $(layer_change $viewer $from $to "$dir")"
+            from=$to
+        done
+    fi
     command -v import >/dev/null && import -silent -window root "$dir/last.png" 2>/dev/null
     kill $viewer 2>/dev/null
     sleep 1
@@ -97,6 +145,7 @@ one_run() {
     read -r first before rss_at < <(awk '$2 > 0.05 { printf "%s %s %.0f\n", $1, prev, $3 / 1024; exit } { prev = $1 }' "$dir/samples")
     peak=$(awk '{ if ($4 > m) m = $4 } END { printf "%.0f", m / 1024 }' "$dir/samples")
     echo "${first:-none} $before $peak ${rss_at:-0}" >"$dir/result"
+    echo "$changes" >"$dir/layer_changes"
 }
 
 echo "peer: prusa-gcodeviewer $gcode ($(stat -c %s "$gcode") bytes), $runs runs of $seconds s, region $region"
@@ -106,6 +155,8 @@ for r in $(seq 1 "$runs"); do
     read -r first before peak rss_at <"$work/run_$r/result"
     echo "run $r: toolpaths shown by $first s (none at $before s), RSS then $rss_at MiB," \
         "peak RSS in $seconds s $peak MiB; load average $(cut -d' ' -f1 /proc/loadavg)"
+    [ $layers = 1 ] && echo "run $r: layer changes to the middle, 90 %, the top, the middle:" \
+        "$(cat "$work/run_$r/layer_changes") s"
 done
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo "median: toolpaths shown by $(for r in $(seq 1 "$runs"); do cut -d' ' -f1 "$work/run_$r/result"; done | median) s," \

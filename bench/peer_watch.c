@@ -8,7 +8,11 @@
  * blue by more than 64 of 255 (toolpath colours, against a grey plate).
  * Ends when the program is gone or SECONDS have passed since START.
  *
- *   peer_watch PID START-EPOCH-SECONDS X Y W H PERIOD-MS SECONDS
+ *   peer_watch PID START-EPOCH-SECONDS X Y W H PERIOD-MS SECONDS [changes]
+ *
+ * With "changes" it prints instead, each time the region's pixels differ from
+ * the sample before, "seconds-since-START checksum" (the first sample too):
+ * when a redrawn frame reached the screen.
  *
  * Reading 240 x 160 pixels costs well under a millisecond, so the watch does
  * not slow the X server the program draws through (a screenshot tool, started
@@ -67,8 +71,8 @@ static long cpu_ticks(int pid)
 
 int main(int argc, char **argv)
 {
-    if (argc != 9) {
-        fprintf(stderr, "usage: peer_watch PID START X Y W H PERIOD-MS SECONDS\n");
+    if (argc != 9 && !(argc == 10 && !strcmp(argv[9], "changes"))) {
+        fprintf(stderr, "usage: peer_watch PID START X Y W H PERIOD-MS SECONDS [changes]\n");
         return 2;
     }
     int pid = atoi(argv[1]);
@@ -82,6 +86,9 @@ int main(int argc, char **argv)
         return 1;
     }
     Window root = DefaultRootWindow(d);
+    const int changes = argc == 10;
+    unsigned long lastSum = 0;
+    int first = 1;
     struct timespec pause = {period / 1000, (period % 1000) * 1000000L};
     for (;;) {
         double t = wall() - start;
@@ -94,6 +101,7 @@ int main(int argc, char **argv)
         long cpu = cpu_ticks(pid);
         XImage *image = XGetImage(d, root, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
         long warm = 0;
+        unsigned long sum = 0;
         if (image) {
             for (int j = 0; j < h; ++j)
                 for (int i = 0; i < w; ++i) {
@@ -101,10 +109,16 @@ int main(int argc, char **argv)
                     int r = (int)((p & image->red_mask) >> 16), b = (int)(p & image->blue_mask);
                     if (r - b > 64)
                         ++warm;
+                    sum = sum * 31 + p;
                 }
             XDestroyImage(image);
         }
-        printf("%.3f %.4f %ld %ld %ld\n", wall() - start, (double)warm / ((double)w * h), rss, hwm, cpu);
+        if (!changes)
+            printf("%.3f %.4f %ld %ld %ld\n", wall() - start, (double)warm / ((double)w * h), rss, hwm, cpu);
+        else if (first || sum != lastSum)
+            printf("%.3f %lx\n", wall() - start, sum);
+        first = 0;
+        lastSum = sum;
         fflush(stdout);
         nanosleep(&pause, NULL);
     }
