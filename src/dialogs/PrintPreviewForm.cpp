@@ -1,4 +1,5 @@
 #include "PrintPreviewForm.h"
+#include "UpsideDownBarMouse.h"
 
 #include "scene/ModelManager.h"
 #include "preview/GcodeModel.h"
@@ -47,6 +48,7 @@ PrintPreviewForm::PrintPreviewForm(bool fullPathInTitle, QWidget *parent)
     labelCurrentLayer = findChild<QLabel *>("label_current_layer");
     labelLayers = findChild<QLabel *>("label_layers");
     scrollLayer = findChild<QScrollBar *>("scrollbar_layer");
+    new UpsideDownBarMouse(scrollLayer);
     scrollAnimation = findChild<QScrollBar *>("scrollbar_animation");
     comboRenderMode = findChild<QComboBox *>("combo_rendermode");
     checkCurrentLayer = findChild<QCheckBox *>("check_showcurrentlayer");

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -235,6 +236,48 @@ TEST_F(PreviewDialog, LoadsEnablesTheControlsOnceAndStepsWithKeys)
     EXPECT_FALSE(view->hideTravel);
     combo->setCurrentIndex(1);
     EXPECT_EQ(scene->gcodeModel->parser.renderMode, 0);
+}
+
+// The layer bar is drawn with the top layer at its top: its arrows, its
+// groove and the wheel move the layer the way the bar moves.
+TEST_F(PreviewDialog, LayerBarMovesTheWayItIsClicked)
+{
+    auto form = openDialog();
+    ASSERT_TRUE(waitLoaded(*form));
+    auto *bar = child<QScrollBar>(*form, "scrollbar_layer");
+    const int middle = (bar->minimum() + bar->maximum()) / 2;
+    const int x = bar->width() / 2;
+    struct Case {
+        const char *what;
+        QPoint at;
+        int change;
+    };
+    const Case cases[] = {
+        {"top arrow", QPoint(x, 3), bar->singleStep()},
+        {"bottom arrow", QPoint(x, bar->height() - 4), -bar->singleStep()},
+        {"groove above the handle", QPoint(x, bar->height() / 5), bar->pageStep()},
+        {"groove below the handle", QPoint(x, bar->height() * 4 / 5), -bar->pageStep()},
+    };
+    for (const Case &c : cases) {
+        bar->setValue(middle);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, c.at);
+        EXPECT_EQ(bar->value(), middle + c.change) << c.what;
+        EXPECT_EQ(form->layerView()->currentLayer, bar->value()) << c.what;
+    }
+
+    bar->setValue(middle);
+    const QPoint centre(x, bar->height() / 2);
+    QWheelEvent wheelUp(centre, bar->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheelUp);
+    EXPECT_EQ(bar->value(), middle + QApplication::wheelScrollLines() * bar->singleStep())
+        << "wheel turned away from the user";
+    EXPECT_EQ(form->layerView()->currentLayer, bar->value());
+
+    // The arrow keys on the view are unchanged: Up is the layer above.
+    form->layerView()->setFocus();
+    QTest::keyClick(form->layerView(), Qt::Key_Up);
+    EXPECT_EQ(bar->value(), middle + QApplication::wheelScrollLines() * bar->singleStep() + 1);
 }
 
 TEST_F(PreviewDialog, PlanViewShowsTheSquareWhereTheScaleSaysAndTopPresetShowsTheColour)
