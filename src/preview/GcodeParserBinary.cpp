@@ -737,6 +737,7 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
             setFigures(*piece.local, piece.start.figures);
             piece.state = std::make_unique<BinaryState>(*piece.local, piece.start);
             piece.state->times = &piece.times;
+            piece.times.reserve(static_cast<std::size_t>(piece.end - piece.begin) / 8); // a move per record
         }
         // Each thread reads its pieces into one block and builds their
         // layers in one pair of arrays.

@@ -975,6 +975,7 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
             setFigures(*piece.local, piece.start.figures);
             piece.state = std::make_unique<TextReadState>(*piece.local, piece.start);
             piece.state->times = &piece.times;
+            piece.times.reserve(static_cast<std::size_t>(piece.end - piece.begin) / 16); // a move per line
         }
         // Each thread reads its pieces into one block and builds their
         // layers in one pair of arrays.

@@ -71,6 +71,9 @@ public:
             m_exact.push_back(step);
         }
     }
+    // Room for about this many steps: the array does not move as it grows
+    // (room never written costs no memory).
+    void reserve(std::size_t steps) { m_steps.reserve(steps); }
     // total += each step, in order.
     template <typename T>
     void addTo(T &total) const
