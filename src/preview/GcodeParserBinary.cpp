@@ -158,10 +158,10 @@ struct Words
     }
 };
 
-// Where a piece of a binary file starts from: everything of the reading
-// state that the piece's records can read before they set it (a piece starts
-// with a layer, which sets the path type).
-struct BinaryStart
+// The reading state a piece of a binary file carries over from the records
+// before it: everything its records can read before they set it (a piece
+// starts with a layer, which sets the path type).
+struct BinaryCarried
 {
     Vector3D<float> position;
     float feed = 3600.0f;
@@ -172,9 +172,17 @@ struct BinaryStart
     float width = 0.0f;
     float height = 0.0f;
     float defaultHeight = 0.1f;
+    // The height of the last printing move: the default height follows the
+    // net step between print heights, not the lift and lowering between layers.
     float lastPrintZ = 0.0f;
     double lastE = 0.0;
     double cumulativeE = 0.0;
+};
+
+// Where a piece of a binary file starts from.
+struct BinaryStart
+{
+    BinaryCarried carried;
     int extruder = 0;
     Vector3D<float> offset;
     NozzleInfo last;
@@ -182,44 +190,30 @@ struct BinaryStart
 
     bool sameAs(const BinaryStart &o) const
     {
-        return sameBits(position, o.position) && sameBits(feed, o.feed) && sameBits(units, o.units)
-               && absolutePositioning == o.absolutePositioning && absoluteExtrusion == o.absoluteExtrusion
-               && sameBits(flow, o.flow) && sameBits(width, o.width) && sameBits(height, o.height)
-               && sameBits(defaultHeight, o.defaultHeight) && sameBits(lastPrintZ, o.lastPrintZ)
-               && sameBits(lastE, o.lastE) && sameBits(cumulativeE, o.cumulativeE) && extruder == o.extruder
+        const BinaryCarried &a = carried, &b = o.carried;
+        return sameBits(a.position, b.position) && sameBits(a.feed, b.feed) && sameBits(a.units, b.units)
+               && a.absolutePositioning == b.absolutePositioning && a.absoluteExtrusion == b.absoluteExtrusion
+               && sameBits(a.flow, b.flow) && sameBits(a.width, b.width) && sameBits(a.height, b.height)
+               && sameBits(a.defaultHeight, b.defaultHeight) && sameBits(a.lastPrintZ, b.lastPrintZ)
+               && sameBits(a.lastE, b.lastE) && sameBits(a.cumulativeE, b.cumulativeE) && extruder == o.extruder
                && sameBits(offset, o.offset) && sameBits(last.e, o.last.e) && sameBits(last.flow, o.last.flow)
                && sameBits(last.position, o.last.position) && sameFigures(figures, o.figures);
     }
 };
 
-struct BinaryState
+struct BinaryState : BinaryCarried
 {
     explicit BinaryState(GcodeParser &p) : parser(p), cursor(p) {}
     // A piece read on its own; its figures are already on p.
     BinaryState(GcodeParser &p, const BinaryStart &start)
-        : parser(p), cursor(p, start.last, start.extruder, start.offset), position(start.position),
-          feed(start.feed), units(start.units), absolutePositioning(start.absolutePositioning),
-          absoluteExtrusion(start.absoluteExtrusion), flow(start.flow), width(start.width), height(start.height),
-          defaultHeight(start.defaultHeight), lastPrintZ(start.lastPrintZ), lastE(start.lastE),
-          cumulativeE(start.cumulativeE)
+        : BinaryCarried(start.carried), parser(p), cursor(p, start.last, start.extruder, start.offset)
     {
     }
 
     BinaryStart where() const
     {
         BinaryStart s;
-        s.position = position;
-        s.feed = feed;
-        s.units = units;
-        s.absolutePositioning = absolutePositioning;
-        s.absoluteExtrusion = absoluteExtrusion;
-        s.flow = flow;
-        s.width = width;
-        s.height = height;
-        s.defaultHeight = defaultHeight;
-        s.lastPrintZ = lastPrintZ;
-        s.lastE = lastE;
-        s.cumulativeE = cumulativeE;
+        s.carried = *this;
         s.extruder = cursor.extruder();
         s.offset = cursor.offset();
         s.last = cursor.lastPoint();
@@ -240,20 +234,6 @@ struct BinaryState
     GcodeParser &parser;
     PrintFileCursor cursor;
     PathType pathType = PathNone;
-    Vector3D<float> position;
-    float feed = 3600.0f;
-    float units = 1.0f;
-    bool absolutePositioning = true;
-    bool absoluteExtrusion = true;
-    float flow = 1.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    float defaultHeight = 0.1f;
-    // The height of the last printing move: the default height follows the
-    // net step between print heights, not the lift and lowering between layers.
-    float lastPrintZ = 0.0f;
-    double lastE = 0.0;
-    double cumulativeE = 0.0;
     double largestE = 0.0;
     double time = 0.0;
     TimeSteps *times = nullptr;

@@ -112,10 +112,10 @@ void setFinite(float &member, double value)
 
 } // namespace
 
-// Where a piece of a text file starts from: everything of the reading state
-// that the piece's lines can read before they set it (a piece starts with a
-// layer, which sets the move and path type).
-struct TextStart
+// The reading state a piece of a text file carries over from the lines
+// before it: everything its lines can read before they set it (a piece
+// starts with a layer, which sets the move and path type).
+struct TextCarried
 {
     Vector3D<float> position;
     float feed = 3600.0f;
@@ -128,6 +128,12 @@ struct TextStart
     double width = 0.0;
     double height = 0.0;
     float defaultHeight = 0.1f;
+};
+
+// Where a piece of a text file starts from.
+struct TextStart
+{
+    TextCarried carried;
     int extruder = 0;
     Vector3D<float> offset;
     NozzleInfo last;
@@ -135,42 +141,30 @@ struct TextStart
 
     bool sameAs(const TextStart &o) const
     {
-        return sameBits(position, o.position) && sameBits(feed, o.feed) && sameBits(units, o.units)
-               && absolutePositioning == o.absolutePositioning && absoluteExtrusion == o.absoluteExtrusion
-               && sameBits(lastE, o.lastE) && sameBits(cumulativeE, o.cumulativeE) && sameBits(flow, o.flow)
-               && sameBits(width, o.width) && sameBits(height, o.height) && sameBits(defaultHeight, o.defaultHeight)
-               && extruder == o.extruder && sameBits(offset, o.offset) && sameBits(last.e, o.last.e)
-               && sameBits(last.flow, o.last.flow) && sameBits(last.position, o.last.position)
-               && sameFigures(figures, o.figures);
+        const TextCarried &a = carried, &b = o.carried;
+        return sameBits(a.position, b.position) && sameBits(a.feed, b.feed) && sameBits(a.units, b.units)
+               && a.absolutePositioning == b.absolutePositioning && a.absoluteExtrusion == b.absoluteExtrusion
+               && sameBits(a.lastE, b.lastE) && sameBits(a.cumulativeE, b.cumulativeE) && sameBits(a.flow, b.flow)
+               && sameBits(a.width, b.width) && sameBits(a.height, b.height)
+               && sameBits(a.defaultHeight, b.defaultHeight) && extruder == o.extruder && sameBits(offset, o.offset)
+               && sameBits(last.e, o.last.e) && sameBits(last.flow, o.last.flow)
+               && sameBits(last.position, o.last.position) && sameFigures(figures, o.figures);
     }
 };
 
-struct GcodeParser::TextReadState
+struct GcodeParser::TextReadState : TextCarried
 {
     explicit TextReadState(GcodeParser &parser) : cursor(parser) {}
     // A piece read on its own; its figures are already on parser.
     TextReadState(GcodeParser &parser, const TextStart &start)
-        : cursor(parser, start.last, start.extruder, start.offset), position(start.position), feed(start.feed),
-          units(start.units), absolutePositioning(start.absolutePositioning),
-          absoluteExtrusion(start.absoluteExtrusion), lastE(start.lastE), cumulativeE(start.cumulativeE),
-          flow(start.flow), width(start.width), height(start.height), defaultHeight(start.defaultHeight)
+        : TextCarried(start.carried), cursor(parser, start.last, start.extruder, start.offset)
     {
     }
 
     TextStart where(const GcodeParser &parser) const
     {
         TextStart s;
-        s.position = position;
-        s.feed = feed;
-        s.units = units;
-        s.absolutePositioning = absolutePositioning;
-        s.absoluteExtrusion = absoluteExtrusion;
-        s.lastE = lastE;
-        s.cumulativeE = cumulativeE;
-        s.flow = flow;
-        s.width = width;
-        s.height = height;
-        s.defaultHeight = defaultHeight;
+        s.carried = *this;
         s.extruder = cursor.extruder();
         s.offset = cursor.offset();
         s.last = cursor.lastPoint();
@@ -191,18 +185,7 @@ struct GcodeParser::TextReadState
     PrintFileCursor cursor;
     MoveType moveType = MoveTravel;
     PathType pathType = PathNone;
-    Vector3D<float> position;
-    float feed = 3600.0f;
-    float units = 1.0f;
-    bool absolutePositioning = true;
-    bool absoluteExtrusion = true;
-    float lastE = 0.0f;
-    float cumulativeE = 0.0f;
     float largestE = 0.0f;
-    float flow = 1.0f;
-    double width = 0.0;
-    double height = 0.0;
-    float defaultHeight = 0.1f;
     TimeSteps *times = nullptr;
 
     void newLayer()

@@ -96,14 +96,17 @@ void expectPiecesReadAsOne(const QByteArray &bytes, Guesses guesses, bool stopFi
         s.pieces = &counts;
         EXPECT_EQ(loadPrintFile(pieces, loader.path(), stop, s), oneEnd);
         expectSameLoad(one, pieces);
-        if (guesses == Guesses::Uncut)
+        if (guesses == Guesses::Uncut) {
             EXPECT_EQ(counts.cut, 1);
-        else if (!stopFirst) // a stopped load looks for no cuts
+        } else if (!stopFirst) { // a stopped load looks for no cuts
             EXPECT_GE(counts.cut, 2);
-        if (guesses == Guesses::Hold)
+        }
+        if (guesses == Guesses::Hold) {
             EXPECT_EQ(counts.readAgain, 0);
-        if (guesses == Guesses::ReadAgain)
+        }
+        if (guesses == Guesses::ReadAgain) {
             EXPECT_GT(counts.readAgain, 0);
+        }
     }
 }
 
