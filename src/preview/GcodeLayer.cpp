@@ -61,8 +61,8 @@ void GcodeLayer::addPoint(const NozzleInfo &point)
 
 void GcodeLayer::freePaths()
 {
-    std::vector<GcodePath>().swap(paths);
-    std::vector<NozzleInfo>().swap(points);
+    GcodePathArray().swap(paths);
+    NozzleInfoArray().swap(points);
 }
 
 void GcodeLayer::freeAll(bool releaseBuffers)

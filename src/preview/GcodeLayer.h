@@ -3,11 +3,18 @@
 // for all of them), and the render arrays and GL buffers the preview builds
 // from them. The layer owns all of these.
 #include "preview/GcodePath.h"
+#include "preview/LargePageBlocks.h"
 #include "standard/Vector3D.h"
 
 #include <vector>
 
 class GLVBO;
+
+// A layer's paths and points. A reader hands layers over in large-page
+// blocks (see LargePageBlocks); built element by element they are ordinary
+// vectors.
+using GcodePathArray = std::vector<GcodePath, LargePageAllocator<GcodePath>>;
+using NozzleInfoArray = std::vector<NozzleInfo, LargePageAllocator<NozzleInfo>>;
 
 class GcodeLayer
 {
@@ -33,8 +40,8 @@ public:
     // Gives the paths' memory back once they are built into arrays.
     void freePaths();
 
-    std::vector<GcodePath> paths;
-    std::vector<NozzleInfo> points; // every path's points, path after path
+    GcodePathArray paths;
+    NozzleInfoArray points; // every path's points, path after path
     std::vector<GLVBO *> blockVBOs;
     std::vector<std::vector<VBOOffsetIndice>> extruder0Runs;
     std::vector<std::vector<VBOOffsetIndice>> extruder1Runs;

@@ -720,12 +720,13 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
             piece.times.reserve(static_cast<std::size_t>(piece.end - piece.begin) / 8); // a move per record
         }
         // Each thread reads its pieces into one block and builds their
-        // layers in one pair of arrays.
+        // layers in one pair of arrays, handed over in one set of large-page
+        // blocks.
         thread_local std::vector<std::uint8_t> buffer;
-        thread_local std::unique_ptr<GcodeLayer> arrays;
-        piece.state->cursor.lendArrays(std::move(arrays));
+        thread_local PrintFileCursor::Workspace workspace;
+        piece.state->cursor.lend(std::move(workspace));
         readPiece(piece, piece.begin, piece.end, buffer);
-        arrays = piece.state->cursor.takeArrays();
+        workspace = piece.state->cursor.takeBack();
     });
 
     // Joined in file order; a piece that does not start where the piece

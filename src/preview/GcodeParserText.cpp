@@ -961,13 +961,14 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
             piece.times.reserve(static_cast<std::size_t>(piece.end - piece.begin) / 16); // a move per line
         }
         // Each thread reads its pieces into one block and builds their
-        // layers in one pair of arrays.
+        // layers in one pair of arrays, handed over in one set of large-page
+        // blocks.
         thread_local std::vector<char> block;
-        thread_local std::unique_ptr<GcodeLayer> arrays;
-        piece.state->cursor.lendArrays(std::move(arrays));
+        thread_local PrintFileCursor::Workspace workspace;
+        piece.state->cursor.lend(std::move(workspace));
         piece.how = readLines(file, piece.begin, piece.end, piece.end == size, stop, *piece.local, *piece.state,
                               block);
-        arrays = piece.state->cursor.takeArrays();
+        workspace = piece.state->cursor.takeBack();
     });
 
     // Joined in file order; a piece whose guess was wrong is read again by

@@ -1,7 +1,9 @@
 #pragma once
 // What both print-file readers do alike while they walk a file: the current
 // layer and path, starting paths and layers, tool changes and the end.
+#include "preview/GcodeLayer.h"
 #include "preview/GcodeParser.h"
+#include "preview/LargePageBlocks.h"
 #include "preview/MemoryPrefault.h"
 
 #include <cmath>
@@ -89,31 +91,44 @@ public:
         m_building.reset();
     }
 
-    // Lends the cursor arrays to build layers in (a thread's, kept from an
-    // earlier piece with their room). Only before the first layer.
-    void lendArrays(std::unique_ptr<GcodeLayer> arrays)
+    // What a reading thread keeps from piece to piece: the arrays layers are
+    // built in, with their room, and the blocks layers are handed over in.
+    struct Workspace
     {
-        if (!m_layer && arrays) {
-            arrays->paths.clear();
-            arrays->points.clear();
-            m_building = std::move(arrays);
+        std::unique_ptr<GcodeLayer> arrays;
+        std::shared_ptr<LargePageBlocks> blocks;
+    };
+    // Lends the cursor a thread's workspace. Only before the first layer.
+    void lend(Workspace workspace)
+    {
+        if (m_layer)
+            return;
+        if (workspace.arrays) {
+            workspace.arrays->paths.clear();
+            workspace.arrays->points.clear();
+            m_building = std::move(workspace.arrays);
         }
+        if (workspace.blocks)
+            m_blocks = std::move(workspace.blocks);
     }
-    // Takes the arrays back for the next piece: the open layer moves into
+    // Takes the workspace back for the next piece: the open layer moves into
     // arrays of its own exact size (a piece that waits to be joined holds
-    // only that).
-    std::unique_ptr<GcodeLayer> takeArrays()
+    // only that). The cursor still hands its later layers over into the
+    // same blocks.
+    Workspace takeBack()
     {
+        Workspace workspace;
+        workspace.blocks = m_blocks;
         if (!m_building)
-            return nullptr;
-        std::unique_ptr<GcodeLayer> arrays = std::move(m_building);
+            return workspace;
+        workspace.arrays = std::move(m_building);
         if (m_layer) {
             m_building = std::make_unique<GcodeLayer>();
-            copyExact(arrays->paths, m_building->paths);
-            copyExact(arrays->points, m_building->points);
+            copyExact(workspace.arrays->paths, m_building->paths);
+            copyExact(workspace.arrays->points, m_building->points);
             m_layer = m_building.get();
         }
-        return arrays;
+        return workspace;
     }
 
     // A height below 1e-6 in magnitude means "none": the default height.
@@ -121,8 +136,9 @@ public:
 
 private:
     // Layers are built in one pair of arrays that keeps its room from layer
-    // to layer, and handed over as copies of their exact size: no array grows
-    // step by step into fresh memory, and no room is left over.
+    // to layer, and handed over as copies of their exact size in large-page
+    // blocks: no array grows step by step into fresh memory, no room is left
+    // over, and the fresh memory comes 2 MB at a time.
     void open()
     {
         if (!m_building)
@@ -132,9 +148,11 @@ private:
 
     void closeLayer()
     {
+        if (!m_blocks)
+            m_blocks = std::make_shared<LargePageBlocks>();
         std::unique_ptr<GcodeLayer> layer = std::make_unique<GcodeLayer>();
-        copyExact(m_layer->paths, layer->paths);
-        copyExact(m_layer->points, layer->points);
+        copyInto(m_layer->paths, layer->paths, m_blocks);
+        copyInto(m_layer->points, layer->points, m_blocks);
         m_layer->paths.clear();
         m_layer->points.clear();
         m_parser.layers.push_back(layer.get());
@@ -142,11 +160,21 @@ private:
         m_layer = nullptr;
     }
 
-    template <typename T>
-    static void copyExact(const std::vector<T> &from, std::vector<T> &to)
+    template <typename Array>
+    static void copyInto(const Array &from, Array &to, const std::shared_ptr<LargePageBlocks> &blocks)
+    {
+        Array exact{typename Array::allocator_type(blocks)};
+        exact.reserve(from.size());
+        exact.assign(from.begin(), from.end());
+        to = std::move(exact);
+    }
+
+    // On the heap, its fresh pages mapped in one call.
+    template <typename Array>
+    static void copyExact(const Array &from, Array &to)
     {
         to.reserve(from.size());
-        prefaultCapacity(to);
+        prefaultForWriting(to.data() + to.size(), (to.capacity() - to.size()) * sizeof(*to.data()));
         to.assign(from.begin(), from.end());
     }
 
@@ -154,6 +182,7 @@ private:
 
     GcodeParser &m_parser;
     std::unique_ptr<GcodeLayer> m_building; // the arrays the open layer is built in
+    std::shared_ptr<LargePageBlocks> m_blocks; // where closed layers go
     GcodeLayer *m_layer = nullptr;          // the open layer (m_building), or none
     NozzleInfo m_last;                      // before the first layer of a piece
     int m_extruder = 0;

@@ -6,6 +6,7 @@
 // guessed start differs from where the piece before really ended is read
 // again, on from that end: the joined result is always the one reading from
 // the start gives.
+#include "preview/LargePageBlocks.h"
 #include "standard/Vector3D.h"
 
 #include <QtGlobal>
@@ -71,9 +72,15 @@ public:
             m_exact.push_back(step);
         }
     }
-    // Room for about this many steps: the array does not move as it grows
-    // (room never written costs no memory).
-    void reserve(std::size_t steps) { m_steps.reserve(steps); }
+    // Room for about this many steps, in large pages of its own: the array
+    // does not move as it grows (room never written costs no memory), and it
+    // is all given back by clear().
+    void reserve(std::size_t steps)
+    {
+        if (!m_steps.get_allocator().blocks())
+            m_steps = Steps(LargePageAllocator<float>(std::make_shared<LargePageBlocks>()));
+        m_steps.reserve(steps);
+    }
     // total += each step, in order.
     template <typename T>
     void addTo(T &total) const
@@ -84,12 +91,13 @@ public:
     }
     void clear()
     {
-        std::vector<float>().swap(m_steps);
+        Steps().swap(m_steps);
         std::vector<double>().swap(m_exact);
     }
 
 private:
-    std::vector<float> m_steps; // NaN: the next of m_exact
+    using Steps = std::vector<float, LargePageAllocator<float>>;
+    Steps m_steps; // NaN: the next of m_exact
     std::vector<double> m_exact;
 };
 

@@ -4,11 +4,14 @@
 // whatever state crosses a cut.
 #include "PrintFileFixtures.h"
 
+#include "preview/GcodeLayer.h"
+#include "preview/LargePageBlocks.h"
 #include "preview/PrintFileSplit.h"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 using namespace printfile;
@@ -263,6 +266,36 @@ TEST(PrintFilePieces, BinaryReadInPiecesEqualsOneRead)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         expectPiecesReadAsOne(binaryFile(c.body), c.guesses);
+    }
+}
+
+// Both readers hand their layers over in large-page blocks, on one thread and
+// in pieces, and clearing the parser gives every block back (the preview
+// reopens files in the same parser).
+TEST(PrintFilePieces, LayersComeInBlocksThatGoWithTheParser)
+{
+    const QByteArray text = QByteArray::fromStdString(programText(80) + "\n");
+    const QByteArray binary = binaryFile(programRecords(80).body());
+    for (const QByteArray *bytes : {&text, &binary}) {
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << (bytes == &text ? "text" : "binary") << ", threads " << threads);
+            Loader loader;
+            ASSERT_TRUE(writeFile(loader.path(), *bytes));
+            GcodeParser parser;
+            std::atomic<bool> stop{false};
+            ASSERT_EQ(loadPrintFile(parser, loader.path(), stop, split(threads, 700)), PrintFileLoadEnd::Read);
+            ASSERT_GT(parser.layers.size(), 10u);
+            std::vector<std::weak_ptr<LargePageBlocks>> blocks;
+            for (const GcodeLayer *layer : parser.layers) {
+                EXPECT_TRUE(layer->paths.get_allocator().blocks());
+                EXPECT_TRUE(layer->points.get_allocator().blocks());
+                blocks.push_back(layer->points.get_allocator().blocks());
+            }
+            expectUnbrokenChain(parser);
+            parser.clear();
+            for (const std::weak_ptr<LargePageBlocks> &b : blocks)
+                EXPECT_TRUE(b.expired());
+        }
     }
 }
 

@@ -1,0 +1,114 @@
+#include "preview/LargePageBlocks.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <sys/mman.h>
+
+namespace {
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+// Only the pages written to cost memory, so a block may be large: few calls
+// to the system, little room left over where a block ends.
+constexpr std::size_t kBlockBytes = std::size_t(32) << 20;
+constexpr std::size_t kAlign = 64;
+
+std::size_t roundUp(std::size_t n, std::size_t to)
+{
+    return (n + to - 1) / to * to;
+}
+
+// `bytes` (a multiple of kLargePage) starting on a large-page boundary: one
+// page more is mapped and the unaligned ends are given back.
+char *mapAligned(std::size_t bytes)
+{
+    const std::size_t mapped = bytes + kLargePage;
+    void *raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    char *base = static_cast<char *>(raw);
+    char *aligned = reinterpret_cast<char *>(roundUp(reinterpret_cast<std::uintptr_t>(base), kLargePage));
+    if (aligned > base)
+        munmap(base, static_cast<std::size_t>(aligned - base));
+    const std::size_t tail = mapped - static_cast<std::size_t>(aligned - base) - bytes;
+    if (tail > 0)
+        munmap(aligned + bytes, tail);
+#ifdef MADV_HUGEPAGE
+    madvise(aligned, bytes, MADV_HUGEPAGE);
+#endif
+    return aligned;
+}
+} // namespace
+
+LargePageBlocks::~LargePageBlocks()
+{
+    for (const Block &b : m_blocks)
+        unmap(b);
+}
+
+void LargePageBlocks::unmap(const Block &block)
+{
+    munmap(block.begin, block.bytes);
+}
+
+void *LargePageBlocks::take(std::size_t bytes)
+{
+    const std::size_t room = roundUp(std::max<std::size_t>(bytes, 1), kAlign);
+    if (room < bytes)
+        throw std::bad_alloc();
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (static_cast<std::size_t>(m_end - m_next) >= room) {
+        char *result = m_next;
+        m_next += room;
+        ++m_blocks.back().live;
+        return result;
+    }
+    const std::size_t blockBytes = roundUp(std::max(room, kBlockBytes), kLargePage);
+    if (blockBytes < room)
+        throw std::bad_alloc();
+    m_blocks.reserve(m_blocks.size() + 1);
+    char *begin = mapAligned(blockBytes);
+    // The block room was cut from so far is done with: it goes now if no
+    // array lives in it.
+    if (!m_blocks.empty() && m_blocks.back().live == 0) {
+        unmap(m_blocks.back());
+        m_blocks.pop_back();
+    }
+    m_blocks.push_back({begin, blockBytes, 1});
+    m_next = begin + room;
+    m_end = begin + blockBytes;
+    return begin;
+}
+
+void LargePageBlocks::give(void *room)
+{
+    if (!room)
+        return;
+    char *at = static_cast<char *>(room);
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto block = std::find_if(m_blocks.begin(), m_blocks.end(), [at](const Block &b) {
+        return at >= b.begin && at < b.begin + b.bytes;
+    });
+    if (block == m_blocks.end())
+        return;
+    --block->live;
+    // The last block stays for the room still to be cut from it.
+    if (block->live == 0 && block + 1 != m_blocks.end()) {
+        unmap(*block);
+        m_blocks.erase(block);
+    }
+}
+
+std::size_t LargePageBlocks::blockCount() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_blocks.size();
+}
+
+std::size_t LargePageBlocks::mappedBytes() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::size_t total = 0;
+    for (const Block &b : m_blocks)
+        total += b.bytes;
+    return total;
+}

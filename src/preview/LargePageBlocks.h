@@ -1,0 +1,104 @@
+#pragma once
+// Memory for large arrays that are written once and then mostly read (a
+// print file's layers): taken from blocks aligned to 2 MB that the system may
+// back with 2 MB pages. On a virtual machine the first write to each fresh
+// 4 KB page costs far more than the write itself; a large page costs one
+// fault for 512 of them.
+//
+// A block is given back to the system as soon as no array lives in it any
+// more and no array will be taken from it; the last one when the blocks
+// object goes (the arrays hold it, see LargePageAllocator).
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+class LargePageBlocks
+{
+public:
+    LargePageBlocks() = default;
+    ~LargePageBlocks();
+    LargePageBlocks(const LargePageBlocks &) = delete;
+    LargePageBlocks &operator=(const LargePageBlocks &) = delete;
+
+    // Room for `bytes`, 64-byte aligned; any thread. Throws std::bad_alloc
+    // when the system gives no memory.
+    void *take(std::size_t bytes);
+    // Gives back room from take(); any thread.
+    void give(void *room);
+
+    // Blocks held from the system, and their bytes (for tests).
+    std::size_t blockCount() const;
+    std::size_t mappedBytes() const;
+
+private:
+    struct Block
+    {
+        char *begin;
+        std::size_t bytes;
+        std::size_t live; // rooms taken and not given back
+    };
+    static void unmap(const Block &block);
+
+    mutable std::mutex m_lock;
+    std::vector<Block> m_blocks; // the last one is the one room is cut from
+    char *m_next = nullptr;      // its free room
+    char *m_end = nullptr;
+};
+
+// An allocator for std::vector over LargePageBlocks. Without blocks it is the
+// plain heap, so arrays of this type that are built element by element behave
+// as ordinary vectors. The blocks travel with moved and swapped arrays; a copy
+// of an array takes the plain heap.
+template <typename T>
+class LargePageAllocator
+{
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+
+    LargePageAllocator() noexcept = default;
+    explicit LargePageAllocator(std::shared_ptr<LargePageBlocks> blocks) noexcept : m_blocks(std::move(blocks)) {}
+    template <typename U>
+    LargePageAllocator(const LargePageAllocator<U> &other) noexcept : m_blocks(other.blocks())
+    {
+    }
+
+    T *allocate(std::size_t n)
+    {
+        if (!m_blocks)
+            return std::allocator<T>().allocate(n);
+        if (n > static_cast<std::size_t>(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        static_assert(alignof(T) <= 64, "blocks align rooms to 64 bytes");
+        return static_cast<T *>(m_blocks->take(n * sizeof(T)));
+    }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        if (!m_blocks)
+            std::allocator<T>().deallocate(p, n);
+        else
+            m_blocks->give(p);
+    }
+    LargePageAllocator select_on_container_copy_construction() const { return LargePageAllocator(); }
+
+    const std::shared_ptr<LargePageBlocks> &blocks() const noexcept { return m_blocks; }
+
+    template <typename U>
+    bool operator==(const LargePageAllocator<U> &other) const noexcept
+    {
+        return m_blocks == other.blocks();
+    }
+    template <typename U>
+    bool operator!=(const LargePageAllocator<U> &other) const noexcept
+    {
+        return !(*this == other);
+    }
+
+private:
+    std::shared_ptr<LargePageBlocks> m_blocks;
+};

@@ -1,0 +1,118 @@
+// Rooms cut from large-page blocks: aligned, apart, kept while used, and each
+// block given back once nothing lives in it and nothing more is cut from it.
+#include "preview/LargePageBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+constexpr std::size_t kMB = std::size_t(1) << 20;
+
+struct Room
+{
+    char *begin;
+    std::size_t bytes;
+};
+} // namespace
+
+TEST(LargePageBlocks, RoomsAreAlignedApartAndKeepWhatIsWritten)
+{
+    LargePageBlocks blocks;
+    // Small and odd sizes, rooms that fill a block, and one larger than a
+    // block (a block of its own).
+    const std::size_t sizes[] = {1, 63, 64, 65, 1000, 5 * kMB, 12 * kMB, 20 * kMB, 3, 40 * kMB, 7};
+    std::vector<Room> rooms;
+    for (std::size_t bytes : sizes) {
+        char *room = static_cast<char *>(blocks.take(bytes));
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(room) % 64, 0u) << bytes;
+        std::memset(room, static_cast<int>(rooms.size() + 1), bytes);
+        rooms.push_back({room, bytes});
+    }
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        EXPECT_EQ(rooms[i].begin[0], static_cast<char>(i + 1));
+        EXPECT_EQ(rooms[i].begin[rooms[i].bytes - 1], static_cast<char>(i + 1));
+    }
+    std::vector<Room> sorted = rooms;
+    std::sort(sorted.begin(), sorted.end(), [](const Room &a, const Room &b) { return a.begin < b.begin; });
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_LE(sorted[i - 1].begin + sorted[i - 1].bytes, sorted[i].begin);
+    for (const Room &r : rooms)
+        blocks.give(r.begin);
+    EXPECT_EQ(blocks.blockCount(), 1u); // the one room is still cut from
+}
+
+TEST(LargePageBlocks, ABlockGoesWhenNothingLivesInItAndNothingIsCutFromIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool giveBeforeNextBlock;
+    };
+    const Case cases[] = {{"given back while the next block is in use", false},
+                          {"given back before the next block is needed", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LargePageBlocks blocks;
+        std::vector<void *> first;
+        for (int i = 0; i < 4; ++i) // 32 MB: a whole block
+            first.push_back(blocks.take(8 * kMB));
+        EXPECT_EQ(blocks.blockCount(), 1u);
+        if (c.giveBeforeNextBlock) {
+            for (void *room : first)
+                blocks.give(room);
+            EXPECT_EQ(blocks.blockCount(), 1u); // still the one cut from
+        }
+        void *next = blocks.take(8 * kMB);
+        if (!c.giveBeforeNextBlock) {
+            EXPECT_EQ(blocks.blockCount(), 2u);
+            for (std::size_t i = 0; i < first.size(); ++i) {
+                blocks.give(first[i]);
+                EXPECT_EQ(blocks.blockCount(), i + 1 < first.size() ? 2u : 1u);
+            }
+        }
+        EXPECT_EQ(blocks.blockCount(), 1u);
+        EXPECT_LE(blocks.mappedBytes(), 32 * kMB);
+        blocks.give(next);
+    }
+}
+
+TEST(LargePageAllocator, ArraysInBlocksBehaveAsVectorsAndHoldTheirBlocks)
+{
+    using Array = std::vector<double, LargePageAllocator<double>>;
+    std::weak_ptr<LargePageBlocks> watched;
+    Array kept;
+    {
+        auto blocks = std::make_shared<LargePageBlocks>();
+        watched = blocks;
+        Array a{LargePageAllocator<double>(blocks)};
+        Array b{LargePageAllocator<double>(blocks)};
+        for (int i = 0; i < 100000; ++i) // grows through several rooms
+            a.push_back(i * 0.5);
+        b.assign(a.begin(), a.begin() + 10);
+
+        const Array copy = a; // a copy takes the plain heap
+        EXPECT_FALSE(copy.get_allocator().blocks());
+        EXPECT_EQ(copy, a);
+
+        Array().swap(b); // given back, and the blocks go with the swap
+        EXPECT_EQ(b.capacity(), 0u);
+        EXPECT_FALSE(b.get_allocator().blocks());
+        kept = std::move(a);
+    }
+    // The array moved out holds the blocks on its own.
+    ASSERT_FALSE(watched.expired());
+    ASSERT_EQ(kept.size(), 100000u);
+    EXPECT_EQ(kept[99999], 99999 * 0.5);
+    kept = Array();
+    EXPECT_TRUE(watched.expired());
+
+    Array plain; // no blocks: the heap, element by element
+    plain.push_back(1.5);
+    EXPECT_EQ(plain.back(), 1.5);
+}
