@@ -97,7 +97,9 @@ ModelManager::~ModelManager()
     delete slicer;
     slicer = nullptr;
     // No GL context is left at exit: buffer objects still held die with the
-    // driver, only the bookkeeping objects are freed here.
+    // driver, only the bookkeeping objects are freed here. Models only the
+    // history still holds (a load undone, say) hand theirs over first.
+    undoRedo.resetAll(releaseList);
     for (std::vector<GLVBO *> &entry : releaseList)
         deleteBuffers(entry, false);
     releaseList.clear();

@@ -6,6 +6,7 @@
 #include "../dialogs/ModalAnswer.h"
 #include "../model/SupportFixtures.h"
 #include "AppFixtures.h"
+#include "ServerPointerFilter.h"
 #include "app/ModelSupportWidget.h"
 #include "scene/ManualPillar.h"
 
@@ -51,6 +52,7 @@ protected:
         }
         window->onModelListInfoUpdate(true);
         view = window->workspace();
+        view->installEventFilter(new ServerPointerFilter(view));
         window->resize(1100, 800);
         frames(3);
     }
@@ -322,4 +324,13 @@ TEST_F(SupportWorkflow, RefusedHandPillarShowsNothingAndAddsNothing)
             EXPECT_EQ(told, manualpillar::AddRefusalText(manualpillar::AddResult::NotBuildable));
         }
     }
+}
+
+// A drawn model whose load is undone lives on only in the history; at exit
+// its buffers' bookkeeping goes with it (the leak checker watches the exit).
+TEST_F(SupportWorkflow, AnUndoneLoadLeavesNothingBehindAtExit)
+{
+    ASSERT_EQ(s->undoRedo.records().size(), 1u);
+    undo();
+    EXPECT_TRUE(s->models.empty());
 }

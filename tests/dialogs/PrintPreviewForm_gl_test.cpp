@@ -303,10 +303,15 @@ TEST_F(PreviewDialog, PlanViewShowsTheSquareWhereTheScaleSaysAndTopPresetShowsTh
     // The 2-D button.
     QSignalSpy modes(view, &GLLayerWidget::triggerViewMode);
     const QPoint button = view->buttonCentre(GLLayerWidget::Button2D);
-    ASSERT_TRUE(makeActive(form.get()));
-    QTest::mouseMove(view, button);
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, button);
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, button);
+    // The button answers only in the active window, and another gl test's
+    // window on the same X server can take the activation between ours and
+    // the click: then the click is made again.
+    for (int attempt = 0; attempt < 5 && modes.count() == 0; ++attempt) {
+        ASSERT_TRUE(makeActive(form.get()));
+        QTest::mouseMove(view, button);
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, button);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, button);
+    }
     ASSERT_EQ(modes.count(), 1);
     EXPECT_TRUE(view->draw2D);
     EXPECT_TRUE(form->windowTitle().contains(" (2D) - "));
