@@ -6,10 +6,10 @@
 // run to gigabytes, so large pages make the build several times faster.
 // Each layer gets one region; the regions live until the store is deleted.
 #include "preview/GcodePath.h"
+#include "preview/LargePageBlocks.h"
 #include "standard/Vector3D.h"
 
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
 class RenderStore
@@ -25,8 +25,7 @@ public:
         Vector3D<float> *retractVertices = nullptr;
     };
 
-    explicit RenderStore(std::size_t layerCount);
-    ~RenderStore();
+    explicit RenderStore(std::size_t layerCount) : layers(layerCount) {}
     RenderStore(const RenderStore &) = delete;
     RenderStore &operator=(const RenderStore &) = delete;
 
@@ -37,13 +36,5 @@ public:
     std::vector<LayerArrays> layers;
 
 private:
-    struct Block
-    {
-        char *begin;
-        std::size_t bytes;
-    };
-    std::mutex lock;
-    std::vector<Block> blocks;
-    char *next = nullptr; // free room of the last block
-    char *end = nullptr;
+    LargePageBlocks blocks;
 };

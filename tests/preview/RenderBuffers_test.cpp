@@ -366,7 +366,7 @@ TEST(RenderStore, RegionsAreAlignedApartAndOutsizedOnesGetTheirOwnBlock)
 {
     RenderStore store(0);
     std::vector<std::pair<V *, std::size_t>> regions;
-    // Small, odd and one larger than a block (64 MB = 5.6 million vertices).
+    // Small, odd and one larger than any block (6 million vertices, 72 MB).
     for (std::size_t count : {std::size_t(1), std::size_t(3), std::size_t(1000), std::size_t(6000000),
                               std::size_t(5)}) {
         V *region = store.allocate(count);
