@@ -679,11 +679,18 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
         BinaryState warm(scratch);
         thread_local std::vector<std::uint8_t> buffer;
         BodySource in(file, fileSize, static_cast<std::uint64_t>(before), buffer);
+        // The layers read here are thrown away: the thread's arrays and
+        // blocks for them are used again from one piece to the next.
+        thread_local PrintFileCursor::Workspace workspace;
+        warm.cursor.lend(std::move(workspace));
         // Two layers: the default height is the step from one layer's print
         // height to the next.
-        for (int layer = 0; layer < 2; ++layer)
-            if (readRecords(in, warm, stop, bodySize, true) != RecordsEnd::Reached)
-                return;
+        bool whole = true;
+        for (int layer = 0; layer < 2 && whole; ++layer)
+            whole = readRecords(in, warm, stop, bodySize, true) == RecordsEnd::Reached;
+        workspace = warm.cursor.takeBack();
+        if (!whole)
+            return;
         piece.begin = in.offset();
         piece.start = warm.where();
         found[static_cast<std::size_t>(i) + 1] = true;
@@ -707,6 +714,9 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
         piece.how = readRecords(in, *piece.state, stop, until);
         piece.reached = in.offset();
     };
+    // The pieces' time steps lie side by side in large pages until they are
+    // added up.
+    const auto timeBlocks = std::make_shared<LargePageBlocks>();
     forEachPiece(static_cast<int>(kept.size()), threads, [&](int i) {
         BinaryPiece &piece = kept[static_cast<std::size_t>(i)];
         piece.local = std::make_unique<GcodeParser>();
@@ -717,7 +727,7 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
             setFigures(*piece.local, piece.start.figures);
             piece.state = std::make_unique<BinaryState>(*piece.local, piece.start);
             piece.state->times = &piece.times;
-            piece.times.reserve(static_cast<std::size_t>(piece.end - piece.begin) / 8); // a move per record
+            piece.times.keepIn(timeBlocks);
         }
         // Each thread reads its pieces into one block and builds their
         // layers in one pair of arrays, handed over in one set of large-page

@@ -929,7 +929,13 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
         setFigures(scratch, initial);
         TextReadState warm(scratch);
         thread_local std::vector<char> block;
-        if (readLines(file, before, cut, false, stop, scratch, warm, block) != LinesEnd::Done)
+        // The layer read here is thrown away: the thread's arrays and blocks
+        // for it are used again from one such layer to the next.
+        thread_local PrintFileCursor::Workspace workspace;
+        warm.cursor.lend(std::move(workspace));
+        const LinesEnd how = readLines(file, before, cut, false, stop, scratch, warm, block);
+        workspace = warm.cursor.takeBack();
+        if (how != LinesEnd::Done)
             return;
         piece.begin = cut;
         piece.start = warm.where(scratch);
@@ -948,6 +954,9 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
     if (split.pieces)
         *split.pieces = {static_cast<int>(kept.size()), 0};
 
+    // The pieces' time steps lie side by side in large pages until they are
+    // added up.
+    const auto timeBlocks = std::make_shared<LargePageBlocks>();
     forEachPiece(static_cast<int>(kept.size()), threads, [&](int i) {
         TextPiece &piece = kept[static_cast<std::size_t>(i)];
         piece.local = std::make_unique<GcodeParser>();
@@ -958,7 +967,7 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
             setFigures(*piece.local, piece.start.figures);
             piece.state = std::make_unique<TextReadState>(*piece.local, piece.start);
             piece.state->times = &piece.times;
-            piece.times.reserve(static_cast<std::size_t>(piece.end - piece.begin) / 16); // a move per line
+            piece.times.keepIn(timeBlocks);
         }
         // Each thread reads its pieces into one block and builds their
         // layers in one pair of arrays, handed over in one set of large-page

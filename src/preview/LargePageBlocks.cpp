@@ -7,9 +7,13 @@
 
 namespace {
 constexpr std::size_t kLargePage = std::size_t(2) << 20;
-// Only the pages written to cost memory, so a block may be large: few calls
-// to the system, little room left over where a block ends.
-constexpr std::size_t kBlockBytes = std::size_t(32) << 20;
+constexpr std::size_t kPage = 4096;
+// Blocks grow with what was taken so far, from one large page to many (few
+// calls to the system; only the pages written to cost memory). Even a small
+// file's first block is a large page: its one fault costs less than the
+// faults of the 4 KB pages it would otherwise take.
+constexpr std::size_t kFirstBlockBytes = kLargePage;
+constexpr std::size_t kLargestBlockBytes = std::size_t(32) << 20;
 constexpr std::size_t kAlign = 64;
 
 std::size_t roundUp(std::size_t n, std::size_t to)
@@ -17,15 +21,20 @@ std::size_t roundUp(std::size_t n, std::size_t to)
     return (n + to - 1) / to * to;
 }
 
+char *mapPlain(std::size_t bytes)
+{
+    void *raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<char *>(raw);
+}
+
 // `bytes` (a multiple of kLargePage) starting on a large-page boundary: one
 // page more is mapped and the unaligned ends are given back.
 char *mapAligned(std::size_t bytes)
 {
     const std::size_t mapped = bytes + kLargePage;
-    void *raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    char *base = static_cast<char *>(raw);
+    char *base = mapPlain(mapped);
     char *aligned = reinterpret_cast<char *>(roundUp(reinterpret_cast<std::uintptr_t>(base), kLargePage));
     if (aligned > base)
         munmap(base, static_cast<std::size_t>(aligned - base));
@@ -62,11 +71,14 @@ void *LargePageBlocks::take(std::size_t bytes)
         ++m_blocks.back().live;
         return result;
     }
-    const std::size_t blockBytes = roundUp(std::max(room, kBlockBytes), kLargePage);
+    const std::size_t wanted = std::max(room, std::clamp(m_mappedEver, kFirstBlockBytes, kLargestBlockBytes));
+    const bool large = wanted >= kLargePage;
+    const std::size_t blockBytes = roundUp(wanted, large ? kLargePage : kPage);
     if (blockBytes < room)
         throw std::bad_alloc();
     m_blocks.reserve(m_blocks.size() + 1);
-    char *begin = mapAligned(blockBytes);
+    char *begin = large ? mapAligned(blockBytes) : mapPlain(blockBytes);
+    m_mappedEver += blockBytes;
     // The block room was cut from so far is done with: it goes now if no
     // array lives in it.
     if (!m_blocks.empty() && m_blocks.back().live == 0) {
@@ -90,11 +102,16 @@ void LargePageBlocks::give(void *room)
     });
     if (block == m_blocks.end())
         return;
-    --block->live;
-    // The last block stays for the room still to be cut from it.
-    if (block->live == 0 && block + 1 != m_blocks.end()) {
+    if (--block->live > 0)
+        return;
+    if (block + 1 != m_blocks.end()) {
         unmap(*block);
         m_blocks.erase(block);
+    } else {
+        // The block room is cut from: cut again from its start, over pages
+        // already written (arrays that come and go, such as the layers read
+        // ahead of a piece, cost no fresh memory).
+        m_next = block->begin;
     }
 }
 

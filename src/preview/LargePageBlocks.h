@@ -7,7 +7,8 @@
 //
 // A block is given back to the system as soon as no array lives in it any
 // more and no array will be taken from it; the last one when the blocks
-// object goes (the arrays hold it, see LargePageAllocator).
+// object goes (the arrays hold it, see LargePageAllocator). Blocks grow from
+// 2 MB to 32 MB with what is taken.
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,7 @@ private:
     std::vector<Block> m_blocks; // the last one is the one room is cut from
     char *m_next = nullptr;      // its free room
     char *m_end = nullptr;
+    std::size_t m_mappedEver = 0; // sets the size of the next block
 };
 
 // An allocator for std::vector over LargePageBlocks. Without blocks it is the

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 PrintFileFigures figuresOf(const GcodeParser &p)
@@ -76,6 +77,46 @@ bool sameFigures(const PrintFileFigures &a, const PrintFileFigures &b)
     for (int i = 0; i < GcodeParser::kExtruderOffsetCount && same; ++i)
         same = sameBits(a.extruderOffsets[i], b.extruderOffsets[i]);
     return same;
+}
+
+TimeSteps &TimeSteps::operator=(TimeSteps &&other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_blocks = std::move(other.m_blocks);
+        m_chunks = std::move(other.m_chunks);
+        m_exact = std::move(other.m_exact);
+        m_at = std::exchange(other.m_at, nullptr);
+        m_free = std::exchange(other.m_free, 0);
+        other.m_chunks.clear();
+        other.m_exact.clear();
+    }
+    return *this;
+}
+
+void TimeSteps::nextChunk()
+{
+    // Chunks grow with the steps kept so far: a small piece takes little.
+    constexpr std::size_t kFirst = 1024;
+    constexpr std::size_t kLargest = 65536;
+    const std::size_t steps = m_chunks.empty() ? kFirst : std::min(m_chunks.back().steps * 2, kLargest);
+    if (!m_blocks)
+        m_blocks = std::make_shared<LargePageBlocks>();
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_at = static_cast<float *>(m_blocks->take(steps * sizeof(float)));
+    m_chunks.push_back({m_at, steps});
+    m_free = steps;
+}
+
+void TimeSteps::clear()
+{
+    for (const Chunk &chunk : m_chunks)
+        m_blocks->give(chunk.begin);
+    std::vector<Chunk>().swap(m_chunks);
+    std::vector<double>().swap(m_exact);
+    m_blocks.reset();
+    m_at = nullptr;
+    m_free = 0;
 }
 
 int printFilePieceCount(qint64 bytes, int threads, qint64 pieceBytes)

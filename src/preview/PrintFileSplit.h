@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class GcodeParser;
@@ -58,46 +59,62 @@ bool sameBits(const Vector3D<float> &a, const Vector3D<float> &b);
 
 // The time steps of a piece after the first, kept to be added up in file
 // order once the time before the piece is known: rounding makes the order
-// matter. Steps that a float holds exactly (nearly all) take 4 bytes.
+// matter. Steps that a float holds exactly (nearly all) take 4 bytes. They
+// are kept in chunks cut from large-page blocks that all pieces of a load
+// share, so that the fresh memory they take is dense.
 class TimeSteps
 {
 public:
+    TimeSteps() = default;
+    ~TimeSteps() { clear(); }
+    TimeSteps(TimeSteps &&other) noexcept { *this = std::move(other); }
+    TimeSteps &operator=(TimeSteps &&other) noexcept;
+    TimeSteps(const TimeSteps &) = delete;
+    TimeSteps &operator=(const TimeSteps &) = delete;
+
+    // Where the chunks come from (else blocks of its own). Before the first
+    // step.
+    void keepIn(std::shared_ptr<LargePageBlocks> blocks) { m_blocks = std::move(blocks); }
+
     void add(double step)
     {
+        if (m_free == 0)
+            nextChunk();
         const float narrow = static_cast<float>(step);
         if (static_cast<double>(narrow) == step) {
-            m_steps.push_back(narrow);
+            *m_at++ = narrow;
         } else {
-            m_steps.push_back(std::numeric_limits<float>::quiet_NaN());
+            *m_at++ = std::numeric_limits<float>::quiet_NaN();
             m_exact.push_back(step);
         }
-    }
-    // Room for about this many steps, in large pages of its own: the array
-    // does not move as it grows (room never written costs no memory), and it
-    // is all given back by clear().
-    void reserve(std::size_t steps)
-    {
-        if (!m_steps.get_allocator().blocks())
-            m_steps = Steps(LargePageAllocator<float>(std::make_shared<LargePageBlocks>()));
-        m_steps.reserve(steps);
+        --m_free;
     }
     // total += each step, in order.
     template <typename T>
     void addTo(T &total) const
     {
         std::size_t exact = 0;
-        for (float step : m_steps)
-            total += std::isnan(step) ? static_cast<T>(m_exact[exact++]) : static_cast<T>(step);
+        for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+            const float *end = c + 1 < m_chunks.size() ? m_chunks[c].begin + m_chunks[c].steps : m_at;
+            for (const float *step = m_chunks[c].begin; step != end; ++step)
+                total += std::isnan(*step) ? static_cast<T>(m_exact[exact++]) : static_cast<T>(*step);
+        }
     }
-    void clear()
-    {
-        Steps().swap(m_steps);
-        std::vector<double>().swap(m_exact);
-    }
+    // Gives all the room back.
+    void clear();
 
 private:
-    using Steps = std::vector<float, LargePageAllocator<float>>;
-    Steps m_steps; // NaN: the next of m_exact
+    void nextChunk();
+
+    struct Chunk
+    {
+        float *begin;
+        std::size_t steps;
+    };
+    std::shared_ptr<LargePageBlocks> m_blocks;
+    std::vector<Chunk> m_chunks;   // NaN: the next of m_exact
+    float *m_at = nullptr;         // the next step's place in the last chunk
+    std::size_t m_free = 0;        // places left there
     std::vector<double> m_exact;
 };
 

@@ -49,37 +49,38 @@ TEST(LargePageBlocks, RoomsAreAlignedApartAndKeepWhatIsWritten)
 
 TEST(LargePageBlocks, ABlockGoesWhenNothingLivesInItAndNothingIsCutFromIt)
 {
-    struct Case
-    {
-        const char *name;
-        bool giveBeforeNextBlock;
-    };
-    const Case cases[] = {{"given back while the next block is in use", false},
-                          {"given back before the next block is needed", true}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        LargePageBlocks blocks;
-        std::vector<void *> first;
-        for (int i = 0; i < 4; ++i) // 32 MB: a whole block
-            first.push_back(blocks.take(8 * kMB));
-        EXPECT_EQ(blocks.blockCount(), 1u);
-        if (c.giveBeforeNextBlock) {
-            for (void *room : first)
-                blocks.give(room);
-            EXPECT_EQ(blocks.blockCount(), 1u); // still the one cut from
-        }
-        void *next = blocks.take(8 * kMB);
-        if (!c.giveBeforeNextBlock) {
-            EXPECT_EQ(blocks.blockCount(), 2u);
-            for (std::size_t i = 0; i < first.size(); ++i) {
-                blocks.give(first[i]);
-                EXPECT_EQ(blocks.blockCount(), i + 1 < first.size() ? 2u : 1u);
-            }
-        }
-        EXPECT_EQ(blocks.blockCount(), 1u);
-        EXPECT_LE(blocks.mappedBytes(), 32 * kMB);
-        blocks.give(next);
+    LargePageBlocks blocks;
+    std::vector<void *> first{blocks.take(kMB)};
+    while (blocks.blockCount() == 1)
+        first.push_back(blocks.take(kMB));
+    void *second = first.back(); // the first room of the next block
+    first.pop_back();
+    const std::size_t mapped = blocks.mappedBytes();
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        blocks.give(first[i]);
+        EXPECT_EQ(blocks.blockCount(), i + 1 < first.size() ? 2u : 1u);
     }
+    EXPECT_LT(blocks.mappedBytes(), mapped);
+    blocks.give(second);
+    EXPECT_EQ(blocks.blockCount(), 1u); // the block room is cut from stays
+}
+
+TEST(LargePageBlocks, TheBlockInUseIsCutAgainFromItsStartOnceEmpty)
+{
+    LargePageBlocks blocks;
+    void *a = blocks.take(100000);
+    void *b = blocks.take(1000);
+    static_cast<char *>(a)[0] = 1;
+    blocks.give(b);
+    void *c = blocks.take(1000);
+    // Not cut again while a lives there.
+    EXPECT_GT(reinterpret_cast<std::uintptr_t>(c), reinterpret_cast<std::uintptr_t>(b));
+    blocks.give(a);
+    blocks.give(c);
+    // Nothing lives in the block: room comes from its start again, over
+    // pages already written, and no block is added.
+    EXPECT_EQ(blocks.take(5000), a);
+    EXPECT_EQ(blocks.blockCount(), 1u);
 }
 
 TEST(LargePageAllocator, ArraysInBlocksBehaveAsVectorsAndHoldTheirBlocks)
