@@ -3,11 +3,6 @@
 
 using ClipperLib::IntPoint;
 
-long long PtSquare(const IntPoint &p)
-{
-    return p.X * p.X + p.Y * p.Y;
-}
-
 long long PtLength(const IntPoint &p)
 {
     return static_cast<long long>(std::sqrt(static_cast<double>(PtSquare(p))));
@@ -45,21 +40,6 @@ IntPoint PtNormal(const IntPoint &p, long long len)
 IntPoint PtCrossZ(const IntPoint &p)
 {
     return IntPoint(-p.Y, p.X);
-}
-
-IntPoint PtDiffVector(const IntPoint &a, const IntPoint &b)
-{
-    return IntPoint(a.X - b.X, a.Y - b.Y);
-}
-
-IntPoint PtAddVector(const IntPoint &a, const IntPoint &b)
-{
-    return IntPoint(a.X + b.X, a.Y + b.Y);
-}
-
-long long PtDotVector(const IntPoint &a, const IntPoint &b)
-{
-    return a.X * b.X + a.Y * b.Y;
 }
 
 namespace {

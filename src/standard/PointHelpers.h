@@ -3,7 +3,23 @@
 #include "Vector3D.h"
 #include <polyclipping/clipper.hpp>
 
-long long PtSquare(const ClipperLib::IntPoint &p);
+// The small ones are inline: simplification and path ordering call them per point.
+inline long long PtSquare(const ClipperLib::IntPoint &p)
+{
+    return p.X * p.X + p.Y * p.Y;
+}
+inline ClipperLib::IntPoint PtDiffVector(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b)
+{
+    return ClipperLib::IntPoint(a.X - b.X, a.Y - b.Y);
+}
+inline ClipperLib::IntPoint PtAddVector(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b)
+{
+    return ClipperLib::IntPoint(a.X + b.X, a.Y + b.Y);
+}
+inline long long PtDotVector(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b)
+{
+    return a.X * b.X + a.Y * b.Y;
+}
 long long PtLength(const ClipperLib::IntPoint &p);
 double PtLengthToMM(const ClipperLib::IntPoint &p);
 bool WithInCube2D(const ClipperLib::IntPoint &p, long long r);
@@ -11,9 +27,6 @@ ClipperLib::IntPoint PtMultiple(const ClipperLib::IntPoint &p, long long k);
 ClipperLib::IntPoint PtDivide(const ClipperLib::IntPoint &p, long long k);
 ClipperLib::IntPoint PtNormal(const ClipperLib::IntPoint &p, long long len);
 ClipperLib::IntPoint PtCrossZ(const ClipperLib::IntPoint &p);
-ClipperLib::IntPoint PtDiffVector(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b);
-ClipperLib::IntPoint PtAddVector(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b);
-long long PtDotVector(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b);
 // Counter-clockwise about centre by angle degrees, rounded half up.
 ClipperLib::IntPoint PtRotate(const ClipperLib::IntPoint &p, double angle, const ClipperLib::IntPoint &centre);
 

@@ -21,21 +21,6 @@ bool checkTriangle(const IntPoint &a, const IntPoint &b, const IntPoint &c)
     return PtDotVector(u, v) == -(PtLength(u) * PtLength(v));
 }
 
-long long point2SegmentDistance2(const IntPoint &p, const IntPoint &a, const IntPoint &b)
-{
-    const IntPoint ab = PtDiffVector(b, a);
-    const long long d = PtDotVector(PtDiffVector(p, a), ab);
-    if (d <= 0)
-        return PtSquare(PtDiffVector(p, a));
-    const long long e = PtDotVector(ab, ab);
-    if (d >= e)
-        return PtSquare(PtDiffVector(p, b));
-    const float t = static_cast<float>(d) / static_cast<float>(e);
-    const IntPoint foot(a.X + static_cast<ClipperLib::cInt>(static_cast<float>(ab.X) * t),
-                        a.Y + static_cast<ClipperLib::cInt>(static_cast<float>(ab.Y) * t));
-    return PtSquare(PtDiffVector(foot, p));
-}
-
 bool InsidePolygon(IntPoint point, const Path &path)
 {
     if (path.empty())

@@ -2,13 +2,28 @@
 // Spike test, point-to-segment distance, point-in-polygon tests, nearest and
 // left-most vertices, points beside an outline and walks along it.
 // An edge of a closed path is named by its end vertex (edge 0 is the closing edge).
+#include "PointHelpers.h"
 #include <polyclipping/clipper.hpp>
 
 // True for a spike (the path turns straight back at b) or a zero-length edge.
 bool checkTriangle(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b, const ClipperLib::IntPoint &c);
-// Squared distance from p to the segment a-b.
-long long point2SegmentDistance2(const ClipperLib::IntPoint &p, const ClipperLib::IntPoint &a,
-                                 const ClipperLib::IntPoint &b);
+// Squared distance from p to the segment a-b (the foot rounded in float). Inline: simplification
+// calls it for every point it weighs.
+inline long long point2SegmentDistance2(const ClipperLib::IntPoint &p, const ClipperLib::IntPoint &a,
+                                        const ClipperLib::IntPoint &b)
+{
+    const ClipperLib::IntPoint ab = PtDiffVector(b, a);
+    const long long d = PtDotVector(PtDiffVector(p, a), ab);
+    if (d <= 0)
+        return PtSquare(PtDiffVector(p, a));
+    const long long e = PtDotVector(ab, ab);
+    if (d >= e)
+        return PtSquare(PtDiffVector(p, b));
+    const float t = static_cast<float>(d) / static_cast<float>(e);
+    const ClipperLib::IntPoint foot(a.X + static_cast<ClipperLib::cInt>(static_cast<float>(ab.X) * t),
+                                    a.Y + static_cast<ClipperLib::cInt>(static_cast<float>(ab.Y) * t));
+    return PtSquare(PtDiffVector(foot, p));
+}
 
 // Crossing test (points on left and bottom edges count as inside for a counter-clockwise path).
 bool InsidePolygon(ClipperLib::IntPoint point, const ClipperLib::Path &path);
