@@ -2,6 +2,7 @@
 
 #include "slice/LayerOutput.h"
 #include "standard/SliceRunFlag.h"
+#include "standard/SmallBlockScope.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -15,8 +16,14 @@ LayerFormatQueue::LayerFormatQueue(int workers, std::size_t window, const Gcode 
     if (workers <= 0)
         return;
     for (int i = 0; i < workers; ++i)
-        threads.emplace_back([this] { work(); });
-    writer = std::thread([this] { writeInOrder(); });
+        threads.emplace_back([this] {
+            const SmallBlockScope blocks;
+            work();
+        });
+    writer = std::thread([this] {
+        const SmallBlockScope blocks;
+        writeInOrder();
+    });
 }
 
 LayerFormatQueue::~LayerFormatQueue()

@@ -3,6 +3,8 @@
 // across the OpenMP threads of the calling thread (omp_set_num_threads sets
 // their number). Results must depend only on the index, never on the order
 // the pieces finish in, so the output is the same at any thread count.
+#include "standard/SmallBlockScope.h"
+
 #include <omp.h>
 
 #include <atomic>
@@ -36,22 +38,27 @@ bool forEachLayerInParallel(int64_t count, const std::atomic<bool> &keepRunning,
             tick();
     };
 
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int64_t i = 0; i < count; ++i) {
-        if (!keepRunning || i > firstFailed.load())
-            continue;
-        try {
-            body(i);
-            finished.fetch_add(1);
-        } catch (...) {
-            std::lock_guard<std::mutex> guard(failureLock);
-            if (i < firstFailed.load()) {
-                firstFailed = i;
-                failure = std::current_exception();
+    // Each thread keeps the small blocks it frees for its own next pieces.
+#pragma omp parallel
+    {
+        const SmallBlockScope blocks;
+#pragma omp for schedule(dynamic, 1)
+        for (int64_t i = 0; i < count; ++i) {
+            if (!keepRunning || i > firstFailed.load())
+                continue;
+            try {
+                body(i);
+                finished.fetch_add(1);
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(failureLock);
+                if (i < firstFailed.load()) {
+                    firstFailed = i;
+                    failure = std::current_exception();
+                }
             }
+            if (omp_get_thread_num() == 0)
+                catchUpTicks();
         }
-        if (omp_get_thread_num() == 0)
-            catchUpTicks();
     }
     catchUpTicks();
     if (failure)

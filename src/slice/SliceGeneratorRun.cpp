@@ -3,6 +3,7 @@
 #include "settings/Config.h"
 #include "slice/ModelSliceThread.h"
 #include "slice/ModelSlicer.h"
+#include "standard/SmallBlockScope.h"
 
 #include <QDebug>
 #include <cmath>
@@ -29,7 +30,12 @@ bool SliceGeneratorNew::RunSlicer(std::vector<ModelRender *> &models, std::strin
     slicer->stageObserver = stageObserver;
     slicer->writerFactory = writerFactory;
 
-    const bool ok = slicer->Slice(models, path, thread);
+    bool ok = false;
+    {
+        // Small blocks freed on this thread during the run serve its next ones.
+        const SmallBlockScope blocks;
+        ok = slicer->Slice(models, path, thread);
+    }
     const double seconds = ok ? slicer->printSeconds : 0.0;
     printSeconds = seconds > 0.0 && seconds < 2147483647.0 ? static_cast<int>(seconds) : 0;
     if (!ok)
