@@ -173,6 +173,18 @@ bool sliceModelLayers(SModel &model, const SliceLayerPlan &plan, int kBegin, int
             spans[i] = LayerSpan{static_cast<int>(k0), static_cast<int>(k1)};
     }
 
+    // How many faces span each layer (a face whose lowest corner is on the
+    // layer may still cut none), so that each layer's lists grow once.
+    std::vector<int64_t> spanning(static_cast<std::size_t>(std::max(kEnd - kBegin, 0)) + 1, 0);
+    for (const LayerSpan &span : spans) {
+        if (span.first > span.last)
+            continue;
+        ++spanning[static_cast<std::size_t>(span.first - kBegin)];
+        --spanning[static_cast<std::size_t>(span.last + 1 - kBegin)];
+    }
+    for (std::size_t k = 1; k < spanning.size(); ++k)
+        spanning[k] += spanning[k - 1];
+
     // Pieces of consecutive layers are cut independently; within a piece
     // every face is visited in order, so each layer gets its segments in face
     // order whatever the number of threads.
@@ -193,6 +205,12 @@ bool sliceModelLayers(SModel &model, const SliceLayerPlan &plan, int kBegin, int
         [&](int64_t piece) {
             const int64_t first = kBegin + piece * layersPerPiece;
             const int64_t last = std::min<int64_t>(first + layersPerPiece, kEnd) - 1;
+            for (int64_t k = first; k <= last; ++k) {
+                LayerInfo &layer = model.layers[static_cast<std::size_t>(k)];
+                const std::size_t faces = static_cast<std::size_t>(spanning[static_cast<std::size_t>(k - kBegin)]);
+                layer.segments.reserve(layer.segments.size() + faces);
+                layer.faceSegments.reserve(layer.faceSegments.size() + faces);
+            }
             for (std::size_t i = 0; i < faceCount; ++i) {
                 if (i > 0 && i % 4096 == 0 && !keepRunning)
                     return;
