@@ -77,28 +77,38 @@ bool parseSize(const char *text, int &w, int &h)
 
 int main(int argc, char **argv)
 {
-    QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
-    QApplication app(argc, argv);
-    InitializeResources();
 
     int width = 1280, height = 800;
     double idleSeconds = 3;
+    int workers = -1;
+    int samples = 0;
     QString file;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--size") && i + 1 < argc && parseSize(argv[i + 1], width, height))
             ++i;
         else if (!std::strcmp(argv[i], "--idle") && i + 1 < argc)
             idleSeconds = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--workers") && i + 1 < argc)
+            workers = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc)
+            samples = std::atoi(argv[++i]);
         else
             file = QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
     }
     if (file.isEmpty()) {
-        std::fprintf(stderr, "usage: lumacast-preview-bench [--size WxH] [--idle SECONDS] PRINTFILE\n");
+        std::fprintf(stderr, "usage: lumacast-preview-bench [--size WxH] [--idle SECONDS] [--workers N] [--samples N] "
+                             "PRINTFILE\n");
         return 2;
     }
+
+    // The program's own surface format; --samples 4 is what it asks for.
+    QSurfaceFormat format;
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setSamples(samples);
+    QSurfaceFormat::setDefaultFormat(format);
+    QApplication app(argc, argv);
+    InitializeResources();
 
     QTemporaryDir programFolder; // settings written there, never beside the program
     QDir(programFolder.path()).mkpath("support");
@@ -107,7 +117,8 @@ int main(int argc, char **argv)
     scene->printFilePath = file;
     scene->gcodeModel->reload = true;
 
-    std::printf("%s: %.1f MB, view %d x %d\n", qPrintable(file), QFileInfo(file).size() / 1e6, width, height);
+    std::printf("%s: %.1f MB, view %d x %d, %d samples\n", qPrintable(file), QFileInfo(file).size() / 1e6, width,
+                height, samples);
     memoryLine("before the dialog");
 
     QElapsedTimer clock;
@@ -115,6 +126,8 @@ int main(int argc, char **argv)
     PrintPreviewForm form(true);
     GLLayerWidget *view = form.layerView();
     FrameWatch watch(view);
+    if (workers >= 0)
+        view->pieceWorkers = workers;
     form.resize(width, height);
     form.show();
     form.activateWindow();
@@ -137,8 +150,9 @@ int main(int argc, char **argv)
     const double firstMs = clock.nsecsElapsed() / 1e6;
     const int layers = static_cast<int>(scene->gcodeModel->parser.layers.size());
     std::printf("layers %d\n", layers);
-    std::printf("read and build %.2f s, upload done %.2f s, first frame with the layers %.2f s\n", readMs / 1e3,
-                uploadedMs / 1e3, firstMs / 1e3);
+    std::printf("read and build %.2f s, upload done %.2f s, first frame with the layers %.2f s (pieces on other "
+                "threads: %d)\n",
+                readMs / 1e3, uploadedMs / 1e3, firstMs / 1e3, view->lastFramePieces());
     memoryLine("first frame");
 
     auto *layerBar = form.findChild<QScrollBar *>("scrollbar_layer");
@@ -150,7 +164,8 @@ int main(int argc, char **argv)
             change.start();
             layerBar->setValue(layer);
             watch.untilNextFrame();
-            std::printf("  %s layer change to %5d: %8.1f ms\n", mode, layer, change.nsecsElapsed() / 1e6);
+            std::printf("  %s layer change to %5d: %8.1f ms (pieces on other threads: %d)\n", mode, layer,
+                        change.nsecsElapsed() / 1e6, view->lastFramePieces());
         }
         std::fflush(stdout);
     };

@@ -78,6 +78,14 @@ public:
     // Draw the uploaded layers up to `current`, and one layer up to a step.
     void drawLayers(int current, bool onlyCurrent, bool hideTravel, bool showRetraction) const;
     void drawLayerAnimation(int layer, int step, bool draw2D, bool hideTravel, bool showRetraction) const;
+    // drawLayers of the extruder-colour mode in two parts, so the layers below
+    // can be drawn in pieces (on several contexts) before the moves: the
+    // opaque tubes of layers [first, end), and the travel and retraction
+    // lines drawLayers shows for `current`. Nothing in structure mode.
+    void drawLayerTubes(int first, int end) const;
+    void drawLayerMoves(int current, bool hideTravel, bool showRetraction) const;
+    // Vertices drawLayerTubes sends for one layer.
+    long long layerTubeVertices(int layer) const;
 
     // Text form: the file's lines in large blocks. Always leaves at least one
     // layer behind.

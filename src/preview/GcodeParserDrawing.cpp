@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include <malloc.h>
 
 #include <GL/gl.h>
@@ -193,6 +195,42 @@ bool GcodeParser::generateLayersVBO(bool &abort)
     return ended;
 }
 
+namespace {
+// The extruder-colour mode's opaque tubes of one layer (fill left out).
+void drawTubes(const GcodeLayer *layer, const std::vector<Vector3D<float>> &colors)
+{
+    for (int type = 0; type < kPathTypeCount; ++type) {
+        GLVBO *block = bufferAt(layer->blockVBOs, type);
+        if (!block || type == PathFill)
+            continue;
+        setColor(extruderRunColor(colors, 0));
+        drawRuns(block, layer->extruder0Runs[type]);
+        setColor(extruderRunColor(colors, 1));
+        drawRuns(block, layer->extruder1Runs[type]);
+    }
+}
+
+// One layer's travel and retraction lines, as their switches say.
+void drawMoves(const GcodeLayer *layer, bool showTravel, bool showRetraction)
+{
+    GLVBO *travel = bufferAt(layer->blockVBOs, kTravelBuffer);
+    if (travel && showTravel) {
+        setColor(kMoveColor);
+        travel->render(GL_LINES, 0, -1);
+    }
+    GLVBO *retract = bufferAt(layer->blockVBOs, kRetractBuffer);
+    if (retract && showRetraction) {
+        setColor(kRetractColor);
+        retract->render(GL_LINES, 0, -1);
+    }
+}
+
+bool movesShownAt(int layer, int current)
+{
+    return layer == current || (current == 1 && layer == 0);
+}
+} // namespace
+
 void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, bool showRetraction) const
 {
     const bool structure = renderMode == 0;
@@ -213,39 +251,58 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
             fade = layerFade(i, current);
         }
         const GcodeLayer *layer = layers[static_cast<std::size_t>(i)];
-        for (int type = 0; type < kPathTypeCount; ++type) {
-            GLVBO *block = bufferAt(layer->blockVBOs, type);
-            if (!block)
-                continue;
-            if (structure) {
+        if (structure) {
+            for (int type = 0; type < kPathTypeCount; ++type) {
                 GLVBO *lines = bufferAt(layer->lineVBOs, type);
-                if (!lines)
+                if (!bufferAt(layer->blockVBOs, type) || !lines)
                     continue;
                 setColor(structureColor(type), fade);
                 glLineWidth(2.0f);
                 lines->render(GL_LINES, 0, -1);
                 glLineWidth(1.0f);
-            } else if (renderMode == 1 && type != PathFill) {
-                setColor(extruderRunColor(extruderColors, 0));
-                drawRuns(block, layer->extruder0Runs[type]);
-                setColor(extruderRunColor(extruderColors, 1));
-                drawRuns(block, layer->extruder1Runs[type]);
             }
+        } else if (renderMode == 1) {
+            drawTubes(layer, extruderColors);
         }
-        if (i == current || (current == 1 && i == 0)) {
-            GLVBO *travel = bufferAt(layer->blockVBOs, kTravelBuffer);
-            if (travel && (!hideTravel || structure)) {
-                setColor(kMoveColor);
-                travel->render(GL_LINES, 0, -1);
-            }
-            GLVBO *retract = bufferAt(layer->blockVBOs, kRetractBuffer);
-            if (retract && showRetraction) {
-                setColor(kRetractColor);
-                retract->render(GL_LINES, 0, -1);
-            }
-        }
+        if (movesShownAt(i, current))
+            drawMoves(layer, !hideTravel || structure, showRetraction);
     }
     glDisable(GL_CULL_FACE);
+}
+
+void GcodeParser::drawLayerTubes(int first, int end) const
+{
+    if (renderMode != 1)
+        return;
+    glEnable(GL_CULL_FACE);
+    end = std::min(end, static_cast<int>(layers.size()));
+    for (int i = std::max(first, 0); i < end; ++i)
+        drawTubes(layers[static_cast<std::size_t>(i)], extruderColors);
+    glDisable(GL_CULL_FACE);
+}
+
+void GcodeParser::drawLayerMoves(int current, bool hideTravel, bool showRetraction) const
+{
+    if (renderMode != 1)
+        return;
+    glEnable(GL_CULL_FACE);
+    const int end = std::min(current + 1, static_cast<int>(layers.size()));
+    for (int i = 0; i < end; ++i)
+        if (movesShownAt(i, current))
+            drawMoves(layers[static_cast<std::size_t>(i)], !hideTravel, showRetraction);
+    glDisable(GL_CULL_FACE);
+}
+
+long long GcodeParser::layerTubeVertices(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(layers.size()))
+        return 0;
+    const GcodeLayer *layer = layers[static_cast<std::size_t>(index)];
+    long long sum = 0;
+    for (int type = 0; type < kPathTypeCount && type < static_cast<int>(layer->blockCounts.size()); ++type)
+        if (type != PathFill)
+            sum += layer->blockCounts[static_cast<std::size_t>(type)];
+    return sum;
 }
 
 void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hideTravel, bool showRetraction) const

@@ -1,5 +1,7 @@
 #include "preview/LayerDrawingRules.h"
 
+#include <algorithm>
+
 namespace {
 const RGBA kOuterWall = {1.0f, 0.0f, 0.0f, 1.0f};
 const RGBA kInfill = {0.5f, 0.5f, 0.0f, 1.0f};
@@ -73,4 +75,34 @@ Vector3D<float> extruderRunColor(const std::vector<Vector3D<float>> &colors, int
     if (index >= 0 && index < static_cast<int>(colors.size()))
         return colors[static_cast<std::size_t>(index)];
     return colors.front();
+}
+
+std::vector<int> layerRangesByWeight(const std::vector<long long> &weights, int pieces)
+{
+    const int count = static_cast<int>(weights.size());
+    std::vector<int> bounds{0};
+    if (count == 0)
+        return bounds;
+    pieces = std::max(1, std::min(pieces, count));
+    long long total = 0;
+    for (long long w : weights)
+        total += std::max(0LL, w);
+    long long sum = 0;
+    int layer = 0;
+    for (int piece = 1; piece < pieces; ++piece) {
+        // Cut where the running sum comes nearest this piece's share (a layer
+        // goes in while its middle lies below it), giving each piece at
+        // least one layer.
+        const long long share = total / pieces * piece + total % pieces * piece / pieces;
+        const int lastCut = count - (pieces - piece);
+        while (layer < lastCut &&
+               (layer == bounds.back() || 2 * (share - sum) > std::max(0LL, weights[static_cast<std::size_t>(layer)]))) {
+            sum += std::max(0LL, weights[static_cast<std::size_t>(layer)]);
+            ++layer;
+        }
+        if (layer > bounds.back())
+            bounds.push_back(layer);
+    }
+    bounds.push_back(count);
+    return bounds;
 }

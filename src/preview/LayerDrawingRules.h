@@ -36,3 +36,9 @@ struct RGBA
 RGBA structureColor(int type);
 extern const RGBA kMoveColor;
 extern const RGBA kRetractColor;
+
+// Splits layers 0..weights.size()-1 into at most `pieces` consecutive ranges
+// of about equal weight (vertices drawn): the returned bounds start at 0,
+// end at the layer count and rise strictly, range i being
+// [bounds[i], bounds[i + 1]). No layers give {0}.
+std::vector<int> layerRangesByWeight(const std::vector<long long> &weights, int pieces);

@@ -3,11 +3,13 @@
 #include "model/GLVBO.h"
 #include "scene/ModelManager.h"
 #include "preview/GcodeModel.h"
+#include "preview/LayerDrawingRules.h"
 #include "preview/PreviewFigures.h"
 #include "standard/DisplayScale.h"
 #include "standard/WidgetUtility.h"
 #include "view/DrawFunctions.h"
 #include "view/GLTextItem.h"
+#include "view/LayerDrawPool.h"
 #include "view/TextUtility.h"
 #include "view/Texture2D.h"
 
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -104,6 +107,7 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
 
 GLLayerWidget::~GLLayerWidget()
 {
+    drawPool.reset();
     makeCurrent();
     if (gcodeModel)
         gcodeModel->parser.resetVBO();
@@ -269,8 +273,53 @@ void GLLayerWidget::paintGL()
         QMetaObject::invokeMethod(this, [this] { outOfMemory(); }, Qt::QueuedConnection);
         return;
     }
-    if (completed)
+    if (completed) {
+        // The threads for drawing in pieces are made outside a paint.
+        QMetaObject::invokeMethod(this, [this] { makeDrawPool(); }, Qt::QueuedConnection);
         emit triggerUpdateUI();
+    }
+}
+
+// Two: each extra context keeps about 100 MB of the driver's memory once it
+// has drawn, and the preview's arrays already take most of what there is.
+int GLLayerWidget::defaultPieceWorkers()
+{
+    return std::max(1, std::min(2, QThread::idealThreadCount() / 2));
+}
+
+void GLLayerWidget::makeDrawPool()
+{
+    if (drawPool || pieceWorkers <= 0 || !gcodeModel || !context())
+        return;
+    const GcodeParser &parser = gcodeModel->parser;
+    long long vertices = 0;
+    for (int i = 0; i < static_cast<int>(parser.layers.size()); ++i)
+        vertices += parser.layerTubeVertices(i);
+    if (vertices < piecesThreshold)
+        return;
+    drawPool = std::make_unique<LayerDrawPool>(context(), pieceWorkers);
+    update();
+}
+
+// The layers 0..current in pieces, when there are enough of them and the
+// threads exist; false leaves them to drawLayers.
+bool GLLayerWidget::drawLayersInPieces(int current)
+{
+    const GcodeParser &parser = gcodeModel->parser;
+    if (!drawPool || drawPool->workerCount() == 0 || parser.renderMode != 1)
+        return false;
+    std::vector<long long> weights;
+    long long vertices = 0;
+    for (int i = 0; i <= current; ++i) {
+        weights.push_back(parser.layerTubeVertices(i));
+        vertices += weights.back();
+    }
+    if (vertices < piecesThreshold)
+        return false;
+    const std::vector<int> bounds = layerRangesByWeight(weights, drawPool->workerCount() + 1);
+    framePieces = drawPool->draw(bounds, [&parser](int first, int end) { parser.drawLayerTubes(first, end); });
+    parser.drawLayerMoves(current, hideTravel, showRetraction);
+    return true;
 }
 
 void GLLayerWidget::paintLoading()
@@ -352,7 +401,8 @@ void GLLayerWidget::paint3D()
     glLineWidth(1);
     glPushMatrix();
     glTranslatef(-plateWidth / 2, -plateDepth / 2, 0);
-    if (!onlyCurrentLayer && currentLayer > 0)
+    framePieces = 0;
+    if (!onlyCurrentLayer && currentLayer > 0 && !drawLayersInPieces(currentLayer - 1))
         gcodeModel->parser.drawLayers(currentLayer - 1, false, hideTravel, showRetraction);
     gcodeModel->parser.drawLayerAnimation(currentLayer, animationStep, false, hideTravel, showRetraction);
     glPopMatrix();

@@ -17,6 +17,7 @@
 
 class GcodeModel;
 class GLTextItem;
+class LayerDrawPool;
 class QAction;
 class TextUtility;
 class Texture2D;
@@ -46,6 +47,16 @@ public:
     // The print figures: preview parameters and the file's statistics.
     ParserResult figures;
     float plateWidth = 0.0f, plateDepth = 0.0f, plateHeight = 0.0f;
+
+    // A 3-D frame (extruder colours) with at least this many vertices below
+    // the current layer draws them in pieces on this many extra threads,
+    // each with a context of its own; see LayerDrawPool. Read when the
+    // upload ends, which makes the threads for the dialog's life.
+    long long piecesThreshold = 4000000;
+    int pieceWorkers = defaultPieceWorkers();
+    static int defaultPieceWorkers();
+    // Pieces other threads drew in the last 3-D frame (0: one context).
+    int lastFramePieces() const { return framePieces; }
 
     LayerCamera3D camera;
     LayerView2D view2D;
@@ -129,6 +140,8 @@ private:
     QPoint devicePosition(const QPointF &pos) const;
     void startPreset(int preset);
     void outOfMemory();
+    void makeDrawPool();
+    bool drawLayersInPieces(int current);
 
     int viewWidth = 0;
     int viewHeight = 0;
@@ -147,4 +160,6 @@ private:
     QBasicTimer timer;
     QAction *closeAction = nullptr;
     bool uploadCompleted = false;
+    std::unique_ptr<LayerDrawPool> drawPool;
+    int framePieces = 0;
 };

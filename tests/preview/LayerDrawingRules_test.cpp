@@ -71,3 +71,28 @@ TEST(LayerDrawingRules, ExtruderColoursScaleToPointEight)
     parser.setExtruderColors({});
     EXPECT_TRUE(parser.extruderColors.empty());
 }
+
+TEST(LayerDrawingRules, LayerRangesHoldAboutEqualVerticesAndAtLeastOneLayerEach)
+{
+    struct Case
+    {
+        std::vector<long long> weights;
+        int pieces;
+        std::vector<int> bounds;
+    } cases[] = {
+        {{}, 4, {0}},
+        {{5}, 4, {0, 1}},
+        {{10, 10, 10, 10}, 2, {0, 2, 4}},
+        {{10, 10, 10, 10}, 4, {0, 1, 2, 3, 4}},
+        {{10, 10, 10, 10}, 9, {0, 1, 2, 3, 4}},
+        {{10, 10, 10, 10, 10, 10}, 1, {0, 6}},
+        {{100, 1, 1, 1}, 2, {0, 1, 4}},      // one heavy layer is a piece of its own
+        {{1, 1, 1, 100}, 2, {0, 3, 4}},
+        {{0, 0, 0, 0}, 3, {0, 1, 2, 4}},     // nothing to weigh: still one layer at least each
+        {{1, 2, 3, 4, 5, 6, 7, 8}, 3, {0, 4, 6, 8}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.weights) + " in " + std::to_string(c.pieces));
+        EXPECT_EQ(layerRangesByWeight(c.weights, c.pieces), c.bounds);
+    }
+}

@@ -1,0 +1,186 @@
+// The preview's 3-D frame drawn in pieces on worker contexts equals the frame
+// drawn on one context: a generated many-layer print in a real layer view,
+// both frames grabbed and compared pixel by pixel, with and without
+// multisampling; and when the workers' contexts or framebuffers cannot be
+// made, the frame is drawn on one context.
+#include "../preview/PreviewLayerBuilders.h"
+#include "preview/GcodeModel.h"
+#include "scene/ModelManager.h"
+#include "view/GLLayerWidget.h"
+#include "view/LayerDrawPool.h"
+
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+constexpr int kLayers = 90;
+
+struct Frames
+{
+    QImage oneContext;
+    QImage inPieces;
+    int pieces = -1;
+};
+
+struct Difference
+{
+    int differing = 0; // pixels with a channel more than 3 apart
+    int total = 0;
+};
+
+Difference compare(const QImage &a, const QImage &b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            ++d.total;
+            if (std::abs(p.red() - q.red()) > 3 || std::abs(p.green() - q.green()) > 3 ||
+                std::abs(p.blue() - q.blue()) > 3)
+                ++d.differing;
+        }
+    return d;
+}
+
+// Pixels in the colour of extruder 0's runs (orange, lit: red well above blue).
+int orangePixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > c.blue() + 60 && c.green() > c.blue() + 20)
+                ++count;
+        }
+    return count;
+}
+
+class LayerPieces : public ::testing::Test
+{
+protected:
+    void SetUp() override { parser().clear(); }
+    void TearDown() override
+    {
+        LayerDrawPool::refuseContexts(false);
+        LayerDrawPool::refuseFramebuffers(false);
+        parser().clear();
+    }
+
+    static GcodeParser &parser() { return ModelManager::GetInstance()->gcodeModel->parser; }
+
+    // A view of the generated print whose upload has ended; the layers below
+    // are drawn in pieces whenever there are any (threshold 1).
+    Frames drawBothWays(int samples)
+    {
+        Frames frames;
+        GcodeParser &p = parser();
+        p.clear();
+        for (int i = 0; i < kLayers; ++i)
+            p.layers.push_back(makeGeneratedLayer(i));
+        p.renderMode = 1;
+        p.setExtruderColors({{255, 128, 0}, {0, 128, 255}});
+        if (!p.prepareLayersVBO(1.75f, 0.4f, nullptr))
+            return frames;
+        GLLayerWidget view;
+        QSurfaceFormat format;
+        format.setDepthBufferSize(24);
+        format.setStencilBufferSize(8);
+        format.setSamples(samples);
+        view.setFormat(format);
+        view.piecesThreshold = 1;
+        view.pieceWorkers = 3;
+        view.resize(320, 240);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable(); // the driver's blocks of a first window and context
+#endif
+        view.show();
+        const bool exposed = QTest::qWaitForWindowExposed(&view);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        if (!exposed)
+            return frames;
+        // Seen from low in front: the plate's far edge, drawn before the
+        // layers, and the build box's, drawn after them, run behind the print.
+        view.plateWidth = 44;
+        view.plateDepth = 30;
+        view.plateHeight = 40;
+        view.camera.distance = 70;
+        view.camera.panX = 0;
+        view.camera.panY = 0;
+        view.camera.pitch = 285;
+        view.camera.yaw = 20;
+        view.shortcutPanelShown = false;
+        view.dataReady = true;
+        if (!QTest::qWaitFor([&] { return !view.loading; }, 20000))
+            return frames;
+        QTest::qWait(50); // the threads are made once the upload has ended
+        view.currentLayer = kLayers * 2 / 3;
+        view.animationStep = 1000;
+        view.piecesThreshold = LLONG_MAX;
+        frames.oneContext = view.grabFramebuffer();
+        EXPECT_EQ(view.lastFramePieces(), 0);
+        view.piecesThreshold = 1;
+        frames.inPieces = view.grabFramebuffer();
+        frames.pieces = view.lastFramePieces();
+        return frames;
+    }
+};
+} // namespace
+
+TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
+{
+    struct Case
+    {
+        const char *name;
+        int samples;
+        bool refuseContexts, refuseFramebuffers;
+        int pieces;          // drawn by the workers
+        double differing;    // largest share of pixels allowed to differ
+        int tolerance;       // per channel at the chosen places
+    } cases[] = {
+        // Worker framebuffers have one sample: in a multisampled frame the
+        // edges of the tubes the workers drew are not smoothed (the print's
+        // many thin layer edges make that a few per cent of the pixels).
+        {"three workers", 0, false, false, 3, 0.002, 3},
+        {"three workers, four samples", 4, false, false, 3, 0.1, 32},
+        {"no worker contexts", 0, true, false, 0, 0.0, 0},
+        {"no worker framebuffers", 0, false, true, 0, 0.0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerDrawPool::refuseContexts(c.refuseContexts);
+        LayerDrawPool::refuseFramebuffers(c.refuseFramebuffers);
+        const Frames frames = drawBothWays(c.samples);
+        ASSERT_FALSE(frames.oneContext.isNull());
+        ASSERT_EQ(frames.oneContext.size(), frames.inPieces.size());
+        EXPECT_EQ(frames.pieces, c.pieces);
+        EXPECT_GT(orangePixels(frames.oneContext), 2000) << "the print is in view";
+        const Difference d = compare(frames.oneContext, frames.inPieces);
+        EXPECT_LE(d.differing, static_cast<int>(c.differing * d.total)) << d.differing << " of " << d.total;
+        // Places on the print's front walls (layers the workers drew), one of
+        // them where the far edges run behind, are the walls' colour either
+        // way (what is drawn after the pieces is tested against their
+        // depth); a corner of the background is the same too.
+        for (const QPoint &place : {QPoint(100, 110), QPoint(130, 110), QPoint(100, 125)}) {
+            const QColor one = frames.oneContext.pixelColor(place), pieces = frames.inPieces.pixelColor(place);
+            EXPECT_GT(one.red(), one.blue() + 60) << "walls at " << place.x() << ", " << place.y();
+            EXPECT_GT(pieces.red(), pieces.blue() + 60) << "walls at " << place.x() << ", " << place.y();
+        }
+        for (const QPoint &place : {QPoint(100, 125), QPoint(5, 5)}) {
+            const QColor one = frames.oneContext.pixelColor(place), pieces = frames.inPieces.pixelColor(place);
+            EXPECT_NEAR(one.red(), pieces.red(), c.tolerance);
+            EXPECT_NEAR(one.green(), pieces.green(), c.tolerance);
+            EXPECT_NEAR(one.blue(), pieces.blue(), c.tolerance);
+        }
+    }
+}
