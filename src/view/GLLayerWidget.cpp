@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -282,9 +281,12 @@ void GLLayerWidget::paintGL()
 
 // Two: each extra context keeps about 100 MB of the driver's memory once it
 // has drawn, and the preview's arrays already take most of what there is.
+// Off for now: in the program's own view a layer change drawn in pieces
+// showed one piece in another colour than the one-context frame, so the
+// program draws with one context until the pieces match it there too.
 int GLLayerWidget::defaultPieceWorkers()
 {
-    return std::max(1, std::min(2, QThread::idealThreadCount() / 2));
+    return 0;
 }
 
 void GLLayerWidget::makeDrawPool()
