@@ -9,7 +9,7 @@
 #include "standard/Vector3D.h"
 #include "standard/Vector4D.h"
 
-class GLTextItem;
+struct GLTextItem;
 class QPaintDevice;
 class TextUtility;
 class Texture2D;

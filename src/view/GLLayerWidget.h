@@ -16,7 +16,7 @@
 #include <vector>
 
 class GcodeModel;
-class GLTextItem;
+struct GLTextItem;
 class LayerDrawPool;
 class QAction;
 class TextUtility;
