@@ -17,17 +17,6 @@ bool pinnedAllowed = true;
 #define GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD 0x9160
 #endif
 
-// A buffer whose storage is the caller's memory: nothing is copied.
-GLuint pinBuffer(const void *data, long bytes)
-{
-    GLuint id = 0;
-    glGenBuffers(1, &id);
-    glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, id);
-    glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, bytes, data, GL_STATIC_DRAW);
-    glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
-    return id;
-}
-
 GLuint uploadBuffer(GLenum target, const void *data, long bytes)
 {
     GLuint id = 0;
@@ -36,6 +25,12 @@ GLuint uploadBuffer(GLenum target, const void *data, long bytes)
     glBufferData(target, bytes, data, GL_STATIC_DRAW);
     glBindBuffer(target, 0);
     return id;
+}
+
+// A buffer whose storage is the caller's memory: nothing is copied.
+GLuint pinBuffer(const void *data, long bytes)
+{
+    return uploadBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, data, bytes);
 }
 
 void dropBuffer(GLenum target, GLuint &id)
