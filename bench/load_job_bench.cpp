@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,18 +63,37 @@ long peakMemoryKiB()
     return usage.ru_maxrss;
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Both timed runs start with the heap given back to the system. Without it
+// the plain read on this thread reuses pages the last round left mapped,
+// while the job's fresh thread heap maps all of its own: a comparison of
+// warm against cold memory rather than of the two loads.
+void giveHeapBack()
+{
+    malloc_trim(0);
+}
+
 struct Run
 {
     double seconds = 0;
     double stallMs = 0;    // the load job only
     double handOverMs = 0; // the load job: the GUI thread's gap that ends with loadResult (the hand-over)
     long peakKiB = 0;   // prusa-slicer only
+    long pageFaults = 0; // our two runs: minor faults of the whole process
     bool ok = false;
 };
 
 Run plainRead(const QString &path, float weld)
 {
     Run run;
+    giveHeapBack();
+    const long faults = minorFaults();
     QElapsedTimer clock;
     clock.start();
     {
@@ -81,6 +101,7 @@ Run plainRead(const QString &path, float weld)
         run.ok = STLFile::LoadFile(path, mesh, false);
     }
     run.seconds = clock.nsecsElapsed() / 1e9;
+    run.pageFaults = minorFaults() - faults;
     return run;
 }
 
@@ -90,6 +111,8 @@ Run loadJob(ModelLoadThread &worker, const QString &path)
 {
     ModelManager *scene = ModelManager::GetInstance();
     Run run;
+    giveHeapBack();
+    const long faults = minorFaults();
     QEventLoop loop;
     QElapsedTimer clock, sinceTick;
     qint64 longestGap = 0;
@@ -102,6 +125,7 @@ Run loadJob(ModelLoadThread &worker, const QString &path)
     });
     auto done = QObject::connect(&worker, &ModelLoadThread::loadResult, [&](int count, int) {
         run.seconds = clock.nsecsElapsed() / 1e9;
+        run.pageFaults = minorFaults() - faults;
         run.handOverMs = sinceTick.nsecsElapsed() / 1e6;
         run.ok = count == 1;
         loop.quit();
@@ -298,9 +322,10 @@ int main(int argc, char **argv)
         stall.push_back(j.stallMs);
         handOver.push_back(j.handOverMs);
         idle.push_back(idleMs);
-        std::printf("round %d: plain read %.3f s, load job %.3f s (%.2f x), longest GUI-thread gap %.1f ms "
-                    "(idle for 1 s before: %.1f ms; the gap ending with loadResult %.1f ms)",
-                    round, p.seconds, j.seconds, j.seconds / p.seconds, j.stallMs, idleMs, j.handOverMs);
+        std::printf("round %d: plain read %.3f s, load job %.3f s (%.2f x; page faults %ld and %ld), longest "
+                    "GUI-thread gap %.1f ms (idle for 1 s before: %.1f ms; the gap ending with loadResult %.1f ms)",
+                    round, p.seconds, j.seconds, j.seconds / p.seconds, p.pageFaults, j.pageFaults, j.stallMs,
+                    idleMs, j.handOverMs);
         if (!prusa.isEmpty()) {
             const Run o = prusaInfo(prusa, stl);
             if (o.ok) {
