@@ -106,3 +106,12 @@ std::vector<int> layerRangesByWeight(const std::vector<long long> &weights, int 
     bounds.push_back(count);
     return bounds;
 }
+
+int drawContextsWithin(int wanted, std::size_t availableBytes)
+{
+    if (wanted <= 0)
+        return 0;
+    if (availableBytes == 0)
+        return wanted;
+    return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), availableBytes / kDrawContextBytes));
+}

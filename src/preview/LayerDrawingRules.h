@@ -6,6 +6,7 @@
 #include "preview/GcodePath.h"
 #include "standard/Vector3D.h"
 
+#include <cstddef>
 #include <vector>
 
 // Fade of layer i when `current` is drawn at full strength: one fifteenth
@@ -42,3 +43,11 @@ extern const RGBA kRetractColor;
 // end at the layer count and rise strictly, range i being
 // [bounds[i], bounds[i + 1]). No layers give {0}.
 std::vector<int> layerRangesByWeight(const std::vector<long long> &weights, int pieces);
+
+// Room one more drawing context takes once it has drawn the layers of a large
+// print (the software renderer's working memory; about 450 MB measured).
+constexpr std::size_t kDrawContextBytes = std::size_t(512) << 20;
+
+// How many of `wanted` extra drawing contexts fit in `availableBytes` (0:
+// nothing known, all of them).
+int drawContextsWithin(int wanted, std::size_t availableBytes);

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #ifndef GL_LIGHT_MODEL_COLOR_CONTROL
@@ -32,6 +33,21 @@ void readMaterial(GLenum face, FixedFunctionState::Material &m)
     glGetMaterialfv(face, GL_SPECULAR, m.specular);
     glGetMaterialfv(face, GL_EMISSION, m.emission);
     glGetMaterialfv(face, GL_SHININESS, &m.shininess);
+}
+
+// The material parameters colour tracking drives, as they stand once it has
+// taken up the current colour.
+void trackColor(FixedFunctionState::Material &m, GLenum parameter, const float color[4])
+{
+    auto set = [color](float *to) { std::copy(color, color + 4, to); };
+    if (parameter == GL_AMBIENT || parameter == GL_AMBIENT_AND_DIFFUSE)
+        set(m.ambient);
+    if (parameter == GL_DIFFUSE || parameter == GL_AMBIENT_AND_DIFFUSE)
+        set(m.diffuse);
+    if (parameter == GL_SPECULAR)
+        set(m.specular);
+    if (parameter == GL_EMISSION)
+        set(m.emission);
 }
 
 void writeMaterial(GLenum face, const FixedFunctionState::Material &m)
@@ -85,6 +101,7 @@ FixedFunctionState FixedFunctionState::capture()
     glGetIntegerv(GL_LIGHT_MODEL_COLOR_CONTROL, &s.colorControl);
     readMaterial(GL_FRONT, s.front);
     readMaterial(GL_BACK, s.back);
+    glGetFloatv(GL_CURRENT_COLOR, s.currentColor);
     s.lighting = on(GL_LIGHTING);
     s.colorMaterial = on(GL_COLOR_MATERIAL);
     s.normalize = on(GL_NORMALIZE);
@@ -135,12 +152,25 @@ void FixedFunctionState::apply() const
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, localViewer);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, twoSide);
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, colorControl);
-    // Materials first, with colour tracking off, so tracking takes over from
-    // the copied values exactly as it did in the first context.
+    // Materials first, with colour tracking off, then the current colour.
+    // With tracking on, the tracked parameters are written as the current
+    // colour: Mesa moves a colour into the material only when the current
+    // colour changes, so a context whose current colour already equals the
+    // next glColor would keep whatever material it had (this context's last
+    // frame, or the first context's own tracked colour) for the whole draw.
     glDisable(GL_COLOR_MATERIAL);
-    writeMaterial(GL_FRONT, front);
-    writeMaterial(GL_BACK, back);
-    glColorMaterial(static_cast<GLenum>(colorMaterialFace), static_cast<GLenum>(colorMaterialParameter));
+    Material frontNow = front, backNow = back;
+    const GLenum tracked = static_cast<GLenum>(colorMaterialParameter);
+    if (colorMaterial) {
+        if (colorMaterialFace == GL_FRONT || colorMaterialFace == GL_FRONT_AND_BACK)
+            trackColor(frontNow, tracked, currentColor);
+        if (colorMaterialFace == GL_BACK || colorMaterialFace == GL_FRONT_AND_BACK)
+            trackColor(backNow, tracked, currentColor);
+    }
+    writeMaterial(GL_FRONT, frontNow);
+    writeMaterial(GL_BACK, backNow);
+    glColor4fv(currentColor);
+    glColorMaterial(static_cast<GLenum>(colorMaterialFace), tracked);
     setOn(GL_COLOR_MATERIAL, colorMaterial);
     setOn(GL_LIGHTING, lighting);
     setOn(GL_NORMALIZE, normalize);

@@ -37,6 +37,7 @@ struct FixedFunctionState
     float modelAmbient[4] = {};
     int localViewer = 0, twoSide = 0, colorControl = 0;
     Material front, back;
+    float currentColor[4] = {1, 1, 1, 1};
     bool lighting = false, colorMaterial = false, normalize = false, rescaleNormal = false;
     int colorMaterialFace = 0, colorMaterialParameter = 0;
     int shadeModel = 0;

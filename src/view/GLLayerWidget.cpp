@@ -5,6 +5,7 @@
 #include "preview/GcodeModel.h"
 #include "preview/LayerDrawingRules.h"
 #include "preview/PreviewFigures.h"
+#include "preview/RenderMemory.h"
 #include "standard/DisplayScale.h"
 #include "standard/WidgetUtility.h"
 #include "view/DrawFunctions.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -279,14 +281,13 @@ void GLLayerWidget::paintGL()
     }
 }
 
-// Two: each extra context keeps about 100 MB of the driver's memory once it
-// has drawn, and the preview's arrays already take most of what there is.
-// Off for now: in the program's own view a layer change drawn in pieces
-// showed one piece in another colour than the one-context frame, so the
-// program draws with one context until the pieces match it there too.
+// At most two: each extra context keeps about 100 MB of the driver's memory
+// once it has drawn, and the preview's arrays already take most of what
+// there is. The GUI thread draws a piece too, so half the cores at most,
+// and one worker even on a machine of one or two.
 int GLLayerWidget::defaultPieceWorkers()
 {
-    return 0;
+    return std::max(1, std::min(2, QThread::idealThreadCount() / 2));
 }
 
 void GLLayerWidget::makeDrawPool()
@@ -299,7 +300,12 @@ void GLLayerWidget::makeDrawPool()
         vertices += parser.layerTubeVertices(i);
     if (vertices < piecesThreshold)
         return;
-    drawPool = std::make_unique<LayerDrawPool>(context(), pieceWorkers);
+    // The arrays are in place by now: a worker's context only where the
+    // system still has room for it, so the pieces never cost the program.
+    const int workers = drawContextsWithin(pieceWorkers, renderMemoryAvailable());
+    if (workers <= 0)
+        return;
+    drawPool = std::make_unique<LayerDrawPool>(context(), workers);
     update();
 }
 

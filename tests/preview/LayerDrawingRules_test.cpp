@@ -96,3 +96,27 @@ TEST(LayerDrawingRules, LayerRangesHoldAboutEqualVerticesAndAtLeastOneLayerEach)
         EXPECT_EQ(layerRangesByWeight(c.weights, c.pieces), c.bounds);
     }
 }
+
+TEST(LayerDrawingRules, DrawContextsAreMadeOnlyWhereThereIsRoomForThem)
+{
+    constexpr std::size_t context = kDrawContextBytes;
+    struct Case
+    {
+        int wanted;
+        std::size_t available;
+        int made;
+    } cases[] = {
+        {2, 0, 2}, // nothing known
+        {2, 10 * context, 2},
+        {2, 2 * context, 2},
+        {2, 2 * context - 1, 1},
+        {3, context + context / 2, 1},
+        {2, context - 1, 0},
+        {0, 10 * context, 0},
+        {-1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.wanted) + " wanted in " + std::to_string(c.available) + " bytes");
+        EXPECT_EQ(drawContextsWithin(c.wanted, c.available), c.made);
+    }
+}

@@ -1,10 +1,14 @@
 // The preview's 3-D frame drawn in pieces on worker contexts equals the frame
 // drawn on one context: a generated many-layer print in a real layer view,
 // both frames grabbed and compared pixel by pixel, with and without
-// multisampling; and when the workers' contexts or framebuffers cannot be
-// made, the frame is drawn on one context.
+// multisampling, and the next frame in pieces too (the workers' contexts keep
+// their state, the current colour among it, from frame to frame). Where the
+// system has room for fewer contexts, fewer are made; when the workers'
+// contexts or framebuffers cannot be made, the frame is drawn on one context.
 #include "../preview/PreviewLayerBuilders.h"
 #include "preview/GcodeModel.h"
+#include "preview/LayerDrawingRules.h"
+#include "preview/RenderMemory.h"
 #include "scene/ModelManager.h"
 #include "view/GLLayerWidget.h"
 #include "view/LayerDrawPool.h"
@@ -28,6 +32,7 @@ struct Frames
 {
     QImage oneContext;
     QImage inPieces;
+    QImage inPiecesAgain; // the next frame: the workers' contexts keep their state
     int pieces = -1;
 };
 
@@ -72,6 +77,7 @@ protected:
     {
         LayerDrawPool::refuseContexts(false);
         LayerDrawPool::refuseFramebuffers(false);
+        setRenderMemoryLimit(0);
         parser().clear();
     }
 
@@ -79,7 +85,7 @@ protected:
 
     // A view of the generated print whose upload has ended; the layers below
     // are drawn in pieces whenever there are any (threshold 1).
-    Frames drawBothWays(int samples)
+    Frames drawBothWays(int samples, int workers)
     {
         Frames frames;
         GcodeParser &p = parser();
@@ -87,7 +93,7 @@ protected:
         for (int i = 0; i < kLayers; ++i)
             p.layers.push_back(makeGeneratedLayer(i));
         p.renderMode = 1;
-        p.setExtruderColors({{255, 128, 0}, {0, 128, 255}});
+        p.setExtruderColors({{255, 128, 0}}); // one extruder, as the default printer has
         if (!p.prepareLayersVBO(1.75f, 0.4f, nullptr))
             return frames;
         GLLayerWidget view;
@@ -97,7 +103,7 @@ protected:
         format.setSamples(samples);
         view.setFormat(format);
         view.piecesThreshold = 1;
-        view.pieceWorkers = 3;
+        view.pieceWorkers = workers;
         view.resize(320, 240);
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_disable(); // the driver's blocks of a first window and context
@@ -132,6 +138,7 @@ protected:
         view.piecesThreshold = 1;
         frames.inPieces = view.grabFramebuffer();
         frames.pieces = view.lastFramePieces();
+        frames.inPiecesAgain = view.grabFramebuffer();
         return frames;
     }
 };
@@ -139,10 +146,12 @@ protected:
 
 TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
 {
+    constexpr std::size_t kPlenty = std::size_t(64) << 30;
     struct Case
     {
         const char *name;
-        int samples;
+        int samples, workers;
+        std::size_t available; // memory the system reports available
         bool refuseContexts, refuseFramebuffers;
         int pieces;          // drawn by the workers
         double differing;    // largest share of pixels allowed to differ
@@ -151,36 +160,42 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         // Worker framebuffers have one sample: in a multisampled frame the
         // edges of the tubes the workers drew are not smoothed (the print's
         // many thin layer edges make that a few per cent of the pixels).
-        {"three workers", 0, false, false, 3, 0.002, 3},
-        {"three workers, four samples", 4, false, false, 3, 0.1, 32},
-        {"no worker contexts", 0, true, false, 0, 0.0, 0},
-        {"no worker framebuffers", 0, false, true, 0, 0.0, 0},
+        {"three workers", 0, 3, kPlenty, false, false, 3, 0.002, 3},
+        {"three workers, four samples", 4, 3, kPlenty, false, false, 3, 0.1, 32},
+        {"two workers, four samples", 4, 2, kPlenty, false, false, 2, 0.1, 32},
+        {"room for one worker", 0, 3, kDrawContextBytes + 1, false, false, 1, 0.002, 3},
+        {"no worker contexts", 0, 3, kPlenty, true, false, 0, 0.0, 0},
+        {"no worker framebuffers", 0, 3, kPlenty, false, true, 0, 0.0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        setRenderMemoryLimit(c.available);
         LayerDrawPool::refuseContexts(c.refuseContexts);
         LayerDrawPool::refuseFramebuffers(c.refuseFramebuffers);
-        const Frames frames = drawBothWays(c.samples);
+        const Frames frames = drawBothWays(c.samples, c.workers);
         ASSERT_FALSE(frames.oneContext.isNull());
-        ASSERT_EQ(frames.oneContext.size(), frames.inPieces.size());
         EXPECT_EQ(frames.pieces, c.pieces);
         EXPECT_GT(orangePixels(frames.oneContext), 2000) << "the print is in view";
-        const Difference d = compare(frames.oneContext, frames.inPieces);
-        EXPECT_LE(d.differing, static_cast<int>(c.differing * d.total)) << d.differing << " of " << d.total;
-        // Places on the print's front walls (layers the workers drew), one of
-        // them where the far edges run behind, are the walls' colour either
-        // way (what is drawn after the pieces is tested against their
-        // depth); a corner of the background is the same too.
-        for (const QPoint &place : {QPoint(100, 110), QPoint(130, 110), QPoint(100, 125)}) {
-            const QColor one = frames.oneContext.pixelColor(place), pieces = frames.inPieces.pixelColor(place);
-            EXPECT_GT(one.red(), one.blue() + 60) << "walls at " << place.x() << ", " << place.y();
-            EXPECT_GT(pieces.red(), pieces.blue() + 60) << "walls at " << place.x() << ", " << place.y();
-        }
-        for (const QPoint &place : {QPoint(100, 125), QPoint(5, 5)}) {
-            const QColor one = frames.oneContext.pixelColor(place), pieces = frames.inPieces.pixelColor(place);
-            EXPECT_NEAR(one.red(), pieces.red(), c.tolerance);
-            EXPECT_NEAR(one.green(), pieces.green(), c.tolerance);
-            EXPECT_NEAR(one.blue(), pieces.blue(), c.tolerance);
+        for (const QImage *inPieces : {&frames.inPieces, &frames.inPiecesAgain}) {
+            SCOPED_TRACE(inPieces == &frames.inPieces ? "first frame in pieces" : "next frame in pieces");
+            ASSERT_EQ(frames.oneContext.size(), inPieces->size());
+            const Difference d = compare(frames.oneContext, *inPieces);
+            EXPECT_LE(d.differing, static_cast<int>(c.differing * d.total)) << d.differing << " of " << d.total;
+            // Places on the print's front walls (layers the workers drew), one
+            // of them where the far edges run behind, are the walls' colour
+            // either way (what is drawn after the pieces is tested against
+            // their depth); a corner of the background is the same too.
+            for (const QPoint &place : {QPoint(100, 110), QPoint(130, 110), QPoint(100, 125)}) {
+                const QColor one = frames.oneContext.pixelColor(place), pieces = inPieces->pixelColor(place);
+                EXPECT_GT(one.red(), one.blue() + 60) << "walls at " << place.x() << ", " << place.y();
+                EXPECT_GT(pieces.red(), pieces.blue() + 60) << "walls at " << place.x() << ", " << place.y();
+            }
+            for (const QPoint &place : {QPoint(100, 125), QPoint(5, 5)}) {
+                const QColor one = frames.oneContext.pixelColor(place), pieces = inPieces->pixelColor(place);
+                EXPECT_NEAR(one.red(), pieces.red(), c.tolerance);
+                EXPECT_NEAR(one.green(), pieces.green(), c.tolerance);
+                EXPECT_NEAR(one.blue(), pieces.blue(), c.tolerance);
+            }
         }
     }
 }
