@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     double idleSeconds = 3;
     int workers = -1;
     int samples = 0;
-    QString file;
+    QString file, shots;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--size") && i + 1 < argc && parseSize(argv[i + 1], width, height))
             ++i;
@@ -92,12 +92,14 @@ int main(int argc, char **argv)
             workers = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc)
             samples = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc)
+            shots = QString::fromLocal8Bit(argv[++i]);
         else
             file = QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
     }
     if (file.isEmpty()) {
         std::fprintf(stderr, "usage: lumacast-preview-bench [--size WxH] [--idle SECONDS] [--workers N] [--samples N] "
-                             "PRINTFILE\n");
+                             "[--shots DIR] PRINTFILE\n");
         return 2;
     }
 
@@ -155,6 +157,13 @@ int main(int argc, char **argv)
                 readMs / 1e3, uploadedMs / 1e3, firstMs / 1e3, view->lastFramePieces());
     memoryLine("first frame");
 
+    // The frame just measured, saved as it is on screen (after the timing).
+    auto saveShot = [&](const QString &name) {
+        if (!shots.isEmpty())
+            view->grabFramebuffer().save(QDir(shots).filePath(name + ".png"));
+    };
+    saveShot("first");
+
     auto *layerBar = form.findChild<QScrollBar *>("scrollbar_layer");
     // Each pick differs from the one before, in either view.
     const int picks[] = {layers / 2, layers * 9 / 10, layers - 1, layers / 2 - 1};
@@ -166,6 +175,7 @@ int main(int argc, char **argv)
             watch.untilNextFrame();
             std::printf("  %s layer change to %5d: %8.1f ms (pieces on other threads: %d)\n", mode, layer,
                         change.nsecsElapsed() / 1e6, view->lastFramePieces());
+            saveShot(QString("%1_layer_%2").arg(mode).arg(layer));
         }
         std::fflush(stdout);
     };
