@@ -6,6 +6,7 @@
 #include "preview/RenderBuffers.h"
 #include "preview/RenderMemory.h"
 #include "preview/RenderStore.h"
+#include "slice/FreedMemory.h"
 #include "slice/ParallelLayers.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <new>
 
-#include <malloc.h>
 
 namespace {
 bool stopRequested(const ModelVBOLoadThread *loader)
@@ -126,8 +126,10 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
     });
     (void)nozzle;
     // The paths were freed as their layers were built: their pages go back to
-    // the system rather than staying in the build threads' heaps.
-    malloc_trim(0);
+    // the system rather than staying in the build threads' heaps. That takes
+    // seconds on a busy machine, so a pool thread does it while the arrays
+    // are uploaded and the first frame is drawn (neither needs that memory).
+    ReturnFreedMemoryInBackground();
     if (stopRequested(loader))
         return true;
     if (outOfMemory) {

@@ -188,3 +188,63 @@ void FixedFunctionState::apply() const
     setOn(GL_BLEND, blend);
     glBlendFunc(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination));
 }
+
+namespace {
+template <typename T>
+void put(std::string &out, const T &value)
+{
+    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+} // namespace
+
+std::string FixedFunctionState::key() const
+{
+    std::string out;
+    out.reserve(1024);
+    put(out, copyable);
+    put(out, viewport);
+    put(out, projection);
+    put(out, modelview);
+    for (const Light &l : lights) {
+        put(out, l.on);
+        put(out, l.ambient);
+        put(out, l.diffuse);
+        put(out, l.specular);
+        put(out, l.position);
+        put(out, l.spotDirection);
+        put(out, l.spotExponent);
+        put(out, l.spotCutoff);
+        put(out, l.attenuation);
+    }
+    put(out, modelAmbient);
+    put(out, localViewer);
+    put(out, twoSide);
+    put(out, colorControl);
+    for (const Material *m : {&front, &back}) {
+        put(out, m->ambient);
+        put(out, m->diffuse);
+        put(out, m->specular);
+        put(out, m->emission);
+        put(out, m->shininess);
+    }
+    put(out, currentColor);
+    put(out, lighting);
+    put(out, colorMaterial);
+    put(out, normalize);
+    put(out, rescaleNormal);
+    put(out, colorMaterialFace);
+    put(out, colorMaterialParameter);
+    put(out, shadeModel);
+    put(out, cullFace);
+    put(out, cullFaceMode);
+    put(out, frontFace);
+    put(out, depthTest);
+    put(out, depthMask);
+    put(out, depthFunc);
+    put(out, depthRange);
+    put(out, polygonMode);
+    put(out, blend);
+    put(out, blendSource);
+    put(out, blendDestination);
+    return out;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The fixed-function state a lit, opaque draw depends on (matrices, lights,
 // material, the switches that shape its pixels), read from the current
 // context so that another context can draw with exactly the same state.
@@ -25,6 +26,8 @@ struct FixedFunctionState
     static FixedFunctionState capture();
     // Sets it in the current context (a context of the same share group).
     void apply() const;
+    // Every field's bytes, one after the other: equal keys draw equal pixels.
+    std::string key() const;
 
     // False when a switch this record does not copy is on (texturing, fog,
     // clip planes, alpha or stencil test...): the draw cannot be repeated

@@ -26,6 +26,8 @@
 
 #include <GL/glu.h>
 
+#include <string>
+
 namespace {
 enum TextureIndex
 {
@@ -108,8 +110,8 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
 
 GLLayerWidget::~GLLayerWidget()
 {
-    drawPool.reset();
     makeCurrent();
+    drawPool.reset();
     if (gcodeModel)
         gcodeModel->parser.resetVBO();
     for (auto &t : textures)
@@ -275,11 +277,19 @@ void GLLayerWidget::paintGL()
         return;
     }
     if (completed) {
+        // New buffers: the chunks and their pictures are made again.
+        layerChunks.clear();
+        if (drawPool)
+            drawPool->forgetPictures();
         // The threads for drawing in pieces are made outside a paint.
         QMetaObject::invokeMethod(this, [this] { makeDrawPool(); }, Qt::QueuedConnection);
         emit triggerUpdateUI();
     }
 }
+
+// The print is cut into this many chunks of about equal vertices for drawing
+// in pieces: a layer change draws one chunk, or part of one, again.
+constexpr int kLayerChunks = 16;
 
 // At most two: each extra context keeps about 100 MB of the driver's memory
 // once it has drawn, and the preview's arrays already take most of what
@@ -309,6 +319,11 @@ void GLLayerWidget::makeDrawPool()
     update();
 }
 
+int GLLayerWidget::pieceWorkersMade() const
+{
+    return drawPool ? drawPool->workerCount() : 0;
+}
+
 // The layers 0..current in pieces, when there are enough of them and the
 // threads exist; false leaves them to drawLayers.
 bool GLLayerWidget::drawLayersInPieces(int current)
@@ -316,16 +331,24 @@ bool GLLayerWidget::drawLayersInPieces(int current)
     const GcodeParser &parser = gcodeModel->parser;
     if (!drawPool || drawPool->workerCount() == 0 || parser.renderMode != 1)
         return false;
-    std::vector<long long> weights;
     long long vertices = 0;
-    for (int i = 0; i <= current; ++i) {
-        weights.push_back(parser.layerTubeVertices(i));
-        vertices += weights.back();
-    }
+    for (int i = 0; i <= current; ++i)
+        vertices += parser.layerTubeVertices(i);
     if (vertices < piecesThreshold)
         return false;
-    const std::vector<int> bounds = layerRangesByWeight(weights, drawPool->workerCount() + 1);
-    framePieces = drawPool->draw(bounds, [&parser](int first, int end) { parser.drawLayerTubes(first, end); });
+    const int layerCount = static_cast<int>(parser.layers.size());
+    if (layerChunks.empty() || layerChunks.back() != layerCount) {
+        std::vector<long long> weights;
+        for (int i = 0; i < layerCount; ++i)
+            weights.push_back(parser.layerTubeVertices(i));
+        layerChunks = layerRangesByWeight(weights, kLayerChunks);
+    }
+    // Besides the state the pool reads itself, the tubes' colours.
+    std::string content;
+    for (const Vector3D<float> &c : parser.extruderColors)
+        content.append(reinterpret_cast<const char *>(&c), sizeof c);
+    framePieces = drawPool->draw(layerChunks, current + 1, content,
+                                 [&parser](int first, int end) { parser.drawLayerTubes(first, end); });
     parser.drawLayerMoves(current, hideTravel, showRetraction);
     return true;
 }

@@ -55,8 +55,11 @@ public:
     long long piecesThreshold = 4000000;
     int pieceWorkers = defaultPieceWorkers();
     static int defaultPieceWorkers();
-    // Pieces other threads drew in the last 3-D frame (0: one context).
+    // Chunks other threads drew in the last 3-D frame (0: one context, or
+    // every chunk's picture kept from an earlier frame).
     int lastFramePieces() const { return framePieces; }
+    // Threads with a context of their own drawing chunks (0: none made).
+    int pieceWorkersMade() const;
 
     LayerCamera3D camera;
     LayerView2D view2D;
@@ -161,5 +164,6 @@ private:
     QAction *closeAction = nullptr;
     bool uploadCompleted = false;
     std::unique_ptr<LayerDrawPool> drawPool;
+    std::vector<int> layerChunks; // fixed bounds the pool keeps pictures of
     int framePieces = 0;
 };

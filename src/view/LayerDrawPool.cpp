@@ -5,7 +5,6 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 
 #include <algorithm>
 #include <atomic>
@@ -31,17 +30,164 @@ void keepNearer(std::uint32_t *depth, std::uint32_t *colour, const std::uint32_t
     }
 }
 
-struct LayerDrawPool::Piece
+// An offscreen framebuffer of the context current where it is made.
+struct LayerDrawPool::Target
 {
-    int first = 0, end = 0;
-    FixedFunctionState state;
-    const DrawRange *drawRange = nullptr;
-    std::vector<std::uint32_t> colour, depth;
-    bool drawn = false;
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+    int width = 0, height = 0;
+
+    bool fit(int w, int h)
+    {
+        if (framebuffer != 0 && w == width && h == height)
+            return true;
+        destroy();
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        width = w;
+        height = h;
+        if (!complete)
+            destroy();
+        return complete;
+    }
+
+    void destroy()
+    {
+        if (framebuffer != 0)
+            glDeleteFramebuffers(1, &framebuffer);
+        for (GLuint *buffer : {&colour, &depth})
+            if (*buffer != 0)
+                glDeleteRenderbuffers(1, buffer);
+        framebuffer = colour = depth = 0;
+        width = height = 0;
+    }
 };
 
-// One thread with its own context: waits for a piece, draws it into its
-// framebuffer and reads colour and depth back.
+// A chunk's colour and depth inside the smallest rectangle holding every
+// pixel it covers (a print fills a small part of the frame).
+struct LayerDrawPool::Picture
+{
+    bool kept = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<std::uint32_t> colour, depth;
+};
+
+// One frame's chunks to draw offscreen, taken one at a time by whoever is
+// free. Each chunk is drawn by one drawer, which alone writes its picture.
+struct LayerDrawPool::Round
+{
+    FixedFunctionState state;
+    const DrawRange *drawRange = nullptr;
+    const std::vector<int> *chunks = nullptr;
+    std::vector<Picture> *pictures = nullptr;
+    std::vector<int> jobs;       // chunk indices
+    std::vector<char> drawnBy;   // per job: 0 nobody, 1 a worker, 2 the calling thread
+    std::atomic<int> next{0};
+};
+
+namespace {
+void keepCovered(LayerDrawPool::Picture &p, const std::vector<std::uint32_t> &colour,
+                 const std::vector<std::uint32_t> &depth, int w, int h)
+{
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t *row = depth.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            if (row[x] == kFarthest)
+                continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    p.kept = true;
+    if (x1 < 0) {
+        p.width = p.height = 0;
+        p.colour.clear();
+        p.depth.clear();
+        return;
+    }
+    p.x = x0;
+    p.y = y0;
+    p.width = x1 - x0 + 1;
+    p.height = y1 - y0 + 1;
+    const std::size_t size = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+    p.colour.resize(size);
+    p.depth.resize(size);
+    for (int y = 0; y < p.height; ++y) {
+        const std::size_t from = static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(w) +
+                                 static_cast<std::size_t>(x0);
+        const std::size_t to = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
+        std::copy_n(colour.data() + from, p.width, p.colour.data() + to);
+        std::copy_n(depth.data() + from, p.width, p.depth.data() + to);
+    }
+}
+
+// Draws job `job` of the round into `target` (bound here) with the round's
+// state and keeps its picture. False when it could not be drawn.
+bool drawChunk(LayerDrawPool::Target &target, LayerDrawPool::Round &round, int job, std::vector<std::uint32_t> &colour,
+               std::vector<std::uint32_t> &depth)
+{
+    const int *view = round.state.viewport;
+    if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
+        return false;
+    if (!target.fit(view[0] + view[2], view[1] + view[3]))
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    round.state.apply();
+    const int chunk = round.jobs[static_cast<std::size_t>(job)];
+    const std::vector<int> &bounds = *round.chunks;
+    (*round.drawRange)(bounds[static_cast<std::size_t>(chunk)], bounds[static_cast<std::size_t>(chunk) + 1]);
+    const std::size_t pixels = static_cast<std::size_t>(view[2]) * static_cast<std::size_t>(view[3]);
+    colour.resize(pixels);
+    depth.resize(pixels);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glReadPixels(view[0], view[1], view[2], view[3], GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+    glReadPixels(view[0], view[1], view[2], view[3], GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    keepCovered((*round.pictures)[static_cast<std::size_t>(chunk)], colour, depth, view[2], view[3]);
+    return true;
+}
+
+// Takes the round's chunks one after the other until none is left or one
+// cannot be drawn (that one is then drawn into the frame by the caller).
+void takeChunks(LayerDrawPool::Target &target, LayerDrawPool::Round &round, char drawer,
+                std::vector<std::uint32_t> &colour, std::vector<std::uint32_t> &depth)
+{
+    for (;;) {
+        const int job = round.next.fetch_add(1);
+        if (job >= static_cast<int>(round.jobs.size()))
+            return;
+        if (!drawChunk(target, round, job, colour, depth))
+            return;
+        round.drawnBy[static_cast<std::size_t>(job)] = drawer;
+    }
+}
+} // namespace
+
+// One thread with its own context: waits for a round and takes its chunks.
 class LayerDrawPool::Worker : public QThread
 {
 public:
@@ -59,11 +205,11 @@ public:
         wait();
     }
 
-    void begin(Piece *next)
+    void begin(Round *next)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            piece = next;
+            round = next;
             finished = false;
         }
         wake.notify_all();
@@ -80,76 +226,43 @@ protected:
     {
         const bool current = context->makeCurrent(surface);
         for (;;) {
-            Piece *next = nullptr;
+            Round *next = nullptr;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return quitting || piece; });
+                wake.wait(lock, [this] { return quitting || round; });
                 if (quitting)
                     break;
-                next = piece;
+                next = round;
             }
-            next->drawn = current && drawPiece(*next);
+            if (current)
+                takeChunks(target, *next, 1, colour, depth);
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                piece = nullptr;
+                round = nullptr;
                 finished = true;
             }
             ended.notify_all();
         }
         if (current) {
-            framebuffer.reset();
+            target.destroy();
             context->doneCurrent();
         }
         delete context; // made on the GUI thread, belongs to this one
     }
 
 private:
-    bool drawPiece(Piece &p)
-    {
-        const int *view = p.state.viewport;
-        const QSize size(view[0] + view[2], view[1] + view[3]);
-        if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
-            return false;
-        if (!framebuffer || framebuffer->size() != size)
-            framebuffer = std::make_unique<QOpenGLFramebufferObject>(size,
-                                                                     QOpenGLFramebufferObject::CombinedDepthStencil);
-        if (!framebuffer->isValid() || !framebuffer->bind())
-            return false;
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 0, 0);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        p.state.apply();
-        (*p.drawRange)(p.first, p.end);
-        const std::size_t pixels = static_cast<std::size_t>(view[2]) * static_cast<std::size_t>(view[3]);
-        p.colour.resize(pixels);
-        p.depth.resize(pixels);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-        glReadPixels(view[0], view[1], view[2], view[3], GL_RGBA, GL_UNSIGNED_BYTE, p.colour.data());
-        glReadPixels(view[0], view[1], view[2], view[3], GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, p.depth.data());
-        const bool ok = glGetError() == GL_NO_ERROR;
-        framebuffer->release();
-        return ok;
-    }
-
     QOpenGLContext *context;
     QOffscreenSurface *surface;
-    std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
+    Target target;
+    std::vector<std::uint32_t> colour, depth;
     std::mutex mutex;
     std::condition_variable wake, ended;
-    Piece *piece = nullptr;
+    Round *round = nullptr;
     bool finished = true;
     bool quitting = false;
 };
 
-LayerDrawPool::LayerDrawPool(QOpenGLContext *share, int count)
+LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count) : share(shareContext), ownTarget(new Target)
 {
     if (!share || contextsRefused)
         return;
@@ -175,7 +288,8 @@ LayerDrawPool::~LayerDrawPool()
 {
     workers.clear(); // each joins its thread, which deletes its context
     surfaces.clear();
-    pieces.clear();
+    if (share && QOpenGLContext::currentContext() == share)
+        ownTarget->destroy();
 }
 
 void LayerDrawPool::refuseContexts(bool refuse)
@@ -188,70 +302,134 @@ void LayerDrawPool::refuseFramebuffers(bool refuse)
     framebuffersRefused = refuse;
 }
 
-int LayerDrawPool::draw(const std::vector<int> &bounds, const DrawRange &drawRange)
+void LayerDrawPool::forgetPictures()
 {
-    const int ranges = static_cast<int>(bounds.size()) - 1;
-    if (ranges <= 0)
-        return 0;
-    const FixedFunctionState state = FixedFunctionState::capture();
-    const int elsewhere = std::min(ranges - 1, workerCount());
-    if (elsewhere == 0 || !state.copyable) {
-        drawRange(bounds.front(), bounds.back());
-        return 0;
-    }
-    while (static_cast<int>(pieces.size()) < elsewhere)
-        pieces.push_back(std::make_unique<Piece>());
-    for (int i = 0; i < elsewhere; ++i) {
-        Piece &p = *pieces[static_cast<std::size_t>(i)];
-        p.first = bounds[static_cast<std::size_t>(i) + 1];
-        p.end = bounds[static_cast<std::size_t>(i) + 2];
-        p.state = state;
-        p.drawRange = &drawRange;
-        p.drawn = false;
-        workers[static_cast<std::size_t>(i)]->begin(&p);
-    }
-    drawRange(bounds[0], bounds[1]);
-    std::vector<Piece *> drawn;
-    for (int i = 0; i < elsewhere; ++i) {
-        workers[static_cast<std::size_t>(i)]->waitFinished();
-        if (pieces[static_cast<std::size_t>(i)]->drawn)
-            drawn.push_back(pieces[static_cast<std::size_t>(i)].get());
-    }
-    layIn(drawn, state.viewport);
-    // What no worker drew is drawn here; the depth test puts it in place.
-    for (int i = 0; i < elsewhere; ++i) {
-        const Piece &p = *pieces[static_cast<std::size_t>(i)];
-        if (!p.drawn)
-            drawRange(p.first, p.end);
-    }
-    if (ranges - 1 > elsewhere)
-        drawRange(bounds[static_cast<std::size_t>(elsewhere) + 1], bounds.back());
-    return static_cast<int>(drawn.size());
+    pictures.clear();
+    pictureChunks.clear();
+    pictureKey.clear();
 }
 
-// Combines the pieces by depth and writes the result into the current
-// framebuffer where it is nearer than what is there: one point per covered
-// pixel, at the pixel's centre and depth, in the piece's colour, depth-tested
-// and written like any draw, so what is drawn afterwards is tested against
-// it. A point of size 1 covers every sample of its pixel in a multisampled
-// frame; with multisampling switched off, or with glDrawPixels, llvmpipe
-// leaves the depth of some samples behind, and lines drawn later show
-// through the print.
-void LayerDrawPool::layIn(const std::vector<Piece *> &pieces, const int viewport[4])
+int LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::string &content,
+                        const DrawRange &drawRange)
 {
-    if (pieces.empty())
-        return;
+    if (end <= 0 || chunks.size() < 2)
+        return 0;
+    const FixedFunctionState state = FixedFunctionState::capture();
+    if (workers.empty() || !state.copyable) {
+        drawRange(0, end);
+        return 0;
+    }
+    const std::string key = state.key() + content;
+    if (key != pictureKey || chunks != pictureChunks) {
+        forgetPictures();
+        pictureKey = key;
+        pictureChunks = chunks;
+    }
+    const std::size_t chunkCount = chunks.size() - 1;
+    pictures.resize(chunkCount);
+    // Chunks wholly below `end`: kept pictures; the one `end` falls in is
+    // drawn straight into the frame.
+    std::size_t whole = 0;
+    while (whole < chunkCount && chunks[whole + 1] <= end)
+        ++whole;
+
+    Round round;
+    round.state = state;
+    round.drawRange = &drawRange;
+    round.chunks = &chunks;
+    round.pictures = &pictures;
+    for (std::size_t c = 0; c < whole; ++c)
+        if (!pictures[c].kept)
+            round.jobs.push_back(static_cast<int>(c));
+    round.drawnBy.assign(round.jobs.size(), 0);
+    if (!round.jobs.empty())
+        for (auto &worker : workers)
+            worker->begin(&round);
+    if (whole < chunkCount && chunks[whole] < end)
+        drawRange(chunks[whole], end);
+    if (!round.jobs.empty()) {
+        drawChunksHere(round);
+        for (auto &worker : workers)
+            worker->waitFinished();
+    }
+    layIn(state.viewport, whole);
+    // What nobody could draw offscreen is drawn here; the depth test puts it
+    // in place.
+    int byWorkers = 0;
+    for (std::size_t j = 0; j < round.jobs.size(); ++j) {
+        if (round.drawnBy[j] == 1)
+            ++byWorkers;
+        if (round.drawnBy[j] != 0)
+            continue;
+        const auto chunk = static_cast<std::size_t>(round.jobs[j]);
+        pictures[chunk].kept = false;
+        drawRange(chunks[chunk], chunks[chunk + 1]);
+    }
+    return byWorkers;
+}
+
+// This thread takes chunks too, into a framebuffer of its own; the frame's
+// framebuffer, state and matrices are given back afterwards.
+void LayerDrawPool::drawChunksHere(Round &round)
+{
+    GLint frame = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    takeChunks(*ownTarget, round, 2, ownColour, ownDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+// Combines the kept pictures of the first `chunkCount` chunks by depth (in
+// layer order: equal depths keep the later layer) and writes the result into
+// the current framebuffer where it is nearer than what is there: one point per covered pixel, at the pixel's
+// centre and depth, in its colour, depth-tested and written like any draw,
+// so what is drawn afterwards is tested against it. A point of size 1 covers
+// every sample of its pixel in a multisampled frame; with multisampling
+// switched off, or with glDrawPixels, llvmpipe leaves the depth of some
+// samples behind, and lines drawn later show through the print.
+void LayerDrawPool::layIn(const int viewport[4], std::size_t chunkCount)
+{
     const int w = viewport[2], h = viewport[3];
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    Piece &all = *pieces.front();
-    for (std::size_t i = 1; i < pieces.size(); ++i)
-        keepNearer(all.depth.data(), all.colour.data(), pieces[i]->depth.data(), pieces[i]->colour.data(), pixels);
+    const auto shown = pictures.begin() + static_cast<std::ptrdiff_t>(std::min(chunkCount, pictures.size()));
+    if (std::none_of(pictures.begin(), shown, [](const Picture &p) { return p.kept && p.width > 0; }))
+        return;
+    frameDepth.assign(pixels, kFarthest);
+    frameColour.assign(pixels, 0);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (auto it = pictures.begin(); it != shown; ++it) {
+        const Picture &p = *it;
+        if (!p.kept || p.width == 0 || p.x + p.width > w || p.y + p.height > h)
+            continue;
+        for (int y = 0; y < p.height; ++y) {
+            const std::size_t at = static_cast<std::size_t>(p.y + y) * static_cast<std::size_t>(w) +
+                                   static_cast<std::size_t>(p.x);
+            const std::size_t from = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
+            keepNearer(frameDepth.data() + at, frameColour.data() + at, p.depth.data() + from,
+                       p.colour.data() + from, static_cast<std::size_t>(p.width));
+        }
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x + p.width);
+        y1 = std::max(y1, p.y + p.height);
+    }
     points.clear();
     pointColours.clear();
-    for (int y = 0; y < h; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t depth = all.depth[row + static_cast<std::size_t>(x)];
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t depth = frameDepth[row + static_cast<std::size_t>(x)];
             if (depth == kFarthest)
                 continue;
             // Normalized device coordinates of the pixel's centre; the depth
@@ -259,7 +437,7 @@ void LayerDrawPool::layIn(const std::vector<Piece *> &pieces, const int viewport
             points.push_back(2.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 1.0f);
             points.push_back(2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 1.0f);
             points.push_back(static_cast<float>(2.0 * (static_cast<double>(depth) / kFarthest) - 1.0));
-            pointColours.push_back(all.colour[row + static_cast<std::size_t>(x)]);
+            pointColours.push_back(frameColour[row + static_cast<std::size_t>(x)]);
         }
     }
     if (pointColours.empty())

@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -28,12 +29,20 @@
 namespace {
 constexpr int kLayers = 90;
 
-struct Frames
+// One view of the print drawn both ways, and the chunks the workers drew for
+// the frame in pieces.
+struct Step
 {
+    const char *name;
     QImage oneContext;
     QImage inPieces;
-    QImage inPiecesAgain; // the next frame: the workers' contexts keep their state
-    int pieces = -1;
+    int piecesDrawn = -1;
+};
+
+struct Frames
+{
+    std::vector<Step> steps;
+    int workersMade = -1;
 };
 
 struct Difference
@@ -130,15 +139,26 @@ protected:
         if (!QTest::qWaitFor([&] { return !view.loading; }, 20000))
             return frames;
         QTest::qWait(50); // the threads are made once the upload has ended
-        view.currentLayer = kLayers * 2 / 3;
+        frames.workersMade = view.pieceWorkersMade();
         view.animationStep = 1000;
-        view.piecesThreshold = LLONG_MAX;
-        frames.oneContext = view.grabFramebuffer();
-        EXPECT_EQ(view.lastFramePieces(), 0);
-        view.piecesThreshold = 1;
-        frames.inPieces = view.grabFramebuffer();
-        frames.pieces = view.lastFramePieces();
-        frames.inPiecesAgain = view.grabFramebuffer();
+        auto grabBoth = [&](const char *name) {
+            Step step{name, {}, {}, -1};
+            view.piecesThreshold = LLONG_MAX;
+            step.oneContext = view.grabFramebuffer();
+            EXPECT_EQ(view.lastFramePieces(), 0);
+            view.piecesThreshold = 1;
+            step.inPieces = view.grabFramebuffer();
+            step.piecesDrawn = view.lastFramePieces();
+            frames.steps.push_back(step);
+        };
+        view.currentLayer = kLayers * 2 / 3;
+        grabBoth("first frame");
+        grabBoth("same frame again: pictures kept");
+        view.currentLayer = kLayers / 3;
+        grabBoth("a lower layer: pictures kept");
+        // Every picture drawn again, by contexts that have drawn before.
+        view.camera.yaw = 25;
+        grabBoth("camera turned");
         return frames;
     }
 };
@@ -153,19 +173,20 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         int samples, workers;
         std::size_t available; // memory the system reports available
         bool refuseContexts, refuseFramebuffers;
-        int pieces;          // drawn by the workers
+        int workersMade;
+        bool workersDraw;
         double differing;    // largest share of pixels allowed to differ
         int tolerance;       // per channel at the chosen places
     } cases[] = {
-        // Worker framebuffers have one sample: in a multisampled frame the
-        // edges of the tubes the workers drew are not smoothed (the print's
+        // Offscreen framebuffers have one sample: in a multisampled frame
+        // the edges of the tubes drawn there are not smoothed (the print's
         // many thin layer edges make that a few per cent of the pixels).
-        {"three workers", 0, 3, kPlenty, false, false, 3, 0.002, 3},
-        {"three workers, four samples", 4, 3, kPlenty, false, false, 3, 0.1, 32},
-        {"two workers, four samples", 4, 2, kPlenty, false, false, 2, 0.1, 32},
-        {"room for one worker", 0, 3, kDrawContextBytes + 1, false, false, 1, 0.002, 3},
-        {"no worker contexts", 0, 3, kPlenty, true, false, 0, 0.0, 0},
-        {"no worker framebuffers", 0, 3, kPlenty, false, true, 0, 0.0, 0},
+        {"three workers", 0, 3, kPlenty, false, false, 3, true, 0.002, 3},
+        {"three workers, four samples", 4, 3, kPlenty, false, false, 3, true, 0.1, 32},
+        {"two workers, four samples", 4, 2, kPlenty, false, false, 2, true, 0.1, 32},
+        {"room for one worker", 0, 3, kDrawContextBytes + 1, false, false, 1, true, 0.002, 3},
+        {"no worker contexts", 0, 3, kPlenty, true, false, 0, false, 0.0, 0},
+        {"no offscreen framebuffers", 0, 3, kPlenty, false, true, 3, false, 0.0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,29 +194,42 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         LayerDrawPool::refuseContexts(c.refuseContexts);
         LayerDrawPool::refuseFramebuffers(c.refuseFramebuffers);
         const Frames frames = drawBothWays(c.samples, c.workers);
-        ASSERT_FALSE(frames.oneContext.isNull());
-        EXPECT_EQ(frames.pieces, c.pieces);
-        EXPECT_GT(orangePixels(frames.oneContext), 2000) << "the print is in view";
-        for (const QImage *inPieces : {&frames.inPieces, &frames.inPiecesAgain}) {
-            SCOPED_TRACE(inPieces == &frames.inPieces ? "first frame in pieces" : "next frame in pieces");
-            ASSERT_EQ(frames.oneContext.size(), inPieces->size());
-            const Difference d = compare(frames.oneContext, *inPieces);
+        ASSERT_EQ(frames.steps.size(), 4u);
+        EXPECT_EQ(frames.workersMade, c.workersMade);
+        for (const Step &step : frames.steps) {
+            SCOPED_TRACE(step.name);
+            ASSERT_FALSE(step.oneContext.isNull());
+            ASSERT_EQ(step.oneContext.size(), step.inPieces.size());
+            const int orange = orangePixels(step.oneContext);
+            EXPECT_GT(orange, 2000) << "the print is in view";
+            const Difference d = compare(step.oneContext, step.inPieces);
             EXPECT_LE(d.differing, static_cast<int>(c.differing * d.total)) << d.differing << " of " << d.total;
-            // Places on the print's front walls (layers the workers drew), one
-            // of them where the far edges run behind, are the walls' colour
-            // either way (what is drawn after the pieces is tested against
-            // their depth); a corner of the background is the same too.
-            for (const QPoint &place : {QPoint(100, 110), QPoint(130, 110), QPoint(100, 125)}) {
-                const QColor one = frames.oneContext.pixelColor(place), pieces = inPieces->pixelColor(place);
-                EXPECT_GT(one.red(), one.blue() + 60) << "walls at " << place.x() << ", " << place.y();
-                EXPECT_GT(pieces.red(), pieces.blue() + 60) << "walls at " << place.x() << ", " << place.y();
-            }
-            for (const QPoint &place : {QPoint(100, 125), QPoint(5, 5)}) {
-                const QColor one = frames.oneContext.pixelColor(place), pieces = inPieces->pixelColor(place);
-                EXPECT_NEAR(one.red(), pieces.red(), c.tolerance);
-                EXPECT_NEAR(one.green(), pieces.green(), c.tolerance);
-                EXPECT_NEAR(one.blue(), pieces.blue(), c.tolerance);
-            }
+            // A piece in another colour would turn its pixels from orange
+            // (unsmoothed edges move a few per cent of them in or out).
+            const int keptPercent = c.samples > 0 ? 90 : 97;
+            EXPECT_GE(orangePixels(step.inPieces), orange * keptPercent / 100);
+            // A corner of the background is the same either way.
+            const QColor one = step.oneContext.pixelColor(5, 5), pieces = step.inPieces.pixelColor(5, 5);
+            EXPECT_NEAR(one.red(), pieces.red(), c.tolerance);
+            EXPECT_NEAR(one.green(), pieces.green(), c.tolerance);
+            EXPECT_NEAR(one.blue(), pieces.blue(), c.tolerance);
+        }
+        // Kept pictures are laid in without drawing their layers again.
+        EXPECT_EQ(frames.steps[0].piecesDrawn > 0, c.workersDraw);
+        EXPECT_EQ(frames.steps[1].piecesDrawn, 0);
+        EXPECT_EQ(frames.steps[2].piecesDrawn, 0);
+        EXPECT_EQ(frames.steps[3].piecesDrawn > 0, c.workersDraw);
+        // Places on the print's front walls (layers drawn offscreen), one of
+        // them where the far edges run behind, are the walls' colour either
+        // way (what is drawn after the pieces is tested against their depth).
+        const Step &first = frames.steps[0];
+        for (const QPoint &place : {QPoint(100, 110), QPoint(130, 110), QPoint(100, 125)}) {
+            const QColor one = first.oneContext.pixelColor(place), pieces = first.inPieces.pixelColor(place);
+            EXPECT_GT(one.red(), one.blue() + 60) << "walls at " << place.x() << ", " << place.y();
+            EXPECT_GT(pieces.red(), pieces.blue() + 60) << "walls at " << place.x() << ", " << place.y();
+            EXPECT_NEAR(one.red(), pieces.red(), c.tolerance);
+            EXPECT_NEAR(one.green(), pieces.green(), c.tolerance);
+            EXPECT_NEAR(one.blue(), pieces.blue(), c.tolerance);
         }
     }
 }
