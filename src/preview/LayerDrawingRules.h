@@ -44,8 +44,9 @@ extern const RGBA kRetractColor;
 // [bounds[i], bounds[i + 1]). No layers give {0}.
 std::vector<int> layerRangesByWeight(const std::vector<long long> &weights, int pieces);
 
-// Room one more drawing context takes once it has drawn the layers of a large
-// print (the software renderer's working memory; about 450 MB measured).
+// Room kept free for one more drawing context: the software renderer's
+// working memory once it has drawn the layers of a large print (100 to 450 MB
+// measured, the more the more it draws), with a margin.
 constexpr std::size_t kDrawContextBytes = std::size_t(512) << 20;
 
 // How many of `wanted` extra drawing contexts fit in `availableBytes` (0:

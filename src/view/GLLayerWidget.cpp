@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -291,13 +290,14 @@ void GLLayerWidget::paintGL()
 // in pieces: a layer change draws one chunk, or part of one, again.
 constexpr int kLayerChunks = 16;
 
-// At most two: each extra context keeps about 100 MB of the driver's memory
-// once it has drawn, and the preview's arrays already take most of what
-// there is. The GUI thread draws a piece too, so half the cores at most,
-// and one worker even on a machine of one or two.
+// One: with the chunks' pictures kept, a layer change draws a chunk at most,
+// so more workers only shorten the first frame and frames while the camera
+// moves (two workers: 0.3 s of 2.5 on the large bench print), and each extra
+// context keeps memory of the renderer's own (about 100 MB there) beside
+// arrays that already take most of what there is.
 int GLLayerWidget::defaultPieceWorkers()
 {
-    return std::max(1, std::min(2, QThread::idealThreadCount() / 2));
+    return 1;
 }
 
 void GLLayerWidget::makeDrawPool()
