@@ -95,6 +95,28 @@ struct LayerDrawPool::Round
 };
 
 namespace {
+// Saves every attribute, the given client attributes and both matrices, so
+// that a draw can set what it needs; giveStateBack restores them.
+void saveState(GLbitfield clientAttributes)
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(clientAttributes);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+}
+
+void giveStateBack()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
 void keepCovered(LayerDrawPool::Picture &p, const std::vector<std::uint32_t> &colour,
                  const std::vector<std::uint32_t> &depth, int w, int h)
 {
@@ -374,20 +396,10 @@ void LayerDrawPool::drawChunksHere(Round &round)
 {
     GLint frame = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    saveState(GL_CLIENT_PIXEL_STORE_BIT);
     takeChunks(*ownTarget, round, 2, ownColour, ownDepth);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopClientAttrib();
-    glPopAttrib();
+    giveStateBack();
 }
 
 // Combines the kept pictures of the first `chunkCount` chunks by depth (in
@@ -442,8 +454,7 @@ void LayerDrawPool::layIn(const int viewport[4], std::size_t chunkCount)
     }
     if (pointColours.empty())
         return;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    saveState(GL_CLIENT_ALL_ATTRIB_BITS);
     for (GLenum cap : {GLenum(GL_LIGHTING), GLenum(GL_TEXTURE_2D), GLenum(GL_BLEND), GLenum(GL_CULL_FACE),
                        GLenum(GL_ALPHA_TEST), GLenum(GL_FOG), GLenum(GL_SCISSOR_TEST), GLenum(GL_STENCIL_TEST),
                        GLenum(GL_POINT_SMOOTH), GLenum(GL_COLOR_MATERIAL)})
@@ -451,10 +462,8 @@ void LayerDrawPool::layIn(const int viewport[4], std::size_t chunkCount)
     glViewport(viewport[0], viewport[1], w, h);
     glDepthRange(0.0, 1.0);
     glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
     glLoadIdentity();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -469,10 +478,5 @@ void LayerDrawPool::layIn(const int viewport[4], std::size_t chunkCount)
     glVertexPointer(3, GL_FLOAT, 0, points.data());
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, pointColours.data());
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(pointColours.size()));
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopClientAttrib();
-    glPopAttrib();
+    giveStateBack();
 }
