@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <new>
 
-
 namespace {
 bool stopRequested(const ModelVBOLoadThread *loader)
 {
