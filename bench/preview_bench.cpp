@@ -77,7 +77,6 @@ bool parseSize(const char *text, int &w, int &h)
 
 int main(int argc, char **argv)
 {
-
     int width = 1280, height = 800;
     double idleSeconds = 3;
     int workers = -1;

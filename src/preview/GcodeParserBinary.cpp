@@ -682,15 +682,12 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
         // The layers read here are thrown away: the thread's arrays and
         // blocks for them are used again from one piece to the next.
         thread_local PrintFileCursor::Workspace workspace;
-        warm.cursor.lend(std::move(workspace));
+        const PrintFileCursor::Loan loan(warm.cursor, workspace);
         // Two layers: the default height is the step from one layer's print
         // height to the next.
-        bool whole = true;
-        for (int layer = 0; layer < 2 && whole; ++layer)
-            whole = readRecords(in, warm, stop, bodySize, true) == RecordsEnd::Reached;
-        workspace = warm.cursor.takeBack();
-        if (!whole)
-            return;
+        for (int layer = 0; layer < 2; ++layer)
+            if (readRecords(in, warm, stop, bodySize, true) != RecordsEnd::Reached)
+                return;
         piece.begin = in.offset();
         piece.start = warm.where();
         found[static_cast<std::size_t>(i) + 1] = true;
@@ -734,9 +731,8 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
         // blocks.
         thread_local std::vector<std::uint8_t> buffer;
         thread_local PrintFileCursor::Workspace workspace;
-        piece.state->cursor.lend(std::move(workspace));
+        const PrintFileCursor::Loan loan(piece.state->cursor, workspace);
         readPiece(piece, piece.begin, piece.end, buffer);
-        workspace = piece.state->cursor.takeBack();
     });
 
     // Joined in file order; a piece that does not start where the piece

@@ -932,10 +932,8 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
         // The layer read here is thrown away: the thread's arrays and blocks
         // for it are used again from one such layer to the next.
         thread_local PrintFileCursor::Workspace workspace;
-        warm.cursor.lend(std::move(workspace));
-        const LinesEnd how = readLines(file, before, cut, false, stop, scratch, warm, block);
-        workspace = warm.cursor.takeBack();
-        if (how != LinesEnd::Done)
+        const PrintFileCursor::Loan loan(warm.cursor, workspace);
+        if (readLines(file, before, cut, false, stop, scratch, warm, block) != LinesEnd::Done)
             return;
         piece.begin = cut;
         piece.start = warm.where(scratch);
@@ -974,10 +972,9 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
         // blocks.
         thread_local std::vector<char> block;
         thread_local PrintFileCursor::Workspace workspace;
-        piece.state->cursor.lend(std::move(workspace));
+        const PrintFileCursor::Loan loan(piece.state->cursor, workspace);
         piece.how = readLines(file, piece.begin, piece.end, piece.end == size, stop, *piece.local, *piece.state,
                               block);
-        workspace = piece.state->cursor.takeBack();
     });
 
     // Joined in file order; a piece whose guess was wrong is read again by

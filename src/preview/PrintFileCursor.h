@@ -98,6 +98,23 @@ public:
         std::unique_ptr<GcodeLayer> arrays;
         std::shared_ptr<LargePageBlocks> blocks;
     };
+    // Lends a cursor a thread's workspace for as long as it lives, and puts
+    // it back (takeBack) when it goes.
+    class Loan
+    {
+    public:
+        Loan(PrintFileCursor &cursor, Workspace &home) : m_cursor(cursor), m_home(home)
+        {
+            cursor.lend(std::move(home));
+        }
+        ~Loan() { m_home = m_cursor.takeBack(); }
+        Loan(const Loan &) = delete;
+        Loan &operator=(const Loan &) = delete;
+
+    private:
+        PrintFileCursor &m_cursor;
+        Workspace &m_home;
+    };
     // Lends the cursor a thread's workspace. Only before the first layer.
     void lend(Workspace workspace)
     {
