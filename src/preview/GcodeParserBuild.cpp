@@ -86,8 +86,11 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
     RenderArraySizes total;
     for (const RenderArraySizes &s : sizes)
         total += s;
+    // Memory made ready during the read is ours already: the system no
+    // longer counts it as available.
+    ReadyBlocks ready = loader ? loader->takeReadyMemory() : ReadyBlocks();
     const std::size_t available = renderMemoryAvailable();
-    if (outOfMemory || (available != 0 && total.bytes() > available)) {
+    if (outOfMemory || (available != 0 && total.bytes() > available + ready.bytes())) {
         reportOutOfMemory(loader);
         return false;
     }
@@ -102,7 +105,9 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
             reportOutOfMemory(loader);
             return false;
         }
+        renderStore->useReadyMemory(std::move(ready));
     }
+    ready.clear(); // what the build cannot use
     forEachLayerInParallel(count, keepRunning, [&](int64_t l) {
         if (stopped())
             return;
@@ -124,6 +129,8 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
         }
     });
     (void)nozzle;
+    if (renderStore)
+        renderStore->releaseReadyMemory();
     // The paths were freed as their layers were built: their pages go back to
     // the system rather than staying in the build threads' heaps. That takes
     // seconds on a busy machine, so a pool thread does it while the arrays

@@ -52,6 +52,39 @@ LargePageBlocks::~LargePageBlocks()
 {
     for (const Block &b : m_blocks)
         unmap(b);
+    releaseReady();
+}
+
+LargePageBlocks::ReadyBlock LargePageBlocks::makeReadyBlock(std::size_t bytes)
+{
+    const std::size_t rounded = roundUp(std::max(bytes, kLargePage), kLargePage);
+    char *begin = mapAligned(rounded);
+    // Written page by page rather than populated in one call: a fault holds
+    // the process's memory map for one page, a populate call for the whole
+    // block, and the readers' own mapping would wait behind it.
+    for (std::size_t at = 0; at < rounded; at += kPage)
+        static_cast<volatile char *>(begin)[at] = 0;
+    return {begin, rounded};
+}
+
+void LargePageBlocks::unmapReady(const ReadyBlock &block)
+{
+    munmap(block.begin, block.bytes);
+}
+
+void LargePageBlocks::addReady(ReadyBlocks &&blocks)
+{
+    std::vector<ReadyBlock> taken = blocks.release();
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_ready.insert(m_ready.end(), taken.begin(), taken.end());
+}
+
+void LargePageBlocks::releaseReady()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const ReadyBlock &b : m_ready)
+        unmapReady(b);
+    m_ready.clear();
 }
 
 void LargePageBlocks::unmap(const Block &block)
@@ -71,13 +104,21 @@ void *LargePageBlocks::take(std::size_t bytes)
         ++m_blocks.back().live;
         return result;
     }
-    const std::size_t wanted = std::max(room, std::clamp(m_mappedEver, kFirstBlockBytes, kLargestBlockBytes));
-    const bool large = wanted >= kLargePage;
-    const std::size_t blockBytes = roundUp(wanted, large ? kLargePage : kPage);
-    if (blockBytes < room)
-        throw std::bad_alloc();
     m_blocks.reserve(m_blocks.size() + 1);
-    char *begin = large ? mapAligned(blockBytes) : mapPlain(blockBytes);
+    char *begin = nullptr;
+    std::size_t blockBytes = 0;
+    if (!m_ready.empty() && m_ready.back().bytes >= room) {
+        begin = m_ready.back().begin;
+        blockBytes = m_ready.back().bytes;
+        m_ready.pop_back();
+    } else {
+        const std::size_t wanted = std::max(room, std::clamp(m_mappedEver, kFirstBlockBytes, kLargestBlockBytes));
+        const bool large = wanted >= kLargePage;
+        blockBytes = roundUp(wanted, large ? kLargePage : kPage);
+        if (blockBytes < room)
+            throw std::bad_alloc();
+        begin = large ? mapAligned(blockBytes) : mapPlain(blockBytes);
+    }
     m_mappedEver += blockBytes;
     // The block room was cut from so far is done with: it goes now if no
     // array lives in it.

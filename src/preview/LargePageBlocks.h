@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <vector>
 
+class ReadyBlocks;
+
 class LargePageBlocks
 {
 public:
@@ -30,9 +32,26 @@ public:
     // Gives back room from take(); any thread.
     void give(void *room);
 
-    // Blocks held from the system, and their bytes (for tests).
+    // Blocks room is or was cut from, and their bytes (for tests).
     std::size_t blockCount() const;
     std::size_t mappedBytes() const;
+
+    // A block mapped and written to before anything is taken from it, so
+    // that the system has backed it already (see RenderMemoryAhead).
+    struct ReadyBlock
+    {
+        char *begin = nullptr;
+        std::size_t bytes = 0;
+    };
+    // Maps a block of `bytes` (rounded up to 2 MB) on a large-page boundary
+    // and has the system back it now; any thread. Throws std::bad_alloc.
+    static ReadyBlock makeReadyBlock(std::size_t bytes);
+    static void unmapReady(const ReadyBlock &block);
+    // Takes over ready blocks: take() cuts room from them before it maps
+    // fresh ones. `blocks` is left empty.
+    void addReady(ReadyBlocks &&blocks);
+    // Gives back the ready blocks take() has not begun.
+    void releaseReady();
 
 private:
     struct Block
@@ -45,9 +64,55 @@ private:
 
     mutable std::mutex m_lock;
     std::vector<Block> m_blocks; // the last one is the one room is cut from
+    std::vector<ReadyBlock> m_ready;
     char *m_next = nullptr;      // its free room
     char *m_end = nullptr;
     std::size_t m_mappedEver = 0; // sets the size of the next block
+};
+
+// Ready blocks in one hand; those still held are given back when it goes.
+class ReadyBlocks
+{
+public:
+    ReadyBlocks() = default;
+    ~ReadyBlocks() { clear(); }
+    ReadyBlocks(ReadyBlocks &&other) noexcept : m_blocks(std::move(other.m_blocks)) { other.m_blocks.clear(); }
+    ReadyBlocks &operator=(ReadyBlocks &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            m_blocks = std::move(other.m_blocks);
+            other.m_blocks.clear();
+        }
+        return *this;
+    }
+    ReadyBlocks(const ReadyBlocks &) = delete;
+    ReadyBlocks &operator=(const ReadyBlocks &) = delete;
+
+    void add(const LargePageBlocks::ReadyBlock &block) { m_blocks.push_back(block); }
+    std::size_t bytes() const
+    {
+        std::size_t total = 0;
+        for (const LargePageBlocks::ReadyBlock &b : m_blocks)
+            total += b.bytes;
+        return total;
+    }
+    // Hands the blocks over; this hand is then empty.
+    std::vector<LargePageBlocks::ReadyBlock> release()
+    {
+        std::vector<LargePageBlocks::ReadyBlock> out = std::move(m_blocks);
+        m_blocks.clear();
+        return out;
+    }
+    void clear()
+    {
+        for (const LargePageBlocks::ReadyBlock &b : m_blocks)
+            LargePageBlocks::unmapReady(b);
+        m_blocks.clear();
+    }
+
+private:
+    std::vector<LargePageBlocks::ReadyBlock> m_blocks;
 };
 
 // An allocator for std::vector over LargePageBlocks. Without blocks it is the

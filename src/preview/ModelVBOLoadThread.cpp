@@ -1,5 +1,7 @@
 #include "preview/ModelVBOLoadThread.h"
 
+#include "preview/RenderMemoryAhead.h"
+
 #include <QVariant>
 
 void registerParserResult()
@@ -13,6 +15,8 @@ ModelVBOLoadThread::ModelVBOLoadThread(QObject *parent) : QThread(parent)
     registerParserResult();
     qRegisterMetaType<QMessageBox::StandardButtons>("QMessageBox::StandardButtons");
 }
+
+ModelVBOLoadThread::~ModelVBOLoadThread() = default;
 
 void ModelVBOLoadThread::SetParams(QString path, float diameter1, float diameter2, float density1, float density2,
                                    float third1, float third2, float bedWidth, float bedDepth, float bedHeight,

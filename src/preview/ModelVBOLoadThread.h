@@ -2,6 +2,7 @@
 // The print preview's worker: reads one print file into the scene's preview
 // data, builds its render arrays and hands the file's figures back to the
 // preview dialog through a queued signal.
+#include "preview/LargePageBlocks.h"
 #include "preview/ParserResult.h"
 #include "standard/Vector3D.h"
 
@@ -10,9 +11,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class GcodeParser;
+class RenderMemoryAhead;
 
 class ModelVBOLoadThread : public QThread
 {
@@ -21,6 +24,7 @@ public:
     static constexpr const char *MessageRetProperty = "messageRet";
 
     explicit ModelVBOLoadThread(QObject *parent = nullptr);
+    ~ModelVBOLoadThread() override;
 
     // The file and the ten preview parameters in ParserResult order. GUI
     // thread, before start.
@@ -43,6 +47,10 @@ public:
         extruderColors = std::move(colors);
     }
 
+    // The render arrays' memory made ready during the read, handed over once
+    // (loader thread); empty where none was.
+    ReadyBlocks takeReadyMemory();
+
 public slots:
     void onThreadStop() { stopFlag.store(true); }
 
@@ -54,6 +62,7 @@ protected:
     void run() override;
 
 private:
+    void load();
     // Tells the dialog (Yes button) and reports the failed load.
     void fail(const char *msg, const char *info);
     ParserResult collectResult() const;
@@ -61,6 +70,7 @@ private:
     QString filePath;
     float params[10] = {};
     std::atomic<bool> stopFlag{false};
+    std::unique_ptr<RenderMemoryAhead> memoryAhead; // during a run
     GcodeParser *parser = nullptr;
     std::vector<Vector3D<int>> extruderColors;
     int printTime = 0;

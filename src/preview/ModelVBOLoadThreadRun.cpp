@@ -2,19 +2,16 @@
 // build the render arrays and hand the figures back.
 #include "preview/ModelVBOLoadThread.h"
 
+#include "model/GLVBO.h"
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileForm.h"
 #include "preview/PrintFileProbe.h"
+#include "preview/RenderMemory.h"
+#include "preview/RenderMemoryAhead.h"
 
 #include <QCoreApplication>
 #include <QFile>
-
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ModelVBOLoadThread", text);
-}
-} // namespace
+#include <QFileInfo>
 
 void ModelVBOLoadThread::fail(const char *msg, const char *info)
 {
@@ -48,7 +45,25 @@ ParserResult ModelVBOLoadThread::collectResult() const
     return r;
 }
 
+ReadyBlocks ModelVBOLoadThread::takeReadyMemory()
+{
+    if (!memoryAhead)
+        return {};
+    return memoryAhead->finish();
+}
+
 void ModelVBOLoadThread::run()
+{
+    // Only arrays built into our own blocks can use memory made ready.
+    const QFileInfo file(filePath);
+    if (parser && GLVBO::isPinnedMemorySupported() && file.isFile())
+        memoryAhead = std::make_unique<RenderMemoryAhead>(
+            RenderMemoryAhead::bytesFor(file.size(), renderMemoryAvailable()), stopFlag);
+    load();
+    memoryAhead.reset();
+}
+
+void ModelVBOLoadThread::load()
 {
     GcodeParser *target = parser;
     if (!target) {

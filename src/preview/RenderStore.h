@@ -32,6 +32,10 @@ public:
     // Room for `count` vertices, 64-byte aligned; any thread. Throws
     // std::bad_alloc when the system gives no memory.
     Vector3D<float> *allocate(std::size_t count);
+    // Blocks made ready ahead, used before fresh ones; releaseReadyMemory
+    // gives back those the build left untouched.
+    void useReadyMemory(ReadyBlocks &&ready) { blocks.addReady(std::move(ready)); }
+    void releaseReadyMemory() { blocks.releaseReady(); }
 
     std::vector<LayerArrays> layers;
 

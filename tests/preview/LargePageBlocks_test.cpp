@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +20,20 @@ struct Room
     char *begin;
     std::size_t bytes;
 };
+
+// Whether the pages of a range are still mapped (mincore refuses a range
+// with unmapped pages).
+bool isMapped(const char *begin, std::size_t bytes)
+{
+    std::vector<unsigned char> pages(bytes / 4096 + 1);
+    return mincore(const_cast<char *>(begin), bytes, pages.data()) == 0;
+}
+
+bool within(const void *at, const LargePageBlocks::ReadyBlock &block)
+{
+    const char *c = static_cast<const char *>(at);
+    return c >= block.begin && c < block.begin + block.bytes;
+}
 } // namespace
 
 TEST(LargePageBlocks, RoomsAreAlignedApartAndKeepWhatIsWritten)
@@ -116,4 +132,47 @@ TEST(LargePageAllocator, ArraysInBlocksBehaveAsVectorsAndHoldTheirBlocks)
     Array plain; // no blocks: the heap, element by element
     plain.push_back(1.5);
     EXPECT_EQ(plain.back(), 1.5);
+}
+
+TEST(LargePageBlocks, ReadyBlocksAreCutFromFirstAndThoseNotBegunGoBack)
+{
+    const LargePageBlocks::ReadyBlock one = LargePageBlocks::makeReadyBlock(4 * kMB);
+    const LargePageBlocks::ReadyBlock two = LargePageBlocks::makeReadyBlock(3 * kMB); // rounded up to 2 MB
+    const LargePageBlocks::ReadyBlock three = LargePageBlocks::makeReadyBlock(4 * kMB);
+    EXPECT_EQ(two.bytes, 4 * kMB);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(one.begin) % (2 * kMB), 0u);
+    {
+        LargePageBlocks blocks;
+        ReadyBlocks hand;
+        for (const LargePageBlocks::ReadyBlock &b : {one, two, three})
+            hand.add(b);
+        blocks.addReady(std::move(hand));
+        EXPECT_EQ(hand.bytes(), 0u);
+
+        // Taken from the back of the list; a room that does not fit in what
+        // is left moves on to the next ready block.
+        void *a = blocks.take(3 * kMB);
+        void *b = blocks.take(2 * kMB);
+        EXPECT_TRUE(within(a, three));
+        EXPECT_TRUE(within(b, two));
+        // Larger than any ready block: a fresh one.
+        void *big = blocks.take(6 * kMB);
+        EXPECT_FALSE(within(big, one) || within(big, two) || within(big, three));
+        blocks.releaseReady();
+        EXPECT_FALSE(isMapped(one.begin, one.bytes));
+        EXPECT_TRUE(isMapped(two.begin, two.bytes));
+        blocks.give(a);
+        EXPECT_FALSE(isMapped(three.begin, three.bytes)); // nothing lives or is cut there
+        blocks.give(b);
+        blocks.give(big);
+    }
+    EXPECT_FALSE(isMapped(two.begin, two.bytes));
+
+    // A hand dropped gives its blocks back.
+    const LargePageBlocks::ReadyBlock dropped = LargePageBlocks::makeReadyBlock(2 * kMB);
+    {
+        ReadyBlocks hand;
+        hand.add(dropped);
+    }
+    EXPECT_FALSE(isMapped(dropped.begin, dropped.bytes));
 }

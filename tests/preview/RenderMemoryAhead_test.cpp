@@ -1,0 +1,52 @@
+// Memory for the render arrays made ready while a file is read: how much,
+// that it stops when told, and that what is not handed over goes back.
+#include "preview/RenderMemoryAhead.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr std::size_t kMB = std::size_t(1) << 20;
+constexpr std::size_t kBlock = RenderMemoryAhead::kBlockBytes;
+} // namespace
+
+TEST(RenderMemoryAhead, AskedForLessThanTheArraysTakeAndAtMostHalfOfWhatIsFree)
+{
+    struct Case
+    {
+        long long fileBytes;
+        std::size_t available;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {0, 8000 * kMB, 0},                // empty (or not a regular file)
+        {-1, 8000 * kMB, 0},               //
+        {10 * kMB, 8000 * kMB, 160 * kMB}, // 16 bytes per file byte
+        {10 * kMB, 100 * kMB, 50 * kMB},   // half of what is free
+        {10 * kMB, 0, 0},                  // nothing known to be free
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RenderMemoryAhead::bytesFor(c.fileBytes, c.available), c.expected) << c.fileBytes;
+}
+
+TEST(RenderMemoryAhead, MakesWholeBlocksUpToWhatWasAskedAndStopsWhenTold)
+{
+    std::atomic<bool> stop{false};
+    {
+        RenderMemoryAhead ahead(2 * kBlock + 5 * kMB, stop); // the part block is left out
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ahead.readyBytes() < 2 * kBlock && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // no further block comes
+        ReadyBlocks ready = ahead.finish();
+        ASSERT_EQ(ready.bytes(), 2 * kBlock);
+        EXPECT_EQ(ahead.finish().bytes(), 0u); // handed over once
+    }
+    {
+        stop = true; // the loader was stopped: nothing is made
+        RenderMemoryAhead ahead(4 * kBlock, stop);
+        EXPECT_EQ(ahead.finish().bytes(), 0u);
+    }
+}
