@@ -35,7 +35,7 @@ TEST(RenderMemoryAhead, MakesWholeBlocksUpToWhatWasAskedAndStopsWhenTold)
 {
     std::atomic<bool> stop{false};
     {
-        RenderMemoryAhead ahead(2 * kBlock + 5 * kMB, stop); // the part block is left out
+        RenderMemoryAhead ahead(2 * kBlock + 5 * kMB, stop); // the 5 MB beyond whole blocks are left out
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (ahead.readyBytes() < 2 * kBlock && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
