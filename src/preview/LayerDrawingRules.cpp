@@ -113,5 +113,6 @@ int drawContextsWithin(int wanted, std::size_t availableBytes)
         return 0;
     if (availableBytes == 0)
         return wanted;
-    return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), availableBytes / kDrawContextBytes));
+    const std::size_t fit = availableBytes / kDrawContextBytes;
+    return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), fit));
 }

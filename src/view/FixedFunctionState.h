@@ -1,10 +1,10 @@
 #pragma once
-#include <string>
 // The fixed-function state a lit, opaque draw depends on (matrices, lights,
 // material, the switches that shape its pixels), read from the current
 // context so that another context can draw with exactly the same state.
 // Light positions and spot directions are kept as the driver holds them, in
 // eye coordinates, and given back under an identity model-view matrix.
+#include <string>
 
 struct FixedFunctionState
 {

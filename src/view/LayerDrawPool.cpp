@@ -404,12 +404,13 @@ void LayerDrawPool::drawChunksHere(Round &round)
 
 // Combines the kept pictures of the first `chunkCount` chunks by depth (in
 // layer order: equal depths keep the later layer) and writes the result into
-// the current framebuffer where it is nearer than what is there: one point per covered pixel, at the pixel's
-// centre and depth, in its colour, depth-tested and written like any draw,
-// so what is drawn afterwards is tested against it. A point of size 1 covers
-// every sample of its pixel in a multisampled frame; with multisampling
-// switched off, or with glDrawPixels, llvmpipe leaves the depth of some
-// samples behind, and lines drawn later show through the print.
+// the current framebuffer where it is nearer than what is there: one point
+// per covered pixel, at the pixel's centre and depth, in its colour,
+// depth-tested and written like any draw, so what is drawn afterwards is
+// tested against it. A point of size 1 covers every sample of its pixel in a
+// multisampled frame; with multisampling switched off, or with glDrawPixels,
+// llvmpipe leaves the depth of some samples behind, and lines drawn later
+// show through the print.
 void LayerDrawPool::layIn(const int viewport[4], std::size_t chunkCount)
 {
     const int w = viewport[2], h = viewport[3];
