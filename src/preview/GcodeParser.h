@@ -86,6 +86,9 @@ public:
     void drawLayerMoves(int current, bool hideTravel, bool showRetraction) const;
     // Vertices drawLayerTubes sends for one layer.
     long long layerTubeVertices(int layer) const;
+    // Vertices drawLayers and drawLayerTubes send between fences, so that the
+    // renderer never queues a whole print's drawing (see DrawQueueLimit).
+    long long drawBatchVertices = 250000;
 
     // Text form: the file's lines in large blocks. Always leaves at least one
     // layer behind.

@@ -4,6 +4,7 @@
 #include "preview/GcodeParser.h"
 
 #include "model/GLVBO.h"
+#include "preview/DrawQueueLimit.h"
 #include "preview/LayerDrawingRules.h"
 #include "preview/RenderStore.h"
 
@@ -240,6 +241,7 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
     } else {
         glEnable(GL_CULL_FACE);
     }
+    DrawQueueLimit queue(drawBatchVertices);
     for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
         float fade = 1.0f;
         if (onlyCurrent) {
@@ -260,9 +262,11 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
                 glLineWidth(2.0f);
                 lines->render(GL_LINES, 0, -1);
                 glLineWidth(1.0f);
+                queue.drawn(lines->vertexCount());
             }
         } else if (renderMode == 1) {
             drawTubes(layer, extruderColors);
+            queue.drawn(layerTubeVertices(i));
         }
         if (movesShownAt(i, current))
             drawMoves(layer, !hideTravel || structure, showRetraction);
@@ -276,8 +280,11 @@ void GcodeParser::drawLayerTubes(int first, int end) const
         return;
     glEnable(GL_CULL_FACE);
     end = std::min(end, static_cast<int>(layers.size()));
-    for (int i = std::max(first, 0); i < end; ++i)
+    DrawQueueLimit queue(drawBatchVertices);
+    for (int i = std::max(first, 0); i < end; ++i) {
         drawTubes(layers[static_cast<std::size_t>(i)], extruderColors);
+        queue.drawn(layerTubeVertices(i));
+    }
     glDisable(GL_CULL_FACE);
 }
 

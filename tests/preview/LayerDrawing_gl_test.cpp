@@ -234,6 +234,40 @@ TEST_P(LayerDrawing, AStepDrawsThatStepAndTheEarlierOnesOnly)
     }
 }
 
+// Many layers are drawn in batches with a fence after each, waited for once
+// the next is sent: the pictures are those drawn without fences.
+TEST_P(LayerDrawing, BatchesBetweenFencesDrawTheSamePixels)
+{
+    for (int i = 0; i < 20; ++i)
+        parser.layers.push_back(makeLayer({along(MoveExtrude, PathWallOuter, 2.0f + 5.0f * i),
+                                           along(MoveExtrude, PathSupport, 3.0f + 5.0f * i, 20, 60)}));
+    load({});
+    parser.setExtruderColors({Vector3D<int>(0, 255, 0)});
+    struct Draw
+    {
+        const char *name;
+        int mode;
+        bool tubesOnly;
+    } draws[] = {{"structure", 0, false}, {"extruder colours", 1, false}, {"tubes of layers 3 to 16", 1, true}};
+    for (const Draw &d : draws) {
+        SCOPED_TRACE(d.name);
+        QImage pictures[2];
+        for (long long batch : {0LL, 1LL}) {
+            parser.drawBatchVertices = batch;
+            parser.renderMode = d.mode;
+            clear();
+            if (d.tubesOnly)
+                parser.drawLayerTubes(3, 17);
+            else
+                parser.drawLayers(19, false, true, false);
+            glFinish();
+            pictures[batch] = fbo->toImage();
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+        EXPECT_NE(pictures[1].pixelColor(50, kSize - 1 - (2 + 5 * 10)), kBlack);
+    }
+}
+
 TEST_P(LayerDrawing, TravelAndRetractionFollowTheirSwitches)
 {
     load({{along(MoveExtrude, PathWallOuter, 10), along(MoveTravel, PathNone, 50),
