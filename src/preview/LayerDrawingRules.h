@@ -45,8 +45,8 @@ extern const RGBA kRetractColor;
 std::vector<int> layerRangesByWeight(const std::vector<long long> &weights, int pieces);
 
 // Room kept free for one more drawing context: the software renderer's
-// working memory once it has drawn the layers of a large print (100 to 450 MB
-// measured, the more the more it draws), with a margin.
+// working memory once it has drawn the layers of a large print (50 to 80 MB
+// measured with its queue bounded, see DrawQueueLimit), with a wide margin.
 constexpr std::size_t kDrawContextBytes = std::size_t(512) << 20;
 
 // How many of `wanted` extra drawing contexts fit in `availableBytes` (0:

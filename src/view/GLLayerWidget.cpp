@@ -292,8 +292,8 @@ constexpr int kLayerChunks = 16;
 
 // One: with the chunks' pictures kept, a layer change draws a chunk at most,
 // so more workers only shorten the first frame and frames while the camera
-// moves (two workers: 0.3 s of 2.5 on the large bench print), and each extra
-// context keeps memory of the renderer's own (about 100 MB there) beside
+// moves (three workers: 0.8 s of 2.4 on the large bench print), and each
+// extra context keeps memory of the renderer's own (50 to 80 MB there) beside
 // arrays that already take most of what there is.
 int GLLayerWidget::defaultPieceWorkers()
 {
