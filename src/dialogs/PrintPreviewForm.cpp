@@ -104,6 +104,7 @@ PrintPreviewForm::PrintPreviewForm(bool fullPathInTitle, QWidget *parent)
     connect(glLayerWidget, &GLLayerWidget::triggerAnimationChangeDelta, this,
             &PrintPreviewForm::onUpdateAnimationFromKey);
     connect(glLayerWidget, &GLLayerWidget::triggerCloseForm, this, &PrintPreviewForm::onTriggerCloseForm);
+    connect(glLayerWidget, &GLLayerWidget::glInitialized, this, &PrintPreviewForm::prepareLoadMemory);
     connect(checkCurrentLayer, &QCheckBox::stateChanged, this, &PrintPreviewForm::onCurrentLayerCheckStateChanged);
     connect(checkRetraction, &QCheckBox::stateChanged, this, &PrintPreviewForm::onRetractionCheckStateChanged);
     connect(checkMove, &QCheckBox::stateChanged, this, &PrintPreviewForm::onNoMoveCheckStateChanged);
@@ -181,9 +182,19 @@ void PrintPreviewForm::updateTitle(bool twoD)
     setWindowTitle(tr("Print Preview") + (twoD ? " (2D) - " : " (3D) - ") + path);
 }
 
+// Once the view's context tells whether the buffers can be made over our own
+// memory: a load is coming, so its arrays' memory is made ready from now on.
+void PrintPreviewForm::prepareLoadMemory()
+{
+    if (gcodeModel->reload && tickCount < 5)
+        loader.prepareMemory(printFilePath);
+}
+
 void PrintPreviewForm::startLoad()
 {
     const PrintFileAccess access = probePrintFile(printFilePath);
+    if (access != PrintFileAccess::Readable)
+        loader.releaseMemory(); // no load follows
     if (access == PrintFileAccess::Missing) {
         WidgetUtility::MessageWarning(
             this, tr("File not exist."),

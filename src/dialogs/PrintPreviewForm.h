@@ -58,6 +58,7 @@ private:
     void updateTitle(bool twoD);
     void takePreviewParameters();
     void startLoad();
+    void prepareLoadMemory();
     void resetAnimationBar(int layer);
     void remember(bool &option, bool value);
 

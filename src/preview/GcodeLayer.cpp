@@ -76,7 +76,6 @@ void GcodeLayer::freeAll(bool releaseBuffers)
     delete retractVertices;
     retractVertices = nullptr;
     blockOrder.clear();
-    lineOrder.clear();
     for (auto &runs : extruder0Runs)
         runs.clear();
     for (auto &runs : extruder1Runs)

@@ -52,7 +52,7 @@ public:
     std::vector<GLVBO *> lineVBOs;
     std::vector<std::vector<Vector3D<float>> *> lineVertices;
     std::vector<int> lineCounts;
-    std::vector<VBOIndice> lineOrder;
+    const LineOrder lineOrder{blockOrder};
     std::vector<Vector3D<float>> *travelVertices = nullptr;
     int travelCount = 0;
     std::vector<Vector3D<float>> *retractVertices = nullptr;

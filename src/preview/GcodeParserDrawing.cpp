@@ -318,7 +318,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
         return;
     const GcodeLayer *layer = layers[static_cast<std::size_t>(index)];
     const bool structure = renderMode == 0;
-    StepSums sums = stepSums(structure || draw2D ? layer->lineOrder : layer->blockOrder, step);
+    StepSums sums = structure || draw2D ? stepSums(layer->lineOrder, step) : stepSums(layer->blockOrder, step);
     auto renderLines = [draw2D](GLVBO *vbo, int count) {
         if (draw2D)
             vbo->render2D(GL_LINES, 0, count);

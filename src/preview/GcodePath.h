@@ -77,6 +77,28 @@ struct VBOIndice
     int count = 0;
 };
 
+// The print order counted in centre-line vertices: the steps of a layer's
+// tube order, where an extrude step fills the 2 vertices of its centre line
+// instead of its tube's. Read through the tube order rather than kept beside
+// it: a large print has millions of steps.
+class LineOrder
+{
+public:
+    explicit LineOrder(const std::vector<VBOIndice> &blockOrder) : m_steps(&blockOrder) {}
+    std::size_t size() const { return m_steps->size(); }
+    bool empty() const { return m_steps->empty(); }
+    VBOIndice operator[](std::size_t i) const
+    {
+        VBOIndice step = (*m_steps)[i];
+        if (step.type >= 0)
+            step.count = 2;
+        return step;
+    }
+
+private:
+    const std::vector<VBOIndice> *m_steps;
+};
+
 // A run of consecutive tube vertices.
 struct VBOOffsetIndice
 {

@@ -36,23 +36,6 @@ float layerFade(int layer, int current)
     return f > 0.3f ? f : 0.3f;
 }
 
-StepSums stepSums(const std::vector<VBOIndice> &order, int step)
-{
-    StepSums sums;
-    for (int i = 0; i < static_cast<int>(order.size()); ++i) {
-        if (i > 0 && i > step)
-            break;
-        const VBOIndice &entry = order[i];
-        if (entry.type >= 0 && entry.type < kPathTypeCount)
-            sums.types[entry.type] += entry.count;
-        else if (entry.type == -1)
-            sums.travel += entry.count;
-        else if (entry.type == -2)
-            sums.retract += entry.count;
-    }
-    return sums;
-}
-
 std::vector<VBOOffsetIndice> runsBelow(const std::vector<VBOOffsetIndice> &runs, int limit)
 {
     std::vector<VBOOffsetIndice> parts;

@@ -20,7 +20,24 @@ struct StepSums
     int travel = 0;
     int retract = 0;
 };
-StepSums stepSums(const std::vector<VBOIndice> &order, int step);
+// `order` is a layer's tube order or its line order.
+template <typename Order>
+StepSums stepSums(const Order &order, int step)
+{
+    StepSums sums;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && static_cast<long long>(i) > step)
+            break;
+        const VBOIndice entry = order[i];
+        if (entry.type >= 0 && entry.type < kPathTypeCount)
+            sums.types[entry.type] += entry.count;
+        else if (entry.type == -1)
+            sums.travel += entry.count;
+        else if (entry.type == -2)
+            sums.retract += entry.count;
+    }
+    return sums;
+}
 
 // The parts of the runs that lie below vertex `limit`, in run order.
 std::vector<VBOOffsetIndice> runsBelow(const std::vector<VBOOffsetIndice> &runs, int limit);

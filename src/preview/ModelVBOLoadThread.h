@@ -47,8 +47,20 @@ public:
         extruderColors = std::move(colors);
     }
 
-    // The render arrays' memory made ready during the read, handed over once
-    // (loader thread); empty where none was.
+    // Starts making the render arrays' memory for the print file `path`
+    // ready before the load starts: the dialog's first ticks and the loader's
+    // pause leave time for it. GUI thread, the loader not running. Nothing
+    // where the arrays could not use it (no buffers over our own memory, not
+    // a regular file) or where it was started already.
+    void prepareMemory(const QString &path);
+    // Stops that and gives the memory back: no load follows. GUI thread, the
+    // loader not running.
+    void releaseMemory();
+    // Bytes made ready so far and not yet handed over. GUI thread, the loader
+    // not running.
+    std::size_t preparedBytes() const;
+    // The render arrays' memory made ready before and during the read, handed
+    // over once (loader thread); empty where none was.
     ReadyBlocks takeReadyMemory();
 
 public slots:
@@ -62,6 +74,7 @@ protected:
     void run() override;
 
 private:
+    void startMemoryAhead(const QString &path);
     void load();
     // Tells the dialog (Yes button) and reports the failed load.
     void fail(const char *msg, const char *info);
@@ -70,7 +83,7 @@ private:
     QString filePath;
     float params[10] = {};
     std::atomic<bool> stopFlag{false};
-    std::unique_ptr<RenderMemoryAhead> memoryAhead; // during a run
+    std::unique_ptr<RenderMemoryAhead> memoryAhead; // from prepareMemory or the run's start to its end
     GcodeParser *parser = nullptr;
     std::vector<Vector3D<int>> extruderColors;
     int printTime = 0;

@@ -52,13 +52,36 @@ ReadyBlocks ModelVBOLoadThread::takeReadyMemory()
     return memoryAhead->finish();
 }
 
-void ModelVBOLoadThread::run()
+void ModelVBOLoadThread::startMemoryAhead(const QString &path)
 {
     // Only arrays built into our own blocks can use memory made ready.
-    const QFileInfo file(filePath);
-    if (parser && GLVBO::isPinnedMemorySupported() && file.isFile())
+    const QFileInfo file(path);
+    if (!memoryAhead && GLVBO::isPinnedMemorySupported() && file.isFile())
         memoryAhead = std::make_unique<RenderMemoryAhead>(
             RenderMemoryAhead::bytesFor(file.size(), renderMemoryAvailable()), stopFlag);
+}
+
+void ModelVBOLoadThread::prepareMemory(const QString &path)
+{
+    if (!isRunning())
+        startMemoryAhead(path);
+}
+
+void ModelVBOLoadThread::releaseMemory()
+{
+    if (!isRunning())
+        memoryAhead.reset();
+}
+
+std::size_t ModelVBOLoadThread::preparedBytes() const
+{
+    return memoryAhead ? memoryAhead->readyBytes() : 0;
+}
+
+void ModelVBOLoadThread::run()
+{
+    if (parser)
+        startMemoryAhead(filePath);
     load();
     memoryAhead.reset();
 }

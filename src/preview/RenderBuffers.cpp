@@ -235,7 +235,6 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
                 layer->blockOrder.push_back({type, R});
                 out.lines[type].put(toFloat(s.A));
                 out.lines[type].put(toFloat(s.B));
-                layer->lineOrder.push_back({type, 2});
                 ++layer->stepCount;
                 const int N = static_cast<int>(vertices.size());
                 if (runType == type && !runs.empty() && runs.back().first + runs.back().count + R == N) {
@@ -252,7 +251,6 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
             }
             const int count = points.empty() ? 0 : 2 * (static_cast<int>(points.size()) - 1);
             layer->blockOrder.push_back({-1, count});
-            layer->lineOrder.push_back({-1, count});
             ++layer->stepCount;
         } else if (!points.empty()) {
             const Vector3D<float> &p = points.front().position;
@@ -261,7 +259,6 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
             out.retract.put(Vector3D<float>(p.x + 1.0f, p.y + 1.0f, p.z));
             out.retract.put(Vector3D<float>(p.x - 1.0f, p.y - 1.0f, p.z));
             layer->blockOrder.push_back({-2, 4});
-            layer->lineOrder.push_back({-2, 4});
             ++layer->stepCount;
         }
     }
@@ -282,7 +279,6 @@ void setCounts(GcodeLayer *layer, const LayerSinks<Sink> &out)
 void reserveOrder(GcodeLayer *layer, const RenderArraySizes &sizes)
 {
     layer->blockOrder.reserve(sizes.steps);
-    layer->lineOrder.reserve(sizes.steps);
 }
 
 // Builds the layer's arrays, reserved at their exact sizes first.
@@ -326,7 +322,7 @@ std::size_t RenderArraySizes::bytes() const
     for (int t = 0; t < kPathTypeCount; ++t)
         total += 2 * blockVertices[t] * vertex + lineVertices[t] * vertex;
     total += (travelVertices + retractVertices) * vertex;
-    total += 2 * steps * sizeof(VBOIndice) + extrudeSteps * sizeof(VBOOffsetIndice);
+    total += steps * sizeof(VBOIndice) + extrudeSteps * sizeof(VBOOffsetIndice);
     return total;
 }
 
@@ -405,7 +401,6 @@ void resetLayerArrays(GcodeLayer *layer)
     layer->retractCount = 0;
     layer->stepCount = 0;
     std::vector<VBOIndice>().swap(layer->blockOrder);
-    std::vector<VBOIndice>().swap(layer->lineOrder);
 }
 
 bool prepareLayersBlocks(GcodeLayer *layer, double, bool &outOfMemory, ModelVBOLoadThread *loader)

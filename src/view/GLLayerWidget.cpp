@@ -20,11 +20,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -151,6 +153,7 @@ void GLLayerWidget::initializeGL()
     for (int i = 0; i < 9; ++i)
         textures[i]->loadResource(QString::fromLatin1(kTexturePaths[i]));
     timer.start(16, this);
+    emit glInitialized();
 }
 
 void GLLayerWidget::resizeGL(int w, int h)
@@ -290,14 +293,17 @@ void GLLayerWidget::paintGL()
 // in pieces: a layer change draws one chunk, or part of one, again.
 constexpr int kLayerChunks = 16;
 
-// One: with the chunks' pictures kept, a layer change draws a chunk at most,
-// so more workers only shorten the first frame and frames while the camera
-// moves (three workers: 0.8 s of 2.4 on the large bench print), and each
-// extra context keeps memory of the renderer's own (50 to 80 MB there) beside
-// arrays that already take most of what there is.
+// Three, or one fewer than the cores: with the chunks' pictures kept, a layer
+// change draws a chunk at most, so the workers are for the first frame and
+// frames while the camera moves. Two drawing threads leave more than half of
+// an 8-core machine idle there (each thread's vertex work is the bound, its
+// rasterizer threads wait), and three workers take the first frame's drawing
+// on the large bench print from about 2.1 s to 1.2-1.7 s. Each extra context
+// keeps 50 to 80 MB of the renderer's own, so fewer are made where the system
+// has no room for them.
 int GLLayerWidget::defaultPieceWorkers()
 {
-    return 1;
+    return std::max(0, std::min(3, QThread::idealThreadCount() - 1));
 }
 
 void GLLayerWidget::makeDrawPool()

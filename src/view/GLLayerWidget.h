@@ -94,6 +94,8 @@ public:
 
 signals:
     void triggerUpdateUI();
+    // The view's context exists: what the driver offers is known.
+    void glInitialized();
     void triggerViewMode(bool isDraw2D);
     void triggerLayerChangeDelta(int delta);
     void triggerAnimationChangeDelta(int delta);

@@ -117,48 +117,59 @@ void giveStateBack()
     glPopAttrib();
 }
 
-void keepCovered(LayerDrawPool::Picture &p, const std::vector<std::uint32_t> &colour,
-                 const std::vector<std::uint32_t> &depth, int w, int h)
+// Rows of depth read at a time while looking for what a chunk covers.
+constexpr int kStripRows = 32;
+
+// Keeps what the chunk just drawn covers in its picture: the depth is read in
+// strips of rows to find the smallest rectangle holding every covered pixel,
+// then colour and depth of that rectangle only. (A whole frame's colour and
+// depth per drawer would cost megabytes each, beside arrays that already
+// take most of the memory.) False when a read failed.
+bool keepCovered(LayerDrawPool::Picture &p, const int view[4], std::vector<std::uint32_t> &strip)
 {
+    const int w = view[2], h = view[3];
+    strip.resize(static_cast<std::size_t>(w) * kStripRows);
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t *row = depth.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int x = 0; x < w; ++x) {
-            if (row[x] == kFarthest)
-                continue;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
+    for (int top = 0; top < h; top += kStripRows) {
+        const int rows = std::min(kStripRows, h - top);
+        glReadPixels(view[0], view[1] + top, w, rows, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, strip.data());
+        for (int y = 0; y < rows; ++y) {
+            const std::uint32_t *row = strip.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            for (int x = 0; x < w; ++x) {
+                if (row[x] == kFarthest)
+                    continue;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, top + y);
+                y1 = std::max(y1, top + y);
+            }
         }
     }
-    p.kept = true;
     if (x1 < 0) {
         p.width = p.height = 0;
         p.colour.clear();
         p.depth.clear();
-        return;
+    } else {
+        p.x = x0;
+        p.y = y0;
+        p.width = x1 - x0 + 1;
+        p.height = y1 - y0 + 1;
+        const std::size_t size = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+        p.colour.resize(size);
+        p.depth.resize(size);
+        glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.colour.data());
+        glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     p.depth.data());
     }
-    p.x = x0;
-    p.y = y0;
-    p.width = x1 - x0 + 1;
-    p.height = y1 - y0 + 1;
-    const std::size_t size = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
-    p.colour.resize(size);
-    p.depth.resize(size);
-    for (int y = 0; y < p.height; ++y) {
-        const std::size_t from = static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(w) +
-                                 static_cast<std::size_t>(x0);
-        const std::size_t to = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
-        std::copy_n(colour.data() + from, p.width, p.colour.data() + to);
-        std::copy_n(depth.data() + from, p.width, p.depth.data() + to);
-    }
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    p.kept = true;
+    return true;
 }
 
 // Draws job `job` of the round into `target` (bound here) with the round's
 // state and keeps its picture. False when it could not be drawn.
-bool drawChunk(LayerDrawPool::Target &target, LayerDrawPool::Round &round, int job, std::vector<std::uint32_t> &colour,
-               std::vector<std::uint32_t> &depth)
+bool drawChunk(LayerDrawPool::Target &target, LayerDrawPool::Round &round, int job, std::vector<std::uint32_t> &strip)
 {
     const int *view = round.state.viewport;
     if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
@@ -178,31 +189,23 @@ bool drawChunk(LayerDrawPool::Target &target, LayerDrawPool::Round &round, int j
     const int chunk = round.jobs[static_cast<std::size_t>(job)];
     const std::vector<int> &bounds = *round.chunks;
     (*round.drawRange)(bounds[static_cast<std::size_t>(chunk)], bounds[static_cast<std::size_t>(chunk) + 1]);
-    const std::size_t pixels = static_cast<std::size_t>(view[2]) * static_cast<std::size_t>(view[3]);
-    colour.resize(pixels);
-    depth.resize(pixels);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glReadPixels(view[0], view[1], view[2], view[3], GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
-    glReadPixels(view[0], view[1], view[2], view[3], GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
-    if (glGetError() != GL_NO_ERROR)
-        return false;
-    keepCovered((*round.pictures)[static_cast<std::size_t>(chunk)], colour, depth, view[2], view[3]);
-    return true;
+    return keepCovered((*round.pictures)[static_cast<std::size_t>(chunk)], view, strip);
 }
 
 // Takes the round's chunks one after the other until none is left or one
 // cannot be drawn (that one is then drawn into the frame by the caller).
 void takeChunks(LayerDrawPool::Target &target, LayerDrawPool::Round &round, char drawer,
-                std::vector<std::uint32_t> &colour, std::vector<std::uint32_t> &depth)
+                std::vector<std::uint32_t> &strip)
 {
     for (;;) {
         const int job = round.next.fetch_add(1);
         if (job >= static_cast<int>(round.jobs.size()))
             return;
-        if (!drawChunk(target, round, job, colour, depth))
+        if (!drawChunk(target, round, job, strip))
             return;
         round.drawnBy[static_cast<std::size_t>(job)] = drawer;
     }
@@ -257,7 +260,7 @@ protected:
                 next = round;
             }
             if (current)
-                takeChunks(target, *next, 1, colour, depth);
+                takeChunks(target, *next, 1, strip);
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 round = nullptr;
@@ -276,7 +279,7 @@ private:
     QOpenGLContext *context;
     QOffscreenSurface *surface;
     Target target;
-    std::vector<std::uint32_t> colour, depth;
+    std::vector<std::uint32_t> strip;
     std::mutex mutex;
     std::condition_variable wake, ended;
     Round *round = nullptr;
@@ -397,7 +400,7 @@ void LayerDrawPool::drawChunksHere(Round &round)
     GLint frame = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
     saveState(GL_CLIENT_PIXEL_STORE_BIT);
-    takeChunks(*ownTarget, round, 2, ownColour, ownDepth);
+    takeChunks(*ownTarget, round, 2, ownStrip);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
     giveStateBack();
 }

@@ -29,7 +29,14 @@ TEST(LayerDrawingRules, StepSumsIncludeTheFirstStepAlways)
         EXPECT_EQ(s.travel, c.travel);
         EXPECT_EQ(s.retract, c.retract);
     }
-    EXPECT_EQ(stepSums({}, 3).types[0], 0);
+    EXPECT_EQ(stepSums(std::vector<VBOIndice>{}, 3).types[0], 0);
+
+    // The same steps in centre-line vertices: 2 per extrude step.
+    const StepSums lines = stepSums(LineOrder(order), 4);
+    EXPECT_EQ(lines.types[3], 4);
+    EXPECT_EQ(lines.types[1], 2);
+    EXPECT_EQ(lines.travel, 2);
+    EXPECT_EQ(lines.retract, 4);
 }
 
 TEST(LayerDrawingRules, RunsAreCutAtTheLimit)

@@ -357,7 +357,6 @@ TEST(RenderBuffers, BuildingIntoTheStoreWritesTheSameArraysThereAndLeavesTheLaye
         EXPECT_TRUE(same(*own->retractVertices, arrays.retractVertices, stored->retractCount));
         EXPECT_TRUE(stored->travelVertices->empty() && stored->retractVertices->empty());
         EXPECT_EQ(counts(stored->blockOrder), counts(own->blockOrder));
-        EXPECT_EQ(counts(stored->lineOrder), counts(own->lineOrder));
         EXPECT_EQ(stored->stepCount, own->stepCount);
     }
 }
