@@ -298,7 +298,7 @@ constexpr int kLayerChunks = 16;
 // frames while the camera moves. Two drawing threads leave more than half of
 // an 8-core machine idle there (each thread's vertex work is the bound, its
 // rasterizer threads wait), and three workers take the first frame's drawing
-// on the large bench print from about 2.1 s to 1.2-1.7 s. Each extra context
+// on the large bench print from 2.0-2.7 s to about 1.3 s. Each extra context
 // keeps 50 to 80 MB of the renderer's own, so fewer are made where the system
 // has no room for them.
 int GLLayerWidget::defaultPieceWorkers()
