@@ -46,7 +46,7 @@ bool readWhole(const QString &path, QByteArray &bytes)
 } // namespace
 
 PrintFileImageTrailer::Result PrintFileImageTrailer::append(const QString &target, const QString &grayImagePath,
-                                                          const QString &redImagePath)
+                                                          const QString &redImagePath, QString *error)
 {
     QByteArray gray;
     QByteArray red;
@@ -60,17 +60,32 @@ PrintFileImageTrailer::Result PrintFileImageTrailer::append(const QString &targe
     if (!source.open(QIODevice::ReadOnly))
         return Result::TargetUnreadable;
     AtomicFileWriter out;
-    if (!out.open(target))
+    auto failed = [&out, error] {
+        if (error)
+            *error = out.error();
         return Result::WriteFailed;
+    };
+    if (!out.open(target))
+        return failed();
     constexpr qint64 chunk = 1 << 20;
     qint64 copied = 0;
     while (!source.atEnd()) {
         const QByteArray bytes = source.read(chunk);
-        if (bytes.isEmpty() || !out.write(bytes))
+        if (bytes.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("cannot read %1: %2").arg(target, source.errorString());
             return Result::WriteFailed;
+        }
+        if (!out.write(bytes))
+            return failed();
         copied += bytes.size();
     }
-    if (copied != source.size() || !out.write(trailer))
+    if (copied != source.size()) {
+        if (error)
+            *error = QStringLiteral("cannot read %1 completely").arg(target);
         return Result::WriteFailed;
-    return out.commit() ? Result::Appended : Result::WriteFailed;
+    }
+    if (!out.write(trailer) || !out.commit())
+        return failed();
+    return Result::Appended;
 }

@@ -28,6 +28,8 @@ public:
     static bool build(const QByteArray &grayImage, const QByteArray &redImage, QByteArray &trailer);
     // Appends the trailer of the two image files to the saved print file. The
     // file is rewritten beside itself and renamed over the old one, so a failed
-    // append leaves the saved file as it was.
-    static Result append(const QString &target, const QString &grayImagePath, const QString &redImagePath);
+    // append leaves the saved file as it was. When writing failed, error (if
+    // given) receives the reason.
+    static Result append(const QString &target, const QString &grayImagePath, const QString &redImagePath,
+                         QString *error = nullptr);
 };

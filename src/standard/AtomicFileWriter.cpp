@@ -39,15 +39,35 @@ bool AtomicFileWriter::write(const char *data, qint64 size)
     if (!file.isOpen())
         return false;
     expectedBytes += size;
-    if (file.write(data, size) == size) {
+    // The system may take only part of the bytes without naming an error (a
+    // disk that fills up, a size limit): the next write of the rest then
+    // fails with the system's own reason.
+    qint64 taken = 0;
+    while (taken < size) {
+        const qint64 n = file.write(data + taken, size - taken);
+        if (n <= 0)
+            break;
+        taken += n;
+    }
+    if (taken == size) {
         if (expectedBytes - writebackFrom >= kWritebackStep)
             startWriteback();
         return true;
     }
     if (!writeFailed)
-        reason = QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
+        reason = failureReason();
     writeFailed = true;
     return false;
+}
+
+QString AtomicFileWriter::failureReason()
+{
+    // A write or flush that stopped part-way names no reason; writing what is
+    // still buffered asks the system again, and it then gives its own.
+    file.flush();
+    if (file.error() == QFileDevice::NoError)
+        return QStringLiteral("cannot write %1 completely").arg(target);
+    return QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
 }
 
 void AtomicFileWriter::startWriteback()
@@ -70,7 +90,7 @@ bool AtomicFileWriter::commit()
         return false;
     if (!writeFailed && !flushedCompletely(file, expectedBytes)) {
         writeFailed = true;
-        reason = QStringLiteral("cannot write %1 completely").arg(target);
+        reason = failureReason();
     }
     if (writeFailed) {
         discard();

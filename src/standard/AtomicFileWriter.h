@@ -40,6 +40,8 @@ public:
 private:
     // Starts handing what was written since writebackFrom to the disk.
     void startWriteback();
+    // Why the last write or flush failed: the system's reason when it gives one.
+    QString failureReason();
 
     QSaveFile file;
     QString target;

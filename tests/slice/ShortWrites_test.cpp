@@ -9,7 +9,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -120,7 +122,7 @@ TEST_F(ShortWrites, CopyToTargetIsAFailureAndTheTargetStays)
     QString error;
     EXPECT_FALSE(PrintFileExportThread::CopyWithCrLf(source, dir.filePath("existing.lcp"), &error));
     lift();
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
     EXPECT_EQ(readAll(dir.filePath("existing.lcp")), QByteArray("keep me\n"));
 }
 
@@ -129,9 +131,12 @@ TEST_F(ShortWrites, TrailerIsAFailureAndTheSavedCopyStays)
     ASSERT_TRUE(writeFile(dir.filePath("gray_screen.bmp"), QByteArray(2500, 'g')));
     ASSERT_TRUE(writeFile(dir.filePath("red_screen.bmp"), QByteArray(2500, 'r')));
     limit();
+    QString error;
     EXPECT_EQ(PrintFileImageTrailer::append(dir.filePath("existing.lcp"), dir.filePath("gray_screen.bmp"),
-                                            dir.filePath("red_screen.bmp")),
+                                            dir.filePath("red_screen.bmp"), &error),
               PrintFileImageTrailer::Result::WriteFailed);
     lift();
     EXPECT_EQ(readAll(dir.filePath("existing.lcp")), QByteArray("keep me\n"));
+    // The system's reason, as a full disk's would be told.
+    EXPECT_TRUE(error.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
 }

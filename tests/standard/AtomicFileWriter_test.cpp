@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -85,6 +87,9 @@ TEST_F(AtomicFileWriterTest, FailuresKeepTheTargetAndSayWhy)
 
     EXPECT_FALSE(written);
     EXPECT_TRUE(error.startsWith("cannot write ")) << error.toStdString();
+    // The system took part of the bytes and refused the rest: its own reason
+    // is told, as a full disk's would be.
+    EXPECT_TRUE(error.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
     EXPECT_EQ(readAll(target), QByteArray("keep me\n"));
     EXPECT_EQ(folderEntries(), QStringList{"target.cfg"});
 }
