@@ -7,6 +7,7 @@
 #include "model/ModelRender.h"
 #include "preview/GcodeModel.h"
 #include "scene/ModelJobRules.h"
+#include "slice/PlateImages.h"
 #include "slice/PrintFileImageTrailer.h"
 #include "slice/PrintFileNames.h"
 #include "slice/SliceProgressEvent.h"
@@ -28,9 +29,6 @@
 
 namespace {
 
-const char *const kGrayImage = "gray_screen.bmp";
-const char *const kRedImage = "red_screen.bmp";
-
 const PrinterInfo *currentPrinter(const Config &config)
 {
     if (config.select_item < 0 || config.select_item >= static_cast<int>(config.printers.size()))
@@ -49,14 +47,15 @@ void MainWindow::onSliceStart()
         return;
     switch (sliceStartProblem(scene->models, currentPrinter(scene->config))) {
     case SliceStartProblem::EmptyPlate:
-        Utility::MessageWarning(this, tr("The platform is empty, please add model!"), QString(), QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this, tr("The platform is empty, please add model!"), QString(),
+                                      QMessageBox::Ok);
         return;
     case SliceStartProblem::OutOfRange:
-        Utility::MessageWarning(this, tr("Model out of range, please put 'red' model in the printer!"), QString(),
-                                QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this, tr("Model out of range, please put 'red' model in the printer!"),
+                                      QString(), QMessageBox::Ok);
         return;
     case SliceStartProblem::MixedExtruders:
-        Utility::MessageWarning(
+        WidgetUtility::MessageWarning(
             this, tr("While print sequence is One At A Time . All model need to set in the same extruder"),
             QString(), QMessageBox::Ok);
         return;
@@ -64,6 +63,9 @@ void MainWindow::onSliceStart()
         break;
     }
     scene->printFilePath = PrintFileNames::temporaryPrintFile(globalTempPath, scene->currentFile);
+    // The plate images stay with this process's print file, so another
+    // instance never reads or removes them.
+    sliceThread.setImageFolder(globalTempPath);
     // Until this slice reports success nothing of the file is ours to save.
     slicedPrintFile.clear();
     {
@@ -115,13 +117,13 @@ void MainWindow::onSaveGcode()
         return;
     const QString source = scene->printFilePath;
     if (source.isEmpty() || !QFileInfo::exists(source)) {
-        Utility::MessageWarning(this, tr("Print file not exists!"), QString(), QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this, tr("Print file not exists!"), QString(), QMessageBox::Ok);
         return;
     }
     if (!Utility::TestFileReadable(source)) {
-        Utility::MessageWarning(this, tr("Cannot open print file: Access is denied."),
-                                tr("Make sure the disk is not read-protected and that the file is not currently in use."),
-                                QMessageBox::Ok);
+        WidgetUtility::MessageWarning(
+            this, tr("Cannot open print file: Access is denied."),
+            tr("Make sure the disk is not read-protected and that the file is not currently in use."), QMessageBox::Ok);
         return;
     }
     const QString name = Utility::GetFileNameNoExtension(Utility::GetFileName(source));
@@ -137,24 +139,26 @@ void MainWindow::onSaveGcode()
 
     switch (PrintFileNames::saveNameProblem(target)) {
     case PrintFileNames::SaveNameProblem::NotLcp:
-        Utility::MessageWarning(this, tr("File extension is not .lcp !"), QString(), QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this, tr("File extension is not .lcp !"), QString(), QMessageBox::Ok);
         return;
     case PrintFileNames::SaveNameProblem::EmptyName:
-        Utility::MessageWarning(this, tr("File name is empty, please type more!"), QString(), QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this, tr("File name is empty, please type more!"), QString(),
+                                      QMessageBox::Ok);
         return;
     case PrintFileNames::SaveNameProblem::EmptyBeforeDot:
-        Utility::MessageWarning(this,
-                                tr("File name is empty before .%1, please type more!")
-                                    .arg(Utility::GetFileExtensionExtended(target)),
-                                QString(), QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this,
+                                      tr("File name is empty before .%1, please type more!")
+                                          .arg(Utility::GetFileExtensionExtended(target)),
+                                      QString(), QMessageBox::Ok);
         return;
     case PrintFileNames::SaveNameProblem::None:
         break;
     }
     if (!Utility::TestFileWritable(target)) {
-        Utility::MessageWarning(this, tr("Cannot save file: Access is denied."),
-                                tr("Make sure the disk is not write-protected and that the file is not currently in use."),
-                                QMessageBox::Ok);
+        WidgetUtility::MessageWarning(
+            this, tr("Cannot save file: Access is denied."),
+            tr("Make sure the disk is not write-protected and that the file is not currently in use."),
+            QMessageBox::Ok);
         return;
     }
     scene->config.save_dir = Utility::GetFilePath(target);
@@ -178,26 +182,34 @@ void MainWindow::onUIPrintFileExportResult(QString targetName, bool result)
 {
     if (!result) {
         // The worker kept the old target as it was; nothing is appended.
-        Utility::MessageWarning(this, targetName + tr(" is exported failed"), printFileExportThread.lastError(),
-                                QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this, targetName + tr(" is exported failed"),
+                                      printFileExportThread.lastError(), QMessageBox::Ok);
         return;
     }
     if (saveAppendsImages) {
+        const QString folder = sliceThread.imageFolder();
+        QString writeError;
         const PrintFileImageTrailer::Result appended =
-            PrintFileImageTrailer::append(targetName, QString::fromLatin1(kGrayImage), QString::fromLatin1(kRedImage));
+            PrintFileImageTrailer::append(targetName, PlateImagePath(folder, GrayPlateImageName),
+                                          PlateImagePath(folder, RedPlateImageName), &writeError);
         if (appended != PrintFileImageTrailer::Result::Appended) {
             std::puts(appended == PrintFileImageTrailer::Result::ImageUnreadable ? "open error1!" : "open error2!");
             std::fflush(stdout);
-            Utility::MessageWarning(this, tr("The plate images could not be added to %1.").arg(targetName),
-                                    appended == PrintFileImageTrailer::Result::ImageUnreadable ||
-                                            appended == PrintFileImageTrailer::Result::ImageTooLarge
-                                        ? tr("Slice the models again to make new plate images.")
-                                        : tr("Make sure the disk is not write-protected and that the file is not currently in use."),
-                                    QMessageBox::Ok);
+            QString advice;
+            if (appended == PrintFileImageTrailer::Result::ImageUnreadable ||
+                appended == PrintFileImageTrailer::Result::ImageTooLarge)
+                advice = tr("Slice the models again to make new plate images.");
+            else if (!writeError.isEmpty())
+                advice = writeError;
+            else
+                advice = tr("Make sure the disk is not write-protected and that the file is not currently in use.");
+            WidgetUtility::MessageWarning(this, tr("The plate images could not be added to %1.").arg(targetName),
+                                          advice, QMessageBox::Ok);
             return;
         }
     }
-    Utility::MessageInformation(this, targetName + tr(" is exported successfully"), QString(), QMessageBox::Ok);
+    WidgetUtility::MessageInformation(this, targetName + tr(" is exported successfully"), QString(),
+                                      QMessageBox::Ok);
 }
 
 int64_t MainWindow::FileSize(const char *path)

@@ -33,8 +33,10 @@ public:
     // successful slice before it goes on without the images.
     void setSnapshotWaitLimit(int milliseconds) { m_snapshotWaitLimit = milliseconds; }
     int snapshotWaitLimit() const { return m_snapshotWaitLimit; }
-    // Where the plate images go; empty = the working directory.
+    // Where the plate images go; empty = the working directory. Set while
+    // no job runs.
     void setImageFolder(const QString &folder) { m_imageFolder = folder; }
+    const QString &imageFolder() const { return m_imageFolder; }
 
 protected:
     // The job: slices the scene's models into its print file, then writes

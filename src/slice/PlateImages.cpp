@@ -13,14 +13,10 @@
 const char *const RedPlateImageName = "red_screen.bmp";
 const char *const GrayPlateImageName = "gray_screen.bmp";
 
-namespace {
-
-QString inFolder(const QString &folder, const char *name)
+QString PlateImagePath(const QString &folder, const char *name)
 {
     return folder.isEmpty() ? QString::fromLatin1(name) : QDir(folder).filePath(QString::fromLatin1(name));
 }
-
-} // namespace
 
 QImage FitPlateImage(const QImage &image)
 {
@@ -119,7 +115,7 @@ bool AdjustColorFromRGBBuffer(QByteArray &out, const char *rgba, int width, int 
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     fitted.save(&buffer, "BMP");
-    return fitted.save(inFolder(folder, GrayPlateImageName), "BMP");
+    return fitted.save(PlateImagePath(folder, GrayPlateImageName), "BMP");
 }
 
 PlateImagesResult WritePlateImages(const unsigned char *snapshot, int width, int height, const QString &folder)
@@ -137,7 +133,7 @@ PlateImagesResult WritePlateImages(const unsigned char *snapshot, int width, int
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     const bool encodes = fitted.save(&buffer, "BMP");
-    bool written = fitted.save(inFolder(folder, RedPlateImageName), "BMP");
+    bool written = fitted.save(PlateImagePath(folder, RedPlateImageName), "BMP");
     qDebug() << "red";
     if (encodes) {
         QByteArray grey;
@@ -152,7 +148,7 @@ bool RemovePlateImages(const QString &folder)
 {
     bool removed = true;
     for (const char *name : {RedPlateImageName, GrayPlateImageName}) {
-        const QString path = inFolder(folder, name);
+        const QString path = PlateImagePath(folder, name);
         if (QFile::exists(path) && !QFile::remove(path))
             removed = false;
     }

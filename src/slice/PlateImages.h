@@ -6,9 +6,12 @@
 #include <QImage>
 #include <QString>
 
-// Names of the images in the working directory.
+// Names of the two image files.
 extern const char *const RedPlateImageName;
 extern const char *const GrayPlateImageName;
+
+// The image of that name in folder (in the working directory when empty).
+QString PlateImagePath(const QString &folder, const char *name);
 
 // Scales to a height of 190 or a width of 340, whichever the aspect ratio
 // allows, keeping it.

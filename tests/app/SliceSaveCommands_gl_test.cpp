@@ -1,10 +1,12 @@
 // Slice and Save on the real window: the refusals before a slice, the slice
 // to its result, the save through the file dialog with the plate images of
-// that slice, and the window's side of failed slices, failed trailers and
-// saves of a print file that was opened rather than sliced.
+// that slice (kept in the process's own temporary folder), the titles of the
+// messages, and the window's side of failed slices, failed trailers, full
+// disks and saves of a print file that was opened rather than sliced.
 #include "AppFixtures.h"
 
 #include "../dialogs/ModalAnswer.h"
+#include "../slice/FileSizeLimit.h"
 #include "slice/PrintFileImageTrailer.h"
 #include "slice/SliceProgressEvent.h"
 
@@ -12,6 +14,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 using namespace apptest;
 
@@ -65,7 +69,7 @@ class SliceSave : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The plate images go to the working folder.
+        // Whatever lands in the working folder lands in the test's own.
         oldFolder = QDir::currentPath();
         QDir::setCurrent(work.path());
         window = shownWindow();
@@ -122,7 +126,8 @@ protected:
         EXPECT_EQ(progress.stateAtSecond, 2);
     }
 
-    // Saves through the file dialog under target; returns the boxes' texts.
+    // Saves through the file dialog under target; returns the boxes' texts
+    // (their titles go to titles).
     QStringList save(const QString &target)
     {
         QStringList texts;
@@ -140,6 +145,7 @@ protected:
                     return;
                 }
                 texts << box->text() + QLatin1Char('|') + box->informativeText();
+                titles << box->windowTitle();
                 pressMessageButton(box, QMessageBox::Ok);
             }
         });
@@ -148,7 +154,11 @@ protected:
         return texts;
     }
 
+    // The images of the last slice, in the folder the slice wrote them to.
+    QByteArray image(const char *name) const { return readAll(QDir(globalTempPath).filePath(name)); }
+
     QTemporaryDir work;
+    QStringList titles; // of every message box the window showed
     QString oldFolder;
     QString oldTemp;
     std::unique_ptr<MainWindow> window;
@@ -178,12 +188,18 @@ TEST_F(SliceSave, SliceRefusesWhatCannotBePrinted)
             addBox(c.x, 10, 10, "/m/b.stl")->setExtruder(c.extruder);
         }
         s->config.printers[static_cast<std::size_t>(s->config.select_item)].print_sequence = c.sequence;
-        QString text;
+        QString text, title;
         {
-            ModalAnswerer answerer(recordAndPress(&text, QMessageBox::Ok));
+            ModalAnswerer answerer([&](QWidget *modal) {
+                if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                    title = box->windowTitle();
+                    recordAndPress(&text, QMessageBox::Ok)(modal);
+                }
+            });
             window->onSliceStart();
         }
         EXPECT_EQ(text, QString(c.text));
+        EXPECT_EQ(title, c.text ? "Lumacast" : "");
         EXPECT_FALSE(s->busy);
         EXPECT_FALSE(window->sliceWorker().isRunning());
     }
@@ -200,7 +216,7 @@ TEST_F(SliceSave, SliceThenSaveWithTheImagesOfThatSlice)
     EXPECT_EQ(s->operationState, 0);
     EXPECT_TRUE(act("action_save_gcode")->isEnabled());
     EXPECT_TRUE(act("action_print_preview")->isEnabled());
-    const QByteArray gray = readAll("gray_screen.bmp"), red = readAll("red_screen.bmp");
+    const QByteArray gray = image("gray_screen.bmp"), red = image("red_screen.bmp");
     ASSERT_FALSE(gray.isEmpty());
     ASSERT_FALSE(red.isEmpty());
 
@@ -216,12 +232,94 @@ TEST_F(SliceSave, SliceThenSaveWithTheImagesOfThatSlice)
     EXPECT_EQ(body, readAll(printFile).replace("\n", "\r\n"));
 
     // Images that went missing: a warning, no success box, no trailer.
-    QFile::remove("gray_screen.bmp");
+    QFile::remove(QDir(globalTempPath).filePath("gray_screen.bmp"));
     const QString second = work.filePath("second.lcp");
     const QStringList failed = save(second);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed[0].startsWith("The plate images could not be added to " + second)) << failed[0].toStdString();
     EXPECT_FALSE(readAll(second).contains("M715"));
+    EXPECT_EQ(titles, QStringList({"Lumacast", "Lumacast"}));
+}
+
+// Each process keeps its plate images in its own temporary folder: a slice of
+// another scene, as another instance started from the same folder makes it,
+// neither removes nor replaces them, and Save reads the images of its own
+// slice, never whatever lies in the working folder.
+TEST_F(SliceSave, PlateImagesStayInTheProcesssOwnFolder)
+{
+    const QString first = globalTempPath;
+    addBox(0, 10, 3, "/m/small.stl");
+    sliceToResult();
+    const QByteArray gray = image("gray_screen.bmp"), red = image("red_screen.bmp");
+    ASSERT_FALSE(gray.isEmpty());
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists("gray_screen.bmp"));
+    EXPECT_FALSE(QFileInfo::exists("red_screen.bmp"));
+    const QString printFile = s->printFilePath;
+
+    // Another instance's slice of a wider plate, in its own folder.
+    globalTempPath = work.filePath("other");
+    ASSERT_TRUE(QDir().mkpath(globalTempPath));
+    clearScene();
+    addBox(-20, 12, 3, "/m/wide.stl");
+    addBox(20, 12, 3, "/m/wide.stl");
+    sliceToResult();
+    const QByteArray otherGray = image("gray_screen.bmp");
+    ASSERT_FALSE(otherGray.isEmpty());
+    EXPECT_NE(otherGray, gray);
+    EXPECT_FALSE(QFileInfo::exists("gray_screen.bmp"));
+    EXPECT_EQ(readAll(first + "/gray_screen.bmp"), gray) << "left as the first slice wrote it";
+    EXPECT_EQ(readAll(first + "/red_screen.bmp"), red);
+
+    // Images an older version left in the working folder are not this
+    // slice's: Save carries the ones beside its print file.
+    ASSERT_TRUE(writeAll("gray_screen.bmp", "BM stray"));
+    ASSERT_TRUE(writeAll("red_screen.bmp", "BM stray"));
+    const QString target = work.filePath("wide.lcp");
+    ASSERT_EQ(save(target), QStringList(target + " is exported successfully|"));
+    QByteArray trailer;
+    ASSERT_TRUE(PrintFileImageTrailer::build(otherGray, image("red_screen.bmp"), trailer));
+    EXPECT_TRUE(readAll(target).endsWith(trailer));
+    EXPECT_NE(s->printFilePath, printFile);
+}
+
+// A disk that fills up during Save: the box tells the system's reason (here
+// the file-size limit's, as a full disk's would be), whether the copy or the
+// plate images that follow it ran out of room; the target stays as it was.
+TEST_F(SliceSave, FullDiskAtSaveIsToldWithTheSystemsReason)
+{
+    addBox(0, 10, 3, "/m/gear.stl");
+    sliceToResult();
+    const qint64 copied = readAll(s->printFilePath).replace("\n", "\r\n").size();
+    ASSERT_GT(copied, 2000);
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const struct {
+        const char *what;
+        qint64 room; // bytes a file may grow to
+        const char *told;
+        bool targetKept;
+    } cases[] = {
+        {"the copy", copied / 2, " is exported failed|", true},
+        {"the plate images", copied + 100, "The plate images could not be added to ", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = work.filePath("full.lcp");
+        ASSERT_TRUE(writeAll(target, "keep me\n"));
+        FileSizeLimit limit;
+        ASSERT_TRUE(limit.limit(static_cast<rlim_t>(c.room)));
+        const QStringList texts = save(target);
+        limit.lift();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains(c.told)) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].endsWith(reason)) << texts[0].toStdString();
+        EXPECT_FALSE(texts[0].contains("Unknown error")) << texts[0].toStdString();
+        if (c.targetKept)
+            EXPECT_EQ(readAll(target), QByteArray("keep me\n"));
+        else
+            EXPECT_FALSE(readAll(target).contains("M715"));
+    }
+    EXPECT_EQ(titles, QStringList({"Lumacast", "Lumacast"}));
 }
 
 TEST_F(SliceSave, SaveTellsWhatIsWrongWithTheNameOrThePrintFile)
