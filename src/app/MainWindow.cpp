@@ -10,6 +10,7 @@
 #include "dialogs/Slicesettingwidget.h"
 #include "model/ModelRender.h"
 #include "model/PillarSupportManager.h"
+#include "model/SledBuilder.h"
 #include "scene/SelectionCommands.h"
 #include "standard/SliceRunFlag.h"
 #include "standard/WidgetUtility.h"
@@ -29,7 +30,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QThread>
-#include <cmath>
 
 namespace {
 
@@ -469,10 +469,5 @@ void MainWindow::onSliceReport()
 
 void MainWindow::UntilPoint()
 {
-    footCircle.clear();
-    const double radius = 6.0;
-    for (int i = 0; i < 30; ++i) {
-        const double angle = 2.0 * M_PI * i / 30.0;
-        footCircle.append(QPointF(radius * std::cos(angle), radius * std::sin(angle)));
-    }
+    SledBuilder::UntilPoint(footCircle);
 }

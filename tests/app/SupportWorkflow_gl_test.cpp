@@ -8,6 +8,7 @@
 #include "AppFixtures.h"
 #include "ServerPointerFilter.h"
 #include "app/ModelSupportWidget.h"
+#include "model/SledBuilder.h"
 #include "scene/ManualPillar.h"
 
 #include <QApplication>
@@ -333,4 +334,55 @@ TEST_F(SupportWorkflow, AnUndoneLoadLeavesNothingBehindAtExit)
     ASSERT_EQ(s->undoRedo.records().size(), 1u);
     undo();
     EXPECT_TRUE(s->models.empty());
+}
+
+// "Auto generate sled" builds the sled of the foot circle the sled builder
+// gives (radius 6 mm, pi taken as 3.14, clockwise), the same one every other
+// sled of the program has.
+TEST_F(SupportWorkflow, SledButtonBuildsTheSledOfTheBuildersFootCircle)
+{
+    using Item = PillarSupportManager::PillarSupportItem;
+    // Two plate-reaching trunks under the arms, as the generator leaves them.
+    for (const V &centre : {V(-8, 0, 5), V(8, 0, 5)}) {
+        Item item;
+        item.hasTrunk = true;
+        item.reachesPlate = true;
+        item.trunkCenter = centre;
+        item.trunkLength = 10.0f;
+        item.modelInnerPosition = model->getModelInnerPosition();
+        item.modelPosition = model->getModelPosition();
+        item.modelMatrix = model->getModelMatrix();
+        model->getPillarManager().items.push_back(item);
+    }
+    auto sledOf = [this]() -> const Item * {
+        for (const Item &item : model->getPillarManager().items)
+            if (item.isSled)
+                return &item;
+        return nullptr;
+    };
+
+    action(window.get(), "action_toolbar_support")->trigger();
+    auto *button = modelsupportWidget->findChild<QPushButton *>("sled_create");
+    ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }, 5000));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_NE(sledOf(), nullptr);
+    const std::vector<V> fromWindow = sledOf()->vertices;
+    ASSERT_FALSE(fromWindow.empty());
+
+    QVector<QPointF> circle;
+    SledBuilder::UntilPoint(circle);
+    ASSERT_TRUE(SledBuilder::buildSled(*model, circle));
+    EXPECT_EQ(sledOf()->vertices, fromWindow);
+
+    // And it is drawn: a corner of its top, seen from above the plate.
+    Item world = *sledOf();
+    model->transformSupportsToAbsolute(world, false, false, 0.0f);
+    V corner = world.vertices.front();
+    for (const V &v : world.vertices)
+        if (v.z > corner.z || (v.z == corner.z && v.x < corner.x))
+            corner = v;
+    frames(3);
+    const QImage image = grab();
+    save(image, "7_sled_by_button");
+    EXPECT_TRUE(anyNear(image, view->widgetPointOf(corner + V(0.5f, 0, 0)), 3, yellow)) << "the sled";
 }
