@@ -98,7 +98,6 @@ void MainWindow::startLoad(const std::vector<QString> &files)
 void MainWindow::onUIModelLoadResult(int count, int firstIndex)
 {
     ModelManager *scene = m_pModelManager;
-    qDebug() << "load result" << count;
     if (count < 1) {
         if (!scene->sceneModified && scene->models.empty()) {
             scene->currentFile.clear();

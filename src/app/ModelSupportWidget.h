@@ -39,7 +39,6 @@ private slots:
     void on_tool_remove_clicked();
     void on_spin_diameter_valueChanged(double value);
     void on_spin_branch_length_valueChanged(double value);
-    void on_spin_min_trunk_length_valueChanged(double value);
     void on_spin_contact_depth_valueChanged(double value);
     void on_check_display_overhang_clicked(bool checked);
     void on_spin_density_valueChanged(double value);
@@ -51,6 +50,12 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // The minimum trunk length has no field in the form, so this slot is not
+    // declared under "slots": setupUi joins every declared slot named
+    // on_<field>_<signal> to its field and warns about one whose field is
+    // missing. It can still be connected as any member function can.
+    void on_spin_min_trunk_length_valueChanged(double value);
+
     // Lifts or lowers the selection by 5 mm as the "Ascending model" box
     // asks, by the lift state of the first selected model.
     void applyLift();

@@ -15,7 +15,6 @@ int main(int argc, char **argv)
     // The toolkit takes its own options out of argc/argv here.
     Application app(argc, argv);
     const QString commandLineFile = CommandLineFile(argc, argv);
-    qDebug().noquote() << "command-line file:" << commandLineFile;
 
     QString error;
     if (!InitializeProcessPaths(&error))

@@ -114,6 +114,30 @@ TEST(ModelSupportWidget, FormFieldsAndRanges)
     EXPECT_TRUE(panel.settingsChanged()) << "filling the fields counts as a change";
 }
 
+namespace
+{
+QStringList warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings << message;
+}
+} // namespace
+
+// Every slot the form joins by name has its field: building the panel warns
+// of no slot left without a signal.
+TEST(ModelSupportWidget, FormJoinsNoSlotToAMissingField)
+{
+    panelScene();
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    {
+        ModelSupportWidget panel;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("connectSlotsByName").isEmpty()) << warnings.join('\n').toStdString();
+}
+
 TEST(ModelSupportWidget, CreateSignalCarriesAngleSpacingAndTouch)
 {
     struct Case

@@ -1,7 +1,9 @@
-// The built program as a child process: started with a model, closed as a
-// window manager closes it, it exits 0 and its temporary folder is gone.
+// The built program as a child process: started with a model, which its
+// window then shows, closed as a window manager closes it, it exits 0 and its
+// temporary folder is gone.
 #include "AppFixtures.h"
 #include "X11Close.h"
+#include "X11Grab.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -77,6 +79,20 @@ public:
     QString output;
 };
 
+// Pixels of the default material's orange (255, 128, 0) under the
+// workspace's lights: only a model is drawn in it.
+int orangePixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 100 && c.blue() < c.red() / 4 && c.green() > c.red() * 3 / 10 &&
+                 c.green() < c.red() * 7 / 10;
+        }
+    return n;
+}
+
 } // namespace
 
 TEST(ProgramLifecycle, OpensTheModelAndExitsCleanlyWhenClosed)
@@ -86,8 +102,18 @@ TEST(ProgramLifecycle, OpensTheModelAndExitsCleanlyWhenClosed)
     // A toolkit option and its value before the model, a second path after it.
     Program program({"-style", "Fusion", cube, folder.filePath("second.stl")});
     ASSERT_TRUE(program.process.waitForStarted(10000));
-    ASSERT_TRUE(program.waitForOutput("load result 1", 60000)) << program.output.toStdString();
-    EXPECT_TRUE(program.output.contains("command-line file: " + cube)) << program.output.toStdString();
+    // The window shows the cube (the empty plate has nothing of its colour).
+    QImage shown;
+    const bool cubeShown = QTest::qWaitFor(
+        [&] {
+            shown = GrabWindowOfProcess(program.process.processId());
+            return orangePixels(shown) > 100;
+        },
+        60000);
+    if (!cubeShown)
+        shown.save("program_lifecycle_window.png");
+    ASSERT_TRUE(cubeShown) << "no cube in the window (program_lifecycle_window.png); output:\n"
+                           << program.output.toStdString();
     EXPECT_TRUE(QDir(program.tempFolder()).exists());
     ASSERT_TRUE(program.close(10000));
     ASSERT_TRUE(program.finished(20000)) << program.output.toStdString();
