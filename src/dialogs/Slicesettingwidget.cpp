@@ -126,9 +126,15 @@ void Slicesettingwidget::DoubleSpinBox_speed_layer_0_Changed(double v) { m_edits
 void Slicesettingwidget::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
+    // The warning of a failed save can make the pointer leave again while it
+    // shows: one save, one warning.
+    if (m_committing)
+        return;
+    m_committing = true;
     const PrintSetupEdits::CommitResult result = m_edits.commit(*m_master, m_busy && m_busy());
     if (result.saveFailed)
         showSettingsSaveFailure(this);
+    m_committing = false;
     if (result.reslice)
         emit reslice();
     if (result.meshupdate)

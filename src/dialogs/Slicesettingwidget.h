@@ -61,6 +61,7 @@ private:
     Config *m_master;
     std::function<bool()> m_busy;
     PrintSetupEdits m_edits;
+    bool m_committing = false;
     QComboBox *m_printerCombo = nullptr;
     QTreeWidget *m_tree = nullptr;
 };

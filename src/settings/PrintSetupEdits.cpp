@@ -152,9 +152,13 @@ PrintSetupEdits::CommitResult PrintSetupEdits::commit(Config &master, bool busy)
     if (m_printerChanged)
         saved = master.saveSysfile() && saved;
     if (m_settingsChanged || m_printerChanged) {
-        m_settingsChanged = false;
-        m_printerChanged = false;
         result.reslice = true;
+        // An edit whose file could not be written stays pending, so the next
+        // commit writes it again.
+        if (saved) {
+            m_settingsChanged = false;
+            m_printerChanged = false;
+        }
     }
     if (m_fillChanged) {
         m_fillChanged = false;

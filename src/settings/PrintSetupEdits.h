@@ -42,7 +42,7 @@ public:
 
     // Carries pending edits into the master and saves the files they touch.
     // While busy (a job reads the master) nothing is written and the edits
-    // wait for the next commit.
+    // wait for the next commit; so do edits whose files could not be saved.
     CommitResult commit(Config &master, bool busy);
 
     // "Outer Wall Thickness" as the panel shows it.

@@ -134,7 +134,7 @@ TEST(Slicesettingwidget, UpdataShowsTheMaster)
     EXPECT_EQ(panel.editor(1, 0)->text(), "55 %");
 }
 
-TEST(Slicesettingwidget, FailedSaveIsToldOncePerCommit)
+TEST(Slicesettingwidget, FailedSaveIsToldOnceAndWrittenAtTheNextLeave)
 {
     SettingsTestFolder folder;
     Config master = masterWithTwoPrinters(folder);
@@ -153,4 +153,18 @@ TEST(Slicesettingwidget, FailedSaveIsToldOncePerCommit)
     QTest::qWait(200);
     EXPECT_EQ(answerer.answered(), 1);
     EXPECT_EQ(text, "Cannot save file: Access is denied.");
+
+    // The folder repaired: the next leave writes the edit, without a word;
+    // the one after that writes nothing.
+    for (const char *file : {"A.xml", "SysConfig.xml"})
+        for (const QString &place : {folder.program, folder.user})
+            ASSERT_TRUE(QDir(place + "/" + file).removeRecursively());
+    leave(&panel.widget);
+    QTest::qWait(200);
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(savedKey(folder.program + "/A.xml", "fill_power"), "40.00");
+    EXPECT_EQ(savedKey(folder.program + "/SysConfig.xml", "select_item"), "0");
+    ASSERT_TRUE(QFile::remove(folder.program + "/A.xml"));
+    leave(&panel.widget);
+    EXPECT_FALSE(QFileInfo::exists(folder.program + "/A.xml"));
 }

@@ -260,16 +260,44 @@ TEST(PrintSetupEdits, PrinterWithoutExtrudersGetsOneWhenChosen)
     EXPECT_TRUE(SettingsTestFolder::read(folder.program + "/SysConfig.xml").contains("Extruder_0"));
 }
 
-TEST(PrintSetupEdits, FailedSaveIsReported)
+// A failed save is reported and its edit stays pending: once the folder is
+// repaired the next commit writes it, and the one after that nothing.
+TEST(PrintSetupEdits, FailedSaveIsReportedAndTriedAgain)
 {
-    SettingsTestFolder folder;
-    Config master = twoPrinters(folder);
-    // A folder where the file should be: the save cannot replace it.
-    ASSERT_TRUE(QDir().mkpath(folder.program + "/A.xml"));
-    ASSERT_TRUE(QDir().mkpath(folder.user + "/A.xml"));
-    PrintSetupEdits edits(master);
-    edits.setWallPower(50);
-    const PrintSetupEdits::CommitResult result = edits.commit(master, false);
-    EXPECT_TRUE(result.saveFailed);
-    EXPECT_TRUE(result.reslice);
+    struct Case {
+        const char *what;
+        const char *file; // the file the edit saves
+        std::function<void(PrintSetupEdits &)> edit;
+        const char *key, *value; // what the saved file then holds
+    };
+    const std::vector<Case> cases = {
+        {"a value", "A.xml", [](PrintSetupEdits &e) { e.setWallPower(50); }, "laser_power", "50.00"},
+        {"the printer choice", "SysConfig.xml", [](PrintSetupEdits &e) { e.choosePrinter(1); }, "select_item", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsTestFolder folder;
+        Config master = twoPrinters(folder);
+        // A folder where the file should be: the save cannot replace it.
+        for (const QString &place : {folder.program, folder.user})
+            ASSERT_TRUE(QDir().mkpath(place + "/" + c.file));
+        PrintSetupEdits edits(master);
+        c.edit(edits);
+        PrintSetupEdits::CommitResult result = edits.commit(master, false);
+        EXPECT_TRUE(result.saveFailed);
+        EXPECT_TRUE(result.reslice);
+        EXPECT_TRUE(edits.settingsChanged() || edits.printerChanged());
+        // Still blocked: failed again, told again.
+        EXPECT_TRUE(edits.commit(master, false).saveFailed);
+
+        for (const QString &place : {folder.program, folder.user})
+            ASSERT_TRUE(QDir(place + "/" + c.file).removeRecursively());
+        result = edits.commit(master, false);
+        EXPECT_FALSE(result.saveFailed);
+        EXPECT_EQ(savedKey(programFile(folder, c.file), c.key), c.value);
+        EXPECT_FALSE(edits.settingsChanged() || edits.printerChanged());
+        result = edits.commit(master, false);
+        EXPECT_FALSE(result.reslice);
+        EXPECT_FALSE(result.saveFailed);
+    }
 }
