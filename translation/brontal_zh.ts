@@ -1300,6 +1300,14 @@
         <source>Are you sure you wish to remove extruder &quot;%1&quot; ?</source>
         <translation>确定要删除喷头“%1”吗？</translation>
     </message>
+    <message>
+        <source>This name is too long for a printer.</source>
+        <translation>打印机名称过长。</translation>
+    </message>
+    <message>
+        <source>A printer name names its settings file, and the file system takes names of at most %1 letters here (fewer for letters outside the Latin alphabet).</source>
+        <translation>打印机名称即其设置文件的名称，此处文件系统允许的名称最多为 %1 个拉丁字母（其他文字的字符数更少）。</translation>
+    </message>
 </context>
 <context>
     <name>SettingsFileProblem</name>

@@ -160,6 +160,14 @@ void SettingPrinterForm::report(int outcome)
         WidgetUtility::MessageWarning(this, tr("This name cannot be used for a printer."),
                                       tr("A printer name names its settings file: it cannot contain \"/\", \"\\\" "
                                          "or control characters, and cannot be \".\", \"..\" or \"SysConfig\"."));
+    } else if (static_cast<Outcome>(outcome) == Outcome::TooLong) {
+        // The settings file is the name with ".xml".
+        const int longest = m_master->settingsFolders().longestFileName() - 4;
+        WidgetUtility::MessageWarning(this, tr("This name is too long for a printer."),
+                                      tr("A printer name names its settings file, and the file system takes names "
+                                         "of at most %1 letters here (fewer for letters outside the Latin "
+                                         "alphabet).")
+                                          .arg(longest));
     }
 }
 

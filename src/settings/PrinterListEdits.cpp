@@ -3,6 +3,8 @@
 #include "settings/PrinterChoice.h"
 #include "settings/SettingsFolders.h"
 
+#include <QFile>
+
 namespace PrinterListEdits {
 namespace {
 std::vector<std::string> printerNames(const Config &config)
@@ -49,6 +51,11 @@ bool acceptablePrinterName(const std::string &name)
     return !name.empty() && !SettingsFolders::sliceFileName(name).isEmpty();
 }
 
+bool printerNameFits(const std::string &name, const SettingsFolders &folders)
+{
+    return QFile::encodeName(SettingsFolders::sliceFileName(name)).size() <= folders.longestFileName();
+}
+
 PrinterInfo newPrinter(const std::string &name)
 {
     PrinterInfo printer; // the record's defaults are the new printer's values
@@ -67,6 +74,8 @@ Outcome addPrinter(Config &copy, Config &master, const std::string &answer)
     const std::string name = uniqueName(answer, printerNames(copy));
     if (!acceptablePrinterName(name))
         return Outcome::Refused;
+    if (!printerNameFits(name, master.settingsFolders()))
+        return Outcome::TooLong;
     copy.printers.push_back(newPrinter(name));
     copy.select_item = static_cast<int>(copy.printers.size()) - 1;
     master.select_item = copy.select_item;
@@ -82,6 +91,8 @@ Outcome renamePrinter(Config &copy, Config &master, const std::string &answer)
     const std::string name = uniqueName(answer, printerNames(copy));
     if (!acceptablePrinterName(name))
         return Outcome::Refused;
+    if (!printerNameFits(name, master.settingsFolders()))
+        return Outcome::TooLong;
     const std::string oldName = printer.name;
     const int index = copy.select_item;
 

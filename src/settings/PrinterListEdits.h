@@ -4,6 +4,7 @@
 // once), adding, deleting and renaming extruders of the dialog's copy, the
 // extruder page's value rules and the commit of OK.
 #include "settings/Config.h"
+#include "settings/SettingsFolders.h"
 
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ namespace PrinterListEdits {
 enum class Outcome {
     Unchanged,  // empty or unchanged answer: nothing done
     Refused,    // the name cannot be a settings file: nothing done
+    TooLong,    // the name's settings file name is too long for its folder: nothing done
     Done,       // done and saved
     SaveFailed, // done in memory, but a settings file could not be written
 };
@@ -24,6 +26,8 @@ std::string uniqueName(std::string name, const std::vector<std::string> &names);
 // empty, no "/", "\\" or control characters, not "." or "..", and not the
 // name that would give "SysConfig.xml".
 bool acceptablePrinterName(const std::string &name);
+// Whether the printer's settings file name is short enough for the folders.
+bool printerNameFits(const std::string &name, const SettingsFolders &folders);
 
 // The record a new printer starts with: one "Extruder_0" with the extruder
 // defaults.

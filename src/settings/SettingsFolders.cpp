@@ -4,10 +4,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <climits>
+#include <unistd.h>
 
 namespace {
+// Bytes a saved file's name may grow by beside its folder's limit.
+constexpr int kNameSuffixBytes = 7;
+
+// The file system's longest file name in folder, or in its nearest existing
+// parent while it is not made yet; 0 when unknown.
+long nameLimitOf(const QString &folder)
+{
+    QDir dir(QDir::cleanPath(QDir(folder).absolutePath()));
+    while (!dir.exists() && !dir.isRoot())
+        dir.setPath(QDir::cleanPath(dir.absolutePath() + "/.."));
+    const long limit = ::pathconf(QFile::encodeName(dir.absolutePath()).constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : 0;
+}
+
 // The program folder as start-up recorded it; before that (tools, tests)
 // the running program's folder, never the file system root.
 QString programSettingsFolder()
@@ -84,4 +101,15 @@ QString SettingsFolders::pathInside(const QString &folder, const QString &fileNa
             return QString();
     }
     return path;
+}
+
+int SettingsFolders::longestFileName() const
+{
+    long limit = NAME_MAX;
+    for (const QString &folder : {m_program, m_user}) {
+        const long own = folder.isEmpty() ? 0 : nameLimitOf(folder);
+        if (own > 0 && own < limit)
+            limit = own;
+    }
+    return static_cast<int>(limit) - kNameSuffixBytes;
 }

@@ -31,6 +31,11 @@ public:
     // resolve (through "..", or a link) to a place outside the folder.
     static QString pathInside(const QString &folder, const QString &fileName);
 
+    // The longest settings file name, in bytes, that both folders take: the
+    // file system's limit less the 7 bytes that a save's temporary copy
+    // (".XXXXXX") or an unreadable file kept aside (".unread") adds to it.
+    int longestFileName() const;
+
 private:
     QString m_program;
     QString m_user;

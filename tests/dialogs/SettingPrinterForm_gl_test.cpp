@@ -169,21 +169,36 @@ TEST(SettingPrinterForm, AddPrinterReachesTheMasterAtOnce)
 
 TEST(SettingPrinterForm, RefusedNameIsTold)
 {
-    SettingsTestFolder folder;
-    Config master = masterWithTwoPrinters(folder);
-    SettingPrinterForm form(master);
-    form.show();
-    QString notice;
-    ModalAnswerer answerer(
-        [&notice](QWidget *modal) {
-            if (qobject_cast<QInputDialog *>(modal))
-                typeIntoInput(modal, "a/b");
-            else
-                recordAndPress(&notice, QMessageBox::Ok)(modal);
-        },
-        &form);
-    QTest::mouseClick(form.findChild<QPushButton *>("button_rename"), Qt::LeftButton);
-    EXPECT_EQ(answerer.answered(), 2);
-    EXPECT_EQ(notice, "This name cannot be used for a printer.");
-    EXPECT_EQ(master.printers[0].name, "A");
+    const struct {
+        const char *button;
+        QString typed;
+        const char *notice;
+    } cases[] = {
+        {"button_rename", "a/b", "This name cannot be used for a printer."},
+        // Its settings file name would be longer than the file system takes.
+        {"button_add", QString(300, 'p'), "This name is too long for a printer."},
+        {"button_rename", QString(300, 'p'), "This name is too long for a printer."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        SettingsTestFolder folder;
+        Config master = masterWithTwoPrinters(folder);
+        SettingPrinterForm form(master);
+        form.show();
+        QString notice;
+        ModalAnswerer answerer(
+            [&](QWidget *modal) {
+                if (qobject_cast<QInputDialog *>(modal))
+                    typeIntoInput(modal, c.typed);
+                else
+                    recordAndPress(&notice, QMessageBox::Ok)(modal);
+            },
+            &form);
+        QTest::mouseClick(form.findChild<QPushButton *>(c.button), Qt::LeftButton);
+        EXPECT_EQ(answerer.answered(), 2);
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(master.printers.size(), 2u);
+        EXPECT_EQ(master.printers[0].name, "A");
+        EXPECT_FALSE(QFileInfo::exists(folder.program + "/SysConfig.xml"));
+    }
 }

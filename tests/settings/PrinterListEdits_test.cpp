@@ -69,6 +69,34 @@ TEST(PrinterListEdits, RefusedPrinterNames)
     EXPECT_FALSE(QFileInfo::exists(folder.program + "/SysConfig.xml"));
 }
 
+// A name whose settings file name the file system would not take is refused
+// before anything changes; the longest one it takes is saved.
+TEST(PrinterListEdits, NamesTooLongForTheFileSystem)
+{
+    SettingsTestFolder folder;
+    Stores s(folder);
+    const int longest = folder.folders().longestFileName() - 4; // without ".xml"
+    ASSERT_GT(longest, 100);
+    ASSERT_LT(longest, 300);
+    const std::string fits(static_cast<std::size_t>(longest), 'a');
+    std::string wide;
+    while (static_cast<int>(wide.size()) <= longest)
+        wide += "打"; // three bytes in UTF-8, fewer letters than bytes
+    for (const std::string &name : {std::string(300, 'p'), fits + "b", wide}) {
+        EXPECT_EQ(addPrinter(s.copy, s.master, name), Outcome::TooLong) << name.size();
+        EXPECT_EQ(renamePrinter(s.copy, s.master, name), Outcome::TooLong) << name.size();
+    }
+    EXPECT_EQ(namesOf(s.master), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(namesOf(s.copy), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(QFileInfo::exists(folder.program + "/SysConfig.xml"));
+
+    EXPECT_EQ(addPrinter(s.copy, s.master, fits), Outcome::Done);
+    EXPECT_TRUE(QFileInfo::exists(folder.program + "/" + QString::fromStdString(fits) + ".xml"));
+    // The same name again would become fits + "#": one byte too many.
+    EXPECT_EQ(addPrinter(s.copy, s.master, fits), Outcome::TooLong);
+    EXPECT_EQ(s.master.printers.size(), 3u);
+}
+
 TEST(PrinterListEdits, AddPrinterWritesMasterAndFiles)
 {
     SettingsTestFolder folder;
