@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "standard/ProcessPaths.h"
 #include "standard/WidgetUtility.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,9 @@ bool InstallTranslation(QTranslator &translator, int lang)
 {
     if (lang != 0)
         return false;
-    const bool loaded = translator.load(QStringLiteral("translation/brontal_zh"));
+    // Beside the program, as the settings and the support templates, so the
+    // language holds wherever the program is started from.
+    const bool loaded = translator.load(QStringLiteral("brontal_zh"), globalApplicationDirPath + "/translation");
     QCoreApplication::installTranslator(&translator);
     return loaded;
 }

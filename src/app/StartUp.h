@@ -19,9 +19,10 @@ QString CommandLineFile(int argc, char **argv);
 enum class CommandLineFileKind { Ignored, Model, PrintFile };
 CommandLineFileKind ClassifyCommandLineFile(const QString &path);
 
-// With lang 0 (Simplified Chinese) loads "translation/brontal_zh" relative to
-// the working folder and installs the translator whether the load succeeded
-// or not. Returns whether a translation was loaded.
+// With lang 0 (Simplified Chinese) loads "brontal_zh" from the folder
+// "translation" beside the program (globalApplicationDirPath) and installs the
+// translator whether the load succeeded or not. Returns whether a translation
+// was loaded.
 bool InstallTranslation(QTranslator &translator, int lang);
 
 // Depth 24, stencil 8, 4 samples; no OpenGL version or profile, so Mesa gives

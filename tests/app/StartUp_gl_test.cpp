@@ -17,17 +17,35 @@ using namespace apptest;
 
 namespace {
 
-// Runs a test step with the working folder changed, as the program runs from
-// its own folder.
-class WorkingFolder
+// Runs a test step with the working folder and the program's folder changed,
+// as the program started from one folder while it lies in another.
+class StartFolders
 {
 public:
-    explicit WorkingFolder(const QString &path) : previous(QDir::currentPath()) { QDir::setCurrent(path); }
-    ~WorkingFolder() { QDir::setCurrent(previous); }
+    StartFolders(const QString &working, const QString &program)
+        : previousWorking(QDir::currentPath()), previousProgram(globalApplicationDirPath)
+    {
+        QDir::setCurrent(working);
+        globalApplicationDirPath = program;
+    }
+    ~StartFolders()
+    {
+        QDir::setCurrent(previousWorking);
+        globalApplicationDirPath = previousProgram;
+    }
 
 private:
-    QString previous;
+    QString previousWorking;
+    QString previousProgram;
 };
+
+// A folder with the compiled translation where the program looks for it.
+bool placeTranslation(const QString &folder)
+{
+    return QDir(folder).mkpath("translation") &&
+           QFile::copy(QString(LUMACAST_RUNTIME_DIR "/translation/brontal_zh.qm"),
+                       QDir(folder).filePath("translation/brontal_zh.qm"));
+}
 
 QStringList menuTitles(MainWindow &window)
 {
@@ -52,14 +70,14 @@ protected:
 
 } // namespace
 
-TEST(StartUp, ChineseMenusWithLanguageZeroAndTheCompiledTranslation)
+// Started from any other folder, the program finds the translation beside
+// itself.
+TEST(StartUp, ChineseMenusWithLanguageZeroFromAnyWorkingFolder)
 {
-    QTemporaryDir folder;
-    QDir(folder.path()).mkpath("translation");
-    ASSERT_TRUE(QFile::copy(QString(LUMACAST_RUNTIME_DIR "/translation/brontal_zh.qm"),
-                            folder.filePath("translation/brontal_zh.qm")));
+    QTemporaryDir program, elsewhere;
+    ASSERT_TRUE(placeTranslation(program.path()));
     emptyScene();
-    WorkingFolder here(folder.path());
+    StartFolders folders(elsewhere.path(), program.path());
     QTranslator translator;
     EXPECT_TRUE(InstallTranslation(translator, 0));
     MainWindow window;
@@ -70,12 +88,24 @@ TEST(StartUp, ChineseMenusWithLanguageZeroAndTheCompiledTranslation)
 
 TEST(StartUp, EnglishWithoutMessageWhenTheTranslationIsMissingOrNotWanted)
 {
-    QTemporaryDir folder;
-    emptyScene();
-    WorkingFolder here(folder.path());
-    for (int lang : {0, 1}) {
+    QTemporaryDir withTranslation, without;
+    ASSERT_TRUE(placeTranslation(withTranslation.path()));
+    const struct {
+        const char *what;
+        int lang;
+        QString working, program;
+    } cases[] = {
+        {"English chosen", 1, without.path(), withTranslation.path()},
+        {"nothing beside the program", 0, without.path(), without.path()},
+        // The working folder is no place of the program's.
+        {"only in the working folder", 0, withTranslation.path(), without.path()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyScene();
+        StartFolders folders(c.working, c.program);
         QTranslator translator;
-        EXPECT_FALSE(InstallTranslation(translator, lang));
+        EXPECT_FALSE(InstallTranslation(translator, c.lang));
         MainWindow window;
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
