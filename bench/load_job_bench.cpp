@@ -9,6 +9,7 @@
 //
 // Without STL the benchmark writes its own binary STL of 1,002,528 triangles
 // (a lumpy torus, 80 x 80 x 24 mm) into a temporary folder, or to FILE.
+#include "BenchProgramFolder.h"
 #include "BenchModels.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
@@ -272,11 +273,7 @@ int main(int argc, char **argv)
 
     // The scene's settings live in a folder of their own (defaults written
     // there), as at a first start.
-    QTemporaryDir programFolder;
-    globalApplicationDirPath = programFolder.path();
-    QDir(programFolder.path()).mkpath("support");
-    for (const char *name : {"support.STL", "support_top.STL"})
-        QFile::copy(QString(LUMACAST_SUPPORT_DIR "/") + name, programFolder.filePath(QString("support/") + name));
+    const BenchProgramFolder programFolder;
 
     if (stl.isEmpty()) {
         stl = keep.isEmpty() ? programFolder.filePath("torus_1m.stl") : keep;

@@ -5,6 +5,7 @@
 // Run under a display (xvfb-run -a).
 //
 //   lumacast-preview-bench [--size WxH] [--idle SECONDS] PRINTFILE
+#include "BenchProgramFolder.h"
 #include "dialogs/PrintPreviewForm.h"
 #include "preview/GcodeModel.h"
 #include "scene/ModelManager.h"
@@ -111,9 +112,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InitializeResources();
 
-    QTemporaryDir programFolder; // settings written there, never beside the program
-    QDir(programFolder.path()).mkpath("support");
-    globalApplicationDirPath = programFolder.path();
+    const BenchProgramFolder programFolder;
     ModelManager *scene = ModelManager::GetInstance();
     scene->printFilePath = file;
     scene->gcodeModel->reload = true;

@@ -4,6 +4,7 @@
 // of the same GL buffers, in the same context and at the same size.
 // Run under a display (xvfb-run -a); prints the mean milliseconds per frame
 // of each and their ratio.
+#include "BenchProgramFolder.h"
 #include "BenchModels.h"
 
 #include "model/GLVBO.h"
@@ -93,9 +94,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
-    QTemporaryDir programFolder; // settings written there, never beside the program
-    QDir(programFolder.path()).mkpath("support");
-    globalApplicationDirPath = programFolder.path();
+    const BenchProgramFolder programFolder;
     ModelManager *scene = ModelManager::GetInstance();
 
     const benchmodels::Mesh source = benchmodels::noisySphere();

@@ -8,6 +8,7 @@
 //
 // Needs a display for the GL buffers the steps' refresh is judged by:
 //     xvfb-run -a build/release/bench/lumacast-workspace-pick-bench
+#include "BenchProgramFolder.h"
 #include "MeshBuilders.h"
 
 #include "model/GLVBO.h"
@@ -106,9 +107,7 @@ int main(int argc, char **argv)
     GLVBO::InitVBO();
     glViewport(0, 0, 1, 1); // the draws only clear the flags; their pixels do not matter
 
-    QTemporaryDir programFolder; // settings written there, never beside the program
-    QDir(programFolder.path()).mkpath("support");
-    globalApplicationDirPath = programFolder.path();
+    const BenchProgramFolder programFolder;
     ModelManager *scene = ModelManager::GetInstance();
     const Config &config = scene->config;
 
