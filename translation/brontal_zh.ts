@@ -1064,6 +1064,10 @@
         <translation>预计价格：</translation>
     </message>
     <message>
+        <source>at least %1</source>
+        <translation>至少 %1</translation>
+    </message>
+    <message>
         <source>Preparing Slice Preview...</source>
         <translation>正在准备切片预览...</translation>
     </message>

@@ -27,6 +27,7 @@ void GcodeParser::clear()
 void GcodeParser::resetForLoad()
 {
     printTime = 0;
+    printTimeCapped = false;
     materialUsed[0] = materialUsed[1] = 0.0;
     materialCost[0] = materialCost[1] = 0.0;
     currency[0] = currency[1] = 0;

@@ -113,6 +113,9 @@ public:
     void setExtruderOffset(std::vector<ExtruderInfo> *extruders);
 
     int printTime = 0; // seconds
+    // The binary form keeps the time in 16 bits: a time at that ceiling
+    // (65,535 s) only says that the print takes at least that long.
+    bool printTimeCapped = false;
     double materialUsed[2] = {0.0, 0.0};
     double materialCost[2] = {0.0, 0.0};
     int currency[2] = {0, 0}; // 0 USD, 1 CNY, 2 JPY, 3 KRW

@@ -367,16 +367,20 @@ struct BinaryState : BinaryCarried
             flow = w['S'] / 100.0f;
             break;
         case 714: // the program's print time: seconds in the T word
-            if (t >= 0)
+            if (t >= 0) {
                 parser.printTime = t;
+                parser.printTimeCapped = t >= MaxTWord;
+            }
             break;
         case 724: // the program's model volume, ml
             if (w.has('V') && w['V'] >= 0.0f)
                 parser.materialVolume = w['V'];
             break;
         case 4001:
-            if (fSet)
+            if (fSet) {
                 parser.printTime = PrintFileNumbers::truncatedInt(w['F']);
+                parser.printTimeCapped = false;
+            }
             break;
         case 4002:
             if (fSet)

@@ -87,6 +87,7 @@ private:
     GcodeParser *parser = nullptr;
     std::vector<Vector3D<int>> extruderColors;
     int printTime = 0;
+    bool printTimeCapped = false;
     double used[2] = {0.0, 0.0};
     double cost[2] = {0.0, 0.0};
     int currency[2] = {0, 0};

@@ -34,6 +34,7 @@ ParserResult ModelVBOLoadThread::collectResult() const
     r.bedHeight = params[8];
     r.nozzleDiameter = params[9];
     r.printTime = printTime;
+    r.printTimeCapped = printTimeCapped;
     r.used1 = used[0];
     r.used2 = used[1];
     r.cost1 = cost[0];
@@ -145,6 +146,7 @@ void ModelVBOLoadThread::load()
     params[8] = p.bedHeight;
     params[9] = p.nozzleDiameter;
     printTime = p.printTime;
+    printTimeCapped = p.printTimeCapped;
     volume = p.materialVolume;
     hasVolume = p.materialVolume > 0.0;
     for (int i = 0; i < 2; ++i) {

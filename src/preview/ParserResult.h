@@ -16,6 +16,7 @@ struct ParserResult
     float bedHeight = 0.0f;
     float nozzleDiameter = 0.0f;
     int printTime = 0; // seconds, as the file carries it; 0 when it carries none
+    bool printTimeCapped = false; // the time stands at the binary form's ceiling: at least that long
     double used1 = 0.0;
     double used2 = 0.0;
     double cost1 = 0.0;

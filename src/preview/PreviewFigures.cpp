@@ -20,9 +20,14 @@ QString formatPrintTime(int seconds)
 PreviewPanelLines previewPanelLines(const ParserResult &figures)
 {
     PreviewPanelLines lines;
-    // The file's own time already holds the slicer's full estimate.
-    if (figures.printTime > 0)
-        lines.time = QCoreApplication::translate("QOpenGLWidget", "Time: ") + formatPrintTime(figures.printTime);
+    // The file's own time already holds the slicer's full estimate; at the
+    // binary form's ceiling it is only the least the print takes.
+    if (figures.printTime > 0) {
+        const QString time = formatPrintTime(figures.printTime);
+        lines.time = QCoreApplication::translate("QOpenGLWidget", "Time: ") +
+                     (figures.printTimeCapped ? QCoreApplication::translate("QOpenGLWidget", "at least %1").arg(time)
+                                              : time);
+    }
     const bool second = std::fabs(figures.used2) > 1e-6;
     if (figures.hasVolume)
         lines.filament = (second ? QCoreApplication::translate("QOpenGLWidget", "Left Filament: ") : QCoreApplication::translate("QOpenGLWidget", "Filament: ")) +

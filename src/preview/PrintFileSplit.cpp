@@ -17,6 +17,7 @@ PrintFileFigures figuresOf(const GcodeParser &p)
 {
     PrintFileFigures f;
     f.printTime = p.printTime;
+    f.printTimeCapped = p.printTimeCapped;
     f.materialVolume = p.materialVolume;
     f.miracleGrueFile = p.miracleGrueFile;
     for (int i = 0; i < 2; ++i) {
@@ -40,6 +41,7 @@ PrintFileFigures figuresOf(const GcodeParser &p)
 void setFigures(GcodeParser &p, const PrintFileFigures &f)
 {
     p.printTime = f.printTime;
+    p.printTimeCapped = f.printTimeCapped;
     p.materialVolume = f.materialVolume;
     p.miracleGrueFile = f.miracleGrueFile;
     for (int i = 0; i < 2; ++i) {
@@ -65,7 +67,7 @@ bool sameBits(const Vector3D<float> &a, const Vector3D<float> &b)
 
 bool sameFigures(const PrintFileFigures &a, const PrintFileFigures &b)
 {
-    bool same = a.printTime == b.printTime && sameBits(a.materialVolume, b.materialVolume)
+    bool same = a.printTime == b.printTime && a.printTimeCapped == b.printTimeCapped && sameBits(a.materialVolume, b.materialVolume)
                 && a.miracleGrueFile == b.miracleGrueFile && sameBits(a.bedWidth, b.bedWidth)
                 && sameBits(a.bedDepth, b.bedDepth) && sameBits(a.bedHeight, b.bedHeight)
                 && sameBits(a.nozzleDiameter, b.nozzleDiameter);

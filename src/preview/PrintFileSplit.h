@@ -27,6 +27,7 @@ class QFile;
 struct PrintFileFigures
 {
     int printTime = 0;
+    bool printTimeCapped = false;
     double materialUsed[2] = {0.0, 0.0};
     double materialCost[2] = {0.0, 0.0};
     int currency[2] = {0, 0};

@@ -27,6 +27,8 @@ inline constexpr std::uint8_t XORPREKEY[16] = {0x9e, 0x37, 0x79, 0xb9, 0x7f, 0x4
 inline constexpr std::uint8_t MarkerRecord = 255;
 inline constexpr int MaxWordCount = 100;
 inline constexpr int MaxMessageBytes = 255; // M117 text before its NUL
+// A T word is two bytes: a larger number (a long print time) saturates here.
+inline constexpr long MaxTWord = 65535;
 enum Marker : std::uint8_t {
     KindNone = 0,
     LayerStart = 1,

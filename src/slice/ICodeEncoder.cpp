@@ -205,7 +205,7 @@ std::string ICodeEncoder::encodeRecords(bool flag, const std::string &text) cons
             if (letter == 'T') {
                 // Two bytes: a larger number (a long print time) saturates
                 // instead of wrapping round to a small one.
-                putUInt16(out, static_cast<std::uint16_t>(std::clamp<long>(integerOf(value), 0, 65535)));
+                putUInt16(out, static_cast<std::uint16_t>(std::clamp<long>(integerOf(value), 0, MaxTWord)));
             } else if (flag && letter == 'X') {
                 putFloat(out, currentX);
             } else if (flag && letter == 'Y') {

@@ -130,6 +130,33 @@ TEST(BinaryPrintFileReader, Figures)
     EXPECT_EQ(parser.printTime, 5400);
 }
 
+// The time's T word has two bytes: at their largest value the file says no
+// more than that the print takes at least that long.
+TEST(BinaryPrintFileReader, ATimeAtTheTwoByteCeilingIsALowerBound)
+{
+    struct Case
+    {
+        const char *name;
+        Records records;
+        int time;
+        bool capped;
+    } cases[] = {
+        {"below the ceiling", Records().m(714, {}, 65534), 65534, false},
+        {"at the ceiling", Records().m(714, {}, 65535), 65535, true},
+        {"a later time in full", Records().m(714, {}, 65535).m(4001, {{'F', 90000}}), 90000, false},
+        {"no time", Records().g(28), 0, false},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GcodeParser parser;
+        parser.printTimeCapped = true; // what the last load left goes
+        Loader loader;
+        loader.loadBody(parser, c.records);
+        EXPECT_EQ(parser.printTime, c.time);
+        EXPECT_EQ(parser.printTimeCapped, c.capped);
+    }
+}
+
 TEST(BinaryPrintFileReader, ALongMessageIsSkippedToItsEnd)
 {
     GcodeParser parser;
@@ -228,6 +255,7 @@ TEST(BinaryPrintFileReader, TheWritersRecordsReadBack)
     EXPECT_DOUBLE_EQ(parser.materialVolume, 0.5);
     // Two bytes hold the time: a longer one is kept at their largest.
     EXPECT_EQ(parser.printTime, 65535);
+    EXPECT_TRUE(parser.printTimeCapped);
 }
 
 TEST(BinaryPrintFileReader, EveryTruncationOfASmallFileLoads)

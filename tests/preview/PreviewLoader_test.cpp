@@ -3,6 +3,7 @@
 // change in the result.
 #include "preview/GcodeParser.h"
 #include "preview/ModelVBOLoadThread.h"
+#include "slice/ICodeEncoder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -153,5 +154,41 @@ TEST(PreviewLoader, TextFilesAreReadAndTheirFiguresReplaceTheDefaults)
         EXPECT_GT(parser.layers[0]->blockCounts[3], 0);
         ASSERT_EQ(parser.extruderColors.size(), 1u);
         EXPECT_FLOAT_EQ(parser.extruderColors[0].x, 0.8f);
+    }
+}
+
+// The program's own end line carries the print time; in the binary form
+// its two bytes hold at most 65,535 s, which the result then gives as a
+// lower bound, while the text form gives the whole time.
+TEST(PreviewLoader, APrintTimeBeyondTheBinaryCeilingComesBackAsALowerBound)
+{
+    QTemporaryDir dir;
+    const QByteArray moves = kSquare;
+    const QString text = write(dir, "long.gcode", moves + "M724 V178.69\nM714 T100482.9\n");
+    const QString binary = dir.filePath("long.lcp");
+    {
+        ICodeEncoder writer;
+        ASSERT_TRUE(writer.setFilename(binary.toStdString()));
+        for (const QByteArray &line : moves.split('\n'))
+            if (!line.isEmpty())
+                writer.encodeArgCodeToBuffer("%s", line.constData());
+        writer.encodeCodeToBuffer(true, "M724 V178.69\nM714 T100482.9\n");
+        ASSERT_TRUE(writer.finishFile());
+    }
+    struct Case
+    {
+        const char *name;
+        QString path;
+        int printTime;
+        bool capped;
+    } cases[] = {{"text", text, 100482, false}, {"binary", binary, 65535, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GcodeParser parser;
+        const LoadRun run = runLoader(parser, c.path);
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.result);
+        EXPECT_EQ(run.info.printTime, c.printTime);
+        EXPECT_EQ(run.info.printTimeCapped, c.capped);
     }
 }

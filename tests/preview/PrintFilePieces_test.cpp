@@ -210,7 +210,9 @@ Records programRecords(int layers, const std::function<void(Records &, int)> &pe
         for (int i = 0; i < moves; ++i)
             r.g(i % 2, {{'F', i % 2 ? 1800.0f : 36000.0f}, {'X', -10.0f + 0.37f * i + 0.01f * l}, {'Y', 4.0f - 0.29f * i}});
     }
-    r.m(724, {{'V', 178.69f}}).code('M', 714, {}, 1000);
+    // A long print's time, at the two bytes' ceiling: every piece read must
+    // agree that it is only a lower bound.
+    r.m(724, {{'V', 178.69f}}).code('M', 714, {}, 65535);
     return r;
 }
 
