@@ -293,6 +293,9 @@ void PrintPreviewForm::onUpdateUI()
     scrollAnimation->setEnabled(true);
     comboRenderMode->setEnabled(true);
     gcodeModel->parser.renderMode = comboRenderMode->currentIndex() == 1 ? 0 : 1;
+    // The view's layer, step and switches were written directly above; the
+    // bars' signals do not fire where their values stay (no layer at all).
+    glLayerWidget->update();
 }
 
 void PrintPreviewForm::onLayerScrollValueChanged(int value)

@@ -283,8 +283,17 @@ void GLLayerWidget::paintGL()
         layerChunks.clear();
         if (drawPool)
             drawPool->forgetPictures();
-        // The threads for drawing in pieces are made outside a paint.
-        QMetaObject::invokeMethod(this, [this] { makeDrawPool(); }, Qt::QueuedConnection);
+        // What this paint leaves on screen is the loading frame: the first
+        // frame of the layers is asked for here, whatever the dialog changes
+        // (a file without a printed layer changes none of its controls). The
+        // threads for drawing in pieces are made outside a paint too.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                makeDrawPool();
+                update();
+            },
+            Qt::QueuedConnection);
         emit triggerUpdateUI();
     }
 }

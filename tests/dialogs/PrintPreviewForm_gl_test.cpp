@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -348,6 +349,7 @@ TEST_F(PreviewDialog, PlanViewShowsTheSquareWhereTheScaleSaysAndTopPresetShowsTh
     EXPECT_FALSE(isPath(pixel(left + (right - left) / 4, topEdge + 6)));
 }
 
+namespace {
 // Counts what other gl tests on the same X server can send to a window:
 // activation changes, the pointer crossing or moving over it, and exposure
 // when their windows (all placed at the same corner) close over it.
@@ -374,6 +376,36 @@ public:
     }
 };
 
+// Frames the view shows in half a second of an active window with nothing
+// changing; a wait that another test disturbed is taken again. -1 when no
+// undisturbed half second came.
+int framesWhileIdle(PrintPreviewForm &form, int &frames)
+{
+    Disturbances disturbances;
+    form.installEventFilter(&disturbances);
+    form.layerView()->installEventFilter(&disturbances);
+    form.windowHandle()->installEventFilter(&disturbances);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (!makeActive(&form))
+            continue;
+        // Paints asked for before (the activation, a transition's last
+        // step) may land late on a loaded machine: wait for a quiet spell.
+        // A view that keeps painting never gets one and fails below.
+        for (int last = -1, i = 0; i < 50 && frames != last; ++i) {
+            last = frames;
+            QTest::qWait(200);
+        }
+        frames = 0;
+        disturbances.count = 0;
+        QTest::qWait(500);
+        if (disturbances.count == 0 && form.isActiveWindow())
+            return frames;
+    }
+    return -1;
+}
+
+} // namespace
+
 TEST_F(PreviewDialog, AFinishedPictureIsNotPaintedAgain)
 {
     auto form = openDialog();
@@ -381,31 +413,7 @@ TEST_F(PreviewDialog, AFinishedPictureIsNotPaintedAgain)
     ASSERT_TRUE(waitLoaded(*form));
     int frames = 0;
     QObject::connect(view, &QOpenGLWidget::frameSwapped, [&] { ++frames; });
-    Disturbances disturbances;
-    form->installEventFilter(&disturbances);
-    view->installEventFilter(&disturbances);
-    form->windowHandle()->installEventFilter(&disturbances);
-    // Frames shown in half a second of an active window with nothing
-    // changing; a wait that another test disturbed is taken again.
-    auto idleFrames = [&] {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            if (!makeActive(form.get()))
-                continue;
-            // Paints asked for before (the activation, a transition's last
-            // step) may land late on a loaded machine: wait for a quiet spell.
-            // A view that keeps painting never gets one and fails below.
-            for (int last = -1, i = 0; i < 50 && frames != last; ++i) {
-                last = frames;
-                QTest::qWait(200);
-            }
-            frames = 0;
-            disturbances.count = 0;
-            QTest::qWait(500);
-            if (disturbances.count == 0 && form->isActiveWindow())
-                return frames;
-        }
-        return -1;
-    };
+    auto idleFrames = [&] { return framesWhileIdle(*form, frames); };
     EXPECT_EQ(idleFrames(), 0);
 
     // A layer step is painted.
@@ -422,6 +430,77 @@ TEST_F(PreviewDialog, AFinishedPictureIsNotPaintedAgain)
     // On a slow machine one frame may already reach the transition's end.
     EXPECT_GE(frames, 1);
     EXPECT_EQ(idleFrames(), 0);
+}
+
+namespace {
+// The view's paints, told apart by what they drew: a paint while loading
+// draws the loading frame, any other the layers (or the empty plate).
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(GLLayerWidget *view) : view(view) { view->installEventFilter(this); }
+    int loadingPaints = 0;
+    int readyPaints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++(view->loading ? loadingPaints : readyPaints);
+        return false;
+    }
+
+private:
+    GLLayerWidget *view;
+};
+
+} // namespace
+
+// A file that leaves no printed layer: the load ends with -1 in both labels,
+// the view leaves its loading frame for the empty plate by itself (none of
+// the dialog's bars changes) and then stays idle.
+TEST_F(PreviewDialog, AFileWithoutAPrintedLayerShowsAnIdleEmptyPlate)
+{
+    const QByteArray header = ";ModelSnapshot begin\n;Laser Turn Off\nM718 L0\nM712 N50\nG28 Z0\n";
+    struct Case
+    {
+        const char *what;
+        QByteArray content;
+    } cases[] = {
+        {"header only", header},
+        {"travel only", header + ";LAYER:0\nG0 X10 Y10 Z0.1\nG0 X30 Y10\n;LAYER:1\nG0 X30 Y30 Z0.2\n"},
+        {"extrusion of no length", header + ";LAYER:0\nG0 X10 Y10 Z0.1\nG1 X10 Y10 E2\nG1 E3\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir->filePath(QString("no-layer-%1.lcp").arg(&c - cases));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        scene->printFilePath = path;
+        scene->gcodeModel->reload = true;
+
+        auto form = openDialog();
+        GLLayerWidget *view = form->layerView();
+        PaintWatch paints(view);
+        int frames = 0;
+        QObject::connect(view, &QOpenGLWidget::frameSwapped, [&] { ++frames; });
+        ASSERT_TRUE(waitLoaded(*form));
+        EXPECT_TRUE(scene->gcodeModel->parser.layers.empty());
+        EXPECT_EQ(child<QLabel>(*form, "label_layers")->text(), "-1");
+        EXPECT_EQ(child<QLabel>(*form, "label_current_layer")->text(), "-1");
+        EXPECT_EQ(view->currentLayer, -1);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints.readyPaints > 0; }, 10000))
+            << "the loading frame stays on screen";
+        EXPECT_EQ(framesWhileIdle(*form, frames), 0);
+
+        // The picture: no loading bar, nothing printed on the white plate.
+        const QImage picture = view->grabFramebuffer();
+        const int W = picture.width(), H = picture.height();
+        const QColor barStart = picture.pixelColor(int(0.1 * W + 0.05 * 0.8 * W) + 2, H / 2);
+        EXPECT_FALSE(reddish(barStart)) << barStart.name().toStdString();
+        EXPECT_FALSE(view->loading);
+    }
 }
 
 TEST_F(PreviewDialog, ClosingDuringALoadReturnsAndClearsTheData)
