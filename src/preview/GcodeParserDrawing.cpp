@@ -9,12 +9,15 @@
 #include "preview/RenderStore.h"
 
 #include <QElapsedTimer>
+#include <QOpenGLContext>
 
 #include <algorithm>
+#include <optional>
 
 #include <malloc.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace {
 using Points = std::vector<Vector3D<float>>;
@@ -100,6 +103,67 @@ void drawRuns(GLVBO *vbo, const std::vector<VBOOffsetIndice> &runs)
     for (const VBOOffsetIndice &run : runs)
         vbo->render(GL_QUADS, run.first, run.count);
 }
+
+// The lit tubes are shaded at each covered sample where the context can.
+// With multisampling a pixel otherwise takes the colour interpolated at its
+// centre as soon as any of its samples is covered; a tube face far thinner
+// than a pixel (a whole print seen from afar) leaves the centre well outside
+// the face, where the interpolation between the lit top and side corners
+// runs far past both and each channel clamps to 0 or 1: black and yellow
+// samples that average to olive instead of the material's orange. A sample
+// shaded at its own place lies in the face. (Switching multisampling off
+// for the tubes would do too, but llvmpipe then leaves the depth of some
+// samples unwritten and lines drawn later show through the print.) Where
+// the context has no sample shading, each face takes one colour instead.
+class TubeShading
+{
+public:
+    TubeShading()
+    {
+        GLint sampleBuffers = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        if (sampleBuffers == 0 || glIsEnabled(GL_MULTISAMPLE) != GL_TRUE)
+            return; // a pixel's one sample is its centre
+        if (const MinSampleShading setMinimum = minSampleShading()) {
+            glEnable(GL_SAMPLE_SHADING);
+            setMinimum(1.0f);
+            sampleShading = true;
+            return;
+        }
+        GLint model = GL_SMOOTH;
+        glGetIntegerv(GL_SHADE_MODEL, &model);
+        if (model != GL_FLAT) {
+            glShadeModel(GL_FLAT);
+            flat = true;
+        }
+    }
+    ~TubeShading()
+    {
+        if (sampleShading)
+            glDisable(GL_SAMPLE_SHADING);
+        if (flat)
+            glShadeModel(GL_SMOOTH);
+    }
+    TubeShading(const TubeShading &) = delete;
+    TubeShading &operator=(const TubeShading &) = delete;
+
+private:
+    using MinSampleShading = void(QOPENGLF_APIENTRYP)(GLfloat);
+    static MinSampleShading minSampleShading()
+    {
+        QOpenGLContext *context = QOpenGLContext::currentContext();
+        if (!context)
+            return nullptr;
+        if (context->format().version() >= qMakePair(4, 0))
+            return reinterpret_cast<MinSampleShading>(context->getProcAddress("glMinSampleShading"));
+        if (context->hasExtension(QByteArrayLiteral("GL_ARB_sample_shading")))
+            return reinterpret_cast<MinSampleShading>(context->getProcAddress("glMinSampleShadingARB"));
+        return nullptr;
+    }
+
+    bool sampleShading = false;
+    bool flat = false;
+};
 } // namespace
 
 void releaseVBOList(GcodeLayer *layer)
@@ -242,6 +306,9 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
         glEnable(GL_CULL_FACE);
     }
     DrawQueueLimit queue(drawBatchVertices);
+    std::optional<TubeShading> shading;
+    if (renderMode == 1)
+        shading.emplace();
     for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
         float fade = 1.0f;
         if (onlyCurrent) {
@@ -278,6 +345,7 @@ void GcodeParser::drawLayerTubes(int first, int end) const
 {
     if (renderMode != 1)
         return;
+    const TubeShading shading;
     glEnable(GL_CULL_FACE);
     end = std::min(end, static_cast<int>(layers.size()));
     DrawQueueLimit queue(drawBatchVertices);
@@ -339,6 +407,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
         glLineWidth(1.0f);
         glEnable(GL_LIGHTING);
     } else if (renderMode == 1) {
+        const TubeShading shading;
         glEnable(GL_CULL_FACE);
         for (int list = 0; list < 2; ++list) {
             setColor(extruderRunColor(extruderColors, list));

@@ -7,6 +7,7 @@
 #include "preview/GcodeModel.h"
 #include "view/GLLayerWidget.h"
 #include "view/GLMainWidget.h"
+#include "settings/MaterialInfo.h"
 
 #include "../slice/SliceRunFixtures.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,7 +27,10 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
+#include <cstring>
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -74,11 +79,20 @@ class PreviewDialog : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The program's surface format: four samples.
+        QSurfaceFormat format;
+        format.setDepthBufferSize(24);
+        format.setStencilBufferSize(8);
+        format.setSamples(4);
+        QSurfaceFormat::setDefaultFormat(format);
         warmUpDriver();
         dir = new QTemporaryDir;
         cubeFile = dir->filePath("cube.gcode");
         ModelManager *scene = ModelManager::GetInstance();
         scene->config = runConfig();
+        // The extruder's material gives the tubes their colour (orange).
+        scene->config.materials = {MaterialInfo()};
+        scene->config.printers[0].extruders[0].material = 0;
         SliceGeneratorNew generator;
         generator.AttachGeneralConfig(&scene->config);
         auto cube = boxOnPlate(0, 0, 20, 20, "cube.stl");
@@ -120,12 +134,8 @@ protected:
         return QTest::qWaitFor([&] { return child<QScrollBar>(form, "scrollbar_animation")->isEnabled(); }, 60000);
     }
 
-    static QImage frame(GLLayerWidget *view)
-    {
-        view->update();
-        QTest::qWait(50);
-        return view->grabFramebuffer();
-    }
+    // A new frame of the view's present state (grabbing paints it).
+    static QImage frame(GLLayerWidget *view) { return view->grabFramebuffer(); }
 
     static QTemporaryDir *dir;
     static QString cubeFile;
@@ -138,7 +148,11 @@ QString PreviewDialog::cubeFile;
 bool PreviewDialog::sliced = false;
 
 // Mesa keeps two small blocks from its first draw for the life of the
-// process, out of the leak checker's reach: one draw with it paused.
+// process, out of the leak checker's reach: one draw with it paused. And
+// Mesa unloads its driver when the last GL display closes, after which the
+// leak checker can no longer name (and so suppress) what the driver keeps,
+// such as the multisampled storage of each window it drew: the driver is
+// pinned for the process.
 void warmUpDriver()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -153,6 +167,13 @@ void warmUpDriver()
         const float point[3] = {0, 0, 0};
         GLVBO::directRender(GL_POINTS, point, nullptr, 1, 0, 1);
         context.functions()->glFinish();
+        dl_iterate_phdr(
+            [](dl_phdr_info *info, size_t, void *) {
+                if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                return 0;
+            },
+            nullptr);
         context.doneCurrent();
     }
 #if defined(__SANITIZE_ADDRESS__)
@@ -287,19 +308,30 @@ TEST_F(PreviewDialog, PlanViewShowsTheSquareWhereTheScaleSaysAndTopPresetShowsTh
     GLLayerWidget *view = form->layerView();
     ASSERT_TRUE(waitLoaded(*form));
 
-    // Top preset: the cube's top in the extruder colour's hue.
+    // Top preset, at its own distance: the cube's top in the hue of the
+    // material, wherever the tubes are thinner than a pixel.
     view->SetViewTop();
-    QTest::qWait(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->presetAnimation().idle(); }, 60000));
     QImage top = frame(view);
-    const QColor centre = top.pixelColor(top.width() / 2, top.height() / 2);
     const std::vector<Vector3D<int>> colours = scene->config.getExtruderColors();
     ASSERT_FALSE(colours.empty());
     const QColor material(colours[0].x, colours[0].y, colours[0].z);
-    if (material.hue() >= 0) {
-        EXPECT_LE(std::abs(centre.hue() - material.hue()), 12)
-            << centre.name().toStdString() << " vs " << material.name().toStdString();
-    }
-    EXPECT_NE(centre, QColor(255, 255, 255));
+    ASSERT_GE(material.hue(), 0);
+    int inHue = 0, printed = 0;
+    QColor worst = material;
+    for (int y = top.height() / 2 - 10; y <= top.height() / 2 + 10; ++y)
+        for (int x = top.width() / 2 - 10; x <= top.width() / 2 + 10; ++x) {
+            const QColor c = top.pixelColor(x, y);
+            if (c == QColor(255, 255, 255))
+                continue;
+            ++printed;
+            if (c.hue() >= 0 && std::abs(c.hue() - material.hue()) <= 12 && c.saturation() > 128)
+                ++inHue;
+            else
+                worst = c;
+        }
+    EXPECT_GT(printed, 400) << "the cube's top fills the middle of the view";
+    EXPECT_GE(inHue, printed * 95 / 100) << worst.name().toStdString() << " vs " << material.name().toStdString();
 
     // The 2-D button.
     QSignalSpy modes(view, &GLLayerWidget::triggerViewMode);
