@@ -11,11 +11,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimerEvent>
 #include <QVariant>
 
@@ -28,7 +30,6 @@ PrintPreviewForm::PrintPreviewForm(bool fullPathInTitle, QWidget *parent)
 {
     ModelManager *scene = ModelManager::GetInstance();
     gcodeModel = scene->gcodeModel;
-    printFilePath = scene->printFilePath;
     ui->setupUi(this);
 
     if (isNeedChangeDPI) {
@@ -57,7 +58,75 @@ PrintPreviewForm::PrintPreviewForm(bool fullPathInTitle, QWidget *parent)
 
     comboRenderMode->addItem(tr("Extruder Color"));
     comboRenderMode->addItem(tr("Structure"));
+
+    // What the form starts with, for every later showing.
+    formSize = size();
+    formMinimumSize = minimumSize();
+    layerBarStart = {scrollLayer->minimum(), scrollLayer->maximum(), scrollLayer->value()};
+    stepBarStart = {scrollAnimation->minimum(), scrollAnimation->maximum(), scrollAnimation->value()};
+    lastWidth = width();
+    lastHeight = height();
+
+    connect(glLayerWidget, &GLLayerWidget::triggerUpdateUI, this, &PrintPreviewForm::onUpdateUI);
+    connect(glLayerWidget, &GLLayerWidget::triggerViewMode, this, &PrintPreviewForm::onUpdateViewMode);
+    connect(glLayerWidget, &GLLayerWidget::triggerLayerChangeDelta, this, &PrintPreviewForm::onUpdateLayerFromKey);
+    connect(glLayerWidget, &GLLayerWidget::triggerAnimationChangeDelta, this,
+            &PrintPreviewForm::onUpdateAnimationFromKey);
+    connect(glLayerWidget, &GLLayerWidget::triggerCloseForm, this, &PrintPreviewForm::onTriggerCloseForm);
+    connect(glLayerWidget, &GLLayerWidget::glInitialized, this, &PrintPreviewForm::prepareLoadMemory);
+    connect(checkCurrentLayer, &QCheckBox::stateChanged, this, &PrintPreviewForm::onCurrentLayerCheckStateChanged);
+    connect(checkRetraction, &QCheckBox::stateChanged, this, &PrintPreviewForm::onRetractionCheckStateChanged);
+    connect(checkMove, &QCheckBox::stateChanged, this, &PrintPreviewForm::onNoMoveCheckStateChanged);
+    connect(comboRenderMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PrintPreviewForm::onRenderModeIndexChanged);
+    connect(scrollLayer, &QScrollBar::valueChanged, this, &PrintPreviewForm::onLayerScrollValueChanged);
+    connect(scrollAnimation, &QScrollBar::valueChanged, this, &PrintPreviewForm::onAnimationScrollValueChanged);
+    registerParserResult();
+    connect(&loader, &ModelVBOLoadThread::triggerMessageBox, this, &PrintPreviewForm::onUIMessageBox,
+            Qt::QueuedConnection);
+    connect(&loader, &ModelVBOLoadThread::loadResult, this, &PrintPreviewForm::onUIVBOLoadResult,
+            Qt::QueuedConnection);
+    begin();
+}
+
+PrintPreviewForm::~PrintPreviewForm()
+{
+    finish();
+    delete ui;
+}
+
+void PrintPreviewForm::reopen()
+{
+    if (!finished)
+        finish();
+    // A window the user left maximized or resized opens as the form made it;
+    // the focus goes where a new dialog puts it.
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    setMinimumSize(formMinimumSize);
+    resize(formSize);
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    begin();
+}
+
+// The state of a newly built dialog for the scene's current print file. The
+// controls are set with their signals blocked, so no slot runs.
+void PrintPreviewForm::begin()
+{
+    ModelManager *scene = ModelManager::GetInstance();
+    printFilePath = scene->printFilePath;
+    finished = false;
+    glLayerWidget->beginPreview();
+
+    const QSignalBlocker blockCombo(comboRenderMode), blockLayer(scrollLayer), blockSteps(scrollAnimation),
+        blockCurrent(checkCurrentLayer), blockMove(checkMove), blockRetraction(checkRetraction);
     comboRenderMode->setEnabled(false);
+    scrollLayer->setRange(layerBarStart.minimum, layerBarStart.maximum);
+    scrollLayer->setValue(layerBarStart.value);
+    scrollAnimation->setRange(stepBarStart.minimum, stepBarStart.maximum);
+    scrollAnimation->setValue(stepBarStart.value);
+    labelCurrentLayer->setText("0");
+    labelLayers->setText("0");
     updateTitle(false);
     for (QWidget *w : std::initializer_list<QWidget *>{checkCurrentLayer, checkMove, checkRetraction, scrollLayer,
                                                         scrollAnimation})
@@ -94,34 +163,25 @@ PrintPreviewForm::PrintPreviewForm(bool fullPathInTitle, QWidget *parent)
         comboRenderMode->setCurrentIndex(0);
     }
 
-    lastWidth = width();
-    lastHeight = height();
+    layerCount = 0;
+    closeFlag = false;
+    tickCount = 0;
+    dataReady = false;
+    figures = ParserResult();
     takePreviewParameters();
-
-    connect(glLayerWidget, &GLLayerWidget::triggerUpdateUI, this, &PrintPreviewForm::onUpdateUI);
-    connect(glLayerWidget, &GLLayerWidget::triggerViewMode, this, &PrintPreviewForm::onUpdateViewMode);
-    connect(glLayerWidget, &GLLayerWidget::triggerLayerChangeDelta, this, &PrintPreviewForm::onUpdateLayerFromKey);
-    connect(glLayerWidget, &GLLayerWidget::triggerAnimationChangeDelta, this,
-            &PrintPreviewForm::onUpdateAnimationFromKey);
-    connect(glLayerWidget, &GLLayerWidget::triggerCloseForm, this, &PrintPreviewForm::onTriggerCloseForm);
-    connect(glLayerWidget, &GLLayerWidget::glInitialized, this, &PrintPreviewForm::prepareLoadMemory);
-    connect(checkCurrentLayer, &QCheckBox::stateChanged, this, &PrintPreviewForm::onCurrentLayerCheckStateChanged);
-    connect(checkRetraction, &QCheckBox::stateChanged, this, &PrintPreviewForm::onRetractionCheckStateChanged);
-    connect(checkMove, &QCheckBox::stateChanged, this, &PrintPreviewForm::onNoMoveCheckStateChanged);
-    connect(comboRenderMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &PrintPreviewForm::onRenderModeIndexChanged);
-    connect(scrollLayer, &QScrollBar::valueChanged, this, &PrintPreviewForm::onLayerScrollValueChanged);
-    connect(scrollAnimation, &QScrollBar::valueChanged, this, &PrintPreviewForm::onAnimationScrollValueChanged);
-    registerParserResult();
-    connect(&loader, &ModelVBOLoadThread::triggerMessageBox, this, &PrintPreviewForm::onUIMessageBox,
-            Qt::QueuedConnection);
-    connect(&loader, &ModelVBOLoadThread::loadResult, this, &PrintPreviewForm::onUIVBOLoadResult,
-            Qt::QueuedConnection);
+    // A view shown before has its context already: its memory for the load
+    // is made ready now rather than when the context is made.
+    if (glLayerWidget->isValid())
+        prepareLoadMemory();
     timer.start(50, this);
 }
 
-PrintPreviewForm::~PrintPreviewForm()
+void PrintPreviewForm::finish()
 {
+    if (finished)
+        return;
+    finished = true;
+    timer.stop();
     if (rememberOptions && optionsChanged) {
         Config &config = ModelManager::GetInstance()->config;
         config.preview_2d_view = remembered2D;
@@ -132,16 +192,16 @@ PrintPreviewForm::~PrintPreviewForm()
         qDebug() << "LayerViewForm save file";
         config.saveSysfile();
         qDebug() << "LayerViewForm save file end";
+        optionsChanged = false;
     }
     loader.onThreadStop();
     loader.wait();
+    loader.releaseMemory();
+    // What the loader sent and nobody took yet belongs to this showing.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     // The layers' buffers belong to the view's context.
-    glLayerWidget->makeCurrent();
-    gcodeModel->parser.resetVBO();
-    glLayerWidget->doneCurrent();
+    glLayerWidget->endPreview();
     gcodeModel->ClearGCode();
-    delete ui;
-    timer.stop();
 }
 
 void PrintPreviewForm::takePreviewParameters()

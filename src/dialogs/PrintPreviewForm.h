@@ -29,6 +29,16 @@ public:
     PrintPreviewForm(bool fullPathInTitle, QWidget *parent = nullptr);
     ~PrintPreviewForm() override;
 
+    // Makes a closed dialog ready to run again for the scene's current print
+    // file, in every respect as a newly built one: the window keeps one
+    // dialog, since each new window with an OpenGL view costs the renderer
+    // memory it does not give back.
+    void reopen();
+    // What closing ends: the loader stopped and awaited, the view's buffers
+    // given back, the preview data cleared and the reload flag set, changed
+    // options saved. Once per showing; the destructor runs it too.
+    void finish();
+
     GLLayerWidget *layerView() const { return glLayerWidget; }
     bool isDataReady() const { return dataReady; }
 
@@ -55,6 +65,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void begin();
     void updateTitle(bool twoD);
     void takePreviewParameters();
     void startLoad();
@@ -86,6 +97,14 @@ private:
     bool dataReady = false;
     int lastWidth = 0;
     int lastHeight = 0;
+    bool finished = false;
+    QSize formSize;
+    QSize formMinimumSize;
+    struct BarStart
+    {
+        int minimum = 0, maximum = 0, value = 0;
+    };
+    BarStart layerBarStart, stepBarStart;
     float params[10] = {};
     ParserResult figures;
 

@@ -12,20 +12,40 @@
 
 namespace {
 
+// The window's one preview dialog, made at its first preview and kept, as
+// a child, for the window's life; without a window, a dialog per preview.
+PrintPreviewForm *previewDialogOf(QWidget *parent, std::unique_ptr<PrintPreviewForm> &own)
+{
+    if (!parent) {
+        own = std::make_unique<PrintPreviewForm>(true);
+        own->setWindowFlags(own->windowFlags() | Qt::WindowMaximizeButtonHint);
+        return own.get();
+    }
+    auto *form = parent->findChild<PrintPreviewForm *>(QString(), Qt::FindDirectChildrenOnly);
+    if (form) {
+        form->reopen();
+        return form;
+    }
+    form = new PrintPreviewForm(true, parent);
+    // Window flags are set once: changing them makes a new native window.
+    form->setWindowFlags(form->windowFlags() | Qt::WindowMaximizeButtonHint);
+    return form;
+}
+
 void runPreviewDialog(const PrintPreviewRequest &request)
 {
     if (request.workspace)
         request.workspace->previewOpen = true;
-    auto form = std::make_unique<PrintPreviewForm>(true, request.parent);
-    form->setWindowFlags(form->windowFlags() | Qt::WindowMaximizeButtonHint);
+    std::unique_ptr<PrintPreviewForm> own;
+    PrintPreviewForm *form = previewDialogOf(request.parent, own);
     if (request.minimumSize)
         form->setMinimumSize(1024, 600);
     form->exec();
-    // The workspace draws its models again before the dialog goes; the
-    // dialog's destruction stops its loader and clears the preview data.
+    // The workspace draws its models again before the dialog ends its
+    // showing: its loader stopped, the preview data cleared.
     if (request.workspace)
         request.workspace->previewOpen = false;
-    form.reset();
+    form->finish();
 }
 
 PrintPreviewOpener &currentOpener()

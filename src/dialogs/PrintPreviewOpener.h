@@ -27,7 +27,8 @@ using PrintPreviewOpener = std::function<void(const PrintPreviewRequest &)>;
 bool printFileReadyForPreview(QWidget *parent, const QString &path);
 
 // Runs the preview of the scene's print file (or the opener a test set) and
-// returns once it has closed.
+// returns once it has closed. A parent window keeps its one dialog and shows
+// it again for every preview.
 void openPrintPreview(const PrintPreviewRequest &request);
 
 // Puts opener in the dialog's place; an empty one brings the dialog back.

@@ -76,14 +76,8 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
         t = std::make_unique<Texture2D>();
     ModelManager *scene = ModelManager::GetInstance();
     gcodeModel = scene->gcodeModel;
-    const Config &config = scene->config;
-    shortcutPanelShown = config.show_tips;
-    if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
-        const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
-        plateWidth = printer.machine_width;
-        plateDepth = printer.machine_depth;
-        plateHeight = printer.machine_height;
-    }
+    shortcutPanelShown = scene->config.show_tips;
+    takeCurrentPlate();
     const char *const texts[ItemCount] = {QT_TRANSLATE_NOOP("QOpenGLWidget", "Time: "),           QT_TRANSLATE_NOOP("QOpenGLWidget", "Filament: "),
                                           QT_TRANSLATE_NOOP("QOpenGLWidget", "Right Filament: "), QT_TRANSLATE_NOOP("QOpenGLWidget", "Preparing Slice Preview..."),
                                           QT_TRANSLATE_NOOP("QOpenGLWidget", "Estimated Price: "), QT_TRANSLATE_NOOP("QOpenGLWidget", "Shortcuts"),
@@ -107,6 +101,77 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
     closeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(closeAction);
     connect(closeAction, &QAction::triggered, this, &GLLayerWidget::onTriggerCloseForm);
+}
+
+void GLLayerWidget::takeCurrentPlate()
+{
+    const Config &config = ModelManager::GetInstance()->config;
+    if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
+        const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
+        plateWidth = printer.machine_width;
+        plateDepth = printer.machine_depth;
+        plateHeight = printer.machine_height;
+    }
+}
+
+void GLLayerWidget::takeCameraFromSettings()
+{
+    const Config &config = ModelManager::GetInstance()->config;
+    camera.distance = config.preview_distance;
+    camera.panX = config.preview_pan_x;
+    camera.panY = config.preview_pan_y;
+    camera.pitch = config.preview_pitch;
+    camera.yaw = config.preview_yaw;
+}
+
+void GLLayerWidget::beginPreview()
+{
+    draw2D = false;
+    onlyCurrentLayer = false;
+    hideTravel = true;
+    showRetraction = false;
+    currentLayer = 0;
+    animationStep = 0;
+    loading = true;
+    dataReady = false;
+    closeRequest = false;
+    loadingProgress = 0.0f;
+    shortcutPanelShown = ModelManager::GetInstance()->config.show_tips;
+    figures = ParserResult();
+    takeCurrentPlate();
+    camera = LayerCamera3D();
+    view2D = LayerView2D();
+    animation = LayerPresetAnimation();
+    lastX = lastY = pressX = pressY = 0;
+    leftHeld = rightHeld = middleHeld = false;
+    std::fill(std::begin(pressed), std::end(pressed), false);
+    keys = HeldKeys();
+    layerChunks.clear();
+    framePieces = 0;
+    // A close request of the last showing closed the view itself.
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        setVisible(true);
+    // A view shown before keeps its context: what its first showing set up
+    // from the settings is set again, and its timer runs again.
+    if (isValid()) {
+        takeCameraFromSettings();
+        timer.start(16, this);
+    }
+    update();
+}
+
+void GLLayerWidget::endPreview()
+{
+    timer.stop();
+    // A first frame asked for after the upload belongs to this showing.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    if (!isValid())
+        return;
+    makeCurrent();
+    drawPool.reset();
+    if (gcodeModel)
+        gcodeModel->parser.resetVBO();
+    doneCurrent();
 }
 
 GLLayerWidget::~GLLayerWidget()
@@ -134,12 +199,7 @@ void GLLayerWidget::initializeGL()
     initializeOpenGLFunctions();
     GLVBO::InitVBO();
     updateViewSize();
-    const Config &config = ModelManager::GetInstance()->config;
-    camera.distance = config.preview_distance;
-    camera.panX = config.preview_pan_x;
-    camera.panY = config.preview_pan_y;
-    camera.pitch = config.preview_pitch;
-    camera.yaw = config.preview_yaw;
+    takeCameraFromSettings();
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

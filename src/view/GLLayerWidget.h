@@ -29,6 +29,14 @@ public:
     explicit GLLayerWidget(QWidget *parent = nullptr);
     ~GLLayerWidget() override;
 
+    // A view shown again for another print file: every option, the camera
+    // and the lifecycle as a new view has them. Its context, textures and
+    // framebuffer are kept.
+    void beginPreview();
+    // The preview closed: the layers' buffers given back with the context
+    // current, the drawing threads ended, no more ticks.
+    void endPreview();
+
     // Display options, written by the preview dialog.
     bool draw2D = false;
     bool onlyCurrentLayer = false;
@@ -138,6 +146,8 @@ private:
     void paintShortcutPanel();
     void paintInformationPanel();
     void updateViewSize();
+    void takeCurrentPlate();
+    void takeCameraFromSettings();
     bool windowActive() const;
     bool hovered(const Texture2D &texture) const;
     int hoveredButtons() const;

@@ -31,6 +31,10 @@
 #include <link.h>
 #include <sys/stat.h>
 #include <cstring>
+#include <vector>
+#include <string>
+#include <algorithm>
+#include <functional>
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -629,6 +633,169 @@ TEST_F(PreviewDialog, OpenerRunsTheDialogModallyWhileTheWorkspaceDrawsNoModels)
     openPrintPreview(asked);
     EXPECT_EQ(seen, &asked);
     EXPECT_TRUE(setPrintPreviewOpener(nullptr));
+}
+
+namespace {
+// What a loaded preview shows and holds, one "name=value" per item: the
+// window, the controls, the view's options and camera, the preview data.
+std::vector<std::string> shownState(PrintPreviewForm &form)
+{
+    std::vector<std::string> items;
+    auto add = [&](const char *name, const QVariant &value) {
+        items.push_back(std::string(name) + "=" + value.toString().toStdString());
+    };
+    auto bar = [&](const char *name, const QScrollBar *b) {
+        add(name, QString("%1..%2 at %3, %4").arg(b->minimum()).arg(b->maximum()).arg(b->value())
+                      .arg(b->isEnabled() ? "enabled" : "disabled"));
+    };
+    auto box = [&](const char *name, const QCheckBox *b) {
+        add(name, QString("%1, %2").arg(b->isChecked() ? "checked" : "unchecked")
+                      .arg(b->isEnabled() ? "enabled" : "disabled"));
+    };
+    add("title", form.windowTitle());
+    add("size", QString("%1 x %2").arg(form.width()).arg(form.height()));
+    add("minimum size", QString("%1 x %2").arg(form.minimumWidth()).arg(form.minimumHeight()));
+    add("window state", int(form.windowState()));
+    bar("layer bar", form.findChild<QScrollBar *>("scrollbar_layer"));
+    bar("step bar", form.findChild<QScrollBar *>("scrollbar_animation"));
+    add("layers label", form.findChild<QLabel *>("label_layers")->text());
+    add("current layer label", form.findChild<QLabel *>("label_current_layer")->text());
+    box("only current layer", form.findChild<QCheckBox *>("check_showcurrentlayer"));
+    box("retraction", form.findChild<QCheckBox *>("check_retraction"));
+    box("travel", form.findChild<QCheckBox *>("check_move"));
+    const auto *combo = form.findChild<QComboBox *>("combo_rendermode");
+    add("render mode", QString("%1, %2").arg(combo->currentText()).arg(combo->isEnabled() ? "enabled" : "disabled"));
+    const GLLayerWidget *view = form.layerView();
+    add("view visible", view->isVisible());
+    add("2-D", view->draw2D);
+    add("view: only current", view->onlyCurrentLayer);
+    add("view: hide travel", view->hideTravel);
+    add("view: retraction", view->showRetraction);
+    add("view: layer", view->currentLayer);
+    add("view: step", view->animationStep);
+    add("view: loading", view->loading);
+    add("shortcut panel", view->shortcutPanelShown);
+    add("camera", QString("%1 %2 %3 %4 %5").arg(view->camera.distance).arg(view->camera.pitch)
+                      .arg(view->camera.yaw).arg(view->camera.panX).arg(view->camera.panY));
+    add("plan view", QString("%1 %2 %3").arg(view->view2D.panX).arg(view->view2D.panY).arg(view->view2D.scale));
+    add("preset", QString("%1, %2").arg(view->presetAnimation().preset()).arg(view->presetAnimation().idle()));
+    add("plate", QString("%1 %2 %3").arg(view->plateWidth).arg(view->plateDepth).arg(view->plateHeight));
+    add("figures: time", view->figures.printTime);
+    const GcodeParser &parser = ModelManager::GetInstance()->gcodeModel->parser;
+    add("parser: render mode", parser.renderMode);
+    add("parser: layers", int(parser.layers.size()));
+    return items;
+}
+
+// Share of pixels in which two pictures differ by more than 3 in a channel.
+double differingShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 3 || std::abs(p.green() - q.green()) > 3 ||
+                std::abs(p.blue() - q.blue()) > 3)
+                ++differing;
+        }
+    return double(differing) / (a.width() * a.height());
+}
+
+// Runs a preview through the opener; once its layers are there, `loaded`
+// sees the dialog, then the dialog is closed.
+void runPreview(const PrintPreviewRequest &request, const std::function<void(PrintPreviewForm &)> &loaded)
+{
+    QTimer poll;
+    bool done = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *form = qobject_cast<PrintPreviewForm *>(QApplication::activeModalWidget());
+        if (!form || !form->findChild<QScrollBar *>("scrollbar_animation")->isEnabled())
+            return;
+        if (!done) {
+            done = true;
+            loaded(*form);
+        }
+        form->close();
+    });
+    poll.start(50);
+    openPrintPreview(request);
+    EXPECT_TRUE(done) << "the preview closed before its layers were there";
+}
+} // namespace
+
+// The window keeps one preview dialog. Shown again for another print file
+// it is what a first opening is, whatever the last showing left: a layer
+// stepped down, the switches, the render mode, the plan view, the camera
+// zoomed, the window maximized.
+TEST_F(PreviewDialog, ASecondOpeningShowsTheNewFileAsAFirstOpeningWould)
+{
+    const QString boxFile = dir->filePath("small-box.gcode");
+    {
+        SliceGeneratorNew generator;
+        generator.AttachGeneralConfig(&scene->config);
+        auto box = boxOnPlate(10, -10, 8, 3, "small-box.stl");
+        FakeWindow sliceWindow;
+        ASSERT_TRUE(runOnWorker(generator, {box.get()}, boxFile, sliceWindow));
+    }
+    QWidget window;
+    GLMainWidget workspace(&window);
+
+    PrintPreviewForm *kept = nullptr;
+    int cubeLayers = 0;
+    runPreview({&window, &workspace, true}, [&](PrintPreviewForm &form) {
+        kept = &form;
+        cubeLayers = int(scene->gcodeModel->parser.layers.size());
+        GLLayerWidget *view = form.layerView();
+        ASSERT_TRUE(makeActive(&form));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Down);
+        for (const char *name : {"check_showcurrentlayer", "check_retraction", "check_move"})
+            QTest::mouseClick(child<QCheckBox>(form, name), Qt::LeftButton);
+        child<QComboBox>(form, "combo_rendermode")->setCurrentIndex(1);
+        const QPoint centre = view->rect().center();
+        QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        view->onUILinkView2D();
+        form.showMaximized();
+        EXPECT_TRUE(view->draw2D);
+        EXPECT_EQ(scene->gcodeModel->parser.renderMode, 0);
+    });
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(scene->gcodeModel->parser.layers.empty());
+    EXPECT_TRUE(scene->gcodeModel->reload);
+
+    scene->printFilePath = boxFile;
+    scene->gcodeModel->reload = true;
+    std::vector<std::string> again, first;
+    QImage againFrame, firstFrame;
+    PrintPreviewForm *shown = nullptr;
+    runPreview({&window, &workspace, true}, [&](PrintPreviewForm &form) {
+        shown = &form;
+        again = shownState(form);
+        againFrame = form.layerView()->grabFramebuffer();
+    });
+    EXPECT_EQ(shown, kept) << "the window keeps its dialog";
+    EXPECT_FALSE(workspace.previewOpen);
+
+    // A first opening of the same file, in a dialog of its own.
+    scene->gcodeModel->reload = true;
+    runPreview({nullptr, &workspace, true}, [&](PrintPreviewForm &form) {
+        EXPECT_NE(&form, kept);
+        first = shownState(form);
+        firstFrame = form.layerView()->grabFramebuffer();
+    });
+    EXPECT_EQ(again, first);
+    EXPECT_LE(differingShare(againFrame, firstFrame), 0.01);
+    // The new file's layers, not the cube's.
+    const auto layersItem = std::find_if(again.begin(), again.end(),
+                                         [](const std::string &i) { return i.rfind("parser: layers=", 0) == 0; });
+    ASSERT_NE(layersItem, again.end());
+    const int boxLayers = std::stoi(layersItem->substr(std::string("parser: layers=").size()));
+    EXPECT_GT(boxLayers, 10);
+    EXPECT_LT(boxLayers, cubeLayers);
 }
 
 TEST_F(PreviewDialog, OnlyAReadableRegularFileIsReadyForThePreview)
