@@ -127,7 +127,7 @@ int main(int argc, char **argv)
     GLLayerWidget *view = form.layerView();
     FrameWatch watch(view);
     if (workers >= 0)
-        view->pieceWorkers = workers;
+        view->setPieceWorkers(workers);
     form.resize(width, height);
     form.show();
     form.activateWindow();
@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     QObject::connect(view, &GLLayerWidget::triggerUpdateUI, [&] { uploadedMs = clock.nsecsElapsed() / 1e6; });
     while (uploadedMs < 0) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (readMs < 0 && view->dataReady)
+        if (readMs < 0 && view->dataReady())
             readMs = clock.nsecsElapsed() / 1e6;
         if (!form.isVisible()) {
             std::printf("the preview closed without showing the file\n");

@@ -68,7 +68,7 @@ public:
     }
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !view->loading)
+        if (event->type() == QEvent::Paint && !view->loading())
             layersPainted = true;
         return false;
     }

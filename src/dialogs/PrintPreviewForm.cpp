@@ -151,10 +151,10 @@ void PrintPreviewForm::begin()
             comboRenderMode->setCurrentIndex(1);
             gcodeModel->parser.renderMode = 0;
         }
-        glLayerWidget->onlyCurrentLayer = rememberedOnlyCurrent;
-        glLayerWidget->hideTravel = rememberedHideTravel;
-        glLayerWidget->showRetraction = rememberedRetraction;
-        glLayerWidget->draw2D = remembered2D;
+        glLayerWidget->setOnlyCurrentLayer(rememberedOnlyCurrent);
+        glLayerWidget->setHideTravel(rememberedHideTravel);
+        glLayerWidget->setShowRetraction(rememberedRetraction);
+        glLayerWidget->setDraw2D(remembered2D);
         onUpdateViewMode(remembered2D);
     } else {
         checkCurrentLayer->setChecked(false);
@@ -227,9 +227,7 @@ void PrintPreviewForm::takePreviewParameters()
     }
     const float values[10] = {diameter, diameter, density, density, third, third, bed[0], bed[1], bed[2], nozzle};
     std::copy(values, values + 10, params);
-    glLayerWidget->plateWidth = bed[0];
-    glLayerWidget->plateDepth = bed[1];
-    glLayerWidget->plateHeight = bed[2];
+    glLayerWidget->setPlate(bed[0], bed[1], bed[2]);
 }
 
 void PrintPreviewForm::updateTitle(bool twoD)
@@ -287,7 +285,7 @@ void PrintPreviewForm::timerEvent(QTimerEvent *event)
         ++tickCount;
         if (tickCount == 5) {
             dataReady = !gcodeModel->reload;
-            glLayerWidget->dataReady = dataReady;
+            glLayerWidget->setDataReady(dataReady);
             if (gcodeModel->reload)
                 startLoad();
         }
@@ -300,18 +298,16 @@ void PrintPreviewForm::onUIVBOLoadResult(bool result, ParserResult info)
 {
     if (!result) {
         closeFlag = true;
-        glLayerWidget->closeRequest = true;
+        glLayerWidget->setCloseRequest(true);
         return;
     }
     figures = info;
     gcodeModel->reload = false;
     dataReady = true;
-    glLayerWidget->figures = info;
-    glLayerWidget->plateWidth = info.bedWidth;
-    glLayerWidget->plateDepth = info.bedDepth;
-    glLayerWidget->plateHeight = info.bedHeight;
-    glLayerWidget->dataReady = true;
-    glLayerWidget->closeRequest = closeFlag;
+    glLayerWidget->setFigures(info);
+    glLayerWidget->setPlate(info.bedWidth, info.bedDepth, info.bedHeight);
+    glLayerWidget->setDataReady(true);
+    glLayerWidget->setCloseRequest(closeFlag);
 }
 
 void PrintPreviewForm::onUIMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons)
@@ -339,37 +335,32 @@ void PrintPreviewForm::onUpdateUI()
     const int top = layerCount - 1;
     scrollLayer->setRange(0, top);
     scrollLayer->setValue(top);
-    glLayerWidget->currentLayer = top;
+    glLayerWidget->setCurrentLayer(top);
     labelLayers->setText(QString("%1").arg(top));
     labelCurrentLayer->setText(QString("%1").arg(top));
     checkCurrentLayer->setEnabled(true);
     checkMove->setEnabled(true);
     scrollLayer->setEnabled(true);
-    glLayerWidget->onlyCurrentLayer = checkCurrentLayer->isChecked();
-    glLayerWidget->hideTravel = !checkMove->isChecked();
+    glLayerWidget->setOnlyCurrentLayer(checkCurrentLayer->isChecked());
+    glLayerWidget->setHideTravel(!checkMove->isChecked());
     resetAnimationBar(top);
-    glLayerWidget->animationStep = scrollAnimation->value();
+    glLayerWidget->setAnimationStep(scrollAnimation->value());
     checkRetraction->setEnabled(true);
     scrollAnimation->setEnabled(true);
     comboRenderMode->setEnabled(true);
     gcodeModel->parser.renderMode = comboRenderMode->currentIndex() == 1 ? 0 : 1;
-    // The view's layer, step and switches were written directly above; the
-    // bars' signals do not fire where their values stay (no layer at all).
-    glLayerWidget->update();
 }
 
 void PrintPreviewForm::onLayerScrollValueChanged(int value)
 {
     labelCurrentLayer->setText(QString("%1").arg(value));
     resetAnimationBar(value);
-    glLayerWidget->currentLayer = value;
-    glLayerWidget->update();
+    glLayerWidget->setCurrentLayer(value);
 }
 
 void PrintPreviewForm::onAnimationScrollValueChanged(int value)
 {
-    glLayerWidget->animationStep = value;
-    glLayerWidget->update();
+    glLayerWidget->setAnimationStep(value);
 }
 
 void PrintPreviewForm::onUpdateLayerFromKey(int delta)
@@ -415,23 +406,20 @@ void PrintPreviewForm::remember(bool &option, bool value)
 
 void PrintPreviewForm::onCurrentLayerCheckStateChanged(int state)
 {
-    glLayerWidget->onlyCurrentLayer = state == kChecked;
+    glLayerWidget->setOnlyCurrentLayer(state == kChecked);
     remember(rememberedOnlyCurrent, state == kChecked);
-    glLayerWidget->update();
 }
 
 void PrintPreviewForm::onRetractionCheckStateChanged(int state)
 {
-    glLayerWidget->showRetraction = state == kChecked;
+    glLayerWidget->setShowRetraction(state == kChecked);
     remember(rememberedRetraction, state == kChecked);
-    glLayerWidget->update();
 }
 
 void PrintPreviewForm::onNoMoveCheckStateChanged(int state)
 {
-    glLayerWidget->hideTravel = state != kChecked;
+    glLayerWidget->setHideTravel(state != kChecked);
     remember(rememberedHideTravel, state != kChecked);
-    glLayerWidget->update();
 }
 
 void PrintPreviewForm::onUpdateViewMode(bool isDraw2D)

@@ -76,7 +76,7 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
         t = std::make_unique<Texture2D>();
     ModelManager *scene = ModelManager::GetInstance();
     gcodeModel = scene->gcodeModel;
-    shortcutPanelShown = scene->config.show_tips;
+    m_shortcutPanelShown = scene->config.show_tips;
     takeCurrentPlate();
     const char *const texts[ItemCount] = {QT_TRANSLATE_NOOP("QOpenGLWidget", "Time: "),           QT_TRANSLATE_NOOP("QOpenGLWidget", "Filament: "),
                                           QT_TRANSLATE_NOOP("QOpenGLWidget", "Right Filament: "), QT_TRANSLATE_NOOP("QOpenGLWidget", "Preparing Slice Preview..."),
@@ -108,39 +108,39 @@ void GLLayerWidget::takeCurrentPlate()
     const Config &config = ModelManager::GetInstance()->config;
     if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
         const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
-        plateWidth = printer.machine_width;
-        plateDepth = printer.machine_depth;
-        plateHeight = printer.machine_height;
+        m_plateWidth = printer.machine_width;
+        m_plateDepth = printer.machine_depth;
+        m_plateHeight = printer.machine_height;
     }
 }
 
 void GLLayerWidget::takeCameraFromSettings()
 {
     const Config &config = ModelManager::GetInstance()->config;
-    camera.distance = config.preview_distance;
-    camera.panX = config.preview_pan_x;
-    camera.panY = config.preview_pan_y;
-    camera.pitch = config.preview_pitch;
-    camera.yaw = config.preview_yaw;
+    m_camera.distance = config.preview_distance;
+    m_camera.panX = config.preview_pan_x;
+    m_camera.panY = config.preview_pan_y;
+    m_camera.pitch = config.preview_pitch;
+    m_camera.yaw = config.preview_yaw;
 }
 
 void GLLayerWidget::beginPreview()
 {
-    draw2D = false;
-    onlyCurrentLayer = false;
-    hideTravel = true;
-    showRetraction = false;
-    currentLayer = 0;
-    animationStep = 0;
-    loading = true;
-    dataReady = false;
-    closeRequest = false;
+    m_draw2D = false;
+    m_onlyCurrentLayer = false;
+    m_hideTravel = true;
+    m_showRetraction = false;
+    m_currentLayer = 0;
+    m_animationStep = 0;
+    m_loading = true;
+    m_dataReady = false;
+    m_closeRequest = false;
     loadingProgress = 0.0f;
-    shortcutPanelShown = ModelManager::GetInstance()->config.show_tips;
-    figures = ParserResult();
+    m_shortcutPanelShown = ModelManager::GetInstance()->config.show_tips;
+    m_figures = ParserResult();
     takeCurrentPlate();
-    camera = LayerCamera3D();
-    view2D = LayerView2D();
+    m_camera = LayerCamera3D();
+    m_view2D = LayerView2D();
     animation = LayerPresetAnimation();
     lastX = lastY = pressX = pressY = 0;
     leftHeld = rightHeld = middleHeld = false;
@@ -172,6 +172,68 @@ void GLLayerWidget::endPreview()
     if (gcodeModel)
         gcodeModel->parser.resetVBO();
     doneCurrent();
+}
+
+void GLLayerWidget::setDraw2D(bool on)
+{
+    m_draw2D = on;
+    update();
+}
+
+void GLLayerWidget::setOnlyCurrentLayer(bool on)
+{
+    m_onlyCurrentLayer = on;
+    update();
+}
+
+void GLLayerWidget::setHideTravel(bool on)
+{
+    m_hideTravel = on;
+    update();
+}
+
+void GLLayerWidget::setShowRetraction(bool on)
+{
+    m_showRetraction = on;
+    update();
+}
+
+void GLLayerWidget::setCurrentLayer(int layer)
+{
+    m_currentLayer = layer;
+    update();
+}
+
+void GLLayerWidget::setAnimationStep(int step)
+{
+    m_animationStep = step;
+    update();
+}
+
+void GLLayerWidget::setShortcutPanelShown(bool shown)
+{
+    m_shortcutPanelShown = shown;
+    update();
+}
+
+void GLLayerWidget::setFigures(const ParserResult &figures)
+{
+    m_figures = figures;
+    update();
+}
+
+void GLLayerWidget::setPlate(float width, float depth, float height)
+{
+    m_plateWidth = width;
+    m_plateDepth = depth;
+    m_plateHeight = height;
+    update();
+}
+
+void GLLayerWidget::setCamera(const LayerCamera3D &camera)
+{
+    m_camera = camera;
+    update();
 }
 
 GLLayerWidget::~GLLayerWidget()
@@ -220,7 +282,7 @@ void GLLayerWidget::resizeGL(int w, int h)
 {
     viewWidth = static_cast<int>(w * MacDPIX);
     viewHeight = static_cast<int>(h * MacDPIY);
-    setViewport(viewWidth, viewHeight, 1, 10000, camera.distance, false);
+    setViewport(viewWidth, viewHeight, 1, 10000, m_camera.distance, false);
 }
 
 void GLLayerWidget::resizeEvent(QResizeEvent *event)
@@ -246,7 +308,7 @@ void GLLayerWidget::timerEvent(QTimerEvent *event)
         QOpenGLWidget::timerEvent(event);
         return;
     }
-    if (closeRequest) {
+    if (m_closeRequest) {
         close();
         return;
     }
@@ -255,8 +317,8 @@ void GLLayerWidget::timerEvent(QTimerEvent *event)
     // else (input, the dialog's controls) asks for its own paint, so a
     // finished picture is not drawn again, which for a large print would keep
     // the program busy for seconds on every tick.
-    const bool uploading = loading && dataReady;
-    if (uploading || (windowActive() && (loading || !animation.idle())))
+    const bool uploading = m_loading && m_dataReady;
+    if (uploading || (windowActive() && (m_loading || !animation.idle())))
         update();
 }
 
@@ -281,7 +343,7 @@ void GLLayerWidget::outOfMemory()
 {
     gcodeModel->parser.resetVBO();
     gcodeModel->parser.clear();
-    closeRequest = true;
+    m_closeRequest = true;
     WidgetUtility::MessageWarning(this, QCoreApplication::translate("QOpenGLWidget", "Quorvel"), QCoreApplication::translate("QOpenGLWidget", "Memory not enough!"), QMessageBox::Ok);
     emit triggerCloseForm();
 }
@@ -294,7 +356,7 @@ void GLLayerWidget::paintGL()
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(1, 1, 1, 1);
-    BeginGL(viewWidth, viewHeight, camera.distance, false);
+    BeginGL(viewWidth, viewHeight, m_camera.distance, false);
     const GLfloat light0[4] = {-0.5f, -0.5f, 1.0f, 0.0f};
     const GLfloat light2[4] = {0.0f, 0.5f, 0.5f, 0.0f};
     const GLfloat specular[4] = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -310,23 +372,23 @@ void GLLayerWidget::paintGL()
     glCullFace(GL_BACK);
     bool completed = false;
     bool refused = false;
-    if (loading) {
+    if (m_loading) {
         paintLoading();
-        if (dataReady) {
+        if (m_dataReady) {
             bool abort = false;
             if (gcodeModel->parser.generateLayersVBO(abort)) {
-                loading = false;
+                m_loading = false;
                 completed = true;
             }
             refused = abort;
         }
     } else {
-        if (draw2D)
+        if (m_draw2D)
             paint2D();
         else
             paint3D();
         paintButtons();
-        if (shortcutPanelShown)
+        if (m_shortcutPanelShown)
             paintShortcutPanel();
         paintInformationPanel();
     }
@@ -377,17 +439,17 @@ int GLLayerWidget::defaultPieceWorkers()
 
 void GLLayerWidget::makeDrawPool()
 {
-    if (drawPool || pieceWorkers <= 0 || !gcodeModel || !context())
+    if (drawPool || m_pieceWorkers <= 0 || !gcodeModel || !context())
         return;
     const GcodeParser &parser = gcodeModel->parser;
     long long vertices = 0;
     for (int i = 0; i < static_cast<int>(parser.layers.size()); ++i)
         vertices += parser.layerTubeVertices(i);
-    if (vertices < piecesThreshold)
+    if (vertices < m_piecesThreshold)
         return;
     // The arrays are in place by now: a worker's context only where the
     // system still has room for it, so the pieces never cost the program.
-    const int workers = drawContextsWithin(pieceWorkers, renderMemoryAvailable());
+    const int workers = drawContextsWithin(m_pieceWorkers, renderMemoryAvailable());
     if (workers <= 0)
         return;
     drawPool = std::make_unique<LayerDrawPool>(context(), workers);
@@ -409,7 +471,7 @@ bool GLLayerWidget::drawLayersInPieces(int current)
     long long vertices = 0;
     for (int i = 0; i <= current; ++i)
         vertices += parser.layerTubeVertices(i);
-    if (vertices < piecesThreshold)
+    if (vertices < m_piecesThreshold)
         return false;
     const int layerCount = static_cast<int>(parser.layers.size());
     if (layerChunks.empty() || layerChunks.back() != layerCount) {
@@ -424,7 +486,7 @@ bool GLLayerWidget::drawLayersInPieces(int current)
         content.append(reinterpret_cast<const char *>(&c), sizeof c);
     framePieces = drawPool->draw(layerChunks, current + 1, content,
                                  [&parser](int first, int end) { parser.drawLayerTubes(first, end); });
-    parser.drawLayerMoves(current, hideTravel, showRetraction);
+    parser.drawLayerMoves(current, m_hideTravel, m_showRetraction);
     return true;
 }
 
@@ -463,19 +525,19 @@ void GLLayerWidget::paint2D()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glTranslatef(static_cast<float>(viewWidth / 2), static_cast<float>(viewHeight / 2), 0);
     glPushMatrix();
-    glScalef(view2D.scale, view2D.scale, 1);
-    glTranslatef(view2D.panX, view2D.panY, 0);
-    drawBed2D(plateWidth, plateDepth, *textures[TexPlate], viewWidth, viewHeight);
-    drawBox2D(plateWidth, plateDepth, viewWidth, viewHeight);
-    drawGrid2D(plateWidth, plateDepth, 15, viewWidth, viewHeight);
+    glScalef(m_view2D.scale, m_view2D.scale, 1);
+    glTranslatef(m_view2D.panX, m_view2D.panY, 0);
+    drawBed2D(m_plateWidth, m_plateDepth, *textures[TexPlate], viewWidth, viewHeight);
+    drawBox2D(m_plateWidth, m_plateDepth, viewWidth, viewHeight);
+    drawGrid2D(m_plateWidth, m_plateDepth, 15, viewWidth, viewHeight);
     glEnable(GL_COLOR_MATERIAL);
     glLineWidth(1);
     const float margin = static_cast<float>(10 * DPIX * MacDPIX);
-    if (plateWidth > 0 && plateDepth > 0) {
-        const float s2 = std::min((viewHeight - 2 * margin) / plateDepth, (viewWidth - 2 * margin) / plateWidth);
-        glTranslatef(-plateWidth * s2 / 2, -plateDepth * s2 / 2, 0);
+    if (m_plateWidth > 0 && m_plateDepth > 0) {
+        const float s2 = std::min((viewHeight - 2 * margin) / m_plateDepth, (viewWidth - 2 * margin) / m_plateWidth);
+        glTranslatef(-m_plateWidth * s2 / 2, -m_plateDepth * s2 / 2, 0);
         glScalef(s2, s2, s2);
-        gcodeModel->parser.drawLayerAnimation(currentLayer, animationStep, true, hideTravel, showRetraction);
+        gcodeModel->parser.drawLayerAnimation(m_currentLayer, m_animationStep, true, m_hideTravel, m_showRetraction);
     }
     glPopMatrix();
     glDisable(GL_BLEND);
@@ -490,32 +552,32 @@ void GLLayerWidget::paint3D()
 {
     float matrix[16];
     glPushMatrix();
-    if (!animation.idle() && animation.apply(camera, matrix)) {
+    if (!animation.idle() && animation.apply(m_camera, matrix)) {
         glMultMatrixf(matrix);
     } else {
-        glTranslatef(camera.panX, camera.panY, -camera.distance);
-        glRotatef(camera.pitch, 1, 0, 0);
-        glRotatef(camera.yaw, 0, 0, 1);
+        glTranslatef(m_camera.panX, m_camera.panY, -m_camera.distance);
+        glRotatef(m_camera.pitch, 1, 0, 0);
+        glRotatef(m_camera.yaw, 0, 0, 1);
     }
     glDisable(GL_LIGHTING);
-    drawGrid(plateWidth, plateDepth, plateHeight, 15);
+    drawGrid(m_plateWidth, m_plateDepth, m_plateHeight, 15);
     glEnable(GL_DEPTH_TEST);
-    drawAxis(plateWidth, plateDepth, 50);
+    drawAxis(m_plateWidth, m_plateDepth, 50);
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
     glEnable(GL_COLOR_MATERIAL);
     glLineWidth(1);
     glPushMatrix();
-    glTranslatef(-plateWidth / 2, -plateDepth / 2, 0);
+    glTranslatef(-m_plateWidth / 2, -m_plateDepth / 2, 0);
     framePieces = 0;
-    if (!onlyCurrentLayer && currentLayer > 0 && !drawLayersInPieces(currentLayer - 1))
-        gcodeModel->parser.drawLayers(currentLayer - 1, false, hideTravel, showRetraction);
-    gcodeModel->parser.drawLayerAnimation(currentLayer, animationStep, false, hideTravel, showRetraction);
+    if (!m_onlyCurrentLayer && m_currentLayer > 0 && !drawLayersInPieces(m_currentLayer - 1))
+        gcodeModel->parser.drawLayers(m_currentLayer - 1, false, m_hideTravel, m_showRetraction);
+    gcodeModel->parser.drawLayerAnimation(m_currentLayer, m_animationStep, false, m_hideTravel, m_showRetraction);
     glPopMatrix();
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawBox(plateWidth, plateDepth, plateHeight);
+    drawBox(m_plateWidth, m_plateDepth, m_plateHeight);
     glPopMatrix();
 }
 
@@ -546,7 +608,7 @@ void GLLayerWidget::paintButtons()
                   {TexLeft, W - 4 * ix, H - 2 * iy, true},
                   {TexRight, W - 2 * ix, H - 2 * iy, true},
                   {TexTop, W - 3 * ix, H - iy, true},
-                  {draw2D ? Tex2D : Tex3D, W - 3 * ix, H - 3.5f * iy, false}};
+                  {m_draw2D ? Tex2D : Tex3D, W - 3 * ix, H - 3.5f * iy, false}};
     for (const Place &p : places) {
         Texture2D &t = *textures[p.texture];
         t.setLocation(p.x, p.y);
@@ -556,7 +618,7 @@ void GLLayerWidget::paintButtons()
             textures[Tex3D]->setLocation(p.x, p.y);
             textures[Tex3D]->setRenderSize(static_cast<int>(ix), static_cast<int>(iy));
         }
-        const bool lit = hovered(t) && !(draw2D && p.dimIn2D);
+        const bool lit = hovered(t) && !(m_draw2D && p.dimIn2D);
         t.render(0, 0, lit ? 0.95f : 0.4f);
     }
     glEnable(GL_DEPTH_TEST);
@@ -582,7 +644,7 @@ void GLLayerWidget::paintShortcutPanel()
     const int hTitle = textUtility->GetTextHeight(title->text, device);
     const int hLine = textUtility->GetTextHeight(pan->text, device);
     double h = hTitle + 10 * DPIY + hLine + hLine + 2 * 6 * DPIY + 10 * DPIY;
-    if (!draw2D)
+    if (!m_draw2D)
         h += hLine + 6 * DPIY;
     drawPanel(static_cast<int>(10 * DPIX * MacDPIX), static_cast<int>(viewHeight - h * MacDPIY - 10 * DPIY * MacDPIY),
               static_cast<int>(w * MacDPIX), static_cast<int>(h * MacDPIY), viewWidth, viewHeight, 0.3f);
@@ -593,7 +655,7 @@ void GLLayerWidget::paintShortcutPanel()
     title->visible = true;
     y += hTitle + 6 * DPIY;
     std::vector<GLTextItem *> lines;
-    if (!draw2D)
+    if (!m_draw2D)
         lines.push_back(rotate);
     lines.push_back(pan);
     for (GLTextItem *line : lines) {
@@ -637,7 +699,7 @@ void GLLayerWidget::paintShortcutPanel()
 
 void GLLayerWidget::paintInformationPanel()
 {
-    const PreviewPanelLines lines = previewPanelLines(figures);
+    const PreviewPanelLines lines = previewPanelLines(m_figures);
     const std::pair<int, const QString *> rows[] = {{ItemTime, &lines.time},
                                                     {ItemFilament, &lines.filament},
                                                     {ItemRightFilament, &lines.rightFilament},
@@ -683,7 +745,7 @@ QPoint GLLayerWidget::buttonCentre(int button) const
 
 void GLLayerWidget::startPreset(int preset)
 {
-    if (animation.start(preset, camera))
+    if (animation.start(preset, m_camera))
         update();
 }
 
@@ -696,8 +758,8 @@ void GLLayerWidget::SetViewLeft() { startPreset(LayerPresetLeft); }
 
 void GLLayerWidget::onUILinkViewHome()
 {
-    if (draw2D) {
-        view2D = LayerView2D();
+    if (m_draw2D) {
+        m_view2D = LayerView2D();
         update();
     } else {
         SetViewNormal();
@@ -706,19 +768,19 @@ void GLLayerWidget::onUILinkViewHome()
 
 void GLLayerWidget::onUILinkViewTop()
 {
-    if (!draw2D)
+    if (!m_draw2D)
         SetViewTop();
 }
 
 void GLLayerWidget::onUILinkViewLeft()
 {
-    if (!draw2D)
+    if (!m_draw2D)
         startPreset(nextSideView(animation.preset(), true));
 }
 
 void GLLayerWidget::onUILinkViewRight()
 {
-    if (!draw2D)
+    if (!m_draw2D)
         startPreset(nextSideView(animation.preset(), false));
 }
 
@@ -726,8 +788,8 @@ void GLLayerWidget::onUILinkView2D()
 {
     if (!animation.idle())
         return;
-    draw2D = !draw2D;
-    emit triggerViewMode(draw2D);
+    m_draw2D = !m_draw2D;
+    emit triggerViewMode(m_draw2D);
     update();
 }
 
@@ -748,17 +810,17 @@ MouseScale GLLayerWidget::mouseScale() const
 
 void GLLayerWidget::processRotateView(float dx, float dy)
 {
-    rotateView(camera, view2D, draw2D, dx, dy, mouseScale());
+    rotateView(m_camera, m_view2D, m_draw2D, dx, dy, mouseScale());
 }
 
 void GLLayerWidget::processPanView(float dx, float dy)
 {
-    panView(camera, view2D, draw2D, dx, dy, mouseScale());
+    panView(m_camera, m_view2D, m_draw2D, dx, dy, mouseScale());
 }
 
 void GLLayerWidget::processZoomView(float dx, float)
 {
-    zoomView(camera, view2D, draw2D, dx, mouseScale());
+    zoomView(m_camera, m_view2D, m_draw2D, dx, mouseScale());
 }
 
 bool GLLayerWidget::processShortcus(int button, float dx, float dy)
@@ -828,7 +890,7 @@ void GLLayerWidget::mousePressEvent(QMouseEvent *event)
             pressed[ButtonRight] = textures[TexRight]->hitTest(p.x(), y);
             pressed[ButtonTop] = textures[TexTop]->hitTest(p.x(), y);
             pressed[Button2D] = textures[Tex3D]->hitTest(p.x(), y);
-            pressed[ButtonClose] = shortcutPanelShown && textures[TexCloseHover]->hitTest(p.x(), y);
+            pressed[ButtonClose] = m_shortcutPanelShown && textures[TexCloseHover]->hitTest(p.x(), y);
         }
     } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
         lastX = p.x();
@@ -870,7 +932,7 @@ void GLLayerWidget::mouseReleaseEvent(QMouseEvent *event)
         lastY = p.y();
     }
     clearAll();
-    if (loading || clicked < 0)
+    if (m_loading || clicked < 0)
         return;
     switch (clicked) {
     case ButtonHome:
@@ -889,7 +951,7 @@ void GLLayerWidget::mouseReleaseEvent(QMouseEvent *event)
         emit clickView2DMode();
         break;
     default:
-        shortcutPanelShown = false;
+        m_shortcutPanelShown = false;
         update();
         break;
     }
@@ -897,7 +959,7 @@ void GLLayerWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void GLLayerWidget::wheelEvent(QWheelEvent *event)
 {
-    wheelView(camera, view2D, draw2D, event->angleDelta().y(), keys.shift);
+    wheelView(m_camera, m_view2D, m_draw2D, event->angleDelta().y(), keys.shift);
     update();
 }
 
@@ -909,7 +971,7 @@ void GLLayerWidget::keyPressEvent(QKeyEvent *event)
 
 void GLLayerWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!loading) {
+    if (!m_loading) {
         switch (event->key()) {
         case Qt::Key_Up:
             emit triggerLayerChangeDelta(1);

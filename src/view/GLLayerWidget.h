@@ -37,31 +37,47 @@ public:
     // current, the drawing threads ended, no more ticks.
     void endPreview();
 
-    // Display options, written by the preview dialog.
-    bool draw2D = false;
-    bool onlyCurrentLayer = false;
-    bool hideTravel = true;
-    bool showRetraction = false;
-    int currentLayer = 0;
-    int animationStep = 0;
+    // Display options, set by the preview dialog; each setter repaints.
+    void setDraw2D(bool on);
+    void setOnlyCurrentLayer(bool on);
+    void setHideTravel(bool on);
+    void setShowRetraction(bool on);
+    void setCurrentLayer(int layer);
+    void setAnimationStep(int step);
+    void setShortcutPanelShown(bool shown);
+    bool draw2D() const { return m_draw2D; }
+    bool onlyCurrentLayer() const { return m_onlyCurrentLayer; }
+    bool hideTravel() const { return m_hideTravel; }
+    bool showRetraction() const { return m_showRetraction; }
+    int currentLayer() const { return m_currentLayer; }
+    int animationStep() const { return m_animationStep; }
+    bool shortcutPanelShown() const { return m_shortcutPanelShown; }
 
-    // Lifecycle.
-    bool loading = true;      // layers not yet uploaded: the progress box shows
-    bool dataReady = false;   // the loader's arrays may be uploaded
-    bool closeRequest = false; // the dialog asks the view to close
-    float loadingProgress = 0.0f;
-    bool shortcutPanelShown = true;
+    // The print figures: preview parameters and the file's statistics, and
+    // the plate they are drawn on. Both repaint.
+    void setFigures(const ParserResult &figures);
+    void setPlate(float width, float depth, float height);
+    const ParserResult &figures() const { return m_figures; }
+    float plateWidth() const { return m_plateWidth; }
+    float plateDepth() const { return m_plateDepth; }
+    float plateHeight() const { return m_plateHeight; }
 
-    // The print figures: preview parameters and the file's statistics.
-    ParserResult figures;
-    float plateWidth = 0.0f, plateDepth = 0.0f, plateHeight = 0.0f;
+    // Lifecycle. The timer acts on these, so the setters do not repaint.
+    // Loading: the layers are not yet uploaded and the progress box shows.
+    bool loading() const { return m_loading; }
+    // The loader's arrays may be uploaded.
+    void setDataReady(bool ready) { m_dataReady = ready; }
+    bool dataReady() const { return m_dataReady; }
+    // The dialog asks the view to close.
+    void setCloseRequest(bool close) { m_closeRequest = close; }
 
     // A 3-D frame (extruder colours) with at least this many vertices below
     // the current layer draws them in pieces on this many extra threads,
-    // each with a context of its own; see LayerDrawPool. Read when the
-    // upload ends, which makes the threads for the dialog's life.
-    long long piecesThreshold = 4000000;
-    int pieceWorkers = defaultPieceWorkers();
+    // each with a context of its own; see LayerDrawPool. The workers are
+    // read when the upload ends, which makes the threads for the dialog's
+    // life.
+    void setPiecesThreshold(long long vertices) { m_piecesThreshold = vertices; }
+    void setPieceWorkers(int workers) { m_pieceWorkers = workers; }
     static int defaultPieceWorkers();
     // Chunks other threads drew in the last 3-D frame (0: one context, or
     // every chunk's picture kept from an earlier frame).
@@ -69,8 +85,10 @@ public:
     // Threads with a context of their own drawing chunks (0: none made).
     int pieceWorkersMade() const;
 
-    LayerCamera3D camera;
-    LayerView2D view2D;
+    // The 3-D camera (repaints) and the 2-D plan view.
+    void setCamera(const LayerCamera3D &camera);
+    const LayerCamera3D &camera() const { return m_camera; }
+    const LayerView2D &view2D() const { return m_view2D; }
     const LayerPresetAnimation &presetAnimation() const { return animation; }
 
     // Start the transition to a preset (ignored unless idle).
@@ -157,6 +175,24 @@ private:
     void outOfMemory();
     void makeDrawPool();
     bool drawLayersInPieces(int current);
+
+    bool m_draw2D = false;
+    bool m_onlyCurrentLayer = false;
+    bool m_hideTravel = true;
+    bool m_showRetraction = false;
+    int m_currentLayer = 0;
+    int m_animationStep = 0;
+    bool m_shortcutPanelShown = true;
+    ParserResult m_figures;
+    float m_plateWidth = 0.0f, m_plateDepth = 0.0f, m_plateHeight = 0.0f;
+    bool m_loading = true;
+    bool m_dataReady = false;
+    bool m_closeRequest = false;
+    float loadingProgress = 0.0f; // where the progress bar stands, 0..1
+    long long m_piecesThreshold = 4000000;
+    int m_pieceWorkers = defaultPieceWorkers();
+    LayerCamera3D m_camera;
+    LayerView2D m_view2D;
 
     int viewWidth = 0;
     int viewHeight = 0;

@@ -247,7 +247,7 @@ TEST_F(PreviewDialog, LoadsEnablesTheControlsOnceAndStepsWithKeys)
     EXPECT_EQ(layerBar->value(), layers - 1);
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(layerBar->value(), layers - 2);
-    EXPECT_EQ(view->currentLayer, layers - 2);
+    EXPECT_EQ(view->currentLayer(), layers - 2);
     EXPECT_EQ(child<QLabel>(*form, "label_current_layer")->text(), QString::number(layers - 2));
     const int steps2 = scene->gcodeModel->parser.layers[static_cast<std::size_t>(layers - 2)]->stepCount;
     EXPECT_EQ(stepBar->value(), steps2 - 1);
@@ -255,11 +255,11 @@ TEST_F(PreviewDialog, LoadsEnablesTheControlsOnceAndStepsWithKeys)
     EXPECT_EQ(stepBar->value(), steps2 - 1);
     QTest::keyClick(view, Qt::Key_Left);
     EXPECT_EQ(stepBar->value(), steps2 - 2);
-    EXPECT_EQ(view->animationStep, steps2 - 2);
+    EXPECT_EQ(view->animationStep(), steps2 - 2);
 
     // The switches reach the view.
     QTest::mouseClick(child<QCheckBox>(*form, "check_move"), Qt::LeftButton);
-    EXPECT_FALSE(view->hideTravel);
+    EXPECT_FALSE(view->hideTravel());
     combo->setCurrentIndex(1);
     EXPECT_EQ(scene->gcodeModel->parser.renderMode, 0);
 }
@@ -288,7 +288,7 @@ TEST_F(PreviewDialog, LayerBarMovesTheWayItIsClicked)
         bar->setValue(middle);
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, c.at);
         EXPECT_EQ(bar->value(), middle + c.change) << c.what;
-        EXPECT_EQ(form->layerView()->currentLayer, bar->value()) << c.what;
+        EXPECT_EQ(form->layerView()->currentLayer(), bar->value()) << c.what;
     }
 
     bar->setValue(middle);
@@ -298,7 +298,7 @@ TEST_F(PreviewDialog, LayerBarMovesTheWayItIsClicked)
     QApplication::sendEvent(bar, &wheelUp);
     EXPECT_EQ(bar->value(), middle + QApplication::wheelScrollLines() * bar->singleStep())
         << "wheel turned away from the user";
-    EXPECT_EQ(form->layerView()->currentLayer, bar->value());
+    EXPECT_EQ(form->layerView()->currentLayer(), bar->value());
 
     // The arrow keys on the view are unchanged: Up is the layer above.
     form->layerView()->setFocus();
@@ -350,7 +350,7 @@ TEST_F(PreviewDialog, PlanViewShowsTheSquareWhereTheScaleSaysAndTopPresetShowsTh
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, button);
     }
     ASSERT_EQ(modes.count(), 1);
-    EXPECT_TRUE(view->draw2D);
+    EXPECT_TRUE(view->draw2D());
     EXPECT_TRUE(form->windowTitle().contains(" (2D) - "));
 
     const QImage plan = frame(view);
@@ -480,7 +480,7 @@ public:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            ++(view->loading ? loadingPaints : readyPaints);
+            ++(view->loading() ? loadingPaints : readyPaints);
         return false;
     }
 
@@ -524,7 +524,7 @@ TEST_F(PreviewDialog, AFileWithoutAPrintedLayerShowsAnIdleEmptyPlate)
         EXPECT_TRUE(scene->gcodeModel->parser.layers.empty());
         EXPECT_EQ(child<QLabel>(*form, "label_layers")->text(), "-1");
         EXPECT_EQ(child<QLabel>(*form, "label_current_layer")->text(), "-1");
-        EXPECT_EQ(view->currentLayer, -1);
+        EXPECT_EQ(view->currentLayer(), -1);
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return paints.readyPaints > 0; }, 10000))
             << "the loading frame stays on screen";
@@ -535,7 +535,7 @@ TEST_F(PreviewDialog, AFileWithoutAPrintedLayerShowsAnIdleEmptyPlate)
         const int W = picture.width(), H = picture.height();
         const QColor barStart = picture.pixelColor(int(0.1 * W + 0.05 * 0.8 * W) + 2, H / 2);
         EXPECT_FALSE(reddish(barStart)) << barStart.name().toStdString();
-        EXPECT_FALSE(view->loading);
+        EXPECT_FALSE(view->loading());
     }
 }
 
@@ -667,20 +667,20 @@ std::vector<std::string> shownState(PrintPreviewForm &form)
     add("render mode", QString("%1, %2").arg(combo->currentText()).arg(combo->isEnabled() ? "enabled" : "disabled"));
     const GLLayerWidget *view = form.layerView();
     add("view visible", view->isVisible());
-    add("2-D", view->draw2D);
-    add("view: only current", view->onlyCurrentLayer);
-    add("view: hide travel", view->hideTravel);
-    add("view: retraction", view->showRetraction);
-    add("view: layer", view->currentLayer);
-    add("view: step", view->animationStep);
-    add("view: loading", view->loading);
-    add("shortcut panel", view->shortcutPanelShown);
-    add("camera", QString("%1 %2 %3 %4 %5").arg(view->camera.distance).arg(view->camera.pitch)
-                      .arg(view->camera.yaw).arg(view->camera.panX).arg(view->camera.panY));
-    add("plan view", QString("%1 %2 %3").arg(view->view2D.panX).arg(view->view2D.panY).arg(view->view2D.scale));
+    add("2-D", view->draw2D());
+    add("view: only current", view->onlyCurrentLayer());
+    add("view: hide travel", view->hideTravel());
+    add("view: retraction", view->showRetraction());
+    add("view: layer", view->currentLayer());
+    add("view: step", view->animationStep());
+    add("view: loading", view->loading());
+    add("shortcut panel", view->shortcutPanelShown());
+    add("camera", QString("%1 %2 %3 %4 %5").arg(view->camera().distance).arg(view->camera().pitch)
+                      .arg(view->camera().yaw).arg(view->camera().panX).arg(view->camera().panY));
+    add("plan view", QString("%1 %2 %3").arg(view->view2D().panX).arg(view->view2D().panY).arg(view->view2D().scale));
     add("preset", QString("%1, %2").arg(view->presetAnimation().preset()).arg(view->presetAnimation().idle()));
-    add("plate", QString("%1 %2 %3").arg(view->plateWidth).arg(view->plateDepth).arg(view->plateHeight));
-    add("figures: time", view->figures.printTime);
+    add("plate", QString("%1 %2 %3").arg(view->plateWidth()).arg(view->plateDepth()).arg(view->plateHeight()));
+    add("figures: time", view->figures().printTime);
     const GcodeParser &parser = ModelManager::GetInstance()->gcodeModel->parser;
     add("parser: render mode", parser.renderMode);
     add("parser: layers", int(parser.layers.size()));
@@ -760,7 +760,7 @@ TEST_F(PreviewDialog, ASecondOpeningShowsTheNewFileAsAFirstOpeningWould)
         QApplication::sendEvent(view, &wheel);
         view->onUILinkView2D();
         form.showMaximized();
-        EXPECT_TRUE(view->draw2D);
+        EXPECT_TRUE(view->draw2D());
         EXPECT_EQ(scene->gcodeModel->parser.renderMode, 0);
     });
     ASSERT_NE(kept, nullptr);

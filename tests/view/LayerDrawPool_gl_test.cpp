@@ -111,8 +111,8 @@ protected:
         format.setStencilBufferSize(8);
         format.setSamples(samples);
         view.setFormat(format);
-        view.piecesThreshold = 1;
-        view.pieceWorkers = workers;
+        view.setPiecesThreshold(1);
+        view.setPieceWorkers(workers);
         view.resize(320, 240);
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_disable(); // the driver's blocks of a first window and context
@@ -126,38 +126,39 @@ protected:
             return frames;
         // Seen from low in front: the plate's far edge, drawn before the
         // layers, and the build box's, drawn after them, run behind the print.
-        view.plateWidth = 44;
-        view.plateDepth = 30;
-        view.plateHeight = 40;
-        view.camera.distance = 70;
-        view.camera.panX = 0;
-        view.camera.panY = 0;
-        view.camera.pitch = 285;
-        view.camera.yaw = 20;
-        view.shortcutPanelShown = false;
-        view.dataReady = true;
-        if (!QTest::qWaitFor([&] { return !view.loading; }, 20000))
+        view.setPlate(44, 30, 40);
+        LayerCamera3D camera = view.camera();
+        camera.distance = 70;
+        camera.panX = 0;
+        camera.panY = 0;
+        camera.pitch = 285;
+        camera.yaw = 20;
+        view.setCamera(camera);
+        view.setShortcutPanelShown(false);
+        view.setDataReady(true);
+        if (!QTest::qWaitFor([&] { return !view.loading(); }, 20000))
             return frames;
         QTest::qWait(50); // the threads are made once the upload has ended
         frames.workersMade = view.pieceWorkersMade();
-        view.animationStep = 1000;
+        view.setAnimationStep(1000);
         auto grabBoth = [&](const char *name) {
             Step step{name, {}, {}, -1};
-            view.piecesThreshold = LLONG_MAX;
+            view.setPiecesThreshold(LLONG_MAX);
             step.oneContext = view.grabFramebuffer();
             EXPECT_EQ(view.lastFramePieces(), 0);
-            view.piecesThreshold = 1;
+            view.setPiecesThreshold(1);
             step.inPieces = view.grabFramebuffer();
             step.piecesDrawn = view.lastFramePieces();
             frames.steps.push_back(step);
         };
-        view.currentLayer = kLayers * 2 / 3;
+        view.setCurrentLayer(kLayers * 2 / 3);
         grabBoth("first frame");
         grabBoth("same frame again: pictures kept");
-        view.currentLayer = kLayers / 3;
+        view.setCurrentLayer(kLayers / 3);
         grabBoth("a lower layer: pictures kept");
         // Every picture drawn again, by contexts that have drawn before.
-        view.camera.yaw = 25;
+        camera.yaw = 25;
+        view.setCamera(camera);
         grabBoth("camera turned");
         return frames;
     }
