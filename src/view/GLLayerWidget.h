@@ -147,6 +147,8 @@ protected:
     void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    // Input, in GLLayerWidgetInput.cpp.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -154,9 +156,23 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
+    // The textures' slots: the view buttons, the plate picture and the
+    // shortcut panel's close button.
+    enum TextureIndex
+    {
+        TexHome,
+        TexLeft,
+        TexRight,
+        TexTop,
+        Tex3D,
+        Tex2D,
+        TexPlate,
+        TexCloseHover,
+        TexClose
+    };
+
     void paintLoading();
     void paint2D();
     void paint3D();
