@@ -21,10 +21,6 @@
 #include <QTimerEvent>
 #include <QVariant>
 
-namespace {
-constexpr int kChecked = 2;
-}
-
 PrintPreviewForm::PrintPreviewForm(bool fullPathInTitle, QWidget *parent)
     : QDialog(parent), ui(new Ui::PrintPreviewForm), fullPath(fullPathInTitle)
 {
@@ -406,20 +402,20 @@ void PrintPreviewForm::remember(bool &option, bool value)
 
 void PrintPreviewForm::onCurrentLayerCheckStateChanged(int state)
 {
-    glLayerWidget->setOnlyCurrentLayer(state == kChecked);
-    remember(rememberedOnlyCurrent, state == kChecked);
+    glLayerWidget->setOnlyCurrentLayer(state == Qt::Checked);
+    remember(rememberedOnlyCurrent, state == Qt::Checked);
 }
 
 void PrintPreviewForm::onRetractionCheckStateChanged(int state)
 {
-    glLayerWidget->setShowRetraction(state == kChecked);
-    remember(rememberedRetraction, state == kChecked);
+    glLayerWidget->setShowRetraction(state == Qt::Checked);
+    remember(rememberedRetraction, state == Qt::Checked);
 }
 
 void PrintPreviewForm::onNoMoveCheckStateChanged(int state)
 {
-    glLayerWidget->setHideTravel(state != kChecked);
-    remember(rememberedHideTravel, state != kChecked);
+    glLayerWidget->setHideTravel(state != Qt::Checked);
+    remember(rememberedHideTravel, state != Qt::Checked);
 }
 
 void PrintPreviewForm::onUpdateViewMode(bool isDraw2D)

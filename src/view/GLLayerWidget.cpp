@@ -44,8 +44,6 @@ enum TextItemIndex
     ItemZoom,
     ItemCount
 };
-constexpr int kAlignCentre = 132;
-constexpr int kAlignLeftMiddle = 129;
 } // namespace
 
 GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
@@ -480,7 +478,7 @@ void GLLayerWidget::paintLoading()
     GLTextItem *item = textItems[ItemPreparing];
     item->text = QCoreApplication::translate("QOpenGLWidget", "Preparing Print Preview...");
     item->inRect = true;
-    item->alignment = kAlignCentre;
+    item->alignment = Qt::AlignCenter;
     item->rect = QRect(QPoint(int(boxX), int(boxY)),
                        QPoint(int(boxX) + int(boxW) - 1, int(boxY) + int(0.4f * boxH) - 1));
     item->visible = true;
@@ -698,7 +696,7 @@ void GLLayerWidget::paintInformationPanel()
         GLTextItem *item = textItems[static_cast<std::size_t>(row.first)];
         item->text = *row.second;
         item->inRect = true;
-        item->alignment = kAlignLeftMiddle;
+        item->alignment = Qt::AlignLeft | Qt::AlignVCenter;
         const int x = static_cast<int>(20 * DPIX);
         item->rect = QRect(x, static_cast<int>(top), static_cast<int>(w), static_cast<int>(rowHeight));
         item->visible = true;

@@ -15,7 +15,7 @@ struct GLTextItem
 {
     bool visible = false;
     bool inRect = false;
-    int alignment = 132; // Qt::AlignHCenter | Qt::AlignVCenter
+    int alignment = Qt::AlignCenter;
     QPoint pos;
     QRect rect;
     QColor color;

@@ -22,5 +22,5 @@ int TextUtility::GetTextHeight(const QString &, QPaintDevice *device) const
 
 QRect TextUtility::GetTextBoundingRect(QRect rect, const QString &text, QPaintDevice *device) const
 {
-    return QFontMetrics(textFont, device).boundingRect(rect, 132, text);
+    return QFontMetrics(textFont, device).boundingRect(rect, Qt::AlignCenter, text);
 }
