@@ -27,10 +27,6 @@
 #include <string>
 
 namespace {
-const char *const kTexturePaths[9] = {":/ui/res/ui/home.png", ":/ui/res/ui/zuo.png",  ":/ui/res/ui/you.png",
-                                      ":/ui/res/ui/shang.png", ":/ui/res/ui/3d.png", ":/ui/res/ui/2d.png",
-                                      ":/ui/Quorvel-transparent.png", ":/ui/upload-close.png",
-                                      ":/ui/upload-close2.png"};
 enum TextItemIndex
 {
     ItemTime,
@@ -255,8 +251,12 @@ void GLLayerWidget::initializeGL()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(1, 1, 1, 1);
     textUtility->Init(font(), 11, 50);
-    for (int i = 0; i < 9; ++i)
-        textures[i]->loadResource(QString::fromLatin1(kTexturePaths[i]));
+    static const char *const paths[TextureCount] = {
+        ":/ui/res/ui/home.png", ":/ui/res/ui/zuo.png", ":/ui/res/ui/you.png",
+        ":/ui/res/ui/shang.png", ":/ui/res/ui/3d.png", ":/ui/res/ui/2d.png",
+        ":/ui/Quorvel-transparent.png", ":/ui/upload-close.png", ":/ui/upload-close2.png"};
+    for (int i = 0; i < TextureCount; ++i)
+        textures[i]->loadResource(QString::fromLatin1(paths[i]));
     timer.start(16, this);
     emit glInitialized();
 }

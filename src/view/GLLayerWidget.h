@@ -170,7 +170,8 @@ private:
         Tex2D,
         TexPlate,
         TexCloseHover,
-        TexClose
+        TexClose,
+        TextureCount
     };
 
     void paintLoading();
@@ -215,7 +216,7 @@ private:
     QFont largeFont;
     QFont smallFont;
     std::unique_ptr<TextUtility> textUtility;
-    std::unique_ptr<Texture2D> textures[9];
+    std::unique_ptr<Texture2D> textures[TextureCount];
     std::vector<GLTextItem *> textItems;
     LayerPresetAnimation animation;
     int lastX = 0, lastY = 0;
