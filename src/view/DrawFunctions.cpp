@@ -53,26 +53,6 @@ float fitScale(float w, float d, int viewW, int viewH)
     return std::min((float(viewH) - 20.0f) / d, (float(viewW) - 20.0f) / w);
 }
 
-void pushWindowPixels(float viewW, float viewH)
-{
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0.0, viewW, 0.0, viewH);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-// Pops the modelview first, so that the projection is current on return.
-void popWindowPixels()
-{
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-}
-
 enum RingAxis { RingZ, RingY, RingX };
 
 Vector3D<double> ringPoint(RingAxis axis, double r, double c, double s)
@@ -167,6 +147,25 @@ bool drawRing(RingAxis axis, const float axisColour[4], float cx, float cy, floa
     return hovered;
 }
 } // namespace
+
+void pushWindowPixels(float viewW, float viewH)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0.0, viewW, 0.0, viewH);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void popWindowPixels()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+}
 
 void initPreData()
 {

@@ -38,6 +38,12 @@ bool drawArrow(float start, float width, float length, float headWidth, float he
 int PointInsideTriangle(const Vector2D<double> &a, const Vector2D<double> &b, const Vector2D<double> &c,
                         const Vector2D<double> &p);
 
+// 2-D overlays in window pixels (origin lower left) go between these two:
+// both matrices are saved and set up, then given back. The model-view matrix
+// is current between them, the projection after them.
+void pushWindowPixels(float viewW, float viewH);
+void popWindowPixels();
+
 void drawProgressView(float fraction, float viewW, float viewH, float x, float y, float w, float h);
 void drawPanel(int x, int y, int w, int h, int viewW, int viewH, float alpha);
 void drawRect(float x, float y, float w, float h);

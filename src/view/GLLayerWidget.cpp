@@ -21,7 +21,6 @@
 #include <QThread>
 #include <QTimerEvent>
 
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <string>
@@ -487,13 +486,7 @@ void GLLayerWidget::paintLoading()
 void GLLayerWidget::paint2D()
 {
     animation.stop();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, viewWidth, 0, viewHeight);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushWindowPixels(float(viewWidth), float(viewHeight));
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -516,10 +509,7 @@ void GLLayerWidget::paint2D()
     glPopMatrix();
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popWindowPixels();
 }
 
 void GLLayerWidget::paint3D()
@@ -562,13 +552,7 @@ bool GLLayerWidget::hovered(const Texture2D &texture) const
 
 void GLLayerWidget::paintButtons()
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, viewWidth, 0, viewHeight);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushWindowPixels(float(viewWidth), float(viewHeight));
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     const float ix = static_cast<float>(32 * DPIX * MacDPIX), iy = static_cast<float>(32 * DPIY * MacDPIY);
@@ -596,10 +580,7 @@ void GLLayerWidget::paintButtons()
         t.render(0, 0, lit ? 0.95f : 0.4f);
     }
     glEnable(GL_DEPTH_TEST);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popWindowPixels();
 }
 
 void GLLayerWidget::paintShortcutPanel()
@@ -643,13 +624,7 @@ void GLLayerWidget::paintShortcutPanel()
     zoom->visible = true;
 
     // The close button in the panel's upper-right corner.
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, viewWidth, 0, viewHeight);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushWindowPixels(float(viewWidth), float(viewHeight));
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     const float bw = static_cast<float>(12 * DPIX * MacDPIX), bh = static_cast<float>(12 * DPIY * MacDPIY);
@@ -665,10 +640,7 @@ void GLLayerWidget::paintShortcutPanel()
     else
         textures[TexClose]->render(0, 0, 0.6f);
     glEnable(GL_DEPTH_TEST);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popWindowPixels();
 }
 
 void GLLayerWidget::paintInformationPanel()

@@ -426,13 +426,7 @@ void GLMainWidget::RenderViewIcons()
     const float row = float(height_) - float(62.0 * DPIY * MacDPIY);
     const float w = float(width_);
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0.0, width_, 0.0, height_);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushWindowPixels(float(width_), float(height_));
     glDisable(GL_LIGHTING);
     // An overlay: the models never hide it.
     glDisable(GL_DEPTH_TEST);
@@ -457,10 +451,7 @@ void GLMainWidget::RenderViewIcons()
     }
 
     glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    popWindowPixels();
 }
 
 // ---------------------------------------------------------------- camera

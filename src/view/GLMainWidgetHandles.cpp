@@ -31,24 +31,14 @@ struct WindowPixels
 {
     WindowPixels(int w, int h)
     {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        gluOrtho2D(0.0, w, 0.0, h);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
+        pushWindowPixels(float(w), float(h));
         glDisable(GL_LIGHTING);
         glDisable(GL_DEPTH_TEST);
     }
     ~WindowPixels()
     {
         glEnable(GL_DEPTH_TEST);
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
+        popWindowPixels();
     }
 };
 } // namespace
