@@ -490,6 +490,47 @@ private:
 
 } // namespace
 
+// The dialog leaves the repaint to the view: every control that changes what
+// the view draws reaches it and has it painted.
+TEST_F(PreviewDialog, EachControlReachesTheViewAndRepaintsIt)
+{
+    auto form = openDialog();
+    GLLayerWidget *view = form->layerView();
+    ASSERT_TRUE(waitLoaded(*form));
+    int frames = 0;
+    QObject::connect(view, &QOpenGLWidget::frameSwapped, [&] { ++frames; });
+    ASSERT_EQ(framesWhileIdle(*form, frames), 0);
+    // Paint events, not frames: the window shows a new frame for the check
+    // box's own repaint too.
+    PaintWatch paints(view);
+    auto *layerBar = child<QScrollBar>(*form, "scrollbar_layer");
+    auto *stepBar = child<QScrollBar>(*form, "scrollbar_animation");
+    // Clicked without the mouse, whose crossing out of the view repaints it.
+    auto click = [&](const char *name) { child<QCheckBox>(*form, name)->click(); };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> change;
+        std::function<bool()> reached;
+    } cases[] = {
+        {"show travel", [&] { click("check_move"); }, [&] { return !view->hideTravel(); }},
+        {"retraction", [&] { click("check_retraction"); }, [&] { return view->showRetraction(); }},
+        {"only the current layer", [&] { click("check_showcurrentlayer"); },
+         [&] { return view->onlyCurrentLayer(); }},
+        {"layer bar", [&] { layerBar->setValue(layerBar->value() - 3); },
+         [&] { return view->currentLayer() == layerBar->maximum() - 3; }},
+        {"step bar", [&] { stepBar->setValue(stepBar->value() - 2); },
+         [&] { return view->animationStep() == stepBar->maximum() - 2; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        paints.readyPaints = 0;
+        c.change();
+        EXPECT_TRUE(c.reached());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.readyPaints > 0; }, 10000)) << "the view is not painted";
+    }
+}
+
 // A file that leaves no printed layer: the load ends with -1 in both labels,
 // the view leaves its loading frame for the empty plate by itself (none of
 // the dialog's bars changes) and then stays idle.
