@@ -1,5 +1,6 @@
 #include "BridgeAngle.h"
 
+#include "slice/RegionRest.h"
 #include "standard/PolygonHelpers.h"
 #include "standard/SliceRunFlag.h"
 
@@ -15,6 +16,11 @@ int GetBridgeAngle(const Paths& region, const LayerInfo* layerBelow)
     IntPoint regionMax;
     PolyBoundingBox(region, regionMin, regionMax);
     if (!layerBelow || layerBelow->parts.empty() || !SliceRunFlag::sliceFlag.load())
+        return -1;
+
+    // Most skin regions are small loops resting on one island; the intersection
+    // would cost as much as the whole outline below.
+    if (region.size() == 1 && RestsOnAtMostOneIsland(region.front(), regionMin, regionMax, *layerBelow))
         return -1;
 
     Paths islands;

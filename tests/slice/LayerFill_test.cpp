@@ -61,6 +61,11 @@ TEST_F(LayerFillTest, BridgeAngleJoinsTheTwoLargestIslands)
         // A third, smaller island changes nothing.
         {"three islands", {square(-1000, 0, 3000, 10000), square(4500, 4500, 5500, 5500), square(8000, 0, 11000, 10000)}, 90},
         {"one island", {square(2000, 2000, 8000, 8000)}, -1},
+        // Islands wholly inside the region, its edges touching none.
+        {"two islands inside", {square(1000, 1000, 3000, 9000), square(6000, 1000, 9000, 9000)}, 270},
+        {"region inside one island", {square(-1000, -1000, 11000, 11000)}, -1},
+        // Islands of overlapping models may overlap: the region rests on both, one centre.
+        {"region inside two overlapping islands", {square(-1000, -1000, 11000, 11000), square(-2000, -2000, 12000, 12000)}, 0},
         {"islands outside the region", {square(20000, 0, 30000, 100), square(40000, 0, 50000, 100)}, -1},
         {"nothing below", {}, -1},
     };
