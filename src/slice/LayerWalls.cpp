@@ -79,7 +79,10 @@ void MakePartWalls(PolyPart& part, const WallSettings& settings)
 {
     const int w = settings.width;
     const int h = w / 2;
-    part.innerBoundary = PolyOffset(part.outline, -static_cast<long long>(w), false);
+    if (settings.travelBoundary)
+        part.innerBoundary = PolyOffset(part.outline, -static_cast<long long>(w), false);
+    else
+        part.innerBoundary.clear();
     part.insets.clear();
     part.thinWalls.clear();
     part.thinWallClosed.clear();

@@ -15,10 +15,11 @@ struct WallSettings
     int width = 0;        // line width W, micrometres
     int insetCount = 0;   // walls per part; 0 makes the outline the wall, < 0 no wall
     bool thinWalls = false; // centre lines for regions too narrow for a wall
+    bool travelBoundary = true; // innerBoundary, which only combed travel reads
 };
 
-// Fills the part's innerBoundary, insets, thinWalls and thinWallClosed from
-// its outline. The part has no walls afterwards when insets is empty.
+// Fills the part's innerBoundary (when asked for), insets, thinWalls and
+// thinWallClosed from its outline. The part has no walls afterwards when insets is empty.
 void MakePartWalls(PolyPart& part, const WallSettings& settings);
 
 // Walls of every part of the layer; parts left without walls are removed.

@@ -214,7 +214,9 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
         downSkins = std::max(downSkins, 2 * layerCount);
         upSkins = std::max(upSkins, 2 * layerCount);
     }
-    const WallSettings wallSettings{width, SETTING<int>("insetCount"), SETTING<int>("enableOuterThinWall") != 0};
+    // The travel boundary costs an offset of every outline; only combing reads it.
+    const WallSettings wallSettings{width, SETTING<int>("insetCount"), SETTING<int>("enableOuterThinWall") != 0,
+                                    SETTING<int>("enableCombing") > 0};
     // 7. Skins: made together with the infill lines (step 10) while the
     // layers are written.
     report(0, reportTotal, 3, "skin...", -1.0);

@@ -96,6 +96,12 @@ TEST_F(LayerWallsTest, SquareWithHoleForZeroOneAndThreeWalls)
             SCOPED_TRACE(i);
             expectRing(part.insets[i], c.walls[i]);
         }
+        // Without combed travel nobody reads the boundary: the walls stay, the boundary is not made.
+        PolyPart unbounded = makePart(outline);
+        unbounded.innerBoundary = outline;
+        MakePartWalls(unbounded, {400, c.insets, false, false});
+        EXPECT_EQ(unbounded.insets, part.insets);
+        EXPECT_TRUE(unbounded.innerBoundary.empty());
     }
 }
 
