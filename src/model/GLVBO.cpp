@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdint>
+
 namespace {
 // Buffer objects usable; set by InitVBO from the workspace's context.
 bool bVBOSupported = false;
@@ -83,36 +85,40 @@ void GLVBO::allowPinnedMemory(bool allowed)
         pinnedSupported = false;
 }
 
-bool GLVBO::initOverArray(int nVerts, const float *vertices, const float *normals)
+bool GLVBO::initOverArray(int nVerts, const float *vertices, const float *normals, int nIndicesIn,
+                          const unsigned int *indices)
 {
     if (!bVBOSupported || !pinnedSupported) {
-        initWithArray(nVerts, vertices, normals, 0, nullptr);
+        initWithArray(nVerts, vertices, normals, nIndicesIn, indices);
         return false;
     }
     nVertices = nVerts;
-    nIndices = 0;
+    nIndices = indices ? nIndicesIn : 0;
     vertexArray = vertices;
     normalArray = normals;
-    indexArray = nullptr;
+    indexArray = indices;
     const long vertexBytes = static_cast<long>(nVerts) * 3 * static_cast<long>(sizeof(float));
     if (vertices && nVerts > 0)
         vertexBufferId = pinBuffer(vertices, vertexBytes);
     if (normals && nVerts > 0)
         normalBufferId = pinBuffer(normals, vertexBytes);
+    if (indices && nIndices > 0)
+        indexBufferId = pinBuffer(indices, static_cast<long>(nIndices) * static_cast<long>(sizeof(unsigned int)));
     if (glGetError() == GL_NO_ERROR)
         return true;
     // The driver would not take this memory: copy it as usual.
     dropBuffer(GL_ARRAY_BUFFER, vertexBufferId);
     dropBuffer(GL_ARRAY_BUFFER, normalBufferId);
-    initWithArray(nVerts, vertices, normals, 0, nullptr);
+    dropBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBufferId);
+    initWithArray(nVerts, vertices, normals, nIndicesIn, indices);
     return false;
 }
 
 void GLVBO::initWithArray(int nVerts, const float *vertices, const float *normals, int nIndicesIn,
-                          const int *indices)
+                          const unsigned int *indices)
 {
     nVertices = nVerts;
-    nIndices = nIndicesIn;
+    nIndices = indices ? nIndicesIn : 0;
     vertexArray = vertices;
     normalArray = normals;
     indexArray = indices;
@@ -125,7 +131,7 @@ void GLVBO::initWithArray(int nVerts, const float *vertices, const float *normal
         normalBufferId = uploadBuffer(GL_ARRAY_BUFFER, normals, vertexBytes);
     if (indices && nIndicesIn > 0)
         indexBufferId = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, indices,
-                                     static_cast<long>(nIndicesIn) * static_cast<long>(sizeof(int)));
+                                     static_cast<long>(nIndicesIn) * static_cast<long>(sizeof(unsigned int)));
 }
 
 void GLVBO::render(GLenum mode, int first, int count)
@@ -140,8 +146,11 @@ void GLVBO::render2D(GLenum mode, int first, int count)
 
 void GLVBO::draw(GLenum mode, int first, int count, bool twoD)
 {
-    if (count == 0 || nVertices <= 0 || first >= nVertices)
+    const bool indexed = nIndices > 0;
+    if (count == 0 || nVertices <= 0 || first >= (indexed ? nIndices : nVertices))
         return;
+    if (count < 0)
+        count = (indexed ? nIndices : nVertices) - first;
     const int components = twoD ? 2 : 3;
     const int stride = twoD ? 3 * static_cast<int>(sizeof(float)) : 0;
     bool normalsOn = false;
@@ -163,13 +172,18 @@ void GLVBO::draw(GLenum mode, int first, int count, bool twoD)
             normalsOn = true;
         }
     }
-    if (bVBOSupported && indexBufferId != 0) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBufferId);
-        glDrawElements(GL_TRIANGLES, nIndices, GL_UNSIGNED_INT, nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (indexed) {
+        // The range spares the driver a pass over the indices to find it.
+        const GLuint last = static_cast<GLuint>(nVertices - 1);
+        if (bVBOSupported && indexBufferId != 0) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBufferId);
+            glDrawRangeElements(mode, 0, last, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void *>(static_cast<std::uintptr_t>(first) * sizeof(GLuint)));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        } else {
+            glDrawRangeElements(mode, 0, last, count, GL_UNSIGNED_INT, indexArray + first);
+        }
     } else {
-        if (count < 0)
-            count = nVertices;
         glDrawArrays(mode, first, count);
     }
     if (bVBOSupported)

@@ -29,12 +29,16 @@ public:
     static bool isPinnedMemorySupported();
     static void allowPinnedMemory(bool allowed);
 
-    void initWithArray(int nVerts, const float *vertices, const float *normals, int nIndices, const int *indices);
-    // As initWithArray without indices, over the caller's arrays where pinned
-    // memory is supported. True when the buffers use the caller's arrays
-    // (which must then be kept), false when they hold copies or when there
-    // are no buffer objects (client arrays: the arrays are kept anyway).
-    bool initOverArray(int nVerts, const float *vertices, const float *normals);
+    // With indices, render draws `count` of them from index `first` (-1:
+    // all from there on) instead of that range of vertices.
+    void initWithArray(int nVerts, const float *vertices, const float *normals, int nIndices,
+                       const unsigned int *indices);
+    // As initWithArray, over the caller's arrays where pinned memory is
+    // supported. True when the buffers use the caller's arrays (which must
+    // then be kept), false when they hold copies or when there are no buffer
+    // objects (client arrays: the arrays are kept anyway).
+    bool initOverArray(int nVerts, const float *vertices, const float *normals, int nIndices = 0,
+                       const unsigned int *indices = nullptr);
     void render(GLenum mode, int first, int count);
     void render2D(GLenum mode, int first, int count);
     static void directRender(GLenum mode, const float *vertices, const float *normals, int nVerts, int first,
@@ -58,5 +62,5 @@ private:
     GLuint indexBufferId = 0;
     const float *vertexArray = nullptr;
     const float *normalArray = nullptr;
-    const int *indexArray = nullptr;
+    const unsigned int *indexArray = nullptr;
 };

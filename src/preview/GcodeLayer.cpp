@@ -5,9 +5,10 @@
 namespace {
 using Points = std::vector<Vector3D<float>>;
 
-void deleteArrays(std::vector<Points *> &arrays)
+template <typename Array>
+void deleteArrays(std::vector<Array *> &arrays)
 {
-    for (Points *&a : arrays) {
+    for (Array *&a : arrays) {
         delete a;
         a = nullptr;
     }
@@ -26,11 +27,13 @@ void deleteBuffers(std::vector<GLVBO *> &buffers, bool release)
 
 GcodeLayer::GcodeLayer()
     : extruder0Runs(kPathTypeCount), extruder1Runs(kPathTypeCount), blockCounts(kPathTypeCount, 0),
-      lineCounts(kPathTypeCount, 0), travelVertices(new Points), retractVertices(new Points)
+      blockCornerCounts(kPathTypeCount, 0), lineCounts(kPathTypeCount, 0), travelVertices(new Points),
+      retractVertices(new Points)
 {
     for (int i = 0; i < kPathTypeCount; ++i) {
         blockVertices.push_back(new Points);
         blockNormals.push_back(new Points);
+        blockIndices.push_back(new std::vector<TubeIndex>);
         lineVertices.push_back(new Points);
     }
 }
@@ -70,6 +73,7 @@ void GcodeLayer::freeAll(bool releaseBuffers)
     freePaths();
     deleteArrays(blockVertices);
     deleteArrays(blockNormals);
+    deleteArrays(blockIndices);
     deleteArrays(lineVertices);
     delete travelVertices;
     travelVertices = nullptr;

@@ -45,9 +45,14 @@ public:
     std::vector<GLVBO *> blockVBOs;
     std::vector<std::vector<VBOOffsetIndice>> extruder0Runs;
     std::vector<std::vector<VBOOffsetIndice>> extruder1Runs;
+    // Tube corners, each once, and the indices of the quads' triangles into
+    // them. blockCounts counts quad corners (see tubeIndicesOf),
+    // blockCornerCounts the corners kept.
     std::vector<std::vector<Vector3D<float>> *> blockVertices;
     std::vector<std::vector<Vector3D<float>> *> blockNormals;
+    std::vector<std::vector<TubeIndex> *> blockIndices;
     std::vector<int> blockCounts;
+    std::vector<int> blockCornerCounts;
     std::vector<VBOIndice> blockOrder;
     std::vector<GLVBO *> lineVBOs;
     std::vector<std::vector<Vector3D<float>> *> lineVertices;

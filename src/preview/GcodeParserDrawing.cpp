@@ -34,35 +34,47 @@ const float *floats(const Points *points)
 // Bytes of CPU copies dropped since the heap was last trimmed.
 std::size_t droppedBytes = 0;
 
-// Makes a buffer of one array (and its normals). Where the driver can use our
-// memory as the buffer's storage it does so: the arrays stay, nothing is
-// copied, and there is still one copy of the data. Otherwise the driver keeps
-// a copy, so with buffer objects our arrays are dropped. Sets refused when the
-// driver ran out of memory.
-GLVBO *upload(int count, Points *&vertices, Points **normals, bool &refused)
+template <typename T>
+void dropArray(std::vector<T> *&array)
+{
+    droppedBytes += array->capacity() * sizeof(T);
+    delete array;
+    array = new std::vector<T>;
+}
+
+// Makes a buffer of one array (with its normals and the indices of its
+// quads, where given). Where the driver can use our memory as the buffer's
+// storage it does so: the arrays stay, nothing is copied, and there is still
+// one copy of the data. Otherwise the driver keeps a copy, so with buffer
+// objects our arrays are dropped. Sets refused when the driver ran out of
+// memory.
+GLVBO *upload(int count, Points *&vertices, Points **normals, std::vector<TubeIndex> **indices, bool &refused)
 {
     auto *vbo = new GLVBO;
-    const bool overOurArrays = vbo->initOverArray(count, floats(vertices), normals ? floats(*normals) : nullptr);
+    const int vertexCount = indices ? static_cast<int>(vertices->size()) : count;
+    const bool overOurArrays =
+        vbo->initOverArray(vertexCount, floats(vertices), normals ? floats(*normals) : nullptr,
+                           indices ? static_cast<int>((*indices)->size()) : 0, indices ? (*indices)->data() : nullptr);
     if (glGetError() == GL_OUT_OF_MEMORY)
         refused = true;
     if (GLVBO::isVBOSupported() && !overOurArrays) {
-        droppedBytes += vertices->capacity() * sizeof(Vector3D<float>) * (normals ? 2 : 1);
-        delete vertices;
-        vertices = new Points;
-        if (normals) {
-            delete *normals;
-            *normals = new Points;
-        }
+        dropArray(vertices);
+        if (normals)
+            dropArray(*normals);
+        if (indices)
+            dropArray(*indices);
     }
     return vbo;
 }
 
 // A buffer over arrays built into the render store (the layer's own arrays
 // are empty): made over that memory, or a copy of it if the driver refuses.
-GLVBO *uploadStored(int count, const Vector3D<float> *vertices, const Vector3D<float> *normals, bool &refused)
+GLVBO *uploadStored(int count, const Vector3D<float> *vertices, const Vector3D<float> *normals, bool &refused,
+                    int indexCount = 0, const TubeIndex *indices = nullptr)
 {
     auto *vbo = new GLVBO;
-    vbo->initOverArray(count, vertices ? &vertices->x : nullptr, normals ? &normals->x : nullptr);
+    vbo->initOverArray(count, vertices ? &vertices->x : nullptr, normals ? &normals->x : nullptr, indexCount,
+                       indices);
     if (glGetError() == GL_OUT_OF_MEMORY)
         refused = true;
     return vbo;
@@ -98,10 +110,10 @@ GLVBO *bufferAt(const std::vector<GLVBO *> &buffers, int index)
     return index < static_cast<int>(buffers.size()) ? buffers[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void drawRuns(GLVBO *vbo, const std::vector<VBOOffsetIndice> &runs)
+void drawTubeRuns(GLVBO *vbo, const std::vector<VBOOffsetIndice> &runs)
 {
     for (const VBOOffsetIndice &run : runs)
-        vbo->render(GL_QUADS, run.first, run.count);
+        vbo->render(GL_TRIANGLES, tubeIndicesOf(run.first), tubeIndicesOf(run.count));
 }
 
 // The lit tubes are shaded at each covered sample where the context can.
@@ -214,8 +226,11 @@ bool uploadSlice(const std::vector<GcodeLayer *> &layers, const RenderStore *sto
                 continue;
             }
             layer->blockVBOs.push_back(
-                stored ? uploadStored(count, stored->blockVertices[type], stored->blockNormals[type], abort)
-                       : upload(count, layer->blockVertices[type], &layer->blockNormals[type], abort));
+                stored ? uploadStored(layer->blockCornerCounts[type], stored->blockVertices[type],
+                                      stored->blockNormals[type], abort, tubeIndicesOf(count),
+                                      stored->blockIndices[type])
+                       : upload(count, layer->blockVertices[type], &layer->blockNormals[type],
+                                &layer->blockIndices[type], abort));
             if (abort || outOfTime())
                 return false;
         }
@@ -223,13 +238,13 @@ bool uploadSlice(const std::vector<GcodeLayer *> &layers, const RenderStore *sto
             const int count = layer->travelCount;
             layer->blockVBOs.push_back(count < 1 ? nullptr
                                        : stored ? uploadStored(count, stored->travelVertices, nullptr, abort)
-                                                : upload(count, layer->travelVertices, nullptr, abort));
+                                                : upload(count, layer->travelVertices, nullptr, nullptr, abort));
         }
         if (static_cast<int>(layer->blockVBOs.size()) == kRetractBuffer) {
             const int count = layer->retractCount;
             layer->blockVBOs.push_back(count < 1 ? nullptr
                                        : stored ? uploadStored(count, stored->retractVertices, nullptr, abort)
-                                                : upload(count, layer->retractVertices, nullptr, abort));
+                                                : upload(count, layer->retractVertices, nullptr, nullptr, abort));
         }
         if (abort || outOfTime())
             return false;
@@ -244,7 +259,7 @@ bool uploadSlice(const std::vector<GcodeLayer *> &layers, const RenderStore *sto
                 continue;
             }
             layer->lineVBOs.push_back(stored ? uploadStored(count, stored->lineVertices[type], nullptr, abort)
-                                             : upload(count, layer->lineVertices[type], nullptr, abort));
+                                             : upload(count, layer->lineVertices[type], nullptr, nullptr, abort));
             if (abort || outOfTime())
                 return false;
         }
@@ -269,9 +284,9 @@ void drawTubes(const GcodeLayer *layer, const std::vector<Vector3D<float>> &colo
         if (!block || type == PathFill)
             continue;
         setColor(extruderRunColor(colors, 0));
-        drawRuns(block, layer->extruder0Runs[type]);
+        drawTubeRuns(block, layer->extruder0Runs[type]);
         setColor(extruderRunColor(colors, 1));
-        drawRuns(block, layer->extruder1Runs[type]);
+        drawTubeRuns(block, layer->extruder1Runs[type]);
     }
 }
 
@@ -416,7 +431,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
                 if (!block || sums.types[type] == 0)
                     continue;
                 const auto &runs = list == 0 ? layer->extruder0Runs[type] : layer->extruder1Runs[type];
-                drawRuns(block, runsBelow(runs, sums.types[type]));
+                drawTubeRuns(block, runsBelow(runs, sums.types[type]));
             }
         }
         glDisable(GL_CULL_FACE);

@@ -99,7 +99,24 @@ private:
     const std::vector<VBOIndice> *m_steps;
 };
 
-// A run of consecutive tube vertices.
+// A tube corner's place in its array. A tube's quads name their corners by
+// index: each corner (position and normal) is kept once, where the quads
+// used to repeat it for every face it borders.
+using TubeIndex = std::uint32_t;
+
+// The tubes' counts, runs and print order count quad corners; each quad is
+// drawn as two triangles, six indices.
+inline int tubeIndicesOf(int quadCorners)
+{
+    return quadCorners / 4 * 6;
+}
+
+inline int quadCornersOf(int tubeIndices)
+{
+    return tubeIndices / 6 * 4;
+}
+
+// A run of consecutive tube quad corners.
 struct VBOOffsetIndice
 {
     int first = 0;

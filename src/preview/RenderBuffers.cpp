@@ -5,11 +5,13 @@
 #include "preview/RenderStore.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace {
 using Vec = Vector3D<double>;
 using Points = std::vector<Vector3D<float>>;
+using Indices = std::vector<TubeIndex>;
 constexpr double kEpsilon = 1e-6;
 // Below this cosine between a segment and the bisector of its joint the
 // tubes are closed and restarted instead of mitred.
@@ -58,6 +60,12 @@ int nextSegmentWithLength(const PathPoints &points, int from)
     return -1;
 }
 
+bool sameFloats(const Vec &a, const Vec &b)
+{
+    const Vector3D<float> fa = toFloat(a), fb = toFloat(b);
+    return std::memcmp(&fa, &fb, sizeof(fa)) == 0;
+}
+
 // One built tube segment: its corners at both ends and what closes it.
 struct TubeSegment
 {
@@ -68,8 +76,15 @@ struct TubeSegment
     bool fresh = true; // starts with a cap
     bool last = false; // ends with a cap
     bool sharp = false; // ends with a closing quad
+    // At and Ab are the previous segment's Bt and Bb to the bit (their
+    // normals point straight up and down alike), so those corners are kept
+    // once. The side corners are not: their normals follow each segment.
+    bool sharesTopAndBottom = false;
 
+    // Corners its quads name, four per quad (the vertices they once took).
     int vertexCount() const { return 16 + (fresh ? 16 : 0) + (last ? 16 : (sharp ? 4 : 0)); }
+    // Corners it adds to its array: both ends' four, the cap apexes.
+    int cornerCount() const { return (sharesTopAndBottom ? 6 : 8) + (fresh ? 1 : 0) + (last ? 1 : 0); }
 };
 
 // Walks the segments with length of one extrude path, calling visit for each.
@@ -81,7 +96,7 @@ void walkExtrudePath(const GcodePath &path, const PathPoints &points, Visit &&vi
     TubeSegment seg;
     bool first = true;
     bool previousSharp = false;
-    Vec previousBp, previousBm;
+    Vec previousBp, previousBm, previousBt, previousBb;
     for (int k = nextSegmentWithLength(points, 0); k >= 0;) {
         const int next = nextSegmentWithLength(points, k + 1);
         const Vec d = segmentVector(points, k);
@@ -94,6 +109,7 @@ void walkExtrudePath(const GcodePath &path, const PathPoints &points, Visit &&vi
         seg.Bt = seg.B + down;
         seg.Bb = seg.B - down;
         seg.fresh = first || previousSharp;
+        seg.sharesTopAndBottom = !first && sameFloats(seg.At, previousBt) && sameFloats(seg.Ab, previousBb);
         if (seg.fresh) {
             seg.Ap = seg.A + seg.side * hw;
             seg.Am = seg.A - seg.side * hw;
@@ -121,6 +137,8 @@ void walkExtrudePath(const GcodePath &path, const PathPoints &points, Visit &&vi
         previousSharp = seg.sharp;
         previousBp = seg.Bp;
         previousBm = seg.Bm;
+        previousBt = seg.Bt;
+        previousBb = seg.Bb;
         first = false;
         k = next;
     }
@@ -128,44 +146,46 @@ void walkExtrudePath(const GcodePath &path, const PathPoints &points, Visit &&vi
 
 // Where the build writes one array: the layer's own array, or a region of the
 // render store whose size was counted before.
+template <typename T>
 struct VectorSink
 {
-    Points *array = nullptr;
-    void put(const Vector3D<float> &p) { array->push_back(p); }
+    std::vector<T> *array = nullptr;
+    void put(const T &p) { array->push_back(p); }
     std::size_t size() const { return array->size(); }
 };
 
+template <typename T>
 struct RegionSink
 {
-    Vector3D<float> *region = nullptr;
+    T *region = nullptr;
     std::size_t count = 0;
-    void put(const Vector3D<float> &p) { region[count++] = p; }
+    void put(const T &p) { region[count++] = p; }
     std::size_t size() const { return count; }
 };
 
-template <typename Sink>
+template <template <typename> class Sink>
 struct LayerSinks
 {
-    Sink blocks[kPathTypeCount];
-    Sink normals[kPathTypeCount];
-    Sink lines[kPathTypeCount];
-    Sink travel;
-    Sink retract;
+    using Vertices = Sink<Vector3D<float>>;
+    using TubeIndices = Sink<TubeIndex>;
+    Vertices blocks[kPathTypeCount];
+    Vertices normals[kPathTypeCount];
+    TubeIndices indices[kPathTypeCount];
+    Vertices lines[kPathTypeCount];
+    Vertices travel;
+    Vertices retract;
 };
 
-template <typename Sink>
+// Writes each tube corner (position and normal) once and the quads as
+// indices into the corners, in the order the quads' corners were always
+// sent.
+template <template <typename> class Sink>
 class TubeWriter
 {
 public:
-    TubeWriter(Sink &vertices, Sink &normals) : v(vertices), n(normals) {}
-
-    void quad(const Vec &a, const Vec &na, const Vec &b, const Vec &nb, const Vec &c, const Vec &nc, const Vec &d,
-              const Vec &nd)
+    TubeWriter(Sink<Vector3D<float>> &vertices, Sink<Vector3D<float>> &normals, Sink<TubeIndex> &indices)
+        : v(vertices), n(normals), i(indices)
     {
-        put(a, na);
-        put(b, nb);
-        put(c, nc);
-        put(d, nd);
     }
 
     void segment(const TubeSegment &s, double hw)
@@ -174,39 +194,61 @@ public:
         const Vec dn(0.0, 0.0, -1.0);
         const Vec plus = s.side;
         const Vec minus = -s.side;
+        const TubeIndex At = s.sharesTopAndBottom ? previousBt : corner(s.At, up);
+        const TubeIndex Ab = s.sharesTopAndBottom ? previousBb : corner(s.Ab, dn);
+        const TubeIndex Am = corner(s.Am, minus);
+        const TubeIndex Ap = corner(s.Ap, plus);
         if (s.fresh) {
-            const Vec Ac = s.A - s.direction * hw;
-            const Vec back = -s.direction;
-            quad(s.At, up, s.Am, minus, Ac, back, Ac, back);
-            quad(s.Am, minus, s.Ab, dn, Ac, back, Ac, back);
-            quad(s.Ab, dn, s.Ap, plus, Ac, back, Ac, back);
-            quad(s.Ap, plus, s.At, up, Ac, back, Ac, back);
+            const TubeIndex Ac = corner(s.A - s.direction * hw, -s.direction);
+            quad(At, Am, Ac, Ac);
+            quad(Am, Ab, Ac, Ac);
+            quad(Ab, Ap, Ac, Ac);
+            quad(Ap, At, Ac, Ac);
         }
-        quad(s.Bm, minus, s.Am, minus, s.At, up, s.Bt, up);
-        quad(s.Bt, up, s.At, up, s.Ap, plus, s.Bp, plus);
-        quad(s.Bp, plus, s.Ap, plus, s.Ab, dn, s.Bb, dn);
-        quad(s.Bb, dn, s.Ab, dn, s.Am, minus, s.Bm, minus);
+        const TubeIndex Bt = corner(s.Bt, up);
+        const TubeIndex Bb = corner(s.Bb, dn);
+        const TubeIndex Bm = corner(s.Bm, minus);
+        const TubeIndex Bp = corner(s.Bp, plus);
+        quad(Bm, Am, At, Bt);
+        quad(Bt, At, Ap, Bp);
+        quad(Bp, Ap, Ab, Bb);
+        quad(Bb, Ab, Am, Bm);
         if (s.last) {
-            const Vec Bc = s.B + s.direction * hw;
-            const Vec ahead = s.direction;
-            quad(s.Bm, minus, s.Bt, up, Bc, ahead, Bc, ahead);
-            quad(s.Bt, up, s.Bp, plus, Bc, ahead, Bc, ahead);
-            quad(s.Bp, plus, s.Bb, dn, Bc, ahead, Bc, ahead);
-            quad(s.Bb, dn, s.Bm, minus, Bc, ahead, Bc, ahead);
+            const TubeIndex Bc = corner(s.B + s.direction * hw, s.direction);
+            quad(Bm, Bt, Bc, Bc);
+            quad(Bt, Bp, Bc, Bc);
+            quad(Bp, Bb, Bc, Bc);
+            quad(Bb, Bm, Bc, Bc);
         } else if (s.sharp) {
-            quad(s.Bm, minus, s.Bt, up, s.Bp, plus, s.Bb, dn);
+            quad(Bm, Bt, Bp, Bb);
         }
+        previousBt = Bt;
+        previousBb = Bb;
     }
 
 private:
-    void put(const Vec &p, const Vec &normal)
+    TubeIndex corner(const Vec &p, const Vec &normal)
     {
+        const auto index = static_cast<TubeIndex>(v.size());
         v.put(toFloat(p));
         n.put(toFloat(normal));
+        return index;
     }
 
-    Sink &v;
-    Sink &n;
+    // A quad as the two triangles the renderer made of the quads sent as
+    // arrays (a b c, a c d), so the pixels stay those of the quads. Indexed
+    // quads are cut along the other diagonal by some renderers.
+    void quad(TubeIndex a, TubeIndex b, TubeIndex c, TubeIndex d)
+    {
+        for (TubeIndex corner : {a, b, c, a, c, d})
+            i.put(corner);
+    }
+
+    Sink<Vector3D<float>> &v;
+    Sink<Vector3D<float>> &n;
+    Sink<TubeIndex> &i;
+    TubeIndex previousBt = 0;
+    TubeIndex previousBb = 0;
 };
 
 bool stopRequested(const ModelVBOLoadThread *loader)
@@ -215,7 +257,7 @@ bool stopRequested(const ModelVBOLoadThread *loader)
 }
 
 // Writes the layer's paths into the sinks. False when the loader asked to stop.
-template <typename Sink>
+template <template <typename> class Sink>
 bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loader)
 {
     int runType = 0; // path type of the last run appended
@@ -225,8 +267,8 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
         const int type = pathTypeIndex(path);
         const PathPoints points = layer->pointsOf(path);
         if (path.moveType == MoveExtrude) {
-            Sink &vertices = out.blocks[type];
-            TubeWriter<Sink> writer(vertices, out.normals[type]);
+            Sink<TubeIndex> &indices = out.indices[type];
+            TubeWriter<Sink> writer(out.blocks[type], out.normals[type], indices);
             std::vector<VBOOffsetIndice> &runs =
                 path.extruder == 1 ? layer->extruder1Runs[type] : layer->extruder0Runs[type];
             walkExtrudePath(path, points, [&](const TubeSegment &s, double hw) {
@@ -236,7 +278,7 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
                 out.lines[type].put(toFloat(s.A));
                 out.lines[type].put(toFloat(s.B));
                 ++layer->stepCount;
-                const int N = static_cast<int>(vertices.size());
+                const int N = quadCornersOf(static_cast<int>(indices.size()));
                 if (runType == type && !runs.empty() && runs.back().first + runs.back().count + R == N) {
                     runs.back().count += R;
                 } else {
@@ -265,11 +307,12 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
     return true;
 }
 
-template <typename Sink>
+template <template <typename> class Sink>
 void setCounts(GcodeLayer *layer, const LayerSinks<Sink> &out)
 {
     for (int t = 0; t < kPathTypeCount; ++t) {
-        layer->blockCounts[t] = static_cast<int>(out.blocks[t].size());
+        layer->blockCounts[t] = quadCornersOf(static_cast<int>(out.indices[t].size()));
+        layer->blockCornerCounts[t] = static_cast<int>(out.blocks[t].size());
         layer->lineCounts[t] = static_cast<int>(out.lines[t].size());
     }
     layer->travelCount = static_cast<int>(out.travel.size());
@@ -289,9 +332,11 @@ bool buildLayer(GcodeLayer *layer, const RenderArraySizes &sizes, bool &outOfMem
         for (int t = 0; t < kPathTypeCount; ++t) {
             layer->blockVertices[t]->reserve(sizes.blockVertices[t]);
             layer->blockNormals[t]->reserve(sizes.blockVertices[t]);
+            layer->blockIndices[t]->reserve(sizes.blockIndices[t]);
             layer->lineVertices[t]->reserve(sizes.lineVertices[t]);
             out.blocks[t].array = layer->blockVertices[t];
             out.normals[t].array = layer->blockNormals[t];
+            out.indices[t].array = layer->blockIndices[t];
             out.lines[t].array = layer->lineVertices[t];
         }
         layer->travelVertices->reserve(sizes.travelVertices);
@@ -302,6 +347,7 @@ bool buildLayer(GcodeLayer *layer, const RenderArraySizes &sizes, bool &outOfMem
         for (int t = 0; t < kPathTypeCount; ++t) {
             prefaultCapacity(*layer->blockVertices[t]);
             prefaultCapacity(*layer->blockNormals[t]);
+            prefaultCapacity(*layer->blockIndices[t]);
         }
         if (!fillLayer(layer, out, loader))
             return false;
@@ -320,7 +366,7 @@ std::size_t RenderArraySizes::bytes() const
     const std::size_t vertex = sizeof(Vector3D<float>);
     std::size_t total = 0;
     for (int t = 0; t < kPathTypeCount; ++t)
-        total += 2 * blockVertices[t] * vertex + lineVertices[t] * vertex;
+        total += 2 * blockVertices[t] * vertex + blockIndices[t] * sizeof(TubeIndex) + lineVertices[t] * vertex;
     total += (travelVertices + retractVertices) * vertex;
     total += steps * sizeof(VBOIndice) + extrudeSteps * sizeof(VBOOffsetIndice);
     return total;
@@ -330,6 +376,7 @@ RenderArraySizes &RenderArraySizes::operator+=(const RenderArraySizes &o)
 {
     for (int t = 0; t < kPathTypeCount; ++t) {
         blockVertices[t] += o.blockVertices[t];
+        blockIndices[t] += o.blockIndices[t];
         lineVertices[t] += o.lineVertices[t];
     }
     travelVertices += o.travelVertices;
@@ -347,7 +394,8 @@ RenderArraySizes renderArraySizes(const GcodeLayer &layer)
         const std::size_t n = path.pointCount;
         if (path.moveType == MoveExtrude) {
             walkExtrudePath(path, layer.pointsOf(path), [&](const TubeSegment &s, double) {
-                sizes.blockVertices[type] += static_cast<std::size_t>(s.vertexCount());
+                sizes.blockVertices[type] += static_cast<std::size_t>(s.cornerCount());
+                sizes.blockIndices[type] += static_cast<std::size_t>(tubeIndicesOf(s.vertexCount()));
                 sizes.lineVertices[type] += 2;
                 ++sizes.steps;
                 ++sizes.extrudeSteps;
@@ -386,9 +434,12 @@ void resetLayerArrays(GcodeLayer *layer)
         layer->blockVertices[t] = new Points;
         delete layer->blockNormals[t];
         layer->blockNormals[t] = new Points;
+        delete layer->blockIndices[t];
+        layer->blockIndices[t] = new Indices;
         delete layer->lineVertices[t];
         layer->lineVertices[t] = new Points;
         layer->blockCounts[t] = 0;
+        layer->blockCornerCounts[t] = 0;
         layer->lineCounts[t] = 0;
         std::vector<VBOOffsetIndice>().swap(layer->extruder0Runs[t]);
         std::vector<VBOOffsetIndice>().swap(layer->extruder1Runs[t]);
@@ -426,10 +477,12 @@ bool buildLayerIntoStore(GcodeLayer *layer, const RenderArraySizes &sizes, Rende
 {
     LayerSinks<RegionSink> out;
     auto region = [&store](std::size_t count) { return count > 0 ? store.allocate(count) : nullptr; };
+    auto indexRegion = [&store](std::size_t count) { return count > 0 ? store.allocateIndices(count) : nullptr; };
     try {
         for (int t = 0; t < kPathTypeCount; ++t) {
             arrays.blockVertices[t] = out.blocks[t].region = region(sizes.blockVertices[t]);
             arrays.blockNormals[t] = out.normals[t].region = region(sizes.blockVertices[t]);
+            arrays.blockIndices[t] = out.indices[t].region = indexRegion(sizes.blockIndices[t]);
             arrays.lineVertices[t] = out.lines[t].region = region(sizes.lineVertices[t]);
         }
         arrays.travelVertices = out.travel.region = region(sizes.travelVertices);

@@ -26,14 +26,16 @@ bool layerHasExtrusion(const GcodeLayer &layer);
 // The exact sizes of the arrays a layer's paths will give.
 struct RenderArraySizes
 {
-    std::size_t blockVertices[kPathTypeCount] = {};
+    std::size_t blockVertices[kPathTypeCount] = {}; // tube corners
+    std::size_t blockIndices[kPathTypeCount] = {};
     std::size_t lineVertices[kPathTypeCount] = {};
     std::size_t travelVertices = 0;
     std::size_t retractVertices = 0;
     std::size_t steps = 0;
     std::size_t extrudeSteps = 0;
 
-    // Bytes of the vertex, normal and order arrays, plus a bound for the runs.
+    // Bytes of the vertex, normal, index and order arrays, plus a bound for
+    // the runs.
     std::size_t bytes() const;
     RenderArraySizes &operator+=(const RenderArraySizes &other);
 };

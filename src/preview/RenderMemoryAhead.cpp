@@ -5,7 +5,7 @@
 
 namespace {
 // Array bytes per file byte, below what either form takes.
-constexpr long long kArrayBytesPerFileByte = 16;
+constexpr long long kArrayBytesPerFileByte = 8;
 } // namespace
 
 RenderMemoryAhead::RenderMemoryAhead(std::size_t bytes, const std::atomic<bool> &stop, int threads)

@@ -31,8 +31,8 @@ public:
     std::size_t readyBytes() const;
 
     // What to make ready for a print file of `fileBytes` when `available`
-    // bytes are free: less than the file's arrays take (they need some 26
-    // bytes for each byte of text, 36 for each of the binary form), and at
+    // bytes are free: less than the file's arrays take (they need some 11
+    // bytes for each byte of text, 15 for each of the binary form), and at
     // most half of what is free.
     static std::size_t bytesFor(long long fileBytes, std::size_t available);
 

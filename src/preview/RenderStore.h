@@ -20,6 +20,7 @@ public:
     {
         Vector3D<float> *blockVertices[kPathTypeCount] = {};
         Vector3D<float> *blockNormals[kPathTypeCount] = {};
+        TubeIndex *blockIndices[kPathTypeCount] = {};
         Vector3D<float> *lineVertices[kPathTypeCount] = {};
         Vector3D<float> *travelVertices = nullptr;
         Vector3D<float> *retractVertices = nullptr;
@@ -32,6 +33,8 @@ public:
     // Room for `count` vertices, 64-byte aligned; any thread. Throws
     // std::bad_alloc when the system gives no memory.
     Vector3D<float> *allocate(std::size_t count);
+    // Room for `count` tube indices, the same way.
+    TubeIndex *allocateIndices(std::size_t count);
     // Blocks made ready ahead, used before fresh ones; releaseReadyMemory
     // gives back those the build left untouched.
     void useReadyMemory(ReadyBlocks &&ready) { blocks.addReady(std::move(ready)); }

@@ -6,6 +6,7 @@
 #include "PreviewLayerBuilders.h"
 #include "model/GLVBO.h"
 #include "preview/GcodeParser.h"
+#include "preview/RenderBuffers.h"
 
 #include <QImage>
 #include <QOffscreenSurface>
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <ostream>
+#include <set>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -324,6 +326,86 @@ TEST_P(LayerDrawing, OneExtruderColoursBothListsAndNoneDrawsGrey)
     EXPECT_TRUE(near(at(50, 20), QColor(128, 128, 128)));
 }
 
+// The tubes are drawn as indexed triangles over corners kept once: lit and
+// seen at a slant (tops, sides and caps in different shades), a zig-zag with
+// mitred, sharp and nearly repeated corners draws the pixels of its quads
+// drawn from their corners written out in order, as they once were sent.
+TEST_P(LayerDrawing, LitTubesOverSharedCornersDrawTheirQuadsPixelForPixel)
+{
+    const PathSpec zigzag{MoveExtrude,
+                          PathWallOuter,
+                          {{15, 20, 1}, {50, 30, 1}, {85, 20, 1}, {85, 20.0000005f, 1}, {85, 60, 1}, {20, 62, 1},
+                           {60, 64, 1}, {30, 85, 1}},
+                          0,
+                          6.0f,
+                          3.0f};
+    load({{zigzag}});
+    parser.renderMode = 1;
+    parser.setExtruderColors({Vector3D<int>(255, 160, 40)});
+    std::unique_ptr<GcodeLayer> reference(makeLayer({zigzag}));
+    bool oom = false;
+    ASSERT_TRUE(prepareLayersBlocks(reference.get(), 0.2, oom, nullptr));
+    std::vector<Vector3D<float>> corners, normals;
+    const std::vector<TubeIndex> &indices = *reference->blockIndices[PathWallOuter];
+    for (std::size_t k = 0; k + 5 < indices.size(); k += 6) // triangles a b c, a c d of quad a b c d
+        for (TubeIndex i : {indices[k], indices[k + 1], indices[k + 2], indices[k + 5]}) {
+            corners.push_back((*reference->blockVertices[PathWallOuter])[i]);
+            normals.push_back((*reference->blockNormals[PathWallOuter])[i]);
+        }
+    ASSERT_EQ(static_cast<int>(corners.size()), parser.layers[0]->blockCounts[PathWallOuter]);
+
+    auto lit = [this] {
+        clear();
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kSize, 0, kSize, -kSize, kSize); // deep enough for the slant
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(50, 50, 0);
+        glRotatef(-50, 1, 0, 0);
+        glRotatef(20, 0, 0, 1);
+        glTranslatef(-50, -50, 0);
+        const GLfloat light[4] = {0.4f, -0.6f, 0.7f, 0.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_COLOR_MATERIAL);
+    };
+    lit();
+    parser.drawLayers(0, false, true, false);
+    glFinish();
+    const QImage indexed = fbo->toImage();
+    lit();
+    glEnable(GL_CULL_FACE);
+    glColor3f(0.8f, 160 / 255.0f * 0.8f, 40 / 255.0f * 0.8f);
+    GLVBO::directRender(GL_QUADS, &corners.front().x, &normals.front().x, static_cast<int>(corners.size()), 0, -1);
+    glDisable(GL_CULL_FACE);
+    glFinish();
+    const QImage written = fbo->toImage();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kSize, 0, kSize, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+
+    EXPECT_EQ(indexed, written);
+    // The picture is lit tubes: several shades, the background around them.
+    std::set<QRgb> shades;
+    int covered = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (indexed.pixel(x, y) != qRgb(0, 0, 0)) {
+                ++covered;
+                shades.insert(indexed.pixel(x, y));
+            }
+    EXPECT_GT(covered, kSize * kSize / 25);
+    EXPECT_LT(covered, kSize * kSize / 4);
+    EXPECT_GE(shades.size(), 4u);
+}
+
 TEST_P(LayerDrawing, WithBufferObjectsTheLayersOwnArraysEndEmptyAndReleaseEmptiesTheLists)
 {
     load({{along(MoveExtrude, PathWallOuter, 10), along(MoveTravel, PathNone, 50)}});
@@ -337,6 +419,8 @@ TEST_P(LayerDrawing, WithBufferObjectsTheLayersOwnArraysEndEmptyAndReleaseEmptie
     // With buffer objects the data live in the buffers (copies) or in the
     // memory they were made over, never also in the layer's own arrays.
     EXPECT_EQ(layer.blockVertices[PathWallOuter]->empty(), GetParam() != Buffers::ClientArrays);
+    EXPECT_EQ(layer.blockIndices[PathWallOuter]->empty(), GetParam() != Buffers::ClientArrays);
+    EXPECT_EQ(layer.blockVBOs[PathWallOuter]->indexBuffer() != 0, GetParam() != Buffers::ClientArrays);
     EXPECT_EQ(layer.blockVBOs[PathWallOuter]->vertexBuffer() != 0, GetParam() != Buffers::ClientArrays);
     EXPECT_EQ(layer.blockCounts[PathWallOuter], 48);
     bool abort = true;
@@ -359,3 +443,4 @@ INSTANTIATE_TEST_SUITE_P(BuffersAndClientArrays, LayerDrawing,
                                  return "ClientArrays";
                              }
                          });
+

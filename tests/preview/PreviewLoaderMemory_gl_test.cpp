@@ -25,13 +25,13 @@ TEST(PreviewLoaderMemory, MadeReadyBeforeTheLoadAndGivenBackWhenNoneFollows)
     if (!GLVBO::isPinnedMemorySupported())
         GTEST_SKIP() << "this driver makes no buffers over the caller's memory";
 
-    // Large enough for a few blocks (16 bytes of arrays per byte of file).
+    // Large enough for a few blocks (8 bytes of arrays per byte of file).
     QTemporaryDir dir;
     const QString file = dir.filePath("large.lcp");
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(out.resize(static_cast<qint64>(4 * RenderMemoryAhead::kBlockBytes / 16)));
+        ASSERT_TRUE(out.resize(static_cast<qint64>(4 * RenderMemoryAhead::kBlockBytes / 8)));
     }
 
     ModelVBOLoadThread loader;

@@ -41,6 +41,42 @@ std::vector<std::pair<int, int>> runs(const std::vector<VBOOffsetIndice> &list)
     return out;
 }
 
+// The quads' corners in order, read from their triangles (a b c, a c d of
+// the quad a b c d): what the quads draw.
+std::vector<V> quadCorners(const std::vector<V> &corners, const std::vector<TubeIndex> &indices)
+{
+    std::vector<V> out;
+    if (indices.size() % 6 != 0) {
+        ADD_FAILURE() << indices.size() << " indices are not whole quads";
+        return {};
+    }
+    for (std::size_t k = 0; k < indices.size(); k += 6) {
+        const TubeIndex *t = &indices[k];
+        if (t[3] != t[0] || t[4] != t[2]) {
+            ADD_FAILURE() << "the triangles at " << k << " do not share the quad's first diagonal";
+            return {};
+        }
+        for (TubeIndex i : {t[0], t[1], t[2], t[5]}) {
+            if (i >= corners.size()) {
+                ADD_FAILURE() << "index " << i << " past " << corners.size() << " corners";
+                return {};
+            }
+            out.push_back(corners[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<V> tubeVertices(const GcodeLayer &layer, int type)
+{
+    return quadCorners(*layer.blockVertices[type], *layer.blockIndices[type]);
+}
+
+std::vector<V> tubeNormals(const GcodeLayer &layer, int type)
+{
+    return quadCorners(*layer.blockNormals[type], *layer.blockIndices[type]);
+}
+
 void expectNear(const V &a, const V &b)
 {
     EXPECT_NEAR(a.x, b.x, 1e-5);
@@ -123,8 +159,12 @@ TEST(RenderBuffers, EdgeCasesGiveTheirStepsAndRuns)
 TEST(RenderBuffers, StraightTubeHasItsCornersCapsAndCentreLine)
 {
     auto layer = built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}}, 0, 0.4f, 0.1f}});
-    const auto &v = *layer->blockVertices[W];
-    const auto &n = *layer->blockNormals[W];
+    // Each corner kept once: four at each end and the two cap apexes.
+    EXPECT_EQ(layer->blockVertices[W]->size(), 10u);
+    EXPECT_EQ(layer->blockNormals[W]->size(), 10u);
+    EXPECT_EQ(layer->blockCornerCounts[W], 10);
+    const auto v = tubeVertices(*layer, W);
+    const auto n = tubeNormals(*layer, W);
     ASSERT_EQ(v.size(), 48u);
     ASSERT_EQ(n.size(), 48u);
     EXPECT_EQ(layer->blockCounts[W], 48);
@@ -154,7 +194,7 @@ TEST(RenderBuffers, StraightTubeHasItsCornersCapsAndCentreLine)
 TEST(RenderBuffers, WidthZeroDrawsPointFourAndHeightZeroIsFlat)
 {
     auto layer = built({{MoveExtrude, PathFill, {{0, 0, 1}, {10, 0, 1}}, 0, 0.0f, 0.0f}});
-    const auto &v = *layer->blockVertices[PathFill];
+    const auto v = tubeVertices(*layer, PathFill);
     ASSERT_EQ(v.size(), 48u);
     float minY = 1e9f, maxY = -1e9f;
     for (const V &p : v) {
@@ -173,7 +213,7 @@ TEST(RenderBuffers, MitredCornersAreSharedAndRepeatedPointsDoNotPinch)
         auto layer = repeated
                          ? built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, 0, 1}, {10, 10, 1}}}})
                          : built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, 10, 1}}}});
-        const auto &v = *layer->blockVertices[W];
+        const auto v = tubeVertices(*layer, W);
         ASSERT_EQ(v.size(), 64u);
         // First segment's body: Bm at 16, Bp at 16 + 7; second segment's
         // body (no start cap): Am at 32 + 1, Ap at 32 + 6.
@@ -185,7 +225,31 @@ TEST(RenderBuffers, MitredCornersAreSharedAndRepeatedPointsDoNotPinch)
         EXPECT_NEAR((Bp - corner).Length(), 0.2f / std::cos(M_PI / 4), 1e-5);
         EXPECT_NEAR((Bm - corner).Length(), 0.2f / std::cos(M_PI / 4), 1e-5);
         expectNear(Bp, V(10.2f, -0.2f, 0.95f));
+        // The second segment's top and bottom corners are the first's; its
+        // sides are its own (their normals turn with it).
+        EXPECT_EQ(layer->blockCornerCounts[W], 16);
+        const auto n = tubeNormals(*layer, W);
+        expectNear(n[16], V(0, 1, 0));
+        expectNear(n[33], V(-1, 0, 0));
     }
+}
+
+// A corner is kept once only where both segments give it to the bit: a
+// point within the length threshold of the previous one starts the next
+// segment a little apart, and that segment's corners stay where it puts them.
+TEST(RenderBuffers, NearlyRepeatedPointKeepsItsOwnCorners)
+{
+    const float y = 0.0000005f;
+    auto layer = built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, y, 1}, {10, 10, 1}}}});
+    const auto v = tubeVertices(*layer, W);
+    const auto n = tubeNormals(*layer, W);
+    ASSERT_EQ(v.size(), 64u);
+    EXPECT_EQ(layer->blockCornerCounts[W], 18);
+    // Second segment's body, first face Bm, Am, At, Bt: At at 32 + 2 lies on
+    // its own start point, the first segment's Bt (16 + 3) on the corner.
+    EXPECT_EQ(v[34].y, y);
+    EXPECT_EQ(v[19].y, 0.0f);
+    expectNear(n[34], V(0, 0, 1));
 }
 
 TEST(RenderBuffers, FilterDropsLayersWithoutExtrusionAndBuildsTheRest)
@@ -235,13 +299,16 @@ TEST(RenderBuffers, GeneratedPrintKeepsCountsRunsAndStepPrefixes)
         EXPECT_EQ(layer.travelCount, static_cast<int>(layer.travelVertices->size()));
         EXPECT_EQ(layer.retractCount, static_cast<int>(layer.retractVertices->size()));
         for (int t = 0; t < kPathTypeCount; ++t) {
-            EXPECT_EQ(layer.blockCounts[t], static_cast<int>(layer.blockVertices[t]->size()));
-            EXPECT_EQ(layer.blockCounts[t], static_cast<int>(layer.blockNormals[t]->size()));
+            EXPECT_EQ(tubeIndicesOf(layer.blockCounts[t]), static_cast<int>(layer.blockIndices[t]->size()));
+            EXPECT_EQ(layer.blockCornerCounts[t], static_cast<int>(layer.blockVertices[t]->size()));
+            EXPECT_EQ(layer.blockCornerCounts[t], static_cast<int>(layer.blockNormals[t]->size()));
+            EXPECT_EQ(static_cast<int>(tubeVertices(layer, t).size()), layer.blockCounts[t]); // indices in range
             EXPECT_EQ(layer.lineCounts[t], static_cast<int>(layer.lineVertices[t]->size()));
             EXPECT_EQ(blockSums[t], layer.blockCounts[t]);
             EXPECT_EQ(lineSums[t], layer.lineCounts[t]);
             // Exact sizes: nothing held beyond what is drawn.
             EXPECT_EQ(layer.blockVertices[t]->capacity(), layer.blockVertices[t]->size());
+            EXPECT_EQ(layer.blockIndices[t]->capacity(), layer.blockIndices[t]->size());
             // Runs of both lists cover every vertex once, each list in order.
             std::vector<int> cover(static_cast<std::size_t>(layer.blockCounts[t]), 0);
             for (const auto *list : {&layer.extruder0Runs[t], &layer.extruder1Runs[t]}) {
@@ -258,7 +325,7 @@ TEST(RenderBuffers, GeneratedPrintKeepsCountsRunsAndStepPrefixes)
         }
     }
     // Every step prefix fills its buffers from the start: each extrude path
-    // built alone gives exactly the next slice of the layer's arrays.
+    // built alone gives exactly the next slice of the layer's quads.
     for (int i : {0, 1, 57, kLayers - 1}) {
         SCOPED_TRACE(i);
         std::unique_ptr<GcodeLayer> source(makeGeneratedLayer(i));
@@ -272,11 +339,11 @@ TEST(RenderBuffers, GeneratedPrintKeepsCountsRunsAndStepPrefixes)
                 alone.addPoint(p);
             bool oom = false;
             ASSERT_TRUE(prepareLayersBlocks(&alone, 0.2, oom, nullptr));
-            const auto &v = *alone.blockVertices[path.pathType];
+            const auto v = tubeVertices(alone, path.pathType);
             joined[path.pathType].insert(joined[path.pathType].end(), v.begin(), v.end());
         }
         for (int t = 0; t < kPathTypeCount; ++t)
-            EXPECT_TRUE(joined[t] == *parser.layers[i]->blockVertices[t]) << "type " << t;
+            EXPECT_TRUE(joined[t] == tubeVertices(*parser.layers[i], t)) << "type " << t;
     }
 }
 
@@ -288,6 +355,7 @@ TEST(RenderBuffers, SizesCountedBeforeBuildingMatchTheBuild)
     ASSERT_TRUE(prepareLayersBlocks(layer.get(), 0.2, oom, nullptr));
     for (int t = 0; t < kPathTypeCount; ++t) {
         EXPECT_EQ(sizes.blockVertices[t], layer->blockVertices[t]->size());
+        EXPECT_EQ(sizes.blockIndices[t], layer->blockIndices[t]->size());
         EXPECT_EQ(sizes.lineVertices[t], layer->lineVertices[t]->size());
     }
     EXPECT_EQ(sizes.travelVertices, layer->travelVertices->size());
@@ -314,6 +382,7 @@ TEST(RenderBuffers, TheBuildIsTheSameAtAnyThreadCount)
         for (int t = 0; t < kPathTypeCount; ++t) {
             EXPECT_TRUE(*a.blockVertices[t] == *b.blockVertices[t]);
             EXPECT_TRUE(*a.blockNormals[t] == *b.blockNormals[t]);
+            EXPECT_TRUE(*a.blockIndices[t] == *b.blockIndices[t]);
             EXPECT_TRUE(*a.lineVertices[t] == *b.lineVertices[t]);
             EXPECT_EQ(runs(a.extruder0Runs[t]), runs(b.extruder0Runs[t]));
             EXPECT_EQ(runs(a.extruder1Runs[t]), runs(b.extruder1Runs[t]));
@@ -337,19 +406,22 @@ TEST(RenderBuffers, BuildingIntoTheStoreWritesTheSameArraysThereAndLeavesTheLaye
         ASSERT_TRUE(buildLayerIntoStore(stored.get(), sizes, store, arrays, oom, nullptr));
         EXPECT_FALSE(oom);
         EXPECT_TRUE(stored->paths.empty());
-        auto same = [](const std::vector<V> &expected, const V *region, int count) {
+        auto same = [](const auto &expected, const auto *region, int count) {
             return static_cast<int>(expected.size()) == count &&
                    (count == 0 || std::equal(expected.begin(), expected.end(), region));
         };
         for (int t = 0; t < kPathTypeCount; ++t) {
             EXPECT_EQ(stored->blockCounts[t], own->blockCounts[t]);
+            EXPECT_EQ(stored->blockCornerCounts[t], own->blockCornerCounts[t]);
             EXPECT_EQ(stored->lineCounts[t], own->lineCounts[t]);
-            EXPECT_TRUE(same(*own->blockVertices[t], arrays.blockVertices[t], stored->blockCounts[t])) << t;
-            EXPECT_TRUE(same(*own->blockNormals[t], arrays.blockNormals[t], stored->blockCounts[t])) << t;
+            EXPECT_TRUE(same(*own->blockVertices[t], arrays.blockVertices[t], stored->blockCornerCounts[t])) << t;
+            EXPECT_TRUE(same(*own->blockNormals[t], arrays.blockNormals[t], stored->blockCornerCounts[t])) << t;
+            EXPECT_TRUE(same(*own->blockIndices[t], arrays.blockIndices[t], tubeIndicesOf(stored->blockCounts[t])))
+                << t;
             EXPECT_TRUE(same(*own->lineVertices[t], arrays.lineVertices[t], stored->lineCounts[t])) << t;
             EXPECT_EQ(arrays.blockVertices[t] == nullptr, own->blockCounts[t] == 0);
             EXPECT_TRUE(stored->blockVertices[t]->empty() && stored->blockNormals[t]->empty() &&
-                        stored->lineVertices[t]->empty());
+                        stored->blockIndices[t]->empty() && stored->lineVertices[t]->empty());
             EXPECT_EQ(runs(stored->extruder0Runs[t]), runs(own->extruder0Runs[t]));
             EXPECT_EQ(runs(stored->extruder1Runs[t]), runs(own->extruder1Runs[t]));
         }
