@@ -40,6 +40,7 @@ public:
     void finish();
 
     GLLayerWidget *layerView() const { return glLayerWidget; }
+    const ModelVBOLoadThread &loadWorker() const { return loader; }
     bool isDataReady() const { return dataReady; }
 
 signals:

@@ -9,6 +9,7 @@
 #include "scene/ModelManager.h"
 #include "model/ModelRender.h"
 #include "standard/ProcessPaths.h"
+#include "WaitFor.h"
 
 #include <QAction>
 #include <QDir>
@@ -127,7 +128,7 @@ inline std::unique_ptr<MainWindow> shownWindow()
     auto window = std::make_unique<MainWindow>();
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTest::qWait(50);
+    EXPECT_TRUE(waitFor([&window] { return window->workspace()->isValid(); }));
     keepGlDriverLoaded();
     return window;
 }

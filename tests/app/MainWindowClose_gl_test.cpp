@@ -29,7 +29,7 @@ TEST(MainWindowClose, WhileTheLoadWorkerWaitsOnItsQuestion)
     EXPECT_EQ(worker.property("messageRet").toInt(), int(QMessageBox::NoButton));
     s->config.load_mode = false;
     // The question got the default (no button): the model keeps its size.
-    QTRY_COMPARE(s->models.size(), std::size_t(1));
+    ASSERT_TRUE(waitFor([s] { return s->models.size() == 1; }));
     const BoundingBox *box = s->models[0]->getBoundingBox();
     EXPECT_NEAR(box->maxZ - box->minZ, 4.0f, 1e-3f);
     EXPECT_FALSE(s->busy);
@@ -67,8 +67,9 @@ TEST(MainWindowClose, WhileTheCutQuestionIsPending)
     auto window = shownWindow();
     ModelManager *s = scene();
     window->OpenFile(block);
-    QTRY_COMPARE_WITH_TIMEOUT(s->models.size(), std::size_t(1), 20000);
-    QTRY_VERIFY(!s->busy);
+    // The load's result has run: the model is in and selected.
+    ASSERT_TRUE(waitFor([s] { return s->operationState == 7 && !s->busy; }));
+    ASSERT_EQ(s->models.size(), 1u);
     s->models[0]->getPillarManager().items.resize(1);
     window->modelList()->onModelScissorStart();
     ModelCuttingThread &worker = window->modelList()->cuttingWorker();

@@ -145,7 +145,8 @@ TEST(MainWindowFrame, TabPanelWorkspaceLocaleAndTitle)
     EXPECT_EQ(splitter->widget(1), static_cast<QWidget *>(window->workspace()));
     // The workspace takes what the window gains.
     const int panelWidth = tabs->width();
+    const int workspaceWidth = window->workspace()->width();
     window->resize(window->width() + 200, window->height());
-    QTest::qWait(50);
+    ASSERT_TRUE(waitFor([&] { return window->workspace()->width() > workspaceWidth; }));
     EXPECT_EQ(tabs->width(), panelWidth);
 }

@@ -36,7 +36,8 @@ inline std::unique_ptr<MainWindow> roomyWindow()
 {
     auto window = shownWindow();
     window->resize(1100, 800);
-    QTest::qWait(50);
+    EXPECT_TRUE(waitFor([&window] { return window->size() == QSize(1100, 800); }));
+    deliverPostedEvents(); // the layouts
     return window;
 }
 

@@ -38,12 +38,17 @@ void dropOnWindow(MainWindow *window, const QStringList &files)
     QApplication::sendEvent(window, &drop);
 }
 
-// Waits until no job runs (the load and clone results have run too).
-void waitForJob()
+// Starts what is queued (a drop's open), waits until no job runs and
+// delivers the results the workers sent; false on a hang.
+[[nodiscard]] bool jobsEnded(MainWindow *window)
 {
-    QTest::qWait(20);
-    QTRY_VERIFY_WITH_TIMEOUT(!scene()->busy, 20000);
-    QTest::qWait(50);
+    deliverPostedEvents();
+    const bool ended = waitFor([window] {
+        return !scene()->busy && !window->loadWorker().isRunning() && !window->cloneWorker().isRunning() &&
+               !window->exportWorker().isRunning() && !window->modelList()->cuttingWorker().isRunning();
+    });
+    deliverPostedEvents();
+    return ended;
 }
 
 bool enabled(MainWindow *window, const char *name) { return action(window, name)->isEnabled(); }
@@ -84,7 +89,7 @@ TEST(ModelJobs, DropsLoadTheStlFilesTheRulesKeep)
         SCOPED_TRACE(qPrintable(c.files.join(" + ")));
         auto window = roomyWindow();
         dropOnWindow(window.get(), c.files);
-        waitForJob();
+        ASSERT_TRUE(jobsEnded(window.get()));
         ModelManager *s = scene();
         ASSERT_EQ(s->models.size(), c.models);
         if (c.models == 0) {
@@ -111,12 +116,12 @@ TEST(ModelJobs, DropsAreRefusedWhileBusyOrWhileThePreviewIsOpen)
     ModelManager *s = scene();
     s->busy = true;
     dropOnWindow(window.get(), {a});
-    QTest::qWait(100);
+    deliverPostedEvents();
     s->busy = false;
     EXPECT_TRUE(window->droppedFiles().empty());
     window->workspace()->previewOpen = true;
     dropOnWindow(window.get(), {a});
-    QTest::qWait(100);
+    deliverPostedEvents();
     window->workspace()->previewOpen = false;
     EXPECT_TRUE(window->droppedFiles().empty());
     EXPECT_TRUE(s->models.empty());
@@ -169,7 +174,7 @@ TEST(ModelJobs, ImportModelDialogLoadsTheTypedFileOrNothingWhenCancelled)
             QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
         });
         action(window.get(), "action_import_file")->trigger();
-        waitForJob();
+        ASSERT_TRUE(jobsEnded(window.get()));
         EXPECT_EQ(title, "Open Model Fine");
         EXPECT_EQ(directory, QFileInfo(folder.path()).absoluteFilePath());
         EXPECT_EQ(filters, QStringList({"All supported format (*.stl *.obj)", "StereoLithography (*.stl)",
@@ -201,16 +206,16 @@ TEST(ModelJobs, AnEmptyLoadClearsTheCurrentFileOnlyOnAFreshScene)
     QString text;
     ModalAnswerer answerer(recordAndPress(&text, QMessageBox::Ok));
     window->OpenFile(junk);
-    waitForJob();
+    ASSERT_TRUE(jobsEnded(window.get()));
     EXPECT_TRUE(text.contains("is invalid")) << text.toStdString();
     EXPECT_TRUE(s->currentFile.isEmpty());
     EXPECT_EQ(s->operationState, 7);
 
     window->OpenFile(good);
-    waitForJob();
+    ASSERT_TRUE(jobsEnded(window.get()));
     ASSERT_EQ(s->models.size(), 1u);
     window->OpenFile(junk);
-    waitForJob();
+    ASSERT_TRUE(jobsEnded(window.get()));
     EXPECT_EQ(s->currentFile, junk); // not cleared: the scene has a model
 }
 
@@ -251,7 +256,7 @@ TEST(ModelJobs, ExportSuggestsANameAndChecksTheTarget)
             }
         });
         window->onFileExportModel();
-        waitForJob();
+        ASSERT_TRUE(jobsEnded(window.get()));
         EXPECT_EQ(title, "Export gear-export.stl");
         EXPECT_EQ(suggested, "gear-export.stl");
         EXPECT_EQ(message, c.message);
@@ -301,7 +306,7 @@ TEST(ModelJobs, DuplicateNamesTheSelectionAndAddsTheCopies)
             QTest::mouseClick(modal->findChild<QPushButton *>("button_ok"), Qt::LeftButton);
         });
         QTest::mouseClick(window->modelList()->findChild<QPushButton *>("tool_clone"), Qt::LeftButton);
-        waitForJob();
+        ASSERT_TRUE(jobsEnded(window.get()));
     }
     EXPECT_EQ(title, "Duplicate b.stl");
     EXPECT_EQ(scene()->models.size(), 5u);
@@ -347,7 +352,7 @@ TEST(ModelJobs, ACutRebuildsTheRowsAndTheActionStates)
     action(window.get(), "action_save_gcode")->setEnabled(true);
     action(window.get(), "action_print_preview")->setEnabled(true);
     startCut(window.get(), "5");
-    waitForJob();
+    ASSERT_TRUE(jobsEnded(window.get()));
     EXPECT_EQ(rowTexts(window.get()),
               (std::vector<QString>{"cube.stl", "block_part0.stl", "block_part1.stl"}));
     EXPECT_EQ(sceneSelection(), (std::vector<int>{1, 2}));
@@ -371,7 +376,7 @@ TEST(ModelJobs, TheCutQuestionAnsweredNoKeepsTheModelAndYesCuts)
         QString text;
         ModalAnswerer answerer(recordAndPress(&text, answer));
         startCut(window.get(), "5");
-        waitForJob();
+        ASSERT_TRUE(jobsEnded(window.get()));
         EXPECT_EQ(text, "The cutting function will clear the manual supports, do you want to continue?");
         EXPECT_EQ(rowTexts(window.get()).size(), answer == QMessageBox::No ? 1u : 2u);
         EXPECT_FALSE(scene()->busy);
@@ -387,14 +392,14 @@ TEST(ModelJobs, AFifoDroppedOrOnTheCommandLineGetsAMessage)
     QString text;
     ModalAnswerer answerer(recordAndPress(&text, QMessageBox::Ok));
     dropOnWindow(window.get(), {pipe});
-    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 5000);
+    ASSERT_TRUE(waitFor([&text] { return !text.isEmpty(); }));
     EXPECT_EQ(text, "Cannot open model files: Access is denied.");
     EXPECT_FALSE(scene()->busy);
 
     text.clear();
     window->OpenFile(pipe);
-    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 5000);
+    ASSERT_TRUE(waitFor([&text] { return !text.isEmpty(); }));
     EXPECT_TRUE(text.contains("pipe.stl")) << text.toStdString();
-    waitForJob();
+    ASSERT_TRUE(jobsEnded(window.get()));
     EXPECT_TRUE(scene()->models.empty());
 }

@@ -180,7 +180,7 @@ TEST(ModelList, ARunningJobRefusesTreePlaneFieldsEditsAndButtons)
     ModalAnswerer answerer([](QWidget *modal) { pressMessageButton(modal, QMessageBox::Ok); });
     for (const char *name : {"tool_delete", "tool_clone", "tool_add"})
         QTest::mouseClick(button(list, name), Qt::LeftButton);
-    QTest::qWait(50);
+    deliverPostedEvents();
     EXPECT_EQ(answerer.answered(), 0);
     EXPECT_EQ(s->models.size(), 2u);
     s->busy = false;

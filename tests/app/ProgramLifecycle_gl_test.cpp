@@ -57,14 +57,7 @@ public:
     // Sends the close until a window took it; false when none appeared.
     bool close(int ms)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) {
-            if (SendDeleteWindow(process.processId()) > 0)
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
+        return waitFor([this] { return SendDeleteWindow(process.processId()) > 0; }, ms);
     }
 
     bool finished(int ms)

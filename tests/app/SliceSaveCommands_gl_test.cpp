@@ -10,7 +10,6 @@
 #include "slice/PrintFileImageTrailer.h"
 #include "slice/SliceProgressEvent.h"
 
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -33,15 +32,8 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Waits (events running) until done() holds or a generous limit passes.
-template <typename Done> bool waitFor(Done done, int limitMs = 180000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QTest::qWait(20);
-    return done();
-}
+// A slice under the sanitizers on a loaded machine: a generous limit.
+constexpr int sliceLimitMs = 180000;
 
 // Watches the slicing worker's progress events reach the window: when the
 // second one arrives, the first has been applied.
@@ -81,7 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; });
+        EXPECT_TRUE(waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; }, sliceLimitMs));
         window.reset();
         emptyScene();
         s->printFilePath.clear();
@@ -118,8 +110,8 @@ protected:
         ProgressWatch progress(window.get(), s);
         act("action_toolbar_startslice")->trigger();
         ASSERT_TRUE(s->busy);
-        ASSERT_TRUE(waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; }));
-        QTest::qWait(50); // the queued result
+        ASSERT_TRUE(waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; }, sliceLimitMs));
+        deliverPostedEvents(); // the queued result
         // The progress shown while slicing: state 2 ("Slicing Models..."
         // over the bar in the workspace).
         ASSERT_GE(progress.events, 2);
@@ -150,7 +142,7 @@ protected:
             }
         });
         act("action_save_gcode")->trigger();
-        waitFor([&] { return !s->busy && !texts.isEmpty(); }, 60000);
+        EXPECT_TRUE(waitFor([&] { return !s->busy && !texts.isEmpty(); }, 60000));
         return texts;
     }
 
@@ -383,8 +375,10 @@ TEST_F(SliceSave, AFailedSliceTurnsSaveAndPreviewOff)
         act("action_toolbar_startslice")->trigger();
         // Slice again while the worker runs: refused at once, nothing asked.
         window->onSliceStart();
-        ASSERT_TRUE(waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; }));
-        QTest::qWait(100);
+        ASSERT_TRUE(waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; }, sliceLimitMs));
+        // The refusal is told through a queued message box.
+        ASSERT_TRUE(waitFor([&told] { return !told.isEmpty(); }));
+        deliverPostedEvents();
     }
     EXPECT_FALSE(told.isEmpty());
     EXPECT_EQ(s->operationState, 0);

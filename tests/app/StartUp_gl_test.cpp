@@ -109,7 +109,7 @@ TEST(StartUp, EnglishWithoutMessageWhenTheTranslationIsMissingOrNotWanted)
         MainWindow window;
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
+        EXPECT_TRUE(waitFor([&window] { return window.workspace()->isValid(); }));
         keepGlDriverLoaded();
         EXPECT_EQ(menuTitles(window), QStringList({"File", "Preference", "Help"}));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -157,7 +157,7 @@ TEST(StartUp, CubeFromTheCommandLineStandsSelectedOnThePlate)
     window->OpenFile(cube);
     EXPECT_TRUE(s->busy);
     EXPECT_EQ(window->loadPosition(), Vector3D<float>(300, 200, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(s->operationState.load(), 7, 20000);
+    ASSERT_TRUE(waitFor([s] { return s->operationState == 7; }));
     EXPECT_FALSE(s->busy);
     ASSERT_EQ(s->models.size(), 1u);
     EXPECT_TRUE(s->models[0]->isSelected());
@@ -183,7 +183,7 @@ TEST(StartUp, MixedCaseAndOtherFilesOpenNothing)
         EXPECT_FALSE(s->busy) << name;
         EXPECT_EQ(s->operationState, 0) << name;
     }
-    QTest::qWait(50);
+    deliverPostedEvents();
     EXPECT_TRUE(s->models.empty());
 }
 

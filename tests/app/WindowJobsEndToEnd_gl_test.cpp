@@ -54,12 +54,17 @@ protected:
         s->busy = false;
     }
 
+    // Paints n frames: a frame takes up what the scene asked of the workspace.
     void frames(int n)
     {
+        int swapped = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(view, &QOpenGLWidget::frameSwapped, [&swapped] { ++swapped; });
         for (int i = 0; i < n; ++i) {
             view->update();
-            QTest::qWait(25);
+            EXPECT_TRUE(waitFor([&swapped, i] { return swapped > i; })) << "frame " << i;
         }
+        QObject::disconnect(counting);
     }
 
     // Drags the files in and drops them in the middle of the workspace.

@@ -585,7 +585,8 @@ TEST_F(PreviewDialog, ClosingDuringALoadReturnsAndClearsTheData)
     QElapsedTimer clock;
     {
         auto form = openDialog();
-        QTest::qWait(300); // the loader has started and sleeps
+        // The loader pauses before it reads: close while it runs.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->loadWorker().isRunning(); }, 20000));
         clock.start();
         form->close();
     }

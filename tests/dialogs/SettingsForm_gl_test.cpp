@@ -1,6 +1,7 @@
 // The language dialog.
 #include "DialogTestStores.h"
 #include "ModalAnswer.h"
+#include "WaitFor.h"
 #include "dialogs/SettingsForm.h"
 
 #include <QFileInfo>
@@ -80,7 +81,7 @@ TEST(SettingsForm, FailedSaveRestoresTheLanguageAndStaysOpen)
         },
         &form);
     QTest::mouseClick(button(form, "button_ok"), Qt::LeftButton);
-    QTest::qWait(200); // a restart notice would come up now
+    deliverPostedEvents(); // a restart notice would come up now
     EXPECT_EQ(texts, QStringList{"Cannot save file: Access is denied."});
     EXPECT_EQ(master.lang, 1);
     EXPECT_TRUE(form.isVisible());

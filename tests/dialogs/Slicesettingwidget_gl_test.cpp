@@ -1,6 +1,7 @@
 // The Print Setup panel: what it shows, and what leaving it commits.
 #include "DialogTestStores.h"
 #include "ModalAnswer.h"
+#include "WaitFor.h"
 #include "dialogs/Slicesettingwidget.h"
 
 #include <QFileInfo>
@@ -150,7 +151,7 @@ TEST(Slicesettingwidget, FailedSaveIsToldOnceAndWrittenAtTheNextLeave)
     QString text;
     ModalAnswerer answerer(recordAndPress(&text, QMessageBox::Ok));
     leave(&panel.widget);
-    QTest::qWait(200);
+    deliverPostedEvents();
     EXPECT_EQ(answerer.answered(), 1);
     EXPECT_EQ(text, "Cannot save file: Access is denied.");
 
@@ -160,7 +161,7 @@ TEST(Slicesettingwidget, FailedSaveIsToldOnceAndWrittenAtTheNextLeave)
         for (const QString &place : {folder.program, folder.user})
             ASSERT_TRUE(QDir(place + "/" + file).removeRecursively());
     leave(&panel.widget);
-    QTest::qWait(200);
+    deliverPostedEvents();
     EXPECT_EQ(answerer.answered(), 1);
     EXPECT_EQ(savedKey(folder.program + "/A.xml", "fill_power"), "40.00");
     EXPECT_EQ(savedKey(folder.program + "/SysConfig.xml", "select_item"), "0");

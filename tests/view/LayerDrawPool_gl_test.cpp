@@ -12,6 +12,7 @@
 #include "scene/ModelManager.h"
 #include "view/GLLayerWidget.h"
 #include "view/LayerDrawPool.h"
+#include "WaitFor.h"
 
 #include <QImage>
 #include <QTest>
@@ -138,7 +139,8 @@ protected:
         view.setDataReady(true);
         if (!QTest::qWaitFor([&] { return !view.loading(); }, 20000))
             return frames;
-        QTest::qWait(50); // the threads are made once the upload has ended
+        // The threads are made by a call the frame that ended the upload queued.
+        deliverPostedEvents();
         frames.workersMade = view.pieceWorkersMade();
         view.setAnimationStep(1000);
         auto grabBoth = [&](const char *name) {
