@@ -48,6 +48,23 @@ function(lumacast_subsystem name)
   endif()
 endfunction()
 
+# Gives the tests gtest_discover_tests finds for target the environment of
+# LUMACAST_TEST_ENVIRONMENT. They are added only when ctest runs, so a file
+# that ctest includes after the discovery's sets it on the list of names the
+# discovery leaves (<target>_TESTS); a list value cannot pass through the
+# discovery's own PROPERTIES.
+function(lumacast_test_environment target)
+  if(NOT LUMACAST_TEST_ENVIRONMENT)
+    return()
+  endif()
+  set(hook ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  file(WRITE ${hook}
+    "if(DEFINED ${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${LUMACAST_TEST_ENVIRONMENT}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${hook})
+endfunction()
+
 # One test program per folder of tests/, labelled with the folder's name.
 # Files ending in _gl_test.cpp need an OpenGL context or real windows: they go
 # into a second program labelled "gl", run under a virtual X server.
@@ -82,6 +99,7 @@ function(lumacast_tests label)
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS "${labels}" TIMEOUT 600)
+    lumacast_test_environment(${target})
   endforeach()
 endfunction()
 
