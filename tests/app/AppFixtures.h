@@ -1,14 +1,13 @@
 #pragma once
-// The scene and the main window for the window tests: the scene singleton is
-// built once inside a private program folder (settings and support templates
-// there), with its slicer, as the program's start-up does; each window test
-// starts from an empty scene.
+// The scene and the main window for the window tests: the test scene with its
+// slicer, as the program's start-up makes it; each window test starts from an
+// empty scene.
 #include "app/MainWindow.h"
 #include "app/Modellistwidget.h"
 #include "view/GLMainWidget.h"
 #include "scene/ModelManager.h"
 #include "model/ModelRender.h"
-#include "standard/ProcessPaths.h"
+#include "TestScene.h"
 #include "WaitFor.h"
 
 #include <QAction>
@@ -25,33 +24,20 @@
 
 namespace apptest {
 
+// The test scene with its slicer, as the program's start-up makes it.
 inline ModelManager *scene()
 {
-    static QTemporaryDir *programFolder = nullptr;
-    if (!programFolder) {
-        programFolder = new QTemporaryDir;
-        QDir(programFolder->path()).mkpath("support");
-        for (const char *name : {"support.STL", "support_top.STL"})
-            QFile::copy(QString(LUMACAST_SOURCE_DIR "/support/") + name,
-                        programFolder->path() + "/support/" + name);
-        globalApplicationDirPath = programFolder->path();
-        ModelManager::GetInstance()->InitializeSlicer();
-    }
-    return ModelManager::GetInstance();
+    ModelManager *s = scenetest::scene();
+    s->InitializeSlicer();
+    return s;
 }
 
-// No models, no selection, no job, no tool.
+// No models, no selection, no job, no tool, no file; a load asks nothing.
 inline ModelManager *emptyScene()
 {
-    ModelManager *s = scene();
-    s->CleanNormal();
-    s->maxSelectionOrder = 0;
-    s->selectionCount = 0;
-    s->busy = false;
-    s->operationState = 0;
-    s->sceneModified = false;
+    scene();
+    ModelManager *s = scenetest::emptyScene();
     s->editMode = 0;
-    s->loadList.clear();
     s->currentFile.clear();
     s->config.load_mode = false;
     return s;

@@ -1,30 +1,22 @@
 // A cube drawn into a framebuffer with a real OpenGL context: the colours of
 // its faces, the highlighted face, the selection marks, the clip planes and
 // the life of its GL buffers.
-#include "ModelWorkerFixtures.h"
+#include "GLTestContext.h"
+#include "ModelFileFixtures.h"
+#include "ModelTestMeshes.h"
+#include "TestScene.h"
 
 #include "model/GLVBO.h"
 #include "model/ModelRender.h"
 
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <cfloat>
-#include <GL/gl.h>
 #include <memory>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 using modeltest::V;
 
 namespace {
-constexpr int kSize = 200; // pixels for 20 mm: 10 pixels per millimetre
-
 const QColor kFront(200, 100, 50);
 const QColor kInner(128, 128, 64);
 const QColor kError(195, 0, 0);
@@ -33,59 +25,23 @@ const QColor kOutline(55, 97, 252);
 const QColor kOverhang(255, 0, 0);
 const QColor kBackground(0, 0, 0);
 
-class GLScene : public ::testing::Test
+class GLScene : public gltest::GLContextTest
 {
 protected:
-    void SetUp() override
-    {
-        // The default request gives Mesa's newest compatibility context;
-        // asking for a version explicitly gets a core one there.
-        QSurfaceFormat format;
-        format.setDepthBufferSize(24);
-        format.setStencilBufferSize(8);
-        surface.setFormat(format);
-        surface.create();
-        context.setFormat(format);
-        ASSERT_TRUE(context.create());
-        ASSERT_TRUE(context.makeCurrent(&surface));
-        ASSERT_EQ(context.format().profile(), QSurfaceFormat::CompatibilityProfile);
-        QOpenGLFramebufferObjectFormat fboFormat;
-        fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        fbo = std::make_unique<QOpenGLFramebufferObject>(kSize, kSize, fboFormat);
-        ASSERT_TRUE(fbo->bind());
-        warmUpDriver();
-    }
-
-    // Mesa keeps two small blocks from its first draw for the life of the
-    // process, made inside driver code the leak checker cannot walk through
-    // (so no suppression can name it). One draw with the checker paused
-    // takes them out of the report; everything after is checked.
-    static void warmUpDriver()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        const float point[3] = {0, 0, 0};
-        GLVBO::directRender(GL_POINTS, point, nullptr, 1, 0, 1);
-        glFinish();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-    }
+    static_assert(kWidth == 200 && kHeight == 200, "20 mm at 10 pixels per millimetre");
 
     void TearDown() override
     {
         if (model)
             model->releaseGLObj();
-        fbo.reset();
-        context.doneCurrent();
+        GLContextTest::TearDown();
     }
 
     // The camera looks down the z axis at the square -10..10 in x and y.
     // Lighting gives each material colour unchanged: no lamps, full ambient.
     void beginFrame()
     {
-        glViewport(0, 0, kSize, kSize);
+        glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-10, 10, -10, 10, -100, 100);
@@ -152,7 +108,8 @@ protected:
             return;
         }
         scenetest::scene(); // settings for the reader, in a private folder
-        const QString path = scenetest::writeSoupStl(files.filePath("cube.stl"), soup);
+        const QString path =
+            modelfiles::writeFile(files, "cube.stl", "solid cube\n" + modelfiles::asciiFacets(soup) + "endsolid cube\n");
         model = std::make_unique<ModelRender>();
         ASSERT_TRUE(model->loadModel(path, V(FLT_MAX, FLT_MAX, FLT_MAX), false, nullptr));
         ASSERT_EQ(model->getModelFaceCount(), 12);
@@ -177,9 +134,6 @@ protected:
     }
 
     QTemporaryDir files;
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
     std::unique_ptr<ModelRender> model;
     QImage image;
 };

@@ -1,6 +1,6 @@
 // The automatic-support worker on the scene: refusals, the busy flag and the
 // hand-over of its result on the GUI thread.
-#include "../model/SceneFixtures.h"
+#include "SceneFixtures.h"
 #include "../model/SupportFixtures.h"
 
 #include "model/SledBuilder.h"

@@ -1,4 +1,4 @@
-#include "../model/SceneFixtures.h"
+#include "SceneFixtures.h"
 #include "scene/ModelCloneThread.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "../model/ModelWorkerFixtures.h"
+#include "ModelWorkerFixtures.h"
 #include "scene/ModelCuttingThread.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The export worker: the first selected model in world coordinates, written
 // as STL or OBJ and read back; failures reported through the message exchange.
-#include "../model/ModelWorkerFixtures.h"
+#include "ModelWorkerFixtures.h"
 
 #include "model/OBJFile.h"
 #include "model/STLFile.h"

@@ -1,6 +1,6 @@
 // Rules of the model jobs that need no window: opened and dropped paths,
 // readability, export names, the duplicate label, row texts and defects.
-#include "../model/SceneFixtures.h"
+#include "SceneFixtures.h"
 
 #include "model/ModelMesh.h"
 #include "scene/ModelJobRules.h"

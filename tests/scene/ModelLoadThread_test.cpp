@@ -1,6 +1,6 @@
 // The load worker: questions through the message exchange, skipped files,
 // the hand-over of the new models to the scene and its result signal.
-#include "../model/ModelWorkerFixtures.h"
+#include "ModelWorkerFixtures.h"
 
 #include "scene/ModelLoadThread.h"
 

@@ -1,6 +1,6 @@
 // What building the scene gives, the slicer hand-over, the hooks of the
 // slicing workers and the release list of GL buffers without buffer objects.
-#include "../model/SceneFixtures.h"
+#include "SceneFixtures.h"
 
 #include "model/GLVBO.h"
 #include "model/PillarSupportelement.h"

@@ -1,5 +1,5 @@
 // Measures over the selected models.
-#include "../model/SceneFixtures.h"
+#include "SceneFixtures.h"
 
 using namespace scenetest;
 

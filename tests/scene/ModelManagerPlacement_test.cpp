@@ -1,5 +1,5 @@
 // Dropping models onto the plate and placing a new model beside the others.
-#include "../model/SceneFixtures.h"
+#include "SceneFixtures.h"
 
 using namespace scenetest;
 

@@ -1,5 +1,5 @@
 // Selection orders of the scene.
-#include "../model/SceneFixtures.h"
+#include "SceneFixtures.h"
 
 using namespace scenetest;
 

@@ -1,7 +1,7 @@
 // Edits of the selected models shared by the panels and the commands: one
 // undo step each, the busy refusal, flat models, scales that would not be
 // positive, the cut-plane centre, the angle folding and deletion.
-#include "../model/SceneFixtures.h"
+#include "SceneFixtures.h"
 
 #include "scene/SelectionEdits.h"
 

@@ -1,5 +1,5 @@
 // Add records of the undo history.
-#include "../model/SceneFixtures.h"
+#include "SceneFixtures.h"
 
 #include "scene/UndoRedoManager.h"
 

@@ -17,7 +17,7 @@
 #include <set>
 #include <vector>
 
-using viewtest::GLContextTest;
+using gltest::GLContextTest;
 
 namespace
 {
@@ -567,7 +567,7 @@ TEST_F(DrawFunctionsTest, BeginGLSetsTheFrame)
     BeginGL(kWidth, kHeight, 330, false);
     glFinish();
     // Cleared with the colour in force, then the grey for later clears.
-    EXPECT_TRUE(viewtest::near(pixel(10, 10), QColor(255, 255, 255)));
+    EXPECT_TRUE(gltest::near(pixel(10, 10), QColor(255, 255, 255)));
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_NEAR(clear[0] * 255, 46, 0.5);

@@ -8,8 +8,8 @@
 #include <QVector>
 #include <QTemporaryDir>
 
-using viewtest::GLContextTest;
-using viewtest::near;
+using gltest::GLContextTest;
+using gltest::near;
 
 namespace
 {

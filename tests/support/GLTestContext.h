@@ -1,7 +1,7 @@
 #pragma once
-// An offscreen OpenGL context with a framebuffer of a chosen size for the
-// drawing-kit tests, and pixel reads in OpenGL window coordinates
-// (origin bottom left).
+// An offscreen OpenGL context with a framebuffer of 200 x 200 pixels for the
+// drawing tests, and pixel reads in OpenGL window coordinates (origin bottom
+// left).
 #include <GL/gl.h>
 #include <QColor>
 #include <QOffscreenSurface>
@@ -15,7 +15,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace viewtest
+namespace gltest
 {
 
 class GLContextTest : public ::testing::Test
@@ -35,6 +35,7 @@ protected:
         context.setFormat(format);
         ASSERT_TRUE(context.create());
         ASSERT_TRUE(context.makeCurrent(&surface));
+        ASSERT_EQ(context.format().profile(), QSurfaceFormat::CompatibilityProfile);
         QOpenGLFramebufferObjectFormat fboFormat;
         fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
         fbo = std::make_unique<QOpenGLFramebufferObject>(kWidth, kHeight, fboFormat);
@@ -109,4 +110,4 @@ inline bool near(const QColor &a, const QColor &b, int tolerance = 3)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-} // namespace viewtest
+} // namespace gltest
