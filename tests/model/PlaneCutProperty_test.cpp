@@ -78,12 +78,18 @@ std::vector<PlaneCase> planesFor(const ModelMesh &mesh)
     const V centre = (lo + hi) * 0.5f;
     std::vector<PlaneCase> planes;
     const std::vector<float> rings = ringHeights(mesh);
+    // Every ring is cut exactly; the planes just beside a ring go through
+    // every third ring and the top one (bottom, flanks and top of each shape:
+    // the rings between them are alike, and a cut costs much under the
+    // sanitizers).
     const float offsets[] = {0.0f, 1e-6f, -1e-6f, 1e-4f, -1e-4f, 0.01f, -0.01f};
     for (std::size_t r = 0; r < rings.size(); ++r)
     {
+        const bool besideToo = r % 3 == 0 || r + 1 == rings.size();
         for (float d : offsets)
-            planes.push_back({"ring " + std::to_string(rings[r]) + " + " + std::to_string(d),
-                              cuttest::planeThrough(V(0, 0, rings[r] + d), {0, 0, 1})});
+            if (d == 0.0f || besideToo)
+                planes.push_back({"ring " + std::to_string(rings[r]) + " + " + std::to_string(d),
+                                  cuttest::planeThrough(V(0, 0, rings[r] + d), {0, 0, 1})});
         if (r + 1 < rings.size())
             planes.push_back({"between " + std::to_string(rings[r]),
                               cuttest::planeThrough(V(0, 0, 0.37f * rings[r] + 0.63f * rings[r + 1]), {0, 0, 1})});

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ bool isBinaryPrintFile(const QByteArray &file)
 
 // A small reader: unscrambles the body with the key of the file's size and
 // splits it into records; stops at the first malformed or short record.
-std::vector<Record> readRecords(const QByteArray &file, bool *complete = nullptr)
+// The records of a binary print file, the first `limit` of them at most.
+std::vector<Record> readRecords(const QByteArray &file, bool *complete = nullptr,
+                                std::size_t limit = std::numeric_limits<std::size_t>::max())
 {
     using namespace BinaryPrintFile;
     std::vector<Record> records;
@@ -53,7 +56,7 @@ std::vector<Record> readRecords(const QByteArray &file, bool *complete = nullptr
         std::memcpy(&f, &bits, 4);
         return static_cast<double>(f);
     };
-    while (p < n) {
+    while (p < n && records.size() < limit) {
         Record r;
         const size_t start = p;
         if (b[p] == MarkerRecord) {
@@ -107,7 +110,7 @@ std::vector<Record> readRecords(const QByteArray &file, bool *complete = nullptr
         records.push_back(r);
     }
     if (complete)
-        *complete = true;
+        *complete = p >= n;
     return records;
 }
 
@@ -247,7 +250,7 @@ TEST(ICodeEncoder, BodySpanningSeveralBlocksReadsBack)
     // One more byte changes the key: the body no longer decodes as written.
     QByteArray longer = file;
     longer.append('\0');
-    const std::vector<Record> garbled = readRecords(longer);
+    const std::vector<Record> garbled = readRecords(longer, nullptr, 5);
     EXPECT_TRUE(garbled.size() < 5 || garbled[0].code != 4001 || garbled[0].params.size() != 1);
 }
 

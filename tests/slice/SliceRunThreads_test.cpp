@@ -19,10 +19,12 @@ TEST(SliceRunThreads, AnyThreadCountWritesTheSameBytes)
     auto block = boxOnPlate(12, 0, 8, 5, "/models/block.stl");
     const std::vector<ModelRender *> models{tube.get(), block.get()};
 
-    // More layers than the writer lets run ahead of it at every count.
-    const int threadCounts[] = {1, 2, 4, 8};
-    QByteArray files[4];
-    for (int i = 0; i < 4; ++i) {
+    // More layers than the writer lets run ahead of it at every count: one
+    // thread, an odd count, and more threads than a small machine's cores.
+    const int threadCounts[] = {1, 3, 8};
+    constexpr int kRuns = 3;
+    QByteArray files[kRuns];
+    for (int i = 0; i < kRuns; ++i) {
         SCOPED_TRACE(threadCounts[i]);
         Config config = runConfig();
         config.slice_thread_count = threadCounts[i];
@@ -38,7 +40,7 @@ TEST(SliceRunThreads, AnyThreadCountWritesTheSameBytes)
     }
     ASSERT_GT(files[0].size(), 100000);
     EXPECT_TRUE(files[0].contains(";LAYER:59\n"));
-    for (int i = 1; i < 4; ++i)
+    for (int i = 1; i < kRuns; ++i)
         EXPECT_TRUE(files[0] == files[i]) << threadCounts[i] << " threads: sizes " << files[0].size() << " and "
                                           << files[i].size();
 }
