@@ -31,13 +31,6 @@
 #include <QTabWidget>
 #include <QThread>
 
-namespace {
-
-// Scene handle and drag slots the tools reset (move, scale, cut plane).
-enum { MoveSlot = 0, ScaleSlot = 1, CutSlot = 2 };
-
-} // namespace
-
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow)
 {
     qRegisterMetaType<QMessageBox::StandardButtons>("QMessageBox::StandardButtons");
@@ -242,80 +235,80 @@ void MainWindow::editModelSet(bool flag)
 void MainWindow::onModelMove()
 {
     ModelManager *scene = m_pModelManager;
-    if (scene->editMode == 2) {
+    if (scene->editMode == ViewModeMove) {
         actionMove->setChecked(false);
-        scene->editMode = 0;
+        scene->editMode = ViewModeNone;
     } else {
         actionMove->setChecked(true);
         actionRotate->setChecked(false);
         actionScale->setChecked(false);
         actionSupport->setChecked(false);
-        scene->editMode = 2;
+        scene->editMode = ViewModeMove;
         scene->viewHandleStates[MoveSlot] = 0;
         scene->viewDragFlags[MoveSlot] = false;
     }
     modelListWidget->DisplayModelEditParameter(scene->editMode);
-    lastEditMode = 2;
+    lastEditMode = ViewModeMove;
     glWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::onModelRotate()
 {
     ModelManager *scene = m_pModelManager;
-    if (scene->editMode == 3) {
+    if (scene->editMode == ViewModeRotate) {
         actionRotate->setChecked(false);
-        scene->editMode = 0;
+        scene->editMode = ViewModeNone;
     } else {
         actionRotate->setChecked(true);
         actionMove->setChecked(false);
         actionScale->setChecked(false);
         actionSupport->setChecked(false);
-        scene->editMode = 3;
+        scene->editMode = ViewModeRotate;
     }
     modelListWidget->DisplayModelEditParameter(scene->editMode);
-    lastEditMode = 3;
+    lastEditMode = ViewModeRotate;
     glWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::onModelScale()
 {
     ModelManager *scene = m_pModelManager;
-    if (scene->editMode == 7) {
+    if (scene->editMode == ViewModeScale) {
         actionScale->setChecked(false);
-        scene->editMode = 0;
+        scene->editMode = ViewModeNone;
     } else {
         actionScale->setChecked(true);
         actionMove->setChecked(false);
         actionRotate->setChecked(false);
         actionSupport->setChecked(false);
-        scene->editMode = 7;
+        scene->editMode = ViewModeScale;
         scene->viewHandleStates[ScaleSlot] = 0;
         scene->viewDragFlags[ScaleSlot] = false;
     }
     modelListWidget->DisplayModelEditParameter(scene->editMode);
-    lastEditMode = 7;
+    lastEditMode = ViewModeScale;
     glWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::onModelSupport()
 {
     ModelManager *scene = m_pModelManager;
-    if (scene->editMode == 10) {
+    if (scene->editMode == ViewModeSupport) {
         actionSupport->setChecked(false);
-        scene->editMode = 0;
+        scene->editMode = ViewModeNone;
     } else {
         actionSupport->setChecked(true);
         actionMove->setChecked(false);
         actionRotate->setChecked(false);
         actionScale->setChecked(false);
-        scene->editMode = 10;
+        scene->editMode = ViewModeSupport;
         scene->viewHandleStates[ScaleSlot] = 0;
         scene->viewDragFlags[ScaleSlot] = false;
         scene->viewDragFlags[CutSlot] = false;
         scene->viewDragFlags[MoveSlot] = false;
     }
     modelListWidget->DisplayModelEditParameter(scene->editMode);
-    lastEditMode = 10;
+    lastEditMode = ViewModeSupport;
 }
 
 void MainWindow::onModelScissor()
@@ -323,7 +316,7 @@ void MainWindow::onModelScissor()
     ModelManager *scene = m_pModelManager;
     for (QAction *tool : {actionMove, actionRotate, actionScale, actionSupport})
         tool->setChecked(false);
-    scene->editMode = 9;
+    scene->editMode = ViewModeScissor;
     scene->viewHandleStates[CutSlot] = 0;
     scene->viewDragFlags[CutSlot] = false;
     bool firstKept = false;
@@ -337,7 +330,7 @@ void MainWindow::onModelScissor()
     }
     // The count follows the selection that is left (the commands test it).
     scene->selectionCount = scene->GetSelectedModelCount();
-    modelListWidget->DisplayModelEditParameter(9);
+    modelListWidget->DisplayModelEditParameter(ViewModeScissor);
     glWidget->setFocus(Qt::OtherFocusReason);
 }
 
@@ -354,24 +347,25 @@ void MainWindow::onModelListSelection(std::vector<int> indexs)
     }
     scene->selectionCount = scene->GetSelectedModelCount();
     const int mode = scene->editMode;
-    const bool toolActive = mode == 2 || mode == 3 || mode == 7 || mode == 10;
+    const bool toolActive =
+        mode == ViewModeMove || mode == ViewModeRotate || mode == ViewModeScale || mode == ViewModeSupport;
     if (scene->selectionCount < 1) {
         editModelSet(false);
-        if (mode == 2)
+        if (mode == ViewModeMove)
             onModelMove();
-        else if (mode == 3)
+        else if (mode == ViewModeRotate)
             onModelRotate();
-        else if (mode == 7)
+        else if (mode == ViewModeScale)
             onModelScale();
-        else if (mode == 10)
+        else if (mode == ViewModeSupport)
             onModelSupport();
     } else if (!toolActive) {
         editModelSet(true);
-        if (lastEditMode == 3)
+        if (lastEditMode == ViewModeRotate)
             onModelRotate();
-        else if (lastEditMode == 7)
+        else if (lastEditMode == ViewModeScale)
             onModelScale();
-        else if (lastEditMode == 10)
+        else if (lastEditMode == ViewModeSupport)
             onModelSupport();
         else
             onModelMove();
@@ -416,7 +410,7 @@ void MainWindow::onEditPrinterSetting()
 void MainWindow::onZSeamPosResult(bool result, Vector3Df Pos)
 {
     tabWidget->show();
-    m_pModelManager->editMode = 0;
+    m_pModelManager->editMode = ViewModeNone;
     if (!result)
         return;
     Config &config = m_pModelManager->config;

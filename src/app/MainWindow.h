@@ -190,7 +190,7 @@ private:
     ModelSliceThread sliceThread;
     PrintFileExportThread printFileExportThread;
     ModelCloneThread cloneThread;
-    int lastEditMode = 0;
+    ModelViewMode lastEditMode = ViewModeNone;
     Vector3D<float> loadPos{0.0f, 0.0f, 0.0f};
     std::vector<QString> dropFiles;
     QString exportFolder; // folder of the last model export; not saved

@@ -23,14 +23,6 @@
 #include <QTabWidget>
 #include <QUrl>
 
-namespace {
-constexpr int kStateExport = 8;
-constexpr int kStateCloning = 14;
-constexpr int kStateCloned = 15;
-constexpr int kStateSplit = 17;
-constexpr int kStateCut = 28;
-} // namespace
-
 void MainWindow::connectModelJobs()
 {
     // The export and cutting workers read the answer right after asking, so
@@ -85,7 +77,7 @@ void MainWindow::startLoad(const std::vector<QString> &files)
         QMutexLocker locker(&scene->stateLock);
         scene->setSelectedAll(false, -1);
         scene->selectionCount = 0;
-        scene->operationState = 6;
+        scene->operationState = kStateLoading;
         scene->sliceProgress = 0.0f;
         scene->busy = true;
     }
@@ -103,7 +95,7 @@ void MainWindow::onUIModelLoadResult(int count, int firstIndex)
             scene->currentFile.clear();
             scene->loadList.clear();
         }
-        scene->operationState = 7;
+        scene->operationState = kStateLoaded;
         return;
     }
     if (count == 1 && firstIndex >= 0 && firstIndex < static_cast<int>(scene->models.size())) {
@@ -118,7 +110,7 @@ void MainWindow::onUIModelLoadResult(int count, int firstIndex)
     actionSave->setEnabled(false);
     actionPreview->setEnabled(false);
     onModelListInfoUpdate(true);
-    scene->operationState = 7;
+    scene->operationState = kStateLoaded;
 }
 
 void MainWindow::onModelListInfoUpdate(bool list_flag)

@@ -114,7 +114,7 @@ void MainWindow::onUIModelAutoSupportResult(bool result)
     // The new pillars arrive here, on the GUI thread, and only here.
     const bool made = autoSupportTask.finishGeneration(scene);
     Q_UNUSED(result);
-    scene->supportMode = 0;
+    scene->supportMode = SupportModeNone;
     if (modelsupportWidget)
         modelsupportWidget->uncheckManualTools();
     const bool changed = RecordAutoSupportResult(*scene, made, pillarSnapshot);

@@ -95,7 +95,7 @@ void MainWindow::customEvent(QEvent *event)
 void MainWindow::onUISliceResult(bool result, int64_t printtime, double filamentused)
 {
     ModelManager *scene = m_pModelManager;
-    scene->operationState = 0;
+    scene->operationState = kStateNone;
     qDebug() << "time" << printtime;
     qDebug("Print time (hr|min|s): %" PRId64 "h %" PRId64 "m \n", printtime / 3600, (printtime / 60) % 60);
     qDebug() << filamentused;
@@ -170,7 +170,7 @@ void MainWindow::onSaveGcode()
     printFileExportThread.SetCopyAsIs(!saveAppendsImages);
     {
         QMutexLocker locker(&scene->stateLock);
-        scene->operationState = 24;
+        scene->operationState = kStateSavingPrintFile;
         scene->sliceProgress = 0.0f;
         scene->busy = true;
     }

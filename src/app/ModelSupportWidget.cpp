@@ -91,21 +91,21 @@ void ModelSupportWidget::on_sled_create_clicked()
 void ModelSupportWidget::on_tool_add_clicked()
 {
     if (scene->busy) {
-        ui->tool_add->setChecked(scene->supportMode == 1);
+        ui->tool_add->setChecked(scene->supportMode == SupportModeAddPillar);
         return;
     }
     ui->tool_remove->setChecked(false);
-    scene->supportMode = ui->tool_add->isChecked() ? 1 : 0;
+    scene->supportMode = ui->tool_add->isChecked() ? SupportModeAddPillar : SupportModeNone;
 }
 
 void ModelSupportWidget::on_tool_remove_clicked()
 {
     if (scene->busy) {
-        ui->tool_remove->setChecked(scene->supportMode == 2);
+        ui->tool_remove->setChecked(scene->supportMode == SupportModeRemovePillar);
         return;
     }
     ui->tool_add->setChecked(false);
-    scene->supportMode = ui->tool_remove->isChecked() ? 2 : 0;
+    scene->supportMode = ui->tool_remove->isChecked() ? SupportModeRemovePillar : SupportModeNone;
     emit signalSelectedPillarClear();
 }
 

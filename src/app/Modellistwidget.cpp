@@ -20,7 +20,6 @@
 ModelSupportWidget *modelsupportWidget = nullptr;
 
 namespace {
-constexpr int kStateCutting = 27;
 const char *const kDefectColour = "#DF403F";
 } // namespace
 
@@ -156,22 +155,22 @@ void Modellistwidget::on_model_tree_itemSelectionChanged()
 void Modellistwidget::ModelInfoUpdate(ModelViewMode mode)
 {
     switch (mode) {
-    case 2:
+    case ViewModeMove:
         modelPositionWidget->UpdateUI();
         break;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
+    case ViewModeRotate:
+    case ViewModeRotateX:
+    case ViewModeRotateY:
+    case ViewModeRotateZ:
         modelRotateWidget->UpdateUI();
         break;
-    case 7:
+    case ViewModeScale:
         modelSizeWidget->UpdateUI();
         break;
-    case 9:
+    case ViewModeScissor:
         modelInfoWidget->UpdateUI();
         break;
-    case 10:
+    case ViewModeSupport:
         modelsupportWidget->UpdateUI();
         break;
     default:
@@ -186,19 +185,19 @@ void Modellistwidget::DisplayModelEditParameter(ModelViewMode mode)
                                                            modelSizeWidget, modelsupportWidget})
         panel->hide();
     switch (mode) {
-    case 2:
+    case ViewModeMove:
         modelPositionWidget->show();
         break;
-    case 3:
+    case ViewModeRotate:
         modelRotateWidget->show();
         break;
-    case 7:
+    case ViewModeScale:
         modelSizeWidget->show();
         break;
-    case 9:
+    case ViewModeScissor:
         modelInfoWidget->show();
         break;
-    case 10:
+    case ViewModeSupport:
         modelsupportWidget->show();
         break;
     default:

@@ -191,7 +191,7 @@ bool ModelAutoSupportTask::startGeneration(ModelManager *scene, QString *refusal
     bool idle = false;
     if (!scene->busy.compare_exchange_strong(idle, true))
         return refuse(tr("Another job is running. Please wait until it has finished."));
-    scene->operationState = 33;
+    scene->operationState = kStateGeneratingSupports;
     scene->sliceProgress = 0.0f;
     jobModels = scene->models;
     jobTemplates = scene->supportTemplates;
@@ -209,7 +209,7 @@ bool ModelAutoSupportTask::finishGeneration(ModelManager *scene)
     {
         if (result.refusal.isEmpty())
             applyResult(result, scene->models);
-        scene->operationState = 35;
+        scene->operationState = kStateSupportsGenerated;
         scene->sliceProgress = 0.0f;
         scene->busy = false;
     }

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kStateCut = 28;
-constexpr int kMoveTool = 2;
-
 bool hasPillars(const ModelRender *model)
 {
     return !model->getPillarManager().items.empty();
@@ -164,9 +161,9 @@ void ModelCuttingThread::finishCut()
     scene->busy = false;
     if (cutMade)
         scene->sceneModified = true;
-    scene->editMode = kMoveTool;
-    scene->viewHandleStates[0] = 0;
-    scene->viewDragFlags[0] = false;
+    scene->editMode = ViewModeMove;
+    scene->viewHandleStates[MoveSlot] = 0;
+    scene->viewDragFlags[MoveSlot] = false;
     // Every run reports, so the window rebuilds its rows from the scene.
     emit cutResult(cutMade);
 }

@@ -10,6 +10,7 @@
 // are atomics. OpenGL objects are freed only on the GUI thread; other threads
 // put buffers on the release list under releaseListLock.
 #include "model/BoundingBox.h"
+#include "scene/SceneCodes.h"
 #include "scene/UndoRedoManager.h"
 #include "settings/Config.h"
 #include "slice/SliceJobHooks.h"
@@ -26,11 +27,6 @@ class ModelRender;
 class PillarSupportelement;
 class QObject;
 class SliceGeneratorNew;
-
-// Edit mode of the workspace (0 none, 2 move, 3 rotate, 4/5/6 ring drags,
-// 7 scale, 9 cut plane, 10 supports) and the manual-support sub-mode.
-typedef int ModelViewMode;
-typedef int ModelSupportMode;
 
 class ModelManager
 {
@@ -109,7 +105,7 @@ public:
     QString currentFile;
     QString printFilePath;
     std::vector<QString> loadList;
-    std::atomic<int> operationState{0};
+    std::atomic<int> operationState{kStateNone};
     std::atomic<bool> busy{false};
     std::atomic<float> sliceProgress{0.0f};
     float stageProgress = 100.0f;
@@ -119,9 +115,9 @@ public:
     // Scale-handle drags: true scales the dragged axis only, false all three
     // alike (the size panel's "Uniform Scaling" box clears it).
     bool scaleDraggedAxisOnly = true;
-    ModelViewMode editMode = 0;
+    ModelViewMode editMode = ViewModeNone;
     int viewHandleStates[3] = {0, 0, 0};
-    ModelSupportMode supportMode = 0;
+    ModelSupportMode supportMode = SupportModeNone;
     bool viewDragFlags[3] = {false, false, false};
     unsigned char *snapshotBuffer = nullptr; // kSnapshotBytes, RGBA, owned
     std::atomic<bool> snapshotRequest{false};

@@ -200,7 +200,7 @@ void GLMainWidget::RenderGLMain(bool idle, QPainter *)
     cutPlaneModel = -1;
     if (modelsReadable)
     {
-        if (mode == 2 || mode == 7)
+        if (mode == ViewModeMove || mode == ViewModeScale)
         {
             Vector3D<float> sum(0.0f, 0.0f, 0.0f);
             int selected = 0;
@@ -217,7 +217,7 @@ void GLMainWidget::RenderGLMain(bool idle, QPainter *)
                 hasSelectionCentre = true;
             }
         }
-        else if (mode == 9)
+        else if (mode == ViewModeScissor)
         {
             for (int i = 0; i < int(scene->models.size()); ++i)
                 if (scene->models[i]->isSelected())
@@ -356,8 +356,9 @@ void GLMainWidget::RenderModels()
     const float buildHeight = printer ? EffectiveBuildHeight(*printer) : 0.0f;
     const int mode = scene->editMode;
     const int sub = scene->supportMode;
-    const bool addPillarMode = mode == 10 && sub == 1;
-    const bool pickPillarMode = mode == 10 && (sub == 2 || sub == 3);
+    const bool addPillarMode = mode == ViewModeSupport && sub == SupportModeAddPillar;
+    const bool pickPillarMode =
+        mode == ViewModeSupport && (sub == SupportModeRemovePillar || sub == SupportModeSelectPillar);
 
     for (int i = 0; i < int(scene->models.size()); ++i)
     {
@@ -376,8 +377,8 @@ void GLMainWidget::RenderModels()
             printer &&
             IsOutsideBuildVolume(*model->getBoundingBox(), printer->machine_width, printer->machine_depth, buildHeight);
         const Vector3D<int> colour = ModelColour(config, model->getExtruder());
-        model->render(colour, outside, mode == 11 ? true : supportWireframe, false, addPillarMode, !pickPillarMode,
-                      defectColoring, -1);
+        model->render(colour, outside, mode == ViewModeInert ? true : supportWireframe, false, addPillarMode,
+                      !pickPillarMode, defectColoring, -1);
 
         glPushMatrix();
         const Vector3D<float> inner = model->getModelInnerPosition();
@@ -535,9 +536,9 @@ QString GLMainWidget::convertModifierToTr(int modifier)
 {
     switch (modifier)
     {
-    case 1: return QStringLiteral("Ctrl");
-    case 2: return QStringLiteral("Alt");
-    case 3: return QStringLiteral("Shift");
+    case kModifierCtrl: return QStringLiteral("Ctrl");
+    case kModifierAlt: return QStringLiteral("Alt");
+    case kModifierShift: return QStringLiteral("Shift");
     default: return QString();
     }
 }
@@ -546,16 +547,16 @@ QString GLMainWidget::convertMouseKeyToTr(int button)
 {
     switch (button)
     {
-    case 0: return tr("Left Button");
-    case 1: return tr("Middle Button");
-    case 2: return tr("Right Button");
+    case kButtonLeft: return tr("Left Button");
+    case kButtonMiddle: return tr("Middle Button");
+    case kButtonRight: return tr("Right Button");
     default: return QString();
     }
 }
 
 QString GLMainWidget::convertShortcutToTr(int modifier, int button, int except)
 {
-    const bool hasModifier = modifier >= 1 && modifier <= 3;
+    const bool hasModifier = modifier >= kModifierCtrl && modifier <= kModifierShift;
     const int code = hasModifier ? button + 10 * modifier : button;
     if (except >= 0 && except == code)
         return QString();

@@ -18,8 +18,6 @@ using namespace selectiondrag;
 
 namespace
 {
-enum { MoveSlot = 0, ScaleSlot = 1, CutSlot = 2 };
-
 const Vector4D<float> kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const Vector4D<float> kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 const Vector4D<float> kBlue(0.0f, 0.0f, 1.0f, 1.0f);
@@ -72,13 +70,13 @@ void GLMainWidget::RenderHandles()
     const int mode = scene->editMode;
     if (scene->GetSelectedModelCount() < 1)
         return;
-    if (mode == 2 && hasSelectionCentre)
+    if (mode == ViewModeMove && hasSelectionCentre)
         RenderMoveHandle();
-    else if (mode >= 3 && mode <= 6)
+    else if (mode >= ViewModeRotate && mode <= ViewModeRotateZ)
         RenderRotateRings();
-    else if (mode == 7 && hasSelectionCentre)
+    else if (mode == ViewModeScale && hasSelectionCentre)
         RenderScaleHandle();
-    else if (mode == 9 && cutPlaneModel >= 0 && cutPlaneModel < int(scene->models.size()))
+    else if (mode == ViewModeScissor && cutPlaneModel >= 0 && cutPlaneModel < int(scene->models.size()))
         RenderCutPlaneHandle();
 }
 
@@ -127,7 +125,7 @@ void GLMainWidget::RenderRotateRings()
     const Matrix4<double> identity;
     WindowPixels pixels(width_, height_);
     const int mode = scene->editMode;
-    if (mode == 3)
+    if (mode == ViewModeRotate)
     {
         const bool overZ = drawUICircleRotZ(c.x, c.y, c.z, radius, 360.0f, modelviewMatrix, projectionMatrix,
                                             viewport, identity, nullptr, nullptr, mouseX, mouseY, this, true);
@@ -137,10 +135,13 @@ void GLMainWidget::RenderRotateRings()
                                             viewport, identity, nullptr, nullptr, mouseX, mouseY, this,
                                             !overZ && !overY);
         if (leftHeld)
-            scene->editMode = overZ ? 6 : overY ? 5 : overX ? 4 : 3;
+            scene->editMode = overZ   ? ViewModeRotateZ
+                              : overY ? ViewModeRotateY
+                              : overX ? ViewModeRotateX
+                                      : ViewModeRotate;
         return;
     }
-    const int axis = mode - 4; // 4 X, 5 Y, 6 Z
+    const int axis = mode - ViewModeRotateX; // X, Y, Z
     const float angle = scene->dragAngles[axis];
     auto ring = axis == 0 ? drawUICircleRotX : axis == 1 ? drawUICircleRotY : drawUICircleRotZ;
     ring(c.x, c.y, c.z, radius, angle, modelviewMatrix, projectionMatrix, viewport, identity, angleText, &textUtility,
@@ -271,9 +272,9 @@ bool GLMainWidget::fineHeld() const
 {
     switch (scene->config.fine_modifier)
     {
-    case 1: return ctrlHeld;
-    case 2: return altHeld;
-    case 3: return shiftHeld;
+    case kModifierCtrl: return ctrlHeld;
+    case kModifierAlt: return altHeld;
+    case kModifierShift: return shiftHeld;
     default: return false;
     }
 }
@@ -290,7 +291,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
     const int selected = scene->GetSelectedModelCount();
     bool changed = false;
 
-    if (mode == 2)
+    if (mode == ViewModeMove)
     {
         const int handle = scene->viewHandleStates[MoveSlot];
         if (handle == 0)
@@ -301,10 +302,10 @@ void GLMainWidget::HandleDrag(float dx, float dy)
         MoveSelection(*scene, MoveStep(handle, step, screenX, screenY, handleDirections[2]));
         changed = true;
     }
-    else if (mode >= 4 && mode <= 6)
+    else if (mode >= ViewModeRotateX && mode <= ViewModeRotateZ)
     {
         rotateDrag = true;
-        const int axis = mode - 4;
+        const int axis = mode - ViewModeRotateX;
         const RingStep turn = RotateStep(axis, step, scene->rotationSnapAngle, snapRemainder);
         snapRemainder = turn.remainder;
         scene->dragAngles[axis] += turn.angle;
@@ -314,7 +315,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
             RotateSelection(*scene, axis, turn.angle);
         changed = true;
     }
-    else if (mode == 7)
+    else if (mode == ViewModeScale)
     {
         const int handle = scene->viewHandleStates[ScaleSlot];
         if (handle < 4 || handle > 6)
@@ -326,7 +327,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
         ScaleSelection(*scene, ScaleStepRatios(axis, step, handleDirections[axis], scene->scaleDraggedAxisOnly));
         changed = true;
     }
-    else if (mode == 8)
+    else if (mode == ViewModeClip)
     {
         ModelRender *first = firstSelectedModel();
         if (!first)
@@ -336,7 +337,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
         first->setClipPlaneDelta(d, 0.0, 0.0);
         changed = true;
     }
-    else if (mode == 9)
+    else if (mode == ViewModeScissor)
     {
         ModelRender *first = firstSelectedModel();
         const int handle = scene->viewHandleStates[CutSlot];
@@ -368,7 +369,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
     if (!changed)
         return;
     emit signalSetModelListInfo(false);
-    if (scene->editMode != 0 && scene->GetSelectedModelCount() > 0 && !scene->busy)
+    if (scene->editMode != ViewModeNone && scene->GetSelectedModelCount() > 0 && !scene->busy)
     {
         scene->sceneModified = true;
         emit signalSetModifyTitle(true);
@@ -393,8 +394,8 @@ void GLMainWidget::FinishDrag()
     drag.clip = clipDrag;
     if (EndDrag(*scene, drag))
         emit signalUpdateMenuUndoRedo();
-    if (scene->editMode >= 4 && scene->editMode <= 6)
-        scene->editMode = 3;
+    if (scene->editMode >= ViewModeRotateX && scene->editMode <= ViewModeRotateZ)
+        scene->editMode = ViewModeRotate;
     rotateDrag = false;
     clipDrag = false;
     for (bool &flag : scene->viewDragFlags)

@@ -114,24 +114,24 @@ void GLMainWidget::mouseMoveEvent(QMouseEvent *event)
     else if (buttons & Qt::LeftButton)
     {
         const int mode = scene->editMode;
-        if (processShortcus(0, dx, dy))
+        if (processShortcus(kButtonLeft, dx, dy))
         {
         }
-        else if (mode == 1)
+        else if (mode == ViewModePan)
             processPanView(dx, dy);
-        else if (mode >= 2 && mode != 11 && !busy)
+        else if (mode >= ViewModeMove && mode != ViewModeInert && !busy)
             HandleDrag(dx, dy);
         else
             processRotateView(dx, dy);
     }
     else if (buttons & Qt::RightButton)
     {
-        if (!processShortcus(2, dx, dy))
+        if (!processShortcus(kButtonRight, dx, dy))
             processRotateView(dx, dy);
     }
     else if (buttons & Qt::MiddleButton)
     {
-        if (!processShortcus(1, dx, dy))
+        if (!processShortcus(kButtonMiddle, dx, dy))
             processPanView(dx, dy);
     }
     else

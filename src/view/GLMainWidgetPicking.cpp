@@ -18,13 +18,13 @@ using namespace manualpillar;
 
 void GLMainWidget::RaiseClickRequest()
 {
-    if (scene->editMode == 10)
+    if (scene->editMode == ViewModeSupport)
     {
         switch (scene->supportMode)
         {
-        case 1: addPillarRequest = true; return;
-        case 2: removePillarRequest = true; return;
-        case 3: selectPillarRequest = true; return;
+        case SupportModeAddPillar: addPillarRequest = true; return;
+        case SupportModeRemovePillar: removePillarRequest = true; return;
+        case SupportModeSelectPillar: selectPillarRequest = true; return;
         default: break;
         }
     }
@@ -56,9 +56,9 @@ void GLMainWidget::ResolveClickRequests()
     const int mode = scene->editMode;
     const int sub = scene->supportMode;
     pillarAddedThisFrame = false;
-    if (!(mode == 10 && (sub == 2 || sub == 3)))
+    if (!(mode == ViewModeSupport && (sub == SupportModeRemovePillar || sub == SupportModeSelectPillar)))
         hoverPillarModel = hoverPillar = -1;
-    if (!(mode == 10 && sub == 1))
+    if (!(mode == ViewModeSupport && sub == SupportModeAddPillar))
         pickHit = false;
 
     if (selectionRequest)
@@ -71,15 +71,15 @@ void GLMainWidget::ResolveClickRequests()
             float trunk = 0.0f, distance = 0.0f;
             int model = -1, pillarModel = -1, pillar = -1;
             const int result = Selection(hit, contact, knee, trunk, model, distance, pillarModel, pillar, mode, sub);
-            if (!(mode == 10 && sub != 0))
+            if (!(mode == ViewModeSupport && sub != SupportModeNone))
                 emit signalSelection(result);
         }
     }
-    else if (!scene->busy && !IsSlicingState(scene->operationState) && mode == 10)
+    else if (!scene->busy && !IsSlicingState(scene->operationState) && mode == ViewModeSupport)
     {
-        if (sub == 1)
+        if (sub == SupportModeAddPillar)
             AddPillarStep();
-        else if (sub == 2 || sub == 3)
+        else if (sub == SupportModeRemovePillar || sub == SupportModeSelectPillar)
             PillarPickStep(sub);
     }
     addPillarRequest = removePillarRequest = selectPillarRequest = false;
@@ -89,7 +89,8 @@ void GLMainWidget::AddPillarStep()
 {
     float distance = 0.0f;
     int pillarModel = -1, pillar = -1;
-    Selection(pickHit, pickContact, pickKnee, pickTrunk, pickModel, distance, pillarModel, pillar, 10, 1);
+    Selection(pickHit, pickContact, pickKnee, pickTrunk, pickModel, distance, pillarModel, pillar, ViewModeSupport,
+              SupportModeAddPillar);
     if (!addPillarRequest)
         return;
     selectedPillarModel = selectedPillar = -1;
@@ -122,10 +123,10 @@ void GLMainWidget::PillarPickStep(int sub)
     Vector3D<float> contact, knee;
     float trunk = 0.0f, distance = 0.0f;
     int model = -1;
-    Selection(hit, contact, knee, trunk, model, distance, hoverPillarModel, hoverPillar, 10, sub);
+    Selection(hit, contact, knee, trunk, model, distance, hoverPillarModel, hoverPillar, ViewModeSupport, sub);
     if (hoverPillarModel < 0 || hoverPillar < 0)
         return;
-    if (sub == 2)
+    if (sub == SupportModeRemovePillar)
     {
         selectedPillarModel = selectedPillar = -1;
         if (!removePillarRequest)
@@ -188,7 +189,7 @@ int GLMainWidget::Selection(bool &hit, Vector3D<float> &contact, Vector3D<float>
     if (!PickRay(ray))
         return -1;
 
-    if (mode == 10 && sub == 1)
+    if (mode == ViewModeSupport && sub == SupportModeAddPillar)
     {
         const Config &c = scene->config;
         const PillarPick pick = hoverCaster.pillarPick(scene->models, ray, c.overhang_angle, c.pillar_contact_depth,
@@ -200,7 +201,7 @@ int GLMainWidget::Selection(bool &hit, Vector3D<float> &contact, Vector3D<float>
         model = pick.model;
         return model;
     }
-    if (mode == 10 && (sub == 2 || sub == 3))
+    if (mode == ViewModeSupport && (sub == SupportModeRemovePillar || sub == SupportModeSelectPillar))
     {
         const PillarHit found = hoverCaster.pillarHit(scene->models, ray);
         pillarModel = found.model;

@@ -1,5 +1,6 @@
 #include "view/WorkspaceCamera.h"
 
+#include "scene/SceneCodes.h"
 #include "settings/Config.h"
 #include "standard/DisplayScale.h"
 
@@ -221,10 +222,10 @@ int MatchBinding(const Config &config, int button, bool ctrl, bool alt, bool shi
         bool satisfied = false;
         switch (bindings[i][0])
         {
-        case 0: satisfied = !ctrl && !alt && !shift; break;
-        case 1: satisfied = ctrl; break;
-        case 2: satisfied = alt; break;
-        case 3: satisfied = shift; break;
+        case kModifierNone: satisfied = !ctrl && !alt && !shift; break;
+        case kModifierCtrl: satisfied = ctrl; break;
+        case kModifierAlt: satisfied = alt; break;
+        case kModifierShift: satisfied = shift; break;
         default: break;
         }
         if (satisfied)

@@ -9,10 +9,10 @@ float AdvanceProgress(int state, float p)
 {
     switch (state)
     {
-    case 1: return std::min(p + 0.001f, 0.04f);
-    case 2: return p;
-    case 3: return p < 0.99f ? 0.992f : std::min(p + 0.002f, 2.0f);
-    case 4: return 1.0f;
+    case kStatePrepareSlicing: return std::min(p + 0.001f, 0.04f);
+    case kStateSlicing: return p;
+    case kStatePostprocessing: return p < 0.99f ? 0.992f : std::min(p + 0.002f, 2.0f);
+    case kStateSliceSaved: return 1.0f;
     default:
     {
         float next = p + 0.01f;
@@ -27,7 +27,7 @@ float ShownProgress(float p) { return p > 1.0f ? p - 1.0f : p; }
 
 const char *StatusSourceText(int state, float progress)
 {
-    static const char *const texts[41] = {
+    static const char *const texts[kStateLast + 1] = {
         nullptr,
         QT_TRANSLATE_NOOP("GLMainWidget", "Prepare Slicing..."),
         QT_TRANSLATE_NOOP("GLMainWidget", "Slicing Models..."),
@@ -70,9 +70,9 @@ const char *StatusSourceText(int state, float progress)
         QT_TRANSLATE_NOOP("GLMainWidget", "Graphics Modeling Completed"),
         QT_TRANSLATE_NOOP("GLMainWidget", "Graphics Modeling Failed"),
     };
-    if (state < 0 || state > 40)
+    if (state < kStateNone || state > kStateLast)
         return nullptr;
-    if (state == 2 && progress > 1.0f)
+    if (state == kStateSlicing && progress > 1.0f)
         return QT_TRANSLATE_NOOP("GLMainWidget", "Slice Completed, Saving Print File...");
     return texts[state];
 }

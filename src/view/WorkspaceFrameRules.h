@@ -1,12 +1,13 @@
 #pragma once
 // Rules of the workspace frame that need no window: the progress advance
 // per frame, the status text of each operation state and a model's colour.
+#include "scene/SceneCodes.h"
 #include "standard/Vector3D.h"
 
 class Config;
 
 // Operation states 1 to 5 are the slicing states: the models stay drawn.
-inline bool IsSlicingState(int state) { return state >= 1 && state <= 5; }
+inline bool IsSlicingState(int state) { return state >= kStatePrepareSlicing && state <= kStateStoppingSlicing; }
 // The progress after one busy frame of the state.
 float AdvanceProgress(int state, float progress);
 // What the bar shows: the progress, less 1 once it exceeds 1.

@@ -1,0 +1,63 @@
+#pragma once
+// The codes that the window, the workspace and the workers exchange through
+// the scene's fields: edit modes, support sub-modes, operation states, handle
+// slots and mouse-binding codes. They stay plain ints because the scene
+// stores them, the settings save them and signals carry them as ints.
+
+// Edit mode of the workspace, kept in ModelManager::editMode.
+typedef int ModelViewMode;
+constexpr ModelViewMode ViewModeNone = 0;
+constexpr ModelViewMode ViewModePan = 1; // set by no command
+constexpr ModelViewMode ViewModeMove = 2;
+constexpr ModelViewMode ViewModeRotate = 3;
+// While a ring of the rotate tool is dragged; back to ViewModeRotate after.
+constexpr ModelViewMode ViewModeRotateX = 4;
+constexpr ModelViewMode ViewModeRotateY = 5;
+constexpr ModelViewMode ViewModeRotateZ = 6;
+constexpr ModelViewMode ViewModeScale = 7;
+constexpr ModelViewMode ViewModeClip = 8; // set by no command
+constexpr ModelViewMode ViewModeScissor = 9;
+constexpr ModelViewMode ViewModeSupport = 10;
+constexpr ModelViewMode ViewModeInert = 11; // set by no command; acts as none
+
+// Manual-support sub-mode, read in ViewModeSupport.
+typedef int ModelSupportMode;
+constexpr ModelSupportMode SupportModeNone = 0;
+constexpr ModelSupportMode SupportModeAddPillar = 1;
+constexpr ModelSupportMode SupportModeRemovePillar = 2;
+constexpr ModelSupportMode SupportModeSelectPillar = 3; // set by no command
+
+// Operation states (ModelManager::operationState). The code of the job that
+// runs or ran last; the workspace shows its status text while busy.
+constexpr int kStateNone = 0; // also the slice result
+constexpr int kStatePrepareSlicing = 1;
+constexpr int kStateSlicing = 2;
+constexpr int kStatePostprocessing = 3;
+constexpr int kStateSliceSaved = 4;
+constexpr int kStateStoppingSlicing = 5;
+constexpr int kStateLoading = 6;
+constexpr int kStateLoaded = 7;
+constexpr int kStateExport = 8;
+constexpr int kStateCloning = 14;
+constexpr int kStateCloned = 15;
+constexpr int kStateSplit = 17;
+constexpr int kStateSavingPrintFile = 24;
+constexpr int kStateCutting = 27;
+constexpr int kStateCut = 28;
+constexpr int kStateGeneratingSupports = 33;
+constexpr int kStateSupportsGenerated = 35;
+constexpr int kStateLast = 40; // the highest code with a status text
+
+// Slots of ModelManager::viewHandleStates and viewDragFlags.
+constexpr int MoveSlot = 0;
+constexpr int ScaleSlot = 1;
+constexpr int CutSlot = 2;
+
+// Mouse-binding codes of the settings: the modifier held and the button.
+constexpr int kModifierNone = 0;
+constexpr int kModifierCtrl = 1;
+constexpr int kModifierAlt = 2;
+constexpr int kModifierShift = 3;
+constexpr int kButtonLeft = 0;
+constexpr int kButtonMiddle = 1;
+constexpr int kButtonRight = 2;
