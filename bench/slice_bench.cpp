@@ -10,6 +10,7 @@
 #include "model/ModelRender.h"
 #include "scene/ModelManager.h"
 #include "settings/Config.h"
+#include "settings/PrinterChoice.h"
 #include "settings/SettingsFolders.h"
 #include "slice/ICodeEncoder.h"
 #include "slice/ModelSliceThread.h"
@@ -133,11 +134,12 @@ int main(int argc, char **argv)
     // Files that exist but cannot be read keep the defaults; say which.
     for (const SettingsFileProblem &problem : config.loadFile())
         std::printf("%s\n", qPrintable(problem.message()));
-    if (config.select_item < 0 || config.select_item >= static_cast<int>(config.printers.size())) {
+    const PrinterInfo *current = currentPrinter(config);
+    if (!current) {
         std::fprintf(stderr, "no printer selected in %s\n", qPrintable(configDir));
         return 1;
     }
-    const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
+    const PrinterInfo &printer = *current;
     std::printf("printer: %s (%.0f x %.0f x %.0f mm, layer %.3f mm)\n", printer.name.c_str(),
                 static_cast<double>(printer.machine_width), static_cast<double>(printer.machine_depth),
                 static_cast<double>(printer.machine_height), static_cast<double>(printer.layer_height));

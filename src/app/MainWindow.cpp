@@ -12,6 +12,7 @@
 #include "model/PillarSupportManager.h"
 #include "model/SledBuilder.h"
 #include "scene/SelectionCommands.h"
+#include "settings/PrinterChoice.h"
 #include "standard/SliceRunFlag.h"
 #include "standard/WidgetUtility.h"
 #include "ui_MainWindow.h"
@@ -414,11 +415,11 @@ void MainWindow::onZSeamPosResult(bool result, Vector3Df Pos)
     if (!result)
         return;
     Config &config = m_pModelManager->config;
-    if (config.select_item < 0 || config.select_item >= static_cast<int>(config.printers.size()))
+    PrinterInfo *printer = currentPrinter(config);
+    if (!printer)
         return;
-    PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
-    printer.z_seam_x = Pos.x + printer.machine_width / 2.0f;
-    printer.z_seam_y = Pos.y + printer.machine_depth / 2.0f;
+    printer->z_seam_x = Pos.x + printer->machine_width / 2.0f;
+    printer->z_seam_y = Pos.y + printer->machine_depth / 2.0f;
     sliceSettingWidget->updata();
 }
 

@@ -7,6 +7,7 @@
 #include "model/ModelRender.h"
 #include "preview/GcodeModel.h"
 #include "scene/ModelJobRules.h"
+#include "settings/PrinterChoice.h"
 #include "slice/PlateImages.h"
 #include "slice/PrintFileImageTrailer.h"
 #include "slice/PrintFileNames.h"
@@ -26,17 +27,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <sys/stat.h>
-
-namespace {
-
-const PrinterInfo *currentPrinter(const Config &config)
-{
-    if (config.select_item < 0 || config.select_item >= static_cast<int>(config.printers.size()))
-        return nullptr;
-    return &config.printers[static_cast<std::size_t>(config.select_item)];
-}
-
-} // namespace
 
 void MainWindow::onSliceStart()
 {

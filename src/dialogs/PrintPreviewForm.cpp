@@ -4,6 +4,7 @@
 #include "scene/ModelManager.h"
 #include "preview/GcodeModel.h"
 #include "preview/PrintFileProbe.h"
+#include "settings/PrinterChoice.h"
 #include "standard/DisplayScale.h"
 #include "standard/WidgetUtility.h"
 #include "ui_PrintPreviewForm.h"
@@ -205,8 +206,8 @@ void PrintPreviewForm::takePreviewParameters()
     const Config &config = ModelManager::GetInstance()->config;
     float bed[3] = {0, 0, 0};
     float nozzle = 0.4f, diameter = 1.75f, density = 1300.0f, third = 100.0f;
-    if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
-        const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
+    if (const PrinterInfo *current = currentPrinter(config)) {
+        const PrinterInfo &printer = *current;
         bed[0] = printer.machine_width;
         bed[1] = printer.machine_depth;
         bed[2] = printer.machine_height;

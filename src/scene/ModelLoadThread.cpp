@@ -2,6 +2,7 @@
 
 #include "model/ModelRender.h"
 #include "scene/ModelManager.h"
+#include "settings/PrinterChoice.h"
 #include "standard/Utility.h"
 
 #include <QCoreApplication>
@@ -14,9 +15,8 @@ ModelLoadThread::LoadSettings ModelLoadThread::SettingsFrom(const Config &config
     LoadSettings out;
     out.ask = config.load_mode;
     out.weld = config.weld_on_load ? config.weld_threshold : 0.0f;
-    if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
-        const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
-        out.volume = Vector3D<float>(printer.machine_width, printer.machine_depth, printer.machine_height);
+    if (const PrinterInfo *printer = currentPrinter(config)) {
+        out.volume = Vector3D<float>(printer->machine_width, printer->machine_depth, printer->machine_height);
     }
     return out;
 }

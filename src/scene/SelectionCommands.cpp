@@ -4,6 +4,7 @@
 #include "model/PillarSupportManager.h"
 #include "scene/ModelManager.h"
 #include "scene/SelectionDrag.h"
+#include "settings/PrinterChoice.h"
 
 #include <QMutexLocker>
 #include <algorithm>
@@ -30,13 +31,6 @@ BoundingBox unionBox(const ModelManager &scene)
         box.maxZ = std::max(box.maxZ, b->maxZ);
     }
     return box;
-}
-
-const PrinterInfo *currentPrinter(const Config &config)
-{
-    if (config.select_item < 0 || config.select_item >= int(config.printers.size()))
-        return nullptr;
-    return &config.printers[size_t(config.select_item)];
 }
 } // namespace
 

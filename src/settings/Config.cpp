@@ -1,4 +1,5 @@
 #include "settings/Config.h"
+#include "settings/PrinterChoice.h"
 
 #include <QDir>
 
@@ -61,9 +62,10 @@ void Config::setMaterialColor(int material, const Vector3D<int> &colour)
 std::vector<Vector3D<int>> Config::getExtruderColors() const
 {
     std::vector<Vector3D<int>> colours;
-    if (select_item < 0 || static_cast<std::size_t>(select_item) >= printers.size())
+    const PrinterInfo *printer = currentPrinter(*this);
+    if (!printer)
         return colours;
-    for (const ExtruderInfo &extruder : printers[static_cast<std::size_t>(select_item)].extruders)
+    for (const ExtruderInfo &extruder : printer->extruders)
         colours.push_back(getMaterialColor(extruder.material));
     return colours;
 }

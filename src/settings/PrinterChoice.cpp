@@ -4,6 +4,18 @@
 #include <climits>
 #include <cmath>
 
+const PrinterInfo *currentPrinter(const Config &config)
+{
+    if (config.select_item < 0 || static_cast<std::size_t>(config.select_item) >= config.printers.size())
+        return nullptr;
+    return &config.printers[static_cast<std::size_t>(config.select_item)];
+}
+
+PrinterInfo *currentPrinter(Config &config)
+{
+    return const_cast<PrinterInfo *>(currentPrinter(static_cast<const Config &>(config)));
+}
+
 bool ensureCurrentPrinterUsable(Config &config)
 {
     bool changed = false;

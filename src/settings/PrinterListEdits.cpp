@@ -203,8 +203,7 @@ PrinterPage pageOf(const PrinterInfo &printer)
 
 Outcome commit(Config &copy, Config &master, const PrinterPage &page)
 {
-    if (copy.printers.empty() || copy.select_item < 0 ||
-        static_cast<std::size_t>(copy.select_item) >= copy.printers.size())
+    if (!currentPrinter(copy))
         return Outcome::Unchanged;
     PrinterInfo &printer = current(copy);
     printer.machine_width = static_cast<float>(page.width + 60.0);

@@ -1,6 +1,7 @@
 #include "slice/SliceGeneratorNew.h"
 
 #include "settings/Config.h"
+#include "settings/PrinterChoice.h"
 #include "slice/ModelSlicer.h"
 
 #include <QCoreApplication>
@@ -115,9 +116,10 @@ bool SliceGeneratorNew::SetSettings()
     // them there is nothing to slice with.
     if (!m_config)
         return refuse(tr("No printer settings are loaded."), QString());
-    if (m_config->select_item < 0 || m_config->select_item >= static_cast<int>(m_config->printers.size()))
+    const PrinterInfo *current = currentPrinter(*m_config);
+    if (!current)
         return refuse(tr("No printer is selected."), tr("Please choose a printer in the printer settings."));
-    const PrinterInfo &printer = m_config->printers[static_cast<size_t>(m_config->select_item)];
+    const PrinterInfo &printer = *current;
     if (printer.extruders.empty())
         return refuse(tr("The printer \"%1\" has no extruder.").arg(QString::fromStdString(printer.name)),
                       tr("Please add an extruder in the printer settings."));

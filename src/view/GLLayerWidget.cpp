@@ -6,6 +6,7 @@
 #include "preview/LayerDrawingRules.h"
 #include "preview/PreviewFigures.h"
 #include "preview/RenderMemory.h"
+#include "settings/PrinterChoice.h"
 #include "standard/DisplayScale.h"
 #include "standard/WidgetUtility.h"
 #include "view/DrawFunctions.h"
@@ -84,11 +85,10 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
 void GLLayerWidget::takeCurrentPlate()
 {
     const Config &config = ModelManager::GetInstance()->config;
-    if (config.select_item >= 0 && config.select_item < static_cast<int>(config.printers.size())) {
-        const PrinterInfo &printer = config.printers[static_cast<std::size_t>(config.select_item)];
-        m_plateWidth = printer.machine_width;
-        m_plateDepth = printer.machine_depth;
-        m_plateHeight = printer.machine_height;
+    if (const PrinterInfo *printer = currentPrinter(config)) {
+        m_plateWidth = printer->machine_width;
+        m_plateDepth = printer->machine_depth;
+        m_plateHeight = printer->machine_height;
     }
 }
 

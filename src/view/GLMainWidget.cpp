@@ -4,6 +4,7 @@
 #include "model/GLVBO.h"
 #include "model/ModelRender.h"
 #include "scene/ModelManager.h"
+#include "settings/PrinterChoice.h"
 #include "standard/DisplayScale.h"
 #include "view/DrawFunctions.h"
 #include "view/WorkspaceFrameRules.h"
@@ -21,13 +22,6 @@
 
 namespace
 {
-const PrinterInfo *currentPrinter(const Config &config)
-{
-    if (config.select_item < 0 || config.select_item >= int(config.printers.size()))
-        return nullptr;
-    return &config.printers[config.select_item];
-}
-
 // Frees a model's or the release list's buffer records without OpenGL, for a
 // workspace whose context never existed (its buffer ids are all 0).
 void dropBufferRecords(std::vector<GLVBO *> buffers)

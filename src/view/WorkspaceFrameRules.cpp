@@ -1,6 +1,7 @@
 #include "view/WorkspaceFrameRules.h"
 
 #include "settings/Config.h"
+#include "settings/PrinterChoice.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -79,9 +80,10 @@ const char *StatusSourceText(int state, float progress)
 
 Vector3D<int> ModelColour(const Config &config, int extruder)
 {
-    if (config.select_item < 0 || config.select_item >= int(config.printers.size()))
+    const PrinterInfo *printer = currentPrinter(config);
+    if (!printer)
         return Vector3D<int>(255, 255, 255);
-    const auto &extruders = config.printers[config.select_item].extruders;
+    const auto &extruders = printer->extruders;
     if (extruder < 0 || extruder >= int(extruders.size()))
         return Vector3D<int>(255, 255, 255);
     return config.getMaterialColor(extruders[extruder].material);
