@@ -2,6 +2,7 @@
 
 #include "app/CustomFileOpenEvent.h"
 #include "standard/ProcessPaths.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <QFileOpenEvent>
@@ -27,6 +28,6 @@ bool Application::event(QEvent *event)
         return QApplication::event(event);
     }
     if (event->type() == QEvent::Quit)
-        qDebug() << globalTempPath << "application quit";
+        qCDebug(lcTrace) << globalTempPath << "application quit";
     return QApplication::event(event);
 }

@@ -14,6 +14,7 @@
 #include "scene/SelectionCommands.h"
 #include "settings/PrinterChoice.h"
 #include "standard/SliceRunFlag.h"
+#include "standard/TraceCategory.h"
 #include "standard/WidgetUtility.h"
 #include "ui_MainWindow.h"
 #include "view/GLMainWidget.h"
@@ -211,19 +212,19 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    qDebug() << "dragEnterEvent";
+    qCDebug(lcTrace) << "dragEnterEvent";
     event->acceptProposedAction();
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent *event)
 {
-    qDebug() << "dragMoveEvent";
+    qCDebug(lcTrace) << "dragMoveEvent";
     event->acceptProposedAction();
 }
 
 void MainWindow::dragLeaveEvent(QDragLeaveEvent *event)
 {
-    qDebug() << "dragLeaveEvent";
+    qCDebug(lcTrace) << "dragLeaveEvent";
     event->accept();
 }
 

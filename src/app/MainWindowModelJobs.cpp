@@ -9,6 +9,7 @@
 #include "model/ModelRender.h"
 #include "scene/ModelJobRules.h"
 #include "scene/SelectionEdits.h"
+#include "standard/TraceCategory.h"
 #include "standard/Utility.h"
 #include "standard/WidgetUtility.h"
 #include "view/GLMainWidget.h"
@@ -167,7 +168,7 @@ void MainWindow::file_onCommandLineFileOpen(QString path)
 {
     if (m_pModelManager->busy)
         return;
-    qDebug() << path;
+    qCDebug(lcTrace) << path;
     m_pModelManager->config.open_dir = Utility::GetFilePath(path);
     m_pModelManager->config.saveSysfile();
     startLoad({path});
@@ -188,7 +189,7 @@ void MainWindow::onFileAddModel()
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return;
-    qDebug() << "onFileAddModel Accepted";
+    qCDebug(lcTrace) << "onFileAddModel Accepted";
     std::vector<QString> readable;
     int failed = 0;
     for (const QString &file : chosen) {
@@ -223,7 +224,7 @@ void MainWindow::onUIDropFiles(const QMimeData *mimeData)
     dropFiles.clear();
     for (const QUrl &url : mimeData->urls()) {
         const QString path = url.toLocalFile();
-        qDebug() << path;
+        qCDebug(lcTrace) << path;
         if (QFile::exists(path))
             dropFiles.push_back(path);
     }

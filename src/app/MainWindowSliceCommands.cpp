@@ -14,6 +14,7 @@
 #include "slice/SliceProgressEvent.h"
 #include "slice/SliceStartCheck.h"
 #include "standard/ProcessPaths.h"
+#include "standard/TraceCategory.h"
 #include "standard/Utility.h"
 #include "standard/WidgetUtility.h"
 
@@ -86,10 +87,10 @@ void MainWindow::onUISliceResult(bool result, int64_t printtime, double filament
 {
     ModelManager *scene = m_pModelManager;
     scene->operationState = kStateNone;
-    qDebug() << "time" << printtime;
-    qDebug("Print time (hr|min|s): %" PRId64 "h %" PRId64 "m \n", printtime / 3600, (printtime / 60) % 60);
-    qDebug() << filamentused;
-    qDebug() << scene->printFilePath;
+    qCDebug(lcTrace) << "time" << printtime;
+    qCDebug(lcTrace, "Print time (hr|min|s): %" PRId64 "h %" PRId64 "m \n", printtime / 3600, (printtime / 60) % 60);
+    qCDebug(lcTrace) << filamentused;
+    qCDebug(lcTrace) << scene->printFilePath;
     scene->gcodeModel->reload = true;
     actionScissor->setEnabled(true);
     actionMaxfit->setEnabled(true);
@@ -118,7 +119,7 @@ void MainWindow::onSaveGcode()
     }
     const QString name = Utility::GetFileNameNoExtension(Utility::GetFileName(source));
     const QString suggested = scene->config.save_dir + name;
-    qDebug() << suggested;
+    qCDebug(lcTrace) << suggested;
 
     QFileDialog dialog(this, tr("Export Print File"), suggested + QStringLiteral(".lcp"), tr("GCode File (*.lcp)"));
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -235,7 +236,7 @@ void MainWindow::onviewFile()
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return;
-    qDebug() << "onFileAddModel Accepted";
+    qCDebug(lcTrace) << "onFileAddModel Accepted";
     // A job may have started while the dialog was open.
     if (scene->busy)
         return;

@@ -2,6 +2,7 @@
 
 #include "app/PanelFields.h"
 #include "scene/ModelManager.h"
+#include "standard/TraceCategory.h"
 #include "ui_ModelInfoWidget.h"
 
 #include <QDebug>
@@ -27,7 +28,7 @@ void ModelInfoWidget::onPositionChanged()
 
 void ModelInfoWidget::on_button_cut_clicked()
 {
-    qDebug() << "cut clicked";
+    qCDebug(lcTrace) << "cut clicked";
     emit cutClick();
 }
 

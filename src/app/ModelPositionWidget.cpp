@@ -3,6 +3,7 @@
 #include "app/PanelFields.h"
 #include "scene/ModelManager.h"
 #include "scene/SelectionEdits.h"
+#include "standard/TraceCategory.h"
 #include "ui_ModelPositionWidget.h"
 
 #include <QDebug>
@@ -50,7 +51,7 @@ void ModelPositionWidget::on_spin_posz_valueChanged(double value) { editAxis(2, 
 
 void ModelPositionWidget::on_spin_posz_valueChanged(double z, bool)
 {
-    qDebug() << "position Z" << z;
+    qCDebug(lcTrace) << "position Z" << z;
     if (scene->busy || scene->selectionCount <= 0)
         return;
     SetSelectedModelPosDelta_1(PositionEditDelta(2, z, scene->GetSelectedModelPosition()));
@@ -64,7 +65,7 @@ void ModelPositionWidget::on_button_platform_clicked() { emit onPlatformClick();
 
 void ModelPositionWidget::on_button_reset_clicked()
 {
-    qDebug() << "clicked";
+    qCDebug(lcTrace) << "clicked";
     emit centerClick();
     emit onPlatformClick();
 }

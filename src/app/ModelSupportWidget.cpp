@@ -3,6 +3,7 @@
 #include "model/ModelRender.h"
 #include "scene/ModelManager.h"
 #include "scene/SelectionCommands.h"
+#include "standard/TraceCategory.h"
 #include "standard/WidgetUtility.h"
 #include "ui_ModelSupportWidget.h"
 
@@ -68,7 +69,7 @@ void ModelSupportWidget::on_button_create_clicked()
         return;
     applyLift();
     const double d = 13.0 - ui->spin_density->value() / 10.0;
-    qDebug() << "density" << d;
+    qCDebug(lcTrace) << "density" << d;
     emit createAutoSupportClick(ui->spin_overhang_angle->value(), ui->spin_diameter->value() + d,
                                 ui->check_touch_plate->isChecked());
 }
@@ -77,7 +78,7 @@ void ModelSupportWidget::on_button_clear_clicked()
 {
     if (scene->busy)
         return;
-    qDebug() << "clear supports";
+    qCDebug(lcTrace) << "clear supports";
     emit clearSupportClick();
 }
 

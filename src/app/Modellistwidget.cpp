@@ -9,6 +9,7 @@
 #include "scene/ModelJobRules.h"
 #include "scene/SelectionEdits.h"
 #include "standard/DisplayScale.h"
+#include "standard/TraceCategory.h"
 #include "standard/Utility.h"
 #include "ui_Modellistwidget.h"
 
@@ -268,7 +269,7 @@ void Modellistwidget::onModelScissorPosZChanged(double value)
 
 void Modellistwidget::onModelScissorStart()
 {
-    qDebug() << "scissor start";
+    qCDebug(lcTrace) << "scissor start";
     if (scene->busy)
         return;
     if (scene->models.empty()) {

@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 #include "standard/ProcessPaths.h"
+#include "standard/TraceCategory.h"
 #include "standard/WidgetUtility.h"
 
 #include <QCoreApplication>
@@ -70,10 +71,10 @@ void WriteOpenGLIdentification()
         version = glText(gl->glGetString(GL_VERSION));
         context.doneCurrent();
     }
-    qDebug().noquote() << "OpenGL实现厂商的名字" << vendor;
-    qDebug().noquote() << "渲染器标识符：" << renderer;
-    qDebug().noquote() << "OpenGL实现的版本号：" << version;
-    qDebug().noquote() << "GLU工具库版本：" << glText(gluGetString(GLU_VERSION));
+    qCDebug(lcTrace).noquote() << "OpenGL实现厂商的名字" << vendor;
+    qCDebug(lcTrace).noquote() << "渲染器标识符：" << renderer;
+    qCDebug(lcTrace).noquote() << "OpenGL实现的版本号：" << version;
+    qCDebug(lcTrace).noquote() << "GLU工具库版本：" << glText(gluGetString(GLU_VERSION));
 }
 
 void ReportUnreadSettingsFiles(QWidget *window, const std::vector<SettingsFileProblem> &files)

@@ -5,6 +5,7 @@
 #include "scene/ModelManager.h"
 #include "resources/Resources.h"
 #include "standard/ProcessPaths.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <QSurfaceFormat>
@@ -18,7 +19,7 @@ int main(int argc, char **argv)
 
     QString error;
     if (!InitializeProcessPaths(&error))
-        qDebug().noquote() << "no temporary folder:" << error;
+        qCDebug(lcTrace).noquote() << "no temporary folder:" << error;
     InitializeResources();
 
     // The window attaches itself to the slicer, so both exist before it.

@@ -1,6 +1,7 @@
 #include "app/version.h"
 
 #include "app/ReleaseCheck.h"
+#include "standard/TraceCategory.h"
 #include "standard/WidgetUtility.h"
 #include "ui_version.h"
 
@@ -30,7 +31,7 @@ bool version::db_v(ReleaseSource &source, int runningId)
 {
     const ReleaseWalk walk = walkReleases(source, runningId);
     if (!walk.available) {
-        qDebug() << "update check:" << walk.reason;
+        qCDebug(lcTrace) << "update check:" << walk.reason;
         WidgetUtility::MessageInformation(parentWidget(), walk.reason, QString());
         return false;
     }
@@ -64,7 +65,7 @@ void version::w_lable_2(const QString &notes, const QString &name, const QString
 {
     // The name, then the first line of the notes on a line of its own.
     const QString line = QString("%1 %2 %3").arg(name, "\r\n", notes);
-    qDebug() << line;
+    qCDebug(lcTrace) << line;
     appendParagraph(name + " ");
     appendParagraph(" " + notes);
     for (const QString &extra : {line4, line5, line6}) {

@@ -6,6 +6,7 @@
 #include "preview/PrintFileProbe.h"
 #include "settings/PrinterChoice.h"
 #include "standard/DisplayScale.h"
+#include "standard/TraceCategory.h"
 #include "standard/WidgetUtility.h"
 #include "ui_PrintPreviewForm.h"
 #include "view/GLLayerWidget.h"
@@ -186,9 +187,9 @@ void PrintPreviewForm::finish()
         config.preview_show_retraction = rememberedRetraction;
         config.preview_hide_travel = rememberedHideTravel;
         config.preview_render_mode = rememberedRenderMode;
-        qDebug() << "LayerViewForm save file";
+        qCDebug(lcTrace) << "LayerViewForm save file";
         config.saveSysfile();
-        qDebug() << "LayerViewForm save file end";
+        qCDebug(lcTrace) << "LayerViewForm save file end";
         optionsChanged = false;
     }
     loader.onThreadStop();

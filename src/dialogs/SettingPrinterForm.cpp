@@ -4,6 +4,7 @@
 #include "dialogs/SettingExtruderForm.h"
 #include "settings/PrinterChoice.h"
 #include "settings/PrinterListEdits.h"
+#include "standard/TraceCategory.h"
 #include "standard/WidgetUtility.h"
 #include "ui_SettingPrinterForm.h"
 
@@ -176,7 +177,7 @@ void SettingPrinterForm::on_button_add_clicked()
     bool ok = false;
     const QString answer = QInputDialog::getText(this, tr("Add Printer"), tr("Please Input Printer Name"),
                                                  QLineEdit::Normal, tr("my printer"), &ok);
-    qDebug() << answer;
+    qCDebug(lcTrace) << answer;
     if (!ok || answer.isEmpty())
         return;
     discardPages();

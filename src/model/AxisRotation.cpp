@@ -1,5 +1,7 @@
 #include "AxisRotation.h"
 
+#include "standard/TraceCategory.h"
+
 #include <QDebug>
 #include <cmath>
 
@@ -15,7 +17,7 @@ Matrix4<double> getRotationMatrixAroundAxis(Vector3D<float> axis, double degrees
     Matrix4<double> r;
     if (len2 < 1e-9)
     {
-        qDebug() << "error" << len2;
+        qCDebug(lcTrace) << "error" << len2;
         return r;
     }
     const double len = std::sqrt(len2);

@@ -1,6 +1,7 @@
 #include "model/ModelMesh.h"
 
 #include "model/MeshWelder.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 
@@ -131,7 +132,7 @@ void ModelMesh::PostProcess(const std::vector<Vector3D<float>> *soup, bool weld,
     if (buildEdges) {
         BuildEdgeMap(modelEdgeMap, faces);
         BuildEdgeLines();
-        qDebug() << "modelEdgeMap size" << modelEdgeMap.edgeHashSet.size();
+        qCDebug(lcTrace) << "modelEdgeMap size" << modelEdgeMap.edgeHashSet.size();
     }
     if (analyseEdges)
         AnalyseEdges();

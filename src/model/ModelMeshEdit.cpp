@@ -1,5 +1,6 @@
 #include "model/MeshWelder.h"
 #include "model/ModelMesh.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 
@@ -116,7 +117,7 @@ int ModelMesh::AddFaceWithExistingVertex(const TriangleFace &t)
 void ModelMesh::PostProcess_d(const std::vector<Vector3D<float>> *soup, const std::vector<Vector3D<float> *> *,
                               std::map<long long, int> *)
 {
-    qDebug() << (soup ? static_cast<qulonglong>(soup->size()) : 0ull);
+    qCDebug(lcTrace) << (soup ? static_cast<qulonglong>(soup->size()) : 0ull);
     vertices2.clear();
     faces2.clear();
     if (soup)

@@ -1,6 +1,7 @@
 #include "model/MeshRepair.h"
 #include "model/ModelMesh.h"
 #include "standard/SliceRunFlag.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 
@@ -65,7 +66,7 @@ void ModelMesh::BuildEdgeLines()
 
 void ModelMesh::AnalyseEdges()
 {
-    qDebug() << "1227 edgeMap.edgeHashSet" << modelEdgeMap.edgeHashSet.size();
+    qCDebug(lcTrace) << "1227 edgeMap.edgeHashSet" << modelEdgeMap.edgeHashSet.size();
     std::vector<int> border;
     for (const auto &entry : modelEdgeMap.edgeHashSet) {
         if (entry.second.faceNum != 2) {
@@ -73,7 +74,7 @@ void ModelMesh::AnalyseEdges()
             border.push_back(static_cast<int>(entry.first & 0xffffffffu));
         }
     }
-    qDebug() << "1241 borderEdges" << border.size();
+    qCDebug(lcTrace) << "1241 borderEdges" << border.size();
     borderEdgesIndex = std::move(border);
     nonManifoldEdgeNum = static_cast<int>(borderEdgesIndex.size() / 2);
     std::vector<int> scratch;

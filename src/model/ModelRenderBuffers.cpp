@@ -6,6 +6,7 @@
 #include "ByteBufferReader.h"
 #include "ByteBufferWriter.h"
 #include "standard/Quaternion.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -65,7 +66,7 @@ struct ParsedBuffers
 
 bool reject(const char *why)
 {
-    qWarning() << "Model buffer rejected:" << why;
+    qCWarning(lcTrace) << "Model buffer rejected:" << why;
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "model/ModelState.h"
 
 #include "model/ModelRender.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 
@@ -16,7 +17,7 @@ bool prepareTarget(const T *source, T **target, const QString &text)
     if (!*target)
         *target = new T;
     else if (!text.isEmpty())
-        qDebug().noquote() << text;
+        qCDebug(lcTrace).noquote() << text;
     return true;
 }
 } // namespace

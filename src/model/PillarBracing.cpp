@@ -4,6 +4,7 @@
 #include "ModelRender.h"
 #include "SupportTemplateInstance.h"
 #include "standard/IntersectTriangle.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -170,7 +171,7 @@ bool PillarBracing::buildBars(Item &pillar, const Vector3D<float> &a, float leng
                                    static_cast<float>(v.z * (1.0 + d) * 0.5));
         if (obstructed && obstructed(middle - half, middle + half))
         {
-            qDebug() << "point and face";
+            qCDebug(lcTrace) << "point and face";
             return false;
         }
         const Vector3D<double> down(0.0, 0.0, -1.0);

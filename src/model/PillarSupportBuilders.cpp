@@ -6,6 +6,7 @@
 #include "PillarBracing.h"
 #include "PillarSupportelement.h"
 #include "SupportTemplateInstance.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -77,7 +78,7 @@ bool PillarSupportManager::PillarSupportItem::makeVertices(const PillarSupportel
         trunkCenter = centre;
         trunkLength = std::max(h - 3.0f, 0.0f);
         Network_structure_generation(trunkCenter, trunkLength, body, bracing);
-        qDebug() << halfTurn;
+        qCDebug(lcTrace) << halfTurn;
         addPiece(vertices, tip, rotation(halfTurn, axis), r, r, 4.0,
                  Vector3D<float>(b.x, b.y, b.z - ((h - k) + h - 3.0f) * 0.5f));
     }

@@ -4,6 +4,7 @@
 #include "ByteBufferReader.h"
 #include "ByteBufferWriter.h"
 #include "standard/AtomicFileWriter.h"
+#include "standard/TraceCategory.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -56,7 +57,7 @@ bool PillarSupportManager::loadFile(const QString &path)
         return false;
     if (file.size() < 8)
     {
-        qWarning() << "Support file too short:" << path;
+        qCWarning(lcTrace) << "Support file too short:" << path;
         return false;
     }
     const QByteArray head = file.read(8);
@@ -72,13 +73,13 @@ bool PillarSupportManager::loadFile(const QString &path)
         const qint64 available = (file.size() - 8) / recordSize;
         if (static_cast<qint64>(count) > available)
         {
-            qWarning() << "Support file holds fewer records than its count:" << path;
+            qCWarning(lcTrace) << "Support file holds fewer records than its count:" << path;
             return false;
         }
         const QByteArray body = file.read(static_cast<qint64>(count) * recordSize);
         if (body.size() != count * recordSize)
         {
-            qWarning() << "Support file could not be read whole:" << path;
+            qCWarning(lcTrace) << "Support file could not be read whole:" << path;
             return false;
         }
         loaded.resize(static_cast<size_t>(count));

@@ -2,6 +2,7 @@
 
 #include "ModelMesh.h"
 #include "STLFile.h"
+#include "standard/TraceCategory.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -34,7 +35,7 @@ bool PillarSupportelement::loadSTLFile(QString path)
         lastError = QStringLiteral("holds no triangles");
     if (!lastError.isEmpty())
     {
-        qWarning() << "Support template" << path << lastError;
+        qCWarning(lcTrace) << "Support template" << path << lastError;
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include "ModelRender.h"
 #include "PillarBracing.h"
 #include "PolygonTriangulation.h"
+#include "standard/TraceCategory.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -48,7 +49,7 @@ bool triangulate(const PolygonWithHolesAndDir &region, Paths &triangles)
         return false;
     if (!TriangulatePolygonWithHoles(region.outline, region.holes, triangles))
     {
-        qDebug() << "sled region of" << region.outline.size() << "points left out: it cannot be triangulated";
+        qCDebug(lcTrace) << "sled region of" << region.outline.size() << "points left out: it cannot be triangulated";
         return false;
     }
     return true;

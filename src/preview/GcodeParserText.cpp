@@ -4,6 +4,7 @@
 #include "preview/PrintFileCursor.h"
 #include "preview/PrintFileNumbers.h"
 #include "preview/PrintFileSplit.h"
+#include "standard/TraceCategory.h"
 #include "standard/Utility.h"
 
 #include <QDebug>
@@ -899,7 +900,7 @@ PrintFileLoadEnd GcodeParser::load(const QString &path, const std::atomic<bool> 
     if (!opened)
         return finish(PrintFileLoadEnd::Unreadable);
     if (size == 0) {
-        qDebug() << "filesize == 0";
+        qCDebug(lcTrace) << "filesize == 0";
         return finish(PrintFileLoadEnd::Read);
     }
     std::vector<char> block;

@@ -2,6 +2,7 @@
 
 #include "model/ModelRender.h"
 #include "scene/ModelManager.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -28,7 +29,7 @@ void ModelCloneThread::run()
     // The busy flag keeps the model list unchanged while this runs; the
     // copies are placed against a private list of what will be there.
     std::vector<ModelRender *> placed = scene->models;
-    qDebug() << "models before duplication" << placed.size();
+    qCDebug(lcTrace) << "models before duplication" << placed.size();
     std::vector<ModelRender *> copies;
     for (const ModelRender *model : scene->models)
     {

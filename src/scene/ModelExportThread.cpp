@@ -5,6 +5,7 @@
 #include "model/STLFile.h"
 #include "scene/ModelManager.h"
 #include "standard/Logging.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <memory>
@@ -52,7 +53,7 @@ int ModelExportThread::callMessageBox(QString msg, QString info, QMessageBox::St
 void ModelExportThread::run()
 {
     ModelManager *scene = ModelManager::GetInstance();
-    qDebug() << "models in the scene:" << scene->models.size();
+    qCDebug(lcTrace) << "models in the scene:" << scene->models.size();
     const bool result = ExportModelFile();
     scene->busy = false;
     emit exportResult(fileName, result);

@@ -7,6 +7,7 @@
 #include "preview/GcodeModel.h"
 #include "slice/SliceGeneratorNew.h"
 #include "slice/SliceJobHooks.h"
+#include "standard/TraceCategory.h"
 #include "standard/Utility.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ ModelManager::ModelManager()
 
 ModelManager::~ModelManager()
 {
-    qDebug() << "ModelManager destructor";
+    qCDebug(lcTrace) << "ModelManager destructor";
     sliceJobHooks() = SliceJobHooks();
     delete gcodeModel;
     gcodeModel = nullptr;

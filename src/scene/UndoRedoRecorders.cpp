@@ -2,6 +2,7 @@
 // map helpers and the bound on the history's length.
 #include "model/ModelRender.h"
 #include "scene/UndoRedoManager.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 
@@ -226,7 +227,7 @@ const PillarSupportManager::PillarSupportItem *pillarAt(const ModelRender *model
     const auto &items = model->getPillarManager().items;
     if (index < 0 || index >= static_cast<int>(items.size()))
     {
-        qDebug() << what << index << items.size();
+        qCDebug(lcTrace) << what << index << items.size();
         return nullptr;
     }
     return &items[static_cast<std::size_t>(index)];

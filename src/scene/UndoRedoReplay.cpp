@@ -3,6 +3,7 @@
 #include "model/ModelRender.h"
 #include "model/ModelState.h"
 #include "scene/UndoRedoManager.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 
@@ -130,7 +131,7 @@ void UndoRedoManager::undoState(std::vector<ModelRender *> &models, int &modelIn
         return;
     const UndoRedoItem record = history[static_cast<std::size_t>(currentRecord)];
     if (!applyUndo(record, models, modelIndex, pillarIndex))
-        qDebug() << "undo: record skipped, its indices do not fit the scene";
+        qCDebug(lcTrace) << "undo: record skipped, its indices do not fit the scene";
     --currentRecord;
 }
 
@@ -142,7 +143,7 @@ void UndoRedoManager::redoState(std::vector<ModelRender *> &models, int &modelIn
         return;
     const UndoRedoItem record = history[static_cast<std::size_t>(currentRecord + 1)];
     if (!applyRedo(record, models, modelIndex, pillarIndex))
-        qDebug() << "redo: record skipped, its indices do not fit the scene";
+        qCDebug(lcTrace) << "redo: record skipped, its indices do not fit the scene";
     ++currentRecord;
 }
 
@@ -257,7 +258,7 @@ bool UndoRedoManager::applyUndo(const UndoRedoItem &record, std::vector<ModelRen
             }
             if (pi >= pillarCount(item.model))
             {
-                qDebug() << "undo add, exceed size" << pi << pillarCount(item.model);
+                qCDebug(lcTrace) << "undo add, exceed size" << pi << pillarCount(item.model);
                 return false;
             }
             pillars.erase(pillars.begin() + pi);
@@ -268,7 +269,7 @@ bool UndoRedoManager::applyUndo(const UndoRedoItem &record, std::vector<ModelRen
         case PillarDeleteState:
             if (pi < 0 || !state.oldPillar)
             {
-                qDebug() << "undo delete, exceed size" << pi << pillarCount(item.model);
+                qCDebug(lcTrace) << "undo delete, exceed size" << pi << pillarCount(item.model);
                 return false;
             }
             insertPillar(item.model, pi, *state.oldPillar);
@@ -333,7 +334,7 @@ bool UndoRedoManager::applyRedo(const UndoRedoItem &record, std::vector<ModelRen
             }
             if (!state.newPillar)
             {
-                qDebug() << "redo add, exceed size" << pi << pillarCount(item.model);
+                qCDebug(lcTrace) << "redo add, exceed size" << pi << pillarCount(item.model);
                 return false;
             }
             insertPillar(item.model, pi, *state.newPillar);
@@ -342,7 +343,7 @@ bool UndoRedoManager::applyRedo(const UndoRedoItem &record, std::vector<ModelRen
         case PillarDeleteState:
             if (pi < 0 || pi >= pillarCount(item.model))
             {
-                qDebug() << "redo delete, exceed size" << pi << pillarCount(item.model);
+                qCDebug(lcTrace) << "redo delete, exceed size" << pi << pillarCount(item.model);
                 return false;
             }
             pillars.erase(pillars.begin() + pi);

@@ -3,6 +3,7 @@
 #include "settings/Config.h"
 #include "settings/SliceFileFields.h"
 #include "settings/SettingsXmlFile.h"
+#include "standard/TraceCategory.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -70,7 +71,7 @@ bool Config::saveSlicerfile(int printer)
     const PrinterInfo &record = printers[static_cast<std::size_t>(printer)];
     const QString fileName = SettingsFolders::sliceFileName(record.name);
     if (fileName.isEmpty()) {
-        qDebug("slice config file refused for the printer name \"%s\"", record.name.c_str());
+        qCDebug(lcTrace, "slice config file refused for the printer name \"%s\"", record.name.c_str());
         return false;
     }
 
@@ -104,7 +105,7 @@ bool Config::loadSlicefile(int printer)
         return false;
     }
     const bool existed = QFileInfo::exists(path);
-    qDebug("SliceConfig::loadFile:%s", path.toLocal8Bit().constData());
+    qCDebug(lcTrace, "SliceConfig::loadFile:%s", path.toLocal8Bit().constData());
 
     pugi::xml_document document;
     QString refusal;

@@ -1,6 +1,7 @@
 // Start-up load of every settings file and the save of all of them.
 #include "settings/Config.h"
 #include "settings/ExtruderDerivation.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <QFile>
@@ -24,7 +25,7 @@ std::vector<SettingsFileProblem> Config::loadFile()
 void Config::noteUnreadFile(const QString &path, const QString &reason)
 {
     m_unreadFiles.push_back(SettingsFileProblem{path, reason});
-    qDebug().noquote() << m_unreadFiles.back().message();
+    qCDebug(lcTrace).noquote() << m_unreadFiles.back().message();
 }
 
 bool Config::moveUnreadFileAside(const QString &fileName)
@@ -37,10 +38,10 @@ bool Config::moveUnreadFileAside(const QString &fileName)
         for (int n = 2; QFileInfo::exists(aside); ++n)
             aside = problem.path + ".unread-" + QString::number(n);
         if (!QFile::rename(problem.path, aside)) {
-            qDebug().noquote() << "cannot move the unread settings file aside:" << problem.path;
+            qCDebug(lcTrace).noquote() << "cannot move the unread settings file aside:" << problem.path;
             return false;
         }
-        qDebug().noquote() << "unread settings file kept as" << aside;
+        qCDebug(lcTrace).noquote() << "unread settings file kept as" << aside;
         m_movedAside.append(problem.path);
     }
     return true;

@@ -3,6 +3,7 @@
 #include "settings/Config.h"
 #include "settings/SettingsNumbers.h"
 #include "settings/SettingsXmlFile.h"
+#include "standard/TraceCategory.h"
 #include "standard/Utility.h"
 
 #include <QDebug>
@@ -113,7 +114,7 @@ QString Config::sysFilePath() const
 bool Config::loadSysfile(const QString &path)
 {
     const bool existed = QFileInfo::exists(path);
-    qDebug("Config::loadFile:%s", path.toLocal8Bit().constData());
+    qCDebug(lcTrace, "Config::loadFile:%s", path.toLocal8Bit().constData());
 
     pugi::xml_document document;
     QString refusal;

@@ -1,5 +1,7 @@
 #include "settings/ExtruderDerivation.h"
 
+#include "standard/TraceCategory.h"
+
 #include <QDebug>
 
 #include <cfloat>
@@ -40,10 +42,10 @@ void deriveFromNozzle(const PrinterInfo &printer, ExtruderInfo &e)
 {
     const float n = e.machine_nozzle_size;
     e.line_width = n;
-    qDebug() << e.line_width;
+    qCDebug(lcTrace) << e.line_width;
     store(e.wall_0_wipe_dist, n * 0.5f);
-    qDebug() << "Extruder->machine_nozzle_size";
-    qDebug() << n * 0.5f;
+    qCDebug(lcTrace) << "Extruder->machine_nozzle_size";
+    qCDebug(lcTrace) << n * 0.5f;
 
     const float w = e.line_width;
     for (float *width : {&e.wall_line_width, &e.wall_line_width_0, &e.wall_line_width_x,
@@ -139,8 +141,8 @@ void deriveExtruderSettings(const PrinterInfo &printer, ExtruderInfo &e, bool fu
     }
     e.min_skin_width_for_expansion = 0.0f;
     e.infill_pattern = density > 25.0f ? INFILL_LINES : INFILL_GRID;
-    qDebug() << "Extruder->infill_pattern";
-    qDebug() << e.infill_pattern;
+    qCDebug(lcTrace) << "Extruder->infill_pattern";
+    qCDebug(lcTrace) << e.infill_pattern;
 
     if (density < 95.0f) {
         e.infill_overlap = 10.0f;

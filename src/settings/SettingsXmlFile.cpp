@@ -1,6 +1,7 @@
 #include "settings/SettingsXmlFile.h"
 
 #include "standard/AtomicFileWriter.h"
+#include "standard/TraceCategory.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -145,7 +146,7 @@ bool save(const pugi::xml_document &document, const SettingsFolders &folders, co
     for (const QString &folder : folders.writeOrder(fileName)) {
         if (saveInFolder(document, folder, fileName))
             return true;
-        qDebug().noquote() << "settings file cannot be written in" << folder;
+        qCDebug(lcTrace).noquote() << "settings file cannot be written in" << folder;
     }
     return false;
 }

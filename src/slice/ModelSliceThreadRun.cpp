@@ -4,6 +4,7 @@
 #include "slice/PlateImages.h"
 #include "slice/SliceGeneratorNew.h"
 #include "slice/SliceJobHooks.h"
+#include "standard/TraceCategory.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -33,7 +34,7 @@ void ModelSliceThread::run()
         emit sliceResult(false, 0, 0.0);
         return;
     }
-    qDebug() << "slice done";
+    qCDebug(lcTrace) << "slice done";
     msleep(100);
     const int64_t seconds = slicer->printSeconds;
 
@@ -53,7 +54,7 @@ void ModelSliceThread::writePlateImages()
     while (hooks.snapshotState() == SliceJobHooks::SnapshotPending && waited.elapsed() < m_snapshotWaitLimit)
         msleep(200);
     if (hooks.snapshotState() != SliceJobHooks::SnapshotReady) {
-        qDebug() << "no plate snapshot, the plate images are left out";
+        qCDebug(lcTrace) << "no plate snapshot, the plate images are left out";
         return;
     }
     const PlateImagesResult result = WritePlateImages(hooks.snapshotPixels(), SliceJobHooks::kSnapshotWidth,

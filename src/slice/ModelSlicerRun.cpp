@@ -21,6 +21,7 @@
 #include "slice/SliceModelStages.h"
 #include "slice/SliceProgressEvent.h"
 #include "slice/TimeCalc.h"
+#include "standard/TraceCategory.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -49,7 +50,7 @@ QString displayName(const std::string &path)
 
 void tell(ModelSliceThread *thread, const QString &text, const QString &informativeText)
 {
-    qDebug() << text << informativeText;
+    qCDebug(lcTrace) << text << informativeText;
     if (thread)
         thread->callMessageBox(text, informativeText, QMessageBox::Ok);
 }
@@ -188,7 +189,7 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
                      "support settings and slice again?")
                       .arg(firstFloating)
                       .arg(floating - 1);
-        qDebug() << question;
+        qCDebug(lcTrace) << question;
         if (thread) {
             thread->callMessageBoxBlock(question, QString(), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             if (thread->messageRet() == QMessageBox::Yes)

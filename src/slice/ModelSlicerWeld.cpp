@@ -2,6 +2,7 @@
 
 #include "model/ModelMesh.h"
 #include "slice/SliceMeshWeld.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 
@@ -10,7 +11,7 @@ void ModelSlicer::PostProcess_d(ModelMesh *mesh, const std::vector<Vector3D<floa
 {
     if (!corners)
         return;
-    qDebug() << "weld corners:" << corners->size();
+    qCDebug(lcTrace) << "weld corners:" << corners->size();
     weldCornerList(mesh ? mesh->GetWeldThreadhold() : 0.0f, *corners, weldVertices, weldFaces);
     weldVertexCount = static_cast<int>(weldVertices.size());
     weldFaceCount = static_cast<int>(weldFaces.size());

@@ -1,6 +1,7 @@
 #include "slice/PlateImages.h"
 
 #include "settings/PrintDataFile.h"
+#include "standard/TraceCategory.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -127,14 +128,14 @@ PlateImagesResult WritePlateImages(const unsigned char *snapshot, int width, int
     if (!crop || w * h <= 0)
         return PlateImagesResult::NothingDrawn;
     const QImage image(reinterpret_cast<const uchar *>(crop.get()), w, h, QImage::Format_RGBA8888);
-    qDebug() << "this" << w << h;
+    qCDebug(lcTrace) << "this" << w << h;
     const QImage fitted = FitPlateImage(image);
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     const bool encodes = fitted.save(&buffer, "BMP");
     bool written = fitted.save(PlateImagePath(folder, RedPlateImageName), "BMP");
-    qDebug() << "red";
+    qCDebug(lcTrace) << "red";
     if (encodes) {
         QByteArray grey;
         written = AdjustColorFromRGBBuffer(grey, crop.get(), w, h, 200, 200, 200, 200, 0, folder) && written;

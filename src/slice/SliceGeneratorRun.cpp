@@ -4,6 +4,7 @@
 #include "slice/ModelSliceThread.h"
 #include "slice/ModelSlicer.h"
 #include "standard/SmallBlockScope.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <cmath>
@@ -13,7 +14,7 @@ bool SliceGeneratorNew::RunSlicer(std::vector<ModelRender *> &models, std::strin
     if (models.empty())
         return false;
     if (!SetSettings()) {
-        qDebug() << m_refusal.text << m_refusal.informativeText;
+        qCDebug(lcTrace) << m_refusal.text << m_refusal.informativeText;
         if (thread)
             thread->callMessageBox(m_refusal.text, m_refusal.informativeText, QMessageBox::Ok);
         printSeconds = 0;

@@ -1,6 +1,7 @@
 #include "PolygonMeasures.h"
 #include "PointHelpers.h"
 #include "SliceRunFlag.h"
+#include "standard/TraceCategory.h"
 #include <QDebug>
 #include <cmath>
 #include <limits>
@@ -121,7 +122,7 @@ double PolyArea(const Paths &polys)
     double total = 0;
     for (const Path &path : polys) {
         total += std::fabs(ClipperLib::Area(path));
-        qDebug() << "totalArea" << total;
+        qCDebug(lcTrace) << "totalArea" << total;
     }
     return total;
 }

@@ -1,5 +1,6 @@
 #include "standard/ProcessPaths.h"
 
+#include "standard/TraceCategory.h"
 #include "standard/Utility.h"
 
 #include <QCoreApplication>
@@ -82,7 +83,7 @@ bool InitializeProcessPaths(QString *error)
     QString created;
     QString reason;
     if (!CreatePrivateTempFolder(globalTempPath, created, &reason)) {
-        qWarning().noquote() << "temporary folder:" << reason;
+        qCWarning(lcTrace).noquote() << "temporary folder:" << reason;
         setError(error, reason);
         return false;
     }

@@ -2,6 +2,7 @@
 #include "standard/Utility.h"
 
 #include "standard/AtomicFileWriter.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <QDir>
@@ -87,7 +88,7 @@ qint64 Utility::GetFileSize(const QString &path)
 
 int Utility::GetResourceBuffer(QByteArray &out, const QString &name)
 {
-    qDebug("GetResourceBuffer:%s", name.toLocal8Bit().constData());
+    qCDebug(lcTrace, "GetResourceBuffer:%s", name.toLocal8Bit().constData());
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return 0;

@@ -2,6 +2,7 @@
 #include "standard/Utility.h"
 
 #include "standard/SystemInfoSource.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <QList>
@@ -128,7 +129,7 @@ bool Utility::GetMACAddress(std::string &out, const SystemInfoSource &source)
         }
         out = QByteArray(reinterpret_cast<const char *>(bytes), 6).toHex().toStdString();
         // The address identifies the machine: it is never written to the debug output.
-        qDebug() << "result" << QString::fromStdString(entry.name);
+        qCDebug(lcTrace) << "result" << QString::fromStdString(entry.name);
         if (anyNonZero)
             break;
     }

@@ -6,6 +6,7 @@
 #include "scene/ModelManager.h"
 #include "settings/PrinterChoice.h"
 #include "standard/DisplayScale.h"
+#include "standard/TraceCategory.h"
 #include "view/DrawFunctions.h"
 #include "view/WorkspaceFrameRules.h"
 
@@ -93,7 +94,7 @@ GLMainWidget::~GLMainWidget()
 void GLMainWidget::initializeGL()
 {
     initializeOpenGLFunctions();
-    qDebug() << "opengl features:" << openGLFeatures();
+    qCDebug(lcTrace) << "opengl features:" << openGLFeatures();
     width_ = int(geometry().width() * MacDPIX);
     height_ = int(geometry().height() * MacDPIY);
     initGLParameters();

@@ -4,6 +4,7 @@
 #include "view/GLMainWidget.h"
 
 #include "scene/ModelJobRules.h"
+#include "standard/TraceCategory.h"
 
 #include <QDebug>
 #include <QDragEnterEvent>
@@ -15,7 +16,7 @@
 
 void GLMainWidget::dragEnterEvent(QDragEnterEvent *event)
 {
-    qDebug() << "1dragEnterEvent";
+    qCDebug(lcTrace) << "1dragEnterEvent";
     if (event->mimeData() && event->mimeData()->hasUrls())
         event->acceptProposedAction();
     else
@@ -24,13 +25,13 @@ void GLMainWidget::dragEnterEvent(QDragEnterEvent *event)
 
 void GLMainWidget::dragMoveEvent(QDragMoveEvent *event)
 {
-    qDebug() << "1dragMoveEvent";
+    qCDebug(lcTrace) << "1dragMoveEvent";
     event->acceptProposedAction();
 }
 
 void GLMainWidget::dragLeaveEvent(QDragLeaveEvent *event)
 {
-    qDebug() << "1dragLeaveEvent";
+    qCDebug(lcTrace) << "1dragLeaveEvent";
     event->accept();
 }
 
@@ -43,10 +44,10 @@ void GLMainWidget::dropEvent(QDropEvent *event)
     if (urls.isEmpty())
         return;
     const QString path = urls.front().toLocalFile();
-    qDebug() << path;
+    qCDebug(lcTrace) << path;
     switch (ClassifyOpenedFile(path)) {
     case OpenedFileKind::Model:
-        qDebug() << data;
+        qCDebug(lcTrace) << data;
         emit triggerDropFiles(data);
         break;
     case OpenedFileKind::PrintFile:

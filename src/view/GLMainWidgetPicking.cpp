@@ -7,6 +7,7 @@
 #include "scene/ManualPillar.h"
 #include "scene/ModelManager.h"
 #include "standard/DisplayScale.h"
+#include "standard/TraceCategory.h"
 #include "view/WorkspaceFrameRules.h"
 
 #include <GL/glu.h>
@@ -94,7 +95,7 @@ void GLMainWidget::AddPillarStep()
     if (!addPillarRequest)
         return;
     selectedPillarModel = selectedPillar = -1;
-    qDebug() << (pickHit ? "true" : "false") << pickModel << pickModel;
+    qCDebug(lcTrace) << (pickHit ? "true" : "false") << pickModel << pickModel;
     if (!pickHit || pickModel < 0 || pickModel >= int(scene->models.size()))
         return;
     PillarPick pick;

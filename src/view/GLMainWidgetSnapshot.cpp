@@ -3,6 +3,7 @@
 #include "model/ModelRender.h"
 #include "model/PlateSnapshotFraming.h"
 #include "scene/ModelManager.h"
+#include "standard/TraceCategory.h"
 #include "view/DrawFunctions.h"
 #include "view/GLMainWidget.h"
 
@@ -80,12 +81,12 @@ void GLMainWidget::GenerateModelScreenShot()
     QOpenGLContext context;
     context.setFormat(surface.format());
     if (!context.create()) {
-        qDebug() << "can not create opengl context";
+        qCDebug(lcTrace) << "can not create opengl context";
         scene->snapshotStatus = ModelManager::SnapshotFailed;
         return;
     }
     if (!context.makeCurrent(&surface)) {
-        qDebug() << "can not make context current";
+        qCDebug(lcTrace) << "can not make context current";
         surface.destroy();
         scene->snapshotStatus = ModelManager::SnapshotFailed;
         return;
@@ -98,7 +99,7 @@ void GLMainWidget::GenerateModelScreenShot()
         format.setSamples(4);
         QOpenGLFramebufferObject fbo(kSize, kSize, format);
         if (!fbo.bind()) {
-            qDebug() << "can not bind fbo";
+            qCDebug(lcTrace) << "can not bind fbo";
             context.doneCurrent();
             surface.destroy();
             scene->snapshotStatus = ModelManager::SnapshotFailed;
@@ -125,7 +126,7 @@ void GLMainWidget::GenerateModelScreenShot()
     surface.destroy();
 
     if (image.width() != kSize || image.height() != kSize) {
-        qDebug() << "can not read the snapshot back";
+        qCDebug(lcTrace) << "can not read the snapshot back";
         scene->snapshotStatus = ModelManager::SnapshotFailed;
         return;
     }

@@ -1,5 +1,7 @@
 #include "view/Texture2D.h"
 
+#include "standard/TraceCategory.h"
+
 #include <GL/gl.h>
 #include <QDebug>
 #include <QImage>
@@ -34,16 +36,16 @@ bool Texture2D::loadResource(const QImage &source)
     GLuint id = 0;
     glGenTextures(1, &id);
     texture = id;
-    qDebug() << "_______________";
-    qDebug() << id;
+    qCDebug(lcTrace) << "_______________";
+    qCDebug(lcTrace) << id;
     if (id != 0)
     {
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      image.constBits());
-        qDebug() << image.width();
-        qDebug() << image.height();
+        qCDebug(lcTrace) << image.width();
+        qCDebug(lcTrace) << image.height();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
