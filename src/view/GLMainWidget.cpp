@@ -9,6 +9,7 @@
 #include "standard/TraceCategory.h"
 #include "view/DrawFunctions.h"
 #include "view/WorkspaceFrameRules.h"
+#include "view/WorkspaceSceneDigest.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -136,11 +137,39 @@ void GLMainWidget::resizeEvent(QResizeEvent *event)
 
 void GLMainWidget::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == frameTimer.timerId())
+    if (event->timerId() == frameTimer.timerId() && frameOutdated())
         update();
 }
 
-bool GLMainWidget::event(QEvent *event) { return QOpenGLWidget::event(event); }
+bool GLMainWidget::frameOutdated() const
+{
+    // The camera blend and the job's bar advance with every frame.
+    if (!cam.settled || scene->busy || scene->snapshotRequest)
+        return true;
+    return paintedFrom.scene != WorkspaceSceneDigest(*scene) || paintedFrom.camera != WorkspaceCameraDigest(cam) ||
+           paintedFrom.active != windowActive() || paintedFrom.previewOpen != previewOpen;
+}
+
+bool GLMainWidget::event(QEvent *event)
+{
+    switch (event->type())
+    {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Leave:
+        // The pointer, the buttons and the modifier keys decide the hovers,
+        // handles and clicks of the next frame.
+        update();
+        break;
+    default: break;
+    }
+    return QOpenGLWidget::event(event);
+}
 
 void GLMainWidget::closeEvent(QCloseEvent *event) { event->accept(); }
 
@@ -158,6 +187,13 @@ void GLMainWidget::paintGL()
         GenerateModelScreenShot();
     width_ = int(geometry().width() * MacDPIX);
     height_ = int(geometry().height() * MacDPIY);
+
+    // Taken before drawing: a buffer the frame rebuilds changes the digest
+    // once more, and the next tick paints that too.
+    paintedFrom.scene = scene->busy ? 0 : WorkspaceSceneDigest(*scene);
+    paintedFrom.camera = WorkspaceCameraDigest(cam);
+    paintedFrom.active = windowActive();
+    paintedFrom.previewOpen = previewOpen;
 
     QPainter painter(this);
     painter.beginNativePainting();

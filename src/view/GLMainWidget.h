@@ -1,8 +1,11 @@
 #pragma once
 // The 3-D workspace: the current printer's plate and build volume, the
 // scene's models, the edit handles, four view icons and, while a job runs,
-// a progress bar with the job's text. It repaints every 16 ms and turns
-// mouse, wheel and key input into camera moves, clicks and handle drags.
+// a progress bar with the job's text. It turns mouse, wheel and key input
+// into camera moves, clicks and handle drags. It repaints when something it
+// draws changed (its own input, the camera, the scene's digest, the window's
+// activity) and every 16 ms while a camera blend or a job's bar runs; an idle
+// workspace draws nothing (on a software renderer a frame costs a core).
 //
 // The steps built in their own files: picking and hand-placed pillars
 // (GLMainWidgetPicking.cpp), handles and their drags
@@ -25,6 +28,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class ModelManager;
@@ -195,6 +199,8 @@ protected:
     void RenderViewIcons();
     bool windowActive() const;
     void resetDragState();
+    // Whether the picture may differ from the last frame's.
+    bool frameOutdated() const;
 
     ModelManager *scene = nullptr;
     QWidget *owner = nullptr;
@@ -279,6 +285,16 @@ protected:
     GLTextItem *statusText = nullptr;
     std::vector<GLTextItem *> textItems;
 
+    // Checks 60 times a second whether a frame is due; paints only then.
     QBasicTimer frameTimer;
     bool glReady = false;
+    // What the last frame drew from; 0 scene digest after a busy frame, so
+    // the first idle tick paints.
+    struct PaintedFrom
+    {
+        std::uint64_t scene = 0;
+        std::uint64_t camera = 0;
+        bool active = false;
+        bool previewOpen = false;
+    } paintedFrom;
 };

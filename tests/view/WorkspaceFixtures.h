@@ -108,6 +108,14 @@ class ProbeWorkspace : public GLMainWidget
 public:
     using GLMainWidget::GLMainWidget;
 
+    // Frames painted by the widget itself (grabFramebuffer paints too).
+    int framesPainted = 0;
+    void paintGL() override
+    {
+        ++framesPainted;
+        GLMainWidget::paintGL();
+    }
+
     WorkspaceCamera &cameraValues() { return cam; }
     bool ctrl() const { return ctrlHeld; }
     bool shift() const { return shiftHeld; }
