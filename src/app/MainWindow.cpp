@@ -182,6 +182,7 @@ void MainWindow::stopJobs()
 {
     shuttingDown = true;
     SliceRunFlag::sliceFlag = false;
+    loadThread.RequestStop();
     // The slicer waits for the plate snapshot only while it is pending; no
     // frame will be drawn any more.
     m_pModelManager->snapshotStatus = ModelManager::SnapshotFailed;
@@ -207,6 +208,9 @@ void MainWindow::stopJobs()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A large read would otherwise keep the process alive for seconds after
+    // the window is gone; its half-read model is dropped.
+    loadThread.RequestStop();
     QMainWindow::closeEvent(event);
 }
 

@@ -71,21 +71,7 @@ void MainWindow::onLoadModel(QString path, Vector3D<float> pos)
 
 void MainWindow::startLoad(const std::vector<QString> &files)
 {
-    ModelManager *scene = m_pModelManager;
-    scene->currentFile = files.front();
-    scene->loadList = files;
-    {
-        QMutexLocker locker(&scene->stateLock);
-        scene->setSelectedAll(false, -1);
-        scene->selectionCount = 0;
-        scene->operationState = kStateLoading;
-        scene->sliceProgress = 0.0f;
-        scene->busy = true;
-    }
-    loadThread.wait();
-    // The worker gets the settings it reads now, on the GUI thread.
-    loadThread.SetLoadSettings(ModelLoadThread::SettingsFrom(scene->config));
-    loadThread.start();
+    loadThread.StartLoading(files);
 }
 
 void MainWindow::onUIModelLoadResult(int count, int firstIndex)

@@ -5,6 +5,7 @@
 //
 // World position of a raw vertex v: modelMatrix * (v + innerPosition) + position.
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -118,12 +119,14 @@ public:
     // Asks the user (text, informative text, QMessageBox buttons) and
     // returns the pressed button.
     using LoadQuestion = std::function<int(const QString &text, const QString &informativeText, int buttons)>;
-    // The mesh welds with weldThreshold (the scene's weld-on-load setting).
-    bool loadSTLFile(QString path, float weldThreshold = 0.0f);
+    // The mesh welds with weldThreshold (the scene's weld-on-load setting). A
+    // stop flag set during the read ends it, false.
+    bool loadSTLFile(QString path, float weldThreshold = 0.0f, const std::atomic<bool> *stop = nullptr);
     // Loads and prepares one model; buildVolume is (width, depth, height).
-    // Questions and errors go through question (none when it is empty).
+    // Questions and errors go through question (none when it is empty). A
+    // read ended by the stop flag asks nothing and returns false.
     bool loadModel(QString path, const Vector3D<float> &buildVolume, bool ask, const LoadQuestion &question,
-                   float weldThreshold = 0.0f);
+                   float weldThreshold = 0.0f, const std::atomic<bool> *stop = nullptr);
 
     PillarSupportManager &getPillarManager() { return pillarManager; }
     const PillarSupportManager &getPillarManager() const { return pillarManager; }

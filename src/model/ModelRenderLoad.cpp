@@ -31,7 +31,7 @@ QString tr(const char *text)
 }
 } // namespace
 
-bool ModelRender::loadSTLFile(QString path, float weldThreshold)
+bool ModelRender::loadSTLFile(QString path, float weldThreshold, const std::atomic<bool> *stop)
 {
     delete mesh;
     mesh = nullptr;
@@ -39,23 +39,27 @@ bool ModelRender::loadSTLFile(QString path, float weldThreshold)
     const QString extension = lowerExtension(path);
     bool read = false;
     if (extension == "stl")
-        read = STLFile::LoadFile(path, *mesh, false);
+        read = STLFile::LoadFile(path, *mesh, false, stop);
     else if (extension == "obj")
-        read = OBJFile::LoadFile(path, *mesh, false);
+        read = OBJFile::LoadFile(path, *mesh, false, stop);
     vertexCount = mesh->GetVertexNum();
     faceCount = mesh->GetFaceNum();
     return read;
 }
 
 bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bool ask, const LoadQuestion &question,
-                            float weldThreshold)
+                            float weldThreshold, const std::atomic<bool> *stop)
 {
     filename = path.toUtf8().toStdString();
     setSelected(false, -1);
     const QString name = Utility::GetFileName(path);
 
+    const bool read = loadSTLFile(path, weldThreshold, stop);
+    // A stopped load (the window closing) drops the model without a word.
+    if (stop && *stop)
+        return false;
     // A file without a single face has nothing to place or slice.
-    if (!loadSTLFile(path, weldThreshold) || faceCount <= 0) {
+    if (!read || faceCount <= 0) {
         if (question)
             question(tr("File \"%1\" is invalid, please select another!").arg(name), name,
                                    QMessageBox::Ok);

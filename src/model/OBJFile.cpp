@@ -125,7 +125,7 @@ void dropNonFinite(std::vector<Vector3D<float>> &vertices, std::vector<TriangleF
 
 } // namespace
 
-bool OBJFile::LoadFile(QString path, ModelMesh &mesh, bool plain)
+bool OBJFile::LoadFile(QString path, ModelMesh &mesh, bool plain, const std::atomic<bool> *stop)
 {
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
@@ -136,7 +136,10 @@ bool OBJFile::LoadFile(QString path, ModelMesh &mesh, bool plain)
     std::vector<Piece> pieces;
     std::string line;
     LineReader reader(file);
+    long long lines = 0;
     while (reader.next(line)) {
+        if (++lines % 8192 == 0 && stop && stop->load(std::memory_order_relaxed))
+            return false;
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
         if (line.empty() || line[0] == '#')
@@ -172,6 +175,8 @@ bool OBJFile::LoadFile(QString path, ModelMesh &mesh, bool plain)
                 return false;
         }
     }
+    if (stop && stop->load(std::memory_order_relaxed))
+        return false;
     dropNonFinite(vertices, faces);
     mesh.Cleanup();
     mesh.SetVertexNum(static_cast<int>(vertices.size()));

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 class ModelMesh;
@@ -15,8 +16,9 @@ class STLFile
 {
 public:
     // Reads an ASCII or binary STL file and welds it into the mesh; false when
-    // nothing usable was read, leaving the mesh as it was.
-    static bool LoadFile(QString path, ModelMesh &mesh, bool unused);
+    // nothing usable was read, leaving the mesh as it was. A stop flag that
+    // becomes set ends the read at its next block, also false.
+    static bool LoadFile(QString path, ModelMesh &mesh, bool unused, const std::atomic<bool> *stop = nullptr);
 
     // Reads the next run of letters, digits, '+', '-' and '.' into out (at most
     // len - 1 bytes, zero-terminated; a longer run is consumed and truncated).

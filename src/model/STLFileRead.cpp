@@ -35,10 +35,15 @@ float readFloatLE(const char *bytes)
     return value;
 }
 
-enum class AsciiResult { Corners, Malformed };
+bool stopped(const std::atomic<bool> *stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+enum class AsciiResult { Corners, Malformed, Stopped };
 
 // Collects the corners of an ASCII file whose first line was already skipped.
-AsciiResult readAsciiCorners(QFile &file, std::vector<Vector3D<float>> &corners)
+AsciiResult readAsciiCorners(QFile &file, std::vector<Vector3D<float>> &corners, const std::atomic<bool> *stop)
 {
     char token[kTokenBuffer];
     const auto readNumber = [&](float &value) {
@@ -63,6 +68,8 @@ AsciiResult readAsciiCorners(QFile &file, std::vector<Vector3D<float>> &corners)
             if (!readNumber(corner.x) || !readNumber(corner.y) || !readNumber(corner.z))
                 return AsciiResult::Malformed;
             corners.push_back(corner);
+            if (corners.size() % 8192 == 0 && stopped(stop))
+                return AsciiResult::Stopped;
         } else if (tokenIs(token, "endsolid")) {
             STLFile::getNextToken(file, token, kTokenBuffer);
             if (!tokenIs(token, "solid"))
@@ -85,7 +92,7 @@ bool binaryCountMatches(qint64 size, qint32 count)
     return count == (r == 48 ? n + 1 : n);
 }
 
-bool readBinaryCorners(QFile &file, std::vector<Vector3D<float>> &corners)
+bool readBinaryCorners(QFile &file, std::vector<Vector3D<float>> &corners, const std::atomic<bool> *stop)
 {
     const qint64 size = file.size();
     if (size < kHeaderSize || !file.seek(80))
@@ -101,6 +108,8 @@ bool readBinaryCorners(QFile &file, std::vector<Vector3D<float>> &corners)
     constexpr qint64 kRecordsPerBlock = 8192;
     qint64 recordsRead = 0;
     while (recordsRead < count) {
+        if (stopped(stop))
+            return false;
         const qint64 wanted = std::min<qint64>(kRecordsPerBlock, count - recordsRead) * kRecordSize;
         const QByteArray block = file.read(wanted);
         const qint64 got = block.size();
@@ -174,7 +183,7 @@ void STLFile::getNextToken(QFile &file, char *out, int len)
     }
 }
 
-bool STLFile::LoadFile(QString path, ModelMesh &mesh, bool)
+bool STLFile::LoadFile(QString path, ModelMesh &mesh, bool, const std::atomic<bool> *stop)
 {
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
@@ -190,11 +199,11 @@ bool STLFile::LoadFile(QString path, ModelMesh &mesh, bool)
         while (file.getChar(&c) && c != '\n') {
         }
         std::vector<Vector3D<float>> corners;
-        if (readAsciiCorners(file, corners) == AsciiResult::Malformed)
+        if (readAsciiCorners(file, corners, stop) != AsciiResult::Corners)
             return false;
         file.close();
         if (corners.size() >= 3)
-            return weldInto(mesh, corners);
+            return !stopped(stop) && weldInto(mesh, corners);
         if (!file.open(QIODevice::ReadOnly))
             return false;
         char probe[6];
@@ -202,7 +211,7 @@ bool STLFile::LoadFile(QString path, ModelMesh &mesh, bool)
             return false;
     }
     std::vector<Vector3D<float>> corners;
-    const bool read = readBinaryCorners(file, corners);
+    const bool read = readBinaryCorners(file, corners, stop);
     file.close();
-    return read && weldInto(mesh, corners);
+    return read && !stopped(stop) && weldInto(mesh, corners);
 }

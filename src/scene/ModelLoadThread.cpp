@@ -41,6 +41,25 @@ ModelLoadThread::~ModelLoadThread()
     pending.clear();
 }
 
+void ModelLoadThread::StartLoading(const std::vector<QString> &files)
+{
+    ModelManager *scene = ModelManager::GetInstance();
+    scene->currentFile = files.empty() ? QString() : files.front();
+    scene->loadList = files;
+    {
+        QMutexLocker locker(&scene->stateLock);
+        scene->setSelectedAll(false, -1);
+        scene->selectionCount = 0;
+        scene->operationState = kStateLoading;
+        scene->sliceProgress = 0.0f;
+        scene->busy = true;
+    }
+    wait();
+    stopRequested = false;
+    SetLoadSettings(SettingsFrom(scene->config));
+    start();
+}
+
 int ModelLoadThread::callMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons)
 {
     // A question nobody answers must not read an earlier answer.
@@ -67,6 +86,8 @@ void ModelLoadThread::run()
     std::vector<ModelRender *> placed = scene->models;
     std::vector<ModelRender *> loaded;
     for (const QString &path : paths) {
+        if (stopRequested)
+            break;
         // Reading a FIFO, device or socket could wait forever: such a path
         // is refused like a file that holds no model.
         if (!QFileInfo(path).isFile()) {
@@ -77,7 +98,7 @@ void ModelLoadThread::run()
             continue;
         }
         auto *model = new ModelRender;
-        if (!model->loadModel(path, volume, ask, question, weld)) {
+        if (!model->loadModel(path, volume, ask, question, weld, &stopRequested) || stopRequested) {
             delete model;
             continue;
         }

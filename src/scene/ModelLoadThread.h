@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <cfloat>
 #include <vector>
 
@@ -40,6 +41,15 @@ public:
     // Set before each start; the run never reads the master settings.
     void SetLoadSettings(const LoadSettings &given) { settings = given; }
 
+    // GUI thread: the load the window starts. The scene becomes busy loading
+    // the files with nothing selected, and a run starts with the settings of
+    // now once the last one has ended.
+    void StartLoading(const std::vector<QString> &files);
+
+    // Any thread (the window's close): the run ends at the reader's next
+    // block and the model being read is dropped. Cleared by StartLoading.
+    void RequestStop() { stopRequested = true; }
+
     // Asks or tells; returns the stored answer (-1 when nobody answered).
     int callMessageBox(QString msg, QString info, QMessageBox::StandardButtons buttons);
 
@@ -56,6 +66,7 @@ private:
     void takeLoadedModels();
 
     LoadSettings settings;
+    std::atomic<bool> stopRequested{false};
     QMutex pendingLock;
     std::vector<ModelRender *> pending;
 };

@@ -1,5 +1,6 @@
 // The load worker: questions through the message exchange, skipped files,
 // the hand-over of the new models to the scene and its result signal.
+#include "../model/ModelFileFixtures.h"
 #include "ModelWorkerFixtures.h"
 
 #include "scene/ModelLoadThread.h"
@@ -148,4 +149,43 @@ TEST(ModelLoadThread, ExtensionsInAnyCaseAndEmptyList)
     const BoundingBox &a = *s->models[0]->getBoundingBox();
     const BoundingBox &b = *s->models[1]->getBoundingBox();
     EXPECT_TRUE(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY);
+}
+
+// The window's close during a large read: the run ends without the model it
+// was reading and without the files after it, asks nothing, adds nothing to
+// the scene or its history and leaves the scene idle.
+TEST(ModelLoadThread, StopDuringTheReadAddsNothing)
+{
+    QTemporaryDir dir;
+    ModelManager *s = emptyScene();
+    setVolume(s, 200, 200, 200);
+    std::vector<V> corners;
+    for (int i = 0; i < 300000; ++i) {
+        const float x = float(i % 500) * 0.2f, y = float(i / 500) * 0.2f;
+        corners.insert(corners.end(), {V(x, y, 0), V(x + 0.1f, y, 0), V(x, y + 0.1f, 0)});
+    }
+    const QString large = modelfiles::writeFile(dir, "large.stl", modelfiles::binaryStl(corners, 300000));
+    const QString small = writeBoxStl(dir.filePath("small.stl"), V(), V(20, 20, 20));
+    const int recordsBefore = static_cast<int>(s->undoRedo.records().size());
+
+    ModelLoadThread worker;
+    Answerer answerer(&worker, {});
+    QSignalSpy result(&worker, &ModelLoadThread::loadResult);
+    worker.StartLoading({large, small});
+    EXPECT_TRUE(s->busy);
+    worker.RequestStop();
+    ASSERT_TRUE(result.wait(20000));
+    worker.wait();
+    EXPECT_EQ(result.takeFirst().value(0).toInt(), 0);
+    EXPECT_TRUE(answerer.asked.empty());
+    EXPECT_TRUE(s->models.empty());
+    EXPECT_EQ(static_cast<int>(s->undoRedo.records().size()), recordsBefore);
+    EXPECT_FALSE(s->busy);
+
+    // The next load reads again.
+    worker.StartLoading({small});
+    ASSERT_TRUE(result.wait(20000));
+    worker.wait();
+    EXPECT_EQ(result.takeFirst().value(0).toInt(), 1);
+    EXPECT_EQ(s->models.size(), 1u);
 }
