@@ -30,11 +30,12 @@ ModelLoadThread::ModelLoadThread(QObject *parent) : QThread(parent)
 ModelLoadThread::~ModelLoadThread()
 {
     wait();
-    // Models whose hand-over never ran (the event loop ended first).
+    // Models whose hand-over never ran (the event loop ended first); the
+    // busy flag it would have cleared, also after a stopped run without any.
     QMutexLocker locker(&pendingLock);
     for (ModelRender *model : pending)
         delete model;
-    if (!pending.empty()) {
+    if (handOverPending) {
         if (ModelManager *scene = ModelManager::GetInstance())
             scene->busy = false;
     }
@@ -111,6 +112,7 @@ void ModelLoadThread::run()
     {
         QMutexLocker locker(&pendingLock);
         pending.insert(pending.end(), loaded.begin(), loaded.end());
+        handOverPending = true;
     }
     QMetaObject::invokeMethod(this, [this] { takeLoadedModels(); }, Qt::QueuedConnection);
 }
@@ -121,6 +123,7 @@ void ModelLoadThread::takeLoadedModels()
     {
         QMutexLocker locker(&pendingLock);
         loaded.swap(pending);
+        handOverPending = false;
     }
     ModelManager *scene = ModelManager::GetInstance();
     if (!scene) {

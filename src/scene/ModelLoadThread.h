@@ -67,6 +67,8 @@ private:
 
     LoadSettings settings;
     std::atomic<bool> stopRequested{false};
+    // A run ended and its hand-over has not run yet.
+    std::atomic<bool> handOverPending{false};
     QMutex pendingLock;
     std::vector<ModelRender *> pending;
 };
