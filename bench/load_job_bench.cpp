@@ -106,7 +106,7 @@ Run plainRead(const QString &path, float weld)
     return run;
 }
 
-// One load job as the window starts it, timed on the GUI thread until its
+// One load job, started as the window starts it, timed on the GUI thread until its
 // loadResult arrives; a 1 ms timer measures how long the thread stays away.
 Run loadJob(ModelLoadThread &worker, const QString &path)
 {
@@ -134,19 +134,7 @@ Run loadJob(ModelLoadThread &worker, const QString &path)
     clock.start();
     sinceTick.start();
     ticker.start();
-    scene->currentFile = path;
-    scene->loadList = {path};
-    {
-        QMutexLocker locker(&scene->stateLock);
-        scene->setSelectedAll(false, -1);
-        scene->selectionCount = 0;
-        scene->operationState = 6;
-        scene->sliceProgress = 0.0f;
-        scene->busy = true;
-    }
-    worker.wait();
-    worker.SetLoadSettings(ModelLoadThread::SettingsFrom(scene->config));
-    worker.start();
+    worker.StartLoading({path}); // as the window starts a load
     loop.exec();
     ticker.stop();
     QObject::disconnect(done);
