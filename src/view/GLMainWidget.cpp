@@ -24,6 +24,10 @@
 
 namespace
 {
+constexpr int kFrameMs = 16;
+constexpr int kQuietCheckMs = 50;
+constexpr int kQuietChecks = 30; // half a second of 16 ms checks
+
 // Frees a model's or the release list's buffer records without OpenGL, for a
 // workspace whose context never existed (its buffer ids are all 0).
 void dropBufferRecords(std::vector<GLVBO *> buffers)
@@ -106,7 +110,7 @@ void GLMainWidget::initializeGL()
     iconRight.loadResource(QStringLiteral(":/ui/res/ui/you.png"));
     iconTop.loadResource(QStringLiteral(":/ui/res/ui/shang.png"));
     glReady = true;
-    frameTimer.start(16, this);
+    frameTimer.start(kFrameMs, this);
 }
 
 void GLMainWidget::initGLParameters()
@@ -137,8 +141,12 @@ void GLMainWidget::resizeEvent(QResizeEvent *event)
 
 void GLMainWidget::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == frameTimer.timerId() && frameOutdated())
+    if (event->timerId() != frameTimer.timerId())
+        return QOpenGLWidget::timerEvent(event);
+    if (frameOutdated())
         update();
+    else if (++quietChecks == kQuietChecks)
+        frameTimer.start(kQuietCheckMs, this);
 }
 
 bool GLMainWidget::frameOutdated() const
@@ -188,6 +196,9 @@ void GLMainWidget::paintGL()
     width_ = int(geometry().width() * MacDPIX);
     height_ = int(geometry().height() * MacDPIY);
 
+    if (quietChecks >= kQuietChecks)
+        frameTimer.start(kFrameMs, this);
+    quietChecks = 0;
     // Taken before drawing: a buffer the frame rebuilds changes the digest
     // once more, and the next tick paints that too.
     paintedFrom.scene = scene->busy ? 0 : WorkspaceSceneDigest(*scene);

@@ -285,8 +285,11 @@ protected:
     GLTextItem *statusText = nullptr;
     std::vector<GLTextItem *> textItems;
 
-    // Checks 60 times a second whether a frame is due; paints only then.
+    // Checks every 16 ms whether a frame is due and paints only then; after
+    // half a second without a frame every 50 ms, until the next frame (input
+    // asks for its frame at once). Each check wakes the thread.
     QBasicTimer frameTimer;
+    int quietChecks = 0;
     bool glReady = false;
     // What the last frame drew from; 0 scene digest after a busy frame, so
     // the first idle tick paints.

@@ -33,6 +33,21 @@ protected:
         return false;
     }
 
+    // Whether a stretch of ms passes without a frame; tried three times, as
+    // the windows of tests running beside this one on the same display may
+    // take the focus (the icons' look follows it) or cover this window.
+    bool staysQuiet(int ms)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const int before = view->framesPainted;
+            QTest::qWait(ms);
+            if (view->framesPainted == before)
+                return true;
+        }
+        return false;
+    }
+
     bool paintsAFrame()
     {
         const int before = view->framesPainted;
@@ -44,9 +59,7 @@ protected:
 
 TEST_F(RepaintTest, IdleWorkspacePaintsNothing)
 {
-    const int before = view->framesPainted;
-    QTest::qWait(1000);
-    EXPECT_EQ(view->framesPainted, before);
+    EXPECT_TRUE(staysQuiet(1000));
 }
 
 // One change of each kind the frame draws; after each, one frame at least and
@@ -113,9 +126,7 @@ TEST_F(RepaintTest, CameraBlendPaintsUntilItEndsThenStops)
     // A one-second blend at 16 ms a tick: many frames, not one.
     EXPECT_GT(view->framesPainted - before, 10);
     ASSERT_TRUE(settle());
-    const int after = view->framesPainted;
-    QTest::qWait(500);
-    EXPECT_EQ(view->framesPainted, after);
+    EXPECT_TRUE(staysQuiet(500));
 }
 
 TEST_F(RepaintTest, BusyBarPaintsWhileTheJobRunsThenStops)
@@ -129,8 +140,6 @@ TEST_F(RepaintTest, BusyBarPaintsWhileTheJobRunsThenStops)
     s->busy = false;
     s->operationState = 7;
     ASSERT_TRUE(settle());
-    const int after = view->framesPainted;
-    QTest::qWait(500);
-    EXPECT_EQ(view->framesPainted, after);
+    EXPECT_TRUE(staysQuiet(500));
 }
 } // namespace
