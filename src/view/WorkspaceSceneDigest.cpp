@@ -3,6 +3,7 @@
 #include "model/BuildVolume.h"
 #include "model/ModelRender.h"
 #include "scene/ModelManager.h"
+#include "settings/PrinterChoice.h"
 #include "view/WorkspaceCamera.h"
 #include "view/WorkspaceFrameRules.h"
 
@@ -94,12 +95,11 @@ std::uint64_t WorkspaceSceneDigest(const ModelManager &scene)
     FrameDigest d;
     const Config &config = scene.config;
     d.add(config.select_item);
-    if (config.select_item >= 0 && config.select_item < int(config.printers.size()))
+    if (const PrinterInfo *printer = currentPrinter(config))
     {
-        const PrinterInfo &printer = config.printers[config.select_item];
-        d.add(printer.machine_width);
-        d.add(printer.machine_depth);
-        d.add(EffectiveBuildHeight(printer));
+        d.add(printer->machine_width);
+        d.add(printer->machine_depth);
+        d.add(EffectiveBuildHeight(*printer));
     }
     d.add(scene.editMode);
     d.add(scene.supportMode);
