@@ -7,9 +7,7 @@
 #include <QDebug>
 #include <QFileOpenEvent>
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv)
-{
-}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool Application::routeFileOpen(const QString &path, QObject *receiver)
 {

@@ -1,8 +1,6 @@
 #include "app/CustomFileOpenEvent.h"
 
-CustomFileOpenEvent::CustomFileOpenEvent(const QString &path) : QEvent(regiteredEventType()), path(path)
-{
-}
+CustomFileOpenEvent::CustomFileOpenEvent(const QString &path) : QEvent(regiteredEventType()), path(path) {}
 
 QEvent::Type CustomFileOpenEvent::regiteredEventType()
 {

@@ -111,8 +111,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     actionImportViewFile = action("action_import_view_file");
     connect(actionImportViewFile, &QAction::triggered, this, &MainWindow::onviewFile);
 
-    connect(this, &MainWindow::triggerCommandLineOpen, this, &MainWindow::onCommandLineFileOpen,
-            Qt::QueuedConnection);
+    connect(this, &MainWindow::triggerCommandLineOpen, this, &MainWindow::onCommandLineFileOpen, Qt::QueuedConnection);
     connect(modelListWidget, &Modellistwidget::signalSelectionChanged, this, &MainWindow::onModelListSelection);
     connect(modelListWidget, &Modellistwidget::signalAddModel, this, &MainWindow::onFileAddModel);
     connect(modelListWidget, &Modellistwidget::signalCloneModel, this, &MainWindow::onEditClone);
@@ -131,13 +130,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     // wait for a new slice. The workspace reports from its frame, so the
     // refresh runs afterwards.
     auto refreshLater = [this] {
-        QMetaObject::invokeMethod(this, [this] { onModelListInfoUpdate(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { onModelListInfoUpdate(false); }, Qt::QueuedConnection);
     };
     connect(glWidget, &GLMainWidget::signalSupportPillarAdd, this, refreshLater);
     connect(glWidget, &GLMainWidget::signalSupportPillarRemove, this, refreshLater);
-    connect(glWidget, &GLMainWidget::signalSupportPillarRefused, this,
-            [this](const QString &reason) { WidgetUtility::MessageWarning(this, reason, QString(), QMessageBox::Ok); },
-            Qt::QueuedConnection);
+    connect(
+        glWidget, &GLMainWidget::signalSupportPillarRefused, this,
+        [this](const QString &reason) { WidgetUtility::MessageWarning(this, reason, QString(), QMessageBox::Ok); },
+        Qt::QueuedConnection);
 
     actionMove = action("action_toolbar_move");
     actionRotate = action("action_toolbar_rotate");
@@ -156,10 +157,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     connect(&sliceThread, &ModelSliceThread::sliceResult, this, &MainWindow::onUISliceResult, Qt::QueuedConnection);
     connect(&sliceThread, &ModelSliceThread::triggerMessageBox, this, &MainWindow::onUIMessageBox,
             Qt::QueuedConnection);
-    connect(&sliceThread, &ModelSliceThread::triggerMessageBoxBlock, this,
-            &MainWindow::onUIMessageBoxWithDefaultButton, Qt::BlockingQueuedConnection);
-    connect(&printFileExportThread, &PrintFileExportThread::saveResult, this,
-            &MainWindow::onUIPrintFileExportResult, Qt::QueuedConnection);
+    connect(&sliceThread, &ModelSliceThread::triggerMessageBoxBlock, this, &MainWindow::onUIMessageBoxWithDefaultButton,
+            Qt::BlockingQueuedConnection);
+    connect(&printFileExportThread, &PrintFileExportThread::saveResult, this, &MainWindow::onUIPrintFileExportResult,
+            Qt::QueuedConnection);
     connect(&cloneThread, &ModelCloneThread::cloneResult, this, &MainWindow::onUIModelCloneResult,
             Qt::QueuedConnection);
     connect(this, &MainWindow::triggerShowSliceReport, this, &MainWindow::onSliceReport, Qt::QueuedConnection);
@@ -187,8 +188,8 @@ void MainWindow::stopJobs()
     // frame will be drawn any more.
     m_pModelManager->snapshotStatus = ModelManager::SnapshotFailed;
 
-    std::vector<QThread *> workers = {&loadThread,     &sliceThread,      &printFileExportThread,
-                                      &cloneThread,    &autoSupportTask,  &modelExportThread};
+    std::vector<QThread *> workers = {&loadThread,  &sliceThread,     &printFileExportThread,
+                                      &cloneThread, &autoSupportTask, &modelExportThread};
     for (QThread *child : findChildren<QThread *>())
         workers.push_back(child);
     for (;;) {
@@ -449,25 +450,12 @@ void MainWindow::onActionCheck_for_updates()
     runUpdateCheck(this, source, kRunningReleaseId);
 }
 
-void MainWindow::onNewSlice()
-{
-}
+void MainWindow::onNewSlice() {}
 
-void MainWindow::onNewSave()
-{
-}
+void MainWindow::onNewSave() {}
 
-void MainWindow::onReportSavePrintFile(bool needOpen)
-{
-    Q_UNUSED(needOpen);
-}
+void MainWindow::onReportSavePrintFile(bool needOpen) { Q_UNUSED(needOpen); }
 
-void MainWindow::onSliceReport()
-{
-    onReportSavePrintFile(true);
-}
+void MainWindow::onSliceReport() { onReportSavePrintFile(true); }
 
-void MainWindow::UntilPoint()
-{
-    SledBuilder::UntilPoint(footCircle);
-}
+void MainWindow::UntilPoint() { SledBuilder::UntilPoint(footCircle); }

@@ -40,11 +40,11 @@ void MainWindow::connectModelJobs()
             onModelListInfoUpdate(false);
         onModelListInfoUpdate(true);
     });
-    connect(glWidget, &GLMainWidget::triggerDropPrintFile, this, &MainWindow::drap_onviewFile,
-            Qt::UniqueConnection);
+    connect(glWidget, &GLMainWidget::triggerDropPrintFile, this, &MainWindow::drap_onviewFile, Qt::UniqueConnection);
     // The selection an export may have refused stays in step with the scene.
-    connect(&modelExportThread, &ModelExportThread::exportResult, this,
-            [this](QString, bool) { onModelListInfoUpdate(true); }, Qt::QueuedConnection);
+    connect(
+        &modelExportThread, &ModelExportThread::exportResult, this,
+        [this](QString, bool) { onModelListInfoUpdate(true); }, Qt::QueuedConnection);
 }
 
 void MainWindow::OpenFile(QString path)
@@ -69,10 +69,7 @@ void MainWindow::onLoadModel(QString path, Vector3D<float> pos)
     startLoad({path});
 }
 
-void MainWindow::startLoad(const std::vector<QString> &files)
-{
-    loadThread.StartLoading(files);
-}
+void MainWindow::startLoad(const std::vector<QString> &files) { loadThread.StartLoading(files); }
 
 void MainWindow::onUIModelLoadResult(int count, int firstIndex)
 {
@@ -168,8 +165,8 @@ void MainWindow::onFileAddModel()
     QFileDialog dialog(this, tr("Open Model Fine"), scene->config.open_dir);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters({tr("All supported format (*.stl *.obj)"), tr("StereoLithography (*.stl)"),
-                           tr("Wavefront OBJ (*.obj)")});
+    dialog.setNameFilters(
+        {tr("All supported format (*.stl *.obj)"), tr("StereoLithography (*.stl)"), tr("Wavefront OBJ (*.obj)")});
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QStringList chosen = dialog.selectedFiles();

@@ -87,8 +87,7 @@ void MainWindow::onModelMaxfit()
     if (!passesGuard(this, *m_pModelManager, false))
         return;
     if (!MaxFitSelection(*m_pModelManager))
-        Utility::MessageWarning(this, tr("The selection cannot be fitted to the printer."), QString(),
-                                QMessageBox::Ok);
+        Utility::MessageWarning(this, tr("The selection cannot be fitted to the printer."), QString(), QMessageBox::Ok);
 }
 
 void MainWindow::onCreateAutoSupport(double overhangAngle, double pillarSize, bool touchPlateOnly)
@@ -151,10 +150,7 @@ void MainWindow::onCreateSled()
     }
 }
 
-void MainWindow::SetSelectedModelPosDelta(const Vector3D<float> &delta)
-{
-    MoveSelectionBy(*m_pModelManager, delta);
-}
+void MainWindow::SetSelectedModelPosDelta(const Vector3D<float> &delta) { MoveSelectionBy(*m_pModelManager, delta); }
 
 void MainWindow::SetSelectedModelRotGlobalDelta(const Vector3D<float> &delta)
 {

@@ -38,17 +38,16 @@ void MainWindow::onSliceStart()
         return;
     switch (sliceStartProblem(scene->models, currentPrinter(scene->config))) {
     case SliceStartProblem::EmptyPlate:
-        WidgetUtility::MessageWarning(this, tr("The platform is empty, please add model!"), QString(),
-                                      QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this, tr("The platform is empty, please add model!"), QString(), QMessageBox::Ok);
         return;
     case SliceStartProblem::OutOfRange:
-        WidgetUtility::MessageWarning(this, tr("Model out of range, please put 'red' model in the printer!"),
-                                      QString(), QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this, tr("Model out of range, please put 'red' model in the printer!"), QString(),
+                                      QMessageBox::Ok);
         return;
     case SliceStartProblem::MixedExtruders:
         WidgetUtility::MessageWarning(
-            this, tr("While print sequence is One At A Time . All model need to set in the same extruder"),
-            QString(), QMessageBox::Ok);
+            this, tr("While print sequence is One At A Time . All model need to set in the same extruder"), QString(),
+            QMessageBox::Ok);
         return;
     case SliceStartProblem::None:
         break;
@@ -133,14 +132,12 @@ void MainWindow::onSaveGcode()
         WidgetUtility::MessageWarning(this, tr("File extension is not .lcp !"), QString(), QMessageBox::Ok);
         return;
     case PrintFileNames::SaveNameProblem::EmptyName:
-        WidgetUtility::MessageWarning(this, tr("File name is empty, please type more!"), QString(),
-                                      QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this, tr("File name is empty, please type more!"), QString(), QMessageBox::Ok);
         return;
     case PrintFileNames::SaveNameProblem::EmptyBeforeDot:
-        WidgetUtility::MessageWarning(this,
-                                      tr("File name is empty before .%1, please type more!")
-                                          .arg(Utility::GetFileExtensionExtended(target)),
-                                      QString(), QMessageBox::Ok);
+        WidgetUtility::MessageWarning(
+            this, tr("File name is empty before .%1, please type more!").arg(Utility::GetFileExtensionExtended(target)),
+            QString(), QMessageBox::Ok);
         return;
     case PrintFileNames::SaveNameProblem::None:
         break;
@@ -173,8 +170,8 @@ void MainWindow::onUIPrintFileExportResult(QString targetName, bool result)
 {
     if (!result) {
         // The worker kept the old target as it was; nothing is appended.
-        WidgetUtility::MessageWarning(this, targetName + tr(" is exported failed"),
-                                      printFileExportThread.lastError(), QMessageBox::Ok);
+        WidgetUtility::MessageWarning(this, targetName + tr(" is exported failed"), printFileExportThread.lastError(),
+                                      QMessageBox::Ok);
         return;
     }
     if (saveAppendsImages) {
@@ -199,8 +196,7 @@ void MainWindow::onUIPrintFileExportResult(QString targetName, bool result)
             return;
         }
     }
-    WidgetUtility::MessageInformation(this, targetName + tr(" is exported successfully"), QString(),
-                                      QMessageBox::Ok);
+    WidgetUtility::MessageInformation(this, targetName + tr(" is exported successfully"), QString(), QMessageBox::Ok);
 }
 
 int64_t MainWindow::FileSize(const char *path)
@@ -250,7 +246,4 @@ void MainWindow::onviewFile()
     previewPrintFile(chosen.front());
 }
 
-void MainWindow::drap_onviewFile(QString path)
-{
-    previewPrintFile(path);
-}
+void MainWindow::drap_onviewFile(QString path) { previewPrintFile(path); }

@@ -29,17 +29,11 @@ ModelSupportWidget::ModelSupportWidget(QWidget *parent) : QWidget(parent), ui(ne
     ui->check_touch_plate->setChecked(settingsCopy.touch_buildplate);
 }
 
-ModelSupportWidget::~ModelSupportWidget()
-{
-    delete ui;
-}
+ModelSupportWidget::~ModelSupportWidget() { delete ui; }
 
 void ModelSupportWidget::UpdateUI() {}
 
-double ModelSupportWidget::get_D() const
-{
-    return ui->spin_density->value();
-}
+double ModelSupportWidget::get_D() const { return ui->spin_density->value(); }
 
 void ModelSupportWidget::uncheckManualTools()
 {
@@ -158,10 +152,7 @@ void ModelSupportWidget::on_check_touch_plate_clicked(bool checked)
     changed = true;
 }
 
-void ModelSupportWidget::on_checkBox_stateChanged(int state)
-{
-    liftFlag = state != 0;
-}
+void ModelSupportWidget::on_checkBox_stateChanged(int state) { liftFlag = state != 0; }
 
 void ModelSupportWidget::leaveEvent(QEvent *event)
 {

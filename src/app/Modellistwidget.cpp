@@ -26,8 +26,7 @@ const char *const kDefectColour = "#DF403F";
 
 // The cutting worker is a child of the list, so the window finds it when it
 // waits for every worker at shut-down.
-Modellistwidget::Modellistwidget(QWidget *parent)
-    : QWidget(parent), cuttingThread(this), ui(new Ui_Modellistwidget)
+Modellistwidget::Modellistwidget(QWidget *parent) : QWidget(parent), cuttingThread(this), ui(new Ui_Modellistwidget)
 {
     ui->setupUi(this);
     scene = ModelManager::GetInstance();
@@ -273,14 +272,12 @@ void Modellistwidget::onModelScissorStart()
     if (scene->busy)
         return;
     if (scene->models.empty()) {
-        Utility::MessageWarning(this,
-                                QCoreApplication::translate("QWidget", "The platform is empty, please add model!"),
-                                QString());
+        Utility::MessageWarning(
+            this, QCoreApplication::translate("QWidget", "The platform is empty, please add model!"), QString());
         return;
     }
     if (scene->selectionCount <= 0) {
-        Utility::MessageWarning(this, QCoreApplication::translate("QWidget", "Please select model to cut!"),
-                                QString());
+        Utility::MessageWarning(this, QCoreApplication::translate("QWidget", "Please select model to cut!"), QString());
         return;
     }
     scene->operationState = kStateCutting;

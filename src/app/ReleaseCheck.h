@@ -7,11 +7,12 @@
 // The running program's release ID.
 constexpr int kRunningReleaseId = 1;
 
-struct ReleaseWalk {
+struct ReleaseWalk
+{
     bool available = false;
-    QString reason;                     // why not, when not available
-    std::vector<ReleaseRecord> newer;   // in ID order
-    QString newestName;                 // empty when nothing is newer
+    QString reason;                   // why not, when not available
+    std::vector<ReleaseRecord> newer; // in ID order
+    QString newestName;               // empty when nothing is newer
 };
 
 // Asks for ID runningId + 1, + 2, ... until an ID has no release or empty

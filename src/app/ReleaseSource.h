@@ -5,9 +5,10 @@
 #include <QUrl>
 #include <optional>
 
-struct ReleaseRecord {
-    QString name;  // the release's name, e.g. "v3.1.0"
-    QString notes; // first line of its change notes; empty ends the walk
+struct ReleaseRecord
+{
+    QString name;                // the release's name, e.g. "v3.1.0"
+    QString notes;               // first line of its change notes; empty ends the walk
     QString line4, line5, line6; // further lines, any may be empty
 };
 

@@ -3,6 +3,7 @@
 #include "standard/TraceCategory.h"
 #include "standard/WidgetUtility.h"
 
+#include <GL/glu.h>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QOffscreenSurface>
@@ -11,7 +12,6 @@
 #include <QStringList>
 #include <QSurfaceFormat>
 #include <QTranslator>
-#include <GL/glu.h>
 
 QString CommandLineFile(int argc, char **argv)
 {

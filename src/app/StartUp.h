@@ -16,7 +16,12 @@ QString CommandLineFile(int argc, char **argv);
 
 // What the command line's file is opened as. The tests are substring tests on
 // the whole path, case-sensitive, the model test first.
-enum class CommandLineFileKind { Ignored, Model, PrintFile };
+enum class CommandLineFileKind
+{
+    Ignored,
+    Model,
+    PrintFile
+};
 CommandLineFileKind ClassifyCommandLineFile(const QString &path);
 
 // With lang 0 (Simplified Chinese) loads "brontal_zh" from the folder

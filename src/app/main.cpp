@@ -2,8 +2,8 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
-#include "scene/ModelManager.h"
 #include "resources/Resources.h"
+#include "scene/ModelManager.h"
 #include "standard/ProcessPaths.h"
 #include "standard/TraceCategory.h"
 

@@ -22,10 +22,7 @@ version::version(QWidget *parent, AddressOpener opener)
     ui->setupUi(this);
 }
 
-version::~version()
-{
-    delete ui;
-}
+version::~version() { delete ui; }
 
 bool version::db_v(ReleaseSource &source, int runningId)
 {
@@ -46,10 +43,7 @@ bool version::db_v(ReleaseSource &source, int runningId)
     return true;
 }
 
-void version::w_lable_1(const QString &name)
-{
-    ui->label_2->setText(name);
-}
+void version::w_lable_1(const QString &name) { ui->label_2->setText(name); }
 
 void version::appendParagraph(const QString &text)
 {

@@ -17,12 +17,10 @@ DuplicateForm::DuplicateForm(QString name, int selected, QWidget *parent)
 {
     ui->setupUi(this);
     qApp->installEventFilter(this);
-    if (isNeedChangeDPI)
-    {
+    if (isNeedChangeDPI) {
         setMinimumSize(static_cast<int>(minimumWidth() * DPIX), static_cast<int>(minimumHeight() * DPIY));
         setMaximumSize(static_cast<int>(maximumWidth() * DPIX), static_cast<int>(maximumHeight() * DPIY));
-        for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        {
+        for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             WidgetUtility::ResizeWidgetWithDPI(child);
             if (qobject_cast<QGroupBox *>(child))
                 for (QWidget *inner : child->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -43,8 +41,7 @@ bool DuplicateForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel &&
         (qobject_cast<QAbstractSpinBox *>(watched) || qobject_cast<QComboBox *>(watched) ||
-         qobject_cast<QAbstractSlider *>(watched) || qobject_cast<QTabBar *>(watched)))
-    {
+         qobject_cast<QAbstractSlider *>(watched) || qobject_cast<QTabBar *>(watched))) {
         event->ignore();
         return true;
     }
@@ -57,7 +54,4 @@ void DuplicateForm::on_button_ok_clicked()
     done(1);
 }
 
-void DuplicateForm::on_button_cancel_clicked()
-{
-    done(0);
-}
+void DuplicateForm::on_button_cancel_clicked() { done(0); }

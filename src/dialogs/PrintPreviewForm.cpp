@@ -1,9 +1,9 @@
 #include "PrintPreviewForm.h"
 #include "UpsideDownBarMouse.h"
 
-#include "scene/ModelManager.h"
 #include "preview/GcodeModel.h"
 #include "preview/PrintFileProbe.h"
+#include "scene/ModelManager.h"
 #include "settings/PrinterChoice.h"
 #include "standard/DisplayScale.h"
 #include "standard/TraceCategory.h"
@@ -82,8 +82,7 @@ PrintPreviewForm::PrintPreviewForm(bool fullPathInTitle, QWidget *parent)
     registerParserResult();
     connect(&loader, &ModelVBOLoadThread::triggerMessageBox, this, &PrintPreviewForm::onUIMessageBox,
             Qt::QueuedConnection);
-    connect(&loader, &ModelVBOLoadThread::loadResult, this, &PrintPreviewForm::onUIVBOLoadResult,
-            Qt::QueuedConnection);
+    connect(&loader, &ModelVBOLoadThread::loadResult, this, &PrintPreviewForm::onUIVBOLoadResult, Qt::QueuedConnection);
     begin();
 }
 
@@ -126,8 +125,8 @@ void PrintPreviewForm::begin()
     labelCurrentLayer->setText("0");
     labelLayers->setText("0");
     updateTitle(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{checkCurrentLayer, checkMove, checkRetraction, scrollLayer,
-                                                        scrollAnimation})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{checkCurrentLayer, checkMove, checkRetraction, scrollLayer, scrollAnimation})
         w->setEnabled(false);
 
     const Config &config = scene->config;
@@ -320,9 +319,8 @@ void PrintPreviewForm::onUIMessageBox(QString msg, QString info, QMessageBox::St
 void PrintPreviewForm::resetAnimationBar(int layer)
 {
     const auto &layers = gcodeModel->parser.layers;
-    const int steps = layer >= 0 && layer < static_cast<int>(layers.size())
-                          ? layers[static_cast<std::size_t>(layer)]->stepCount
-                          : 0;
+    const int steps =
+        layer >= 0 && layer < static_cast<int>(layers.size()) ? layers[static_cast<std::size_t>(layer)]->stepCount : 0;
     scrollAnimation->setRange(0, steps - 1);
     scrollAnimation->setValue(steps - 1);
 }
@@ -356,10 +354,7 @@ void PrintPreviewForm::onLayerScrollValueChanged(int value)
     glLayerWidget->setCurrentLayer(value);
 }
 
-void PrintPreviewForm::onAnimationScrollValueChanged(int value)
-{
-    glLayerWidget->setAnimationStep(value);
-}
+void PrintPreviewForm::onAnimationScrollValueChanged(int value) { glLayerWidget->setAnimationStep(value); }
 
 void PrintPreviewForm::onUpdateLayerFromKey(int delta)
 {
@@ -426,10 +421,7 @@ void PrintPreviewForm::onUpdateViewMode(bool isDraw2D)
     updateTitle(isDraw2D);
 }
 
-void PrintPreviewForm::onTriggerCloseForm()
-{
-    close();
-}
+void PrintPreviewForm::onTriggerCloseForm() { close(); }
 
 void PrintPreviewForm::resizeEvent(QResizeEvent *event)
 {

@@ -5,10 +5,7 @@
 
 #include <QCoreApplication>
 
-Config &sceneConfig()
-{
-    return ModelManager::GetInstance()->config;
-}
+Config &sceneConfig() { return ModelManager::GetInstance()->config; }
 
 std::function<bool()> sceneBusyFlag()
 {
@@ -19,6 +16,6 @@ void showSettingsSaveFailure(QWidget *parent)
 {
     WidgetUtility::MessageWarning(
         parent, QCoreApplication::translate("SettingsFiles", "Cannot save file: Access is denied."),
-        QCoreApplication::translate("SettingsFiles",
-                                    "Make sure the disk is not write-protected and that the file is not currently in use."));
+        QCoreApplication::translate(
+            "SettingsFiles", "Make sure the disk is not write-protected and that the file is not currently in use."));
 }

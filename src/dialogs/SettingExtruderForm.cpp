@@ -7,8 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QSignalBlocker>
 
-SettingExtruderForm::SettingExtruderForm(ExtruderInfo *extruder, std::vector<MaterialInfo> *materials,
-                                         QWidget *parent)
+SettingExtruderForm::SettingExtruderForm(ExtruderInfo *extruder, std::vector<MaterialInfo> *materials, QWidget *parent)
     : QWidget(parent), m_extruder(extruder), m_materials(materials), ui(new Ui::SettingExtruderForm)
 {
     ui->setupUi(this);
@@ -29,17 +28,14 @@ SettingExtruderForm::SettingExtruderForm(ExtruderInfo *extruder, std::vector<Mat
     InitUIData();
 }
 
-SettingExtruderForm::~SettingExtruderForm()
-{
-    delete ui;
-}
+SettingExtruderForm::~SettingExtruderForm() { delete ui; }
 
 void SettingExtruderForm::InitUIData()
 {
     // Opening a page must not change the record: every editor is filled with
     // its signals blocked.
-    const QSignalBlocker material(m_material), nozzle(m_nozzle), x(m_offsetX), y(m_offsetY),
-        temperature(m_temperature), diameter(m_diameter);
+    const QSignalBlocker material(m_material), nozzle(m_nozzle), x(m_offsetX), y(m_offsetY), temperature(m_temperature),
+        diameter(m_diameter);
     m_material->clear();
     for (const MaterialInfo &entry : *m_materials)
         m_material->addItem(QString::fromStdString(entry.name));

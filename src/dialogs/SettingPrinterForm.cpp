@@ -24,15 +24,10 @@
 using PrinterListEdits::Outcome;
 
 namespace {
-std::string textOf(const QString &text)
-{
-    return text.toUtf8().toStdString();
-}
+std::string textOf(const QString &text) { return text.toUtf8().toStdString(); }
 } // namespace
 
-SettingPrinterForm::SettingPrinterForm(QWidget *parent) : SettingPrinterForm(sceneConfig(), parent)
-{
-}
+SettingPrinterForm::SettingPrinterForm(QWidget *parent) : SettingPrinterForm(sceneConfig(), parent) {}
 
 SettingPrinterForm::SettingPrinterForm(Config &master, QWidget *parent)
     : QDialog(parent), ui(new Ui::SettingPrinterForm), m_master(&master)
@@ -232,9 +227,9 @@ void SettingPrinterForm::onMenuAppendExtruder()
     if (index < 0 || static_cast<std::size_t>(index) >= currentPrinter().extruders.size())
         return;
     bool ok = false;
-    const QString answer =
-        QInputDialog::getText(this, tr("Add Extruder"), tr("Please Input New Extruder Name"), QLineEdit::Normal,
-                              QString::fromStdString(currentPrinter().extruders[static_cast<std::size_t>(index)].name), &ok);
+    const QString answer = QInputDialog::getText(
+        this, tr("Add Extruder"), tr("Please Input New Extruder Name"), QLineEdit::Normal,
+        QString::fromStdString(currentPrinter().extruders[static_cast<std::size_t>(index)].name), &ok);
     if (!ok || answer.isEmpty())
         return;
     discardPages();
@@ -264,9 +259,9 @@ void SettingPrinterForm::onMenuRenameExtruder()
     if (index < 0 || static_cast<std::size_t>(index) >= currentPrinter().extruders.size())
         return;
     bool ok = false;
-    const QString answer =
-        QInputDialog::getText(this, tr("Rename"), tr("Please Input New Name"), QLineEdit::Normal,
-                              QString::fromStdString(currentPrinter().extruders[static_cast<std::size_t>(index)].name), &ok);
+    const QString answer = QInputDialog::getText(
+        this, tr("Rename"), tr("Please Input New Name"), QLineEdit::Normal,
+        QString::fromStdString(currentPrinter().extruders[static_cast<std::size_t>(index)].name), &ok);
     if (!ok || answer.isEmpty())
         return;
     discardPages();
@@ -295,7 +290,4 @@ void SettingPrinterForm::on_button_ok_clicked()
     accept();
 }
 
-void SettingPrinterForm::on_button_cancel_clicked()
-{
-    reject();
-}
+void SettingPrinterForm::on_button_cancel_clicked() { reject(); }

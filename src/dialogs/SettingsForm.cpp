@@ -7,9 +7,7 @@
 #include <QComboBox>
 #include <QMessageBox>
 
-SettingsForm::SettingsForm(QWidget *parent) : SettingsForm(sceneConfig(), parent)
-{
-}
+SettingsForm::SettingsForm(QWidget *parent) : SettingsForm(sceneConfig(), parent) {}
 
 SettingsForm::SettingsForm(Config &master, QWidget *parent)
     : QDialog(parent), ui(new Ui::SettingsForm), m_master(&master)
@@ -21,10 +19,7 @@ SettingsForm::SettingsForm(Config &master, QWidget *parent)
     m_language->setCurrentIndex(m_master->lang == 0 ? 1 : 0);
 }
 
-SettingsForm::~SettingsForm()
-{
-    delete ui;
-}
+SettingsForm::~SettingsForm() { delete ui; }
 
 void SettingsForm::on_button_ok_clicked()
 {
@@ -42,7 +37,4 @@ void SettingsForm::on_button_ok_clicked()
     accept();
 }
 
-void SettingsForm::on_button_cancel_clicked()
-{
-    reject();
-}
+void SettingsForm::on_button_cancel_clicked() { reject(); }

@@ -9,14 +9,10 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-Slicesettingwidget::Slicesettingwidget(QWidget *parent)
-    : Slicesettingwidget(sceneConfig(), sceneBusyFlag(), parent)
-{
-}
+Slicesettingwidget::Slicesettingwidget(QWidget *parent) : Slicesettingwidget(sceneConfig(), sceneBusyFlag(), parent) {}
 
 Slicesettingwidget::Slicesettingwidget(Config &master, std::function<bool()> busy, QWidget *parent)
-    : QWidget(parent), ui(new Ui::Slicesettingwidget), m_master(&master), m_busy(std::move(busy)),
-      m_edits(master)
+    : QWidget(parent), ui(new Ui::Slicesettingwidget), m_master(&master), m_busy(std::move(busy)), m_edits(master)
 {
     ui->setupUi(this);
     m_printerCombo = findChild<QComboBox *>("comboBox_printer_type");
@@ -29,10 +25,7 @@ Slicesettingwidget::Slicesettingwidget(Config &master, std::function<bool()> bus
     Slicesetting_build();
 }
 
-Slicesettingwidget::~Slicesettingwidget()
-{
-    delete ui;
-}
+Slicesettingwidget::~Slicesettingwidget() { delete ui; }
 
 void Slicesettingwidget::updata()
 {
@@ -93,8 +86,8 @@ void Slicesettingwidget::Slicesetting_build()
     QTreeWidgetItem *slice = addGroup(tr("Slice settings"), QColor("#d8d8d8"));
     Spin *height = addRow(slice, tr("Layer Height"), 0.05, 0.1, 0.05, 2, " mm", p.layer_height);
     height->setWrapping(true);
-    Spin *wall = addRow(slice, tr("Outer Wall Thickness"), 0.2, 5.0, 0.05, 2, " mm",
-                        PrintSetupEdits::wallThicknessOf(e));
+    Spin *wall =
+        addRow(slice, tr("Outer Wall Thickness"), 0.2, 5.0, 0.05, 2, " mm", PrintSetupEdits::wallThicknessOf(e));
     Spin *fill = addRow(slice, tr("Fill rate"), 0, 100, 1, 2, " %", e.infill_sparse_density);
 
     QTreeWidgetItem *power = addGroup(tr("Power"), QColor("#e0e0e0"));

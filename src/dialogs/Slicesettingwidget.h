@@ -54,8 +54,8 @@ private:
     void fillPrinterCombo();
     void Slicesetting_build();
     QTreeWidgetItem *addGroup(const QString &caption, const QColor &background);
-    QDoubleSpinBox *addRow(QTreeWidgetItem *group, const QString &caption, double minimum, double maximum,
-                           double step, int decimals, const QString &suffix, double value);
+    QDoubleSpinBox *addRow(QTreeWidgetItem *group, const QString &caption, double minimum, double maximum, double step,
+                           int decimals, const QString &suffix, double value);
 
     Ui::Slicesettingwidget *ui;
     Config *m_master;

@@ -18,8 +18,7 @@
 double cosThetaList[360];
 double sinThetaList[360];
 
-namespace
-{
+namespace {
 const float kGrey[4] = {0.1029f, 0.1029f, 0.1029f, 0.5f};
 
 // Lines every step units at z = 0, symmetric about the origin, within
@@ -30,16 +29,14 @@ void gridLines(float W, float D, float step)
     if (!(step > 0.0f))
         return;
     const double slack = 1e-4 * step;
-    for (int k = 1; k * double(step) <= D + slack; ++k)
-    {
+    for (int k = 1; k * double(step) <= D + slack; ++k) {
         const float y = float(k * double(step));
         glVertex3f(-W, y, 0.0f);
         glVertex3f(W, y, 0.0f);
         glVertex3f(-W, -y, 0.0f);
         glVertex3f(W, -y, 0.0f);
     }
-    for (int k = 1; k * double(step) <= W + slack; ++k)
-    {
+    for (int k = 1; k * double(step) <= W + slack; ++k) {
         const float x = float(k * double(step));
         glVertex3f(x, -D, 0.0f);
         glVertex3f(x, D, 0.0f);
@@ -53,22 +50,28 @@ float fitScale(float w, float d, int viewW, int viewH)
     return std::min((float(viewH) - 20.0f) / d, (float(viewW) - 20.0f) / w);
 }
 
-enum RingAxis { RingZ, RingY, RingX };
+enum RingAxis
+{
+    RingZ,
+    RingY,
+    RingX
+};
 
 Vector3D<double> ringPoint(RingAxis axis, double r, double c, double s)
 {
-    switch (axis)
-    {
-    case RingZ: return Vector3D<double>(-r * s, r * c, 0.0);
-    case RingY: return Vector3D<double>(r * s, 0.0, r * c);
-    default: return Vector3D<double>(0.0, -r * s, r * c);
+    switch (axis) {
+    case RingZ:
+        return Vector3D<double>(-r * s, r * c, 0.0);
+    case RingY:
+        return Vector3D<double>(r * s, 0.0, r * c);
+    default:
+        return Vector3D<double>(0.0, -r * s, r * c);
     }
 }
 
 bool drawRing(RingAxis axis, const float axisColour[4], float cx, float cy, float cz, float radius, float angle,
-              const double *modelview, const double *projection, const int *viewport,
-              const Matrix4<double> &rotation, GLTextItem *label, TextUtility *text, int mouseX, int mouseY,
-              QPaintDevice *device, bool hoverTest)
+              const double *modelview, const double *projection, const int *viewport, const Matrix4<double> &rotation,
+              GLTextItem *label, TextUtility *text, int mouseX, int mouseY, QPaintDevice *device, bool hoverTest)
 {
     const double sx = DPIX * MacDPIX;
     const double sy = DPIY * MacDPIY;
@@ -89,8 +92,7 @@ bool drawRing(RingAxis axis, const float axisColour[4], float cx, float cy, floa
     py[360] = py[0];
 
     bool hovered = false;
-    if (hoverTest && !text)
-    {
+    if (hoverTest && !text) {
         const double mx = mouseX, my = viewport[3] - mouseY, limit = 6.0 * sx;
         for (int t = 0; t < 360 && !hovered; ++t)
             hovered = std::hypot(px[t] - mx, py[t] - my) <= limit;
@@ -102,8 +104,7 @@ bool drawRing(RingAxis axis, const float axisColour[4], float cx, float cy, floa
         return false; // seen edge-on
 
     glLineWidth(float(3.0 * sx));
-    if (text)
-    {
+    if (text) {
         double ox, oy, zx, zy, ax, ay;
         project(Vector3D<double>(0.0, 0.0, 0.0), ox, oy);
         project(ringPoint(axis, radius, 1.0, 0.0), zx, zy);
@@ -119,8 +120,7 @@ bool drawRing(RingAxis axis, const float axisColour[4], float cx, float cy, floa
     }
     const float *ringColour = hovered ? kGrey : axisColour;
     glBegin(GL_LINES);
-    for (int t = 0; t < 360; ++t)
-    {
+    for (int t = 0; t < 360; ++t) {
         glColor4fv(t < e ? ringColour : kGrey);
         glVertex2d(px[t], py[t]);
         glVertex2d(px[t + 1], py[t + 1]);
@@ -128,8 +128,7 @@ bool drawRing(RingAxis axis, const float axisColour[4], float cx, float cy, floa
     glEnd();
     glLineWidth(1.0f);
 
-    if (text && label)
-    {
+    if (text && label) {
         const double q = radius + 10.0 * sx;
         double lx, ly;
         project(ringPoint(axis, q, -1.0, 0.0), lx, ly);
@@ -170,8 +169,7 @@ void popWindowPixels()
 void initPreData()
 {
     const double step = 0.017453292519943295;
-    for (int i = 0; i < 360; ++i)
-    {
+    for (int i = 0; i < 360; ++i) {
         cosThetaList[i] = std::cos(step * i);
         sinThetaList[i] = std::sin(step * i);
     }
@@ -184,17 +182,14 @@ void setViewport(int w, int h, float zNear, float zFar, float zoom, bool ortho)
     if (h == 0)
         h = 1;
     glViewport(0, 0, w, h);
-    if (ortho)
-    {
+    if (ortho) {
         const double s = std::max(double(zoom) / 700.0, 0.001);
         // Integer halves; a view one pixel wide or high keeps its true half,
         // since an empty extent is no projection at all.
         const double hw = w / 2 > 0 ? double(w / 2) : w / 2.0;
         const double hh = h / 2 > 0 ? double(h / 2) : h / 2.0;
         glOrtho(-hw * s, hw * s, -hh * s, hh * s, -zFar, zFar);
-    }
-    else
-    {
+    } else {
         gluPerspective(45.0, float(w) / float(h), zNear, zFar);
     }
     glMatrixMode(GL_MODELVIEW);
@@ -256,8 +251,7 @@ void drawGrid(float w, float d, float, float zoom)
     glLineWidth(1.0f);
     const float W = w / 2.0f, D = d / 2.0f;
     glBegin(GL_LINES);
-    if (zoom < 10.0f)
-    {
+    if (zoom < 10.0f) {
         glColor4f(0.1f, 0.1f, 0.1f, 0.2f);
         gridLines(W, D, 1.0f);
     }
@@ -322,8 +316,7 @@ void drawBox(float w, float d, float h)
     glColor4f(0.4f, 0.4f, 0.4f, 1.0f);
     glBegin(GL_LINES);
     const float corners[4][2] = {{-W, -D}, {W, -D}, {W, D}, {-W, D}};
-    for (const auto &c : corners)
-    {
+    for (const auto &c : corners) {
         glVertex3f(c[0], c[1], 0.0f);
         glVertex3f(c[0], c[1], h);
     }
@@ -430,8 +423,7 @@ int PointInsideTriangle(const Vector2D<double> &a, const Vector2D<double> &b, co
 {
     const Vector2D<double> v[3] = {a - p, b - p, c - p};
     double crosses[3];
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const Vector2D<double> &u = v[i];
         const Vector2D<double> &w = v[(i + 1) % 3];
         crosses[i] = u.Cross(w);
@@ -461,8 +453,7 @@ bool drawArrow(float start, float width, float length, float headWidth, float he
         return false;
 
     bool hit = false;
-    if (hoverTest)
-    {
+    if (hoverTest) {
         const Vector2D<double> m(mouseX, viewH - mouseY);
         hit = PointInsideTriangle(P0, P1, P3, m) != -1 || PointInsideTriangle(P3, P4, P1, m) != -1 ||
               PointInsideTriangle(P2, P5, T, m) != -1;
@@ -523,8 +514,7 @@ void drawRect(float x, float y, float w, float h)
     glDisable(GL_BLEND);
 }
 
-Vector3D<double> getTransformedVector(double x, double y, double z, const Matrix4<double> &m,
-                                      const Vector3D<double> &t)
+Vector3D<double> getTransformedVector(double x, double y, double z, const Matrix4<double> &m, const Vector3D<double> &t)
 {
     return Vector3D<double>(m[0] * x + m[1] * y + m[2] * z + m[3] + t.x, m[4] * x + m[5] * y + m[6] * z + m[7] + t.y,
                             m[8] * x + m[9] * y + m[10] * z + m[11] + t.z);
@@ -545,35 +535,31 @@ double NormalizeRingAngle(double a)
     return std::min(a, 360.0);
 }
 
-namespace
-{
+namespace {
 const float kBlue[4] = {0.0f, 0.0f, 1.0f, 0.6f};
 const float kGreen[4] = {0.0f, 1.0f, 0.0f, 0.6f};
 const float kRed[4] = {1.0f, 0.0f, 0.0f, 0.6f};
 } // namespace
 
 bool drawUICircleRotZ(float cx, float cy, float cz, float radius, float angle, const double *modelview,
-                      const double *projection, const int *viewport, const Matrix4<double> &rotation,
-                      GLTextItem *label, TextUtility *text, int mouseX, int mouseY, QPaintDevice *device,
-                      bool hoverTest)
+                      const double *projection, const int *viewport, const Matrix4<double> &rotation, GLTextItem *label,
+                      TextUtility *text, int mouseX, int mouseY, QPaintDevice *device, bool hoverTest)
 {
     return drawRing(RingZ, kBlue, cx, cy, cz, radius, angle, modelview, projection, viewport, rotation, label, text,
                     mouseX, mouseY, device, hoverTest);
 }
 
 bool drawUICircleRotY(float cx, float cy, float cz, float radius, float angle, const double *modelview,
-                      const double *projection, const int *viewport, const Matrix4<double> &rotation,
-                      GLTextItem *label, TextUtility *text, int mouseX, int mouseY, QPaintDevice *device,
-                      bool hoverTest)
+                      const double *projection, const int *viewport, const Matrix4<double> &rotation, GLTextItem *label,
+                      TextUtility *text, int mouseX, int mouseY, QPaintDevice *device, bool hoverTest)
 {
     return drawRing(RingY, kGreen, cx, cy, cz, radius, angle, modelview, projection, viewport, rotation, label, text,
                     mouseX, mouseY, device, hoverTest);
 }
 
 bool drawUICircleRotX(float cx, float cy, float cz, float radius, float angle, const double *modelview,
-                      const double *projection, const int *viewport, const Matrix4<double> &rotation,
-                      GLTextItem *label, TextUtility *text, int mouseX, int mouseY, QPaintDevice *device,
-                      bool hoverTest)
+                      const double *projection, const int *viewport, const Matrix4<double> &rotation, GLTextItem *label,
+                      TextUtility *text, int mouseX, int mouseY, QPaintDevice *device, bool hoverTest)
 {
     return drawRing(RingX, kRed, cx, cy, cz, radius, angle, modelview, projection, viewport, rotation, label, text,
                     mouseX, mouseY, device, hoverTest);

@@ -56,14 +56,11 @@ double NormalizeRingAngle(double angle);
 
 // The rotation rings about Z, Y and X; true when the ring is under the mouse.
 bool drawUICircleRotZ(float cx, float cy, float cz, float radius, float angle, const double *modelview,
-                      const double *projection, const int *viewport, const Matrix4<double> &rotation,
-                      GLTextItem *label, TextUtility *text, int mouseX, int mouseY, QPaintDevice *device,
-                      bool hoverTest);
+                      const double *projection, const int *viewport, const Matrix4<double> &rotation, GLTextItem *label,
+                      TextUtility *text, int mouseX, int mouseY, QPaintDevice *device, bool hoverTest);
 bool drawUICircleRotY(float cx, float cy, float cz, float radius, float angle, const double *modelview,
-                      const double *projection, const int *viewport, const Matrix4<double> &rotation,
-                      GLTextItem *label, TextUtility *text, int mouseX, int mouseY, QPaintDevice *device,
-                      bool hoverTest);
+                      const double *projection, const int *viewport, const Matrix4<double> &rotation, GLTextItem *label,
+                      TextUtility *text, int mouseX, int mouseY, QPaintDevice *device, bool hoverTest);
 bool drawUICircleRotX(float cx, float cy, float cz, float radius, float angle, const double *modelview,
-                      const double *projection, const int *viewport, const Matrix4<double> &rotation,
-                      GLTextItem *label, TextUtility *text, int mouseX, int mouseY, QPaintDevice *device,
-                      bool hoverTest);
+                      const double *projection, const int *viewport, const Matrix4<double> &rotation, GLTextItem *label,
+                      TextUtility *text, int mouseX, int mouseY, QPaintDevice *device, bool hoverTest);

@@ -13,10 +13,7 @@
 #endif
 
 namespace {
-bool on(GLenum cap)
-{
-    return glIsEnabled(cap) == GL_TRUE;
-}
+bool on(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
 
 void setOn(GLenum cap, bool enabled)
 {
@@ -63,10 +60,10 @@ void writeMaterial(GLenum face, const FixedFunctionState::Material &m)
 FixedFunctionState FixedFunctionState::capture()
 {
     FixedFunctionState s;
-    for (GLenum cap : {GLenum(GL_TEXTURE_1D), GLenum(GL_TEXTURE_2D), GLenum(GL_FOG), GLenum(GL_ALPHA_TEST),
-                       GLenum(GL_STENCIL_TEST), GLenum(GL_SCISSOR_TEST), GLenum(GL_POLYGON_OFFSET_FILL),
-                       GLenum(GL_POLYGON_SMOOTH), GLenum(GL_POLYGON_STIPPLE), GLenum(GL_COLOR_LOGIC_OP),
-                       GLenum(GL_TEXTURE_GEN_S), GLenum(GL_TEXTURE_GEN_T)})
+    for (GLenum cap :
+         {GLenum(GL_TEXTURE_1D), GLenum(GL_TEXTURE_2D), GLenum(GL_FOG), GLenum(GL_ALPHA_TEST), GLenum(GL_STENCIL_TEST),
+          GLenum(GL_SCISSOR_TEST), GLenum(GL_POLYGON_OFFSET_FILL), GLenum(GL_POLYGON_SMOOTH),
+          GLenum(GL_POLYGON_STIPPLE), GLenum(GL_COLOR_LOGIC_OP), GLenum(GL_TEXTURE_GEN_S), GLenum(GL_TEXTURE_GEN_T)})
         if (on(cap))
             s.copyable = false;
     for (int i = 0; i < 6; ++i)

@@ -1,11 +1,11 @@
 #include "view/GLLayerWidget.h"
 
 #include "model/GLVBO.h"
-#include "scene/ModelManager.h"
 #include "preview/GcodeModel.h"
 #include "preview/LayerDrawingRules.h"
 #include "preview/PreviewFigures.h"
 #include "preview/RenderMemory.h"
+#include "scene/ModelManager.h"
 #include "settings/PrinterChoice.h"
 #include "standard/DisplayScale.h"
 #include "standard/WidgetUtility.h"
@@ -16,12 +16,11 @@
 #include "view/Texture2D.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QThread>
 #include <QTimerEvent>
-
 
 #include <algorithm>
 #include <string>
@@ -57,10 +56,14 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
     gcodeModel = scene->gcodeModel;
     m_shortcutPanelShown = scene->config.show_tips;
     takeCurrentPlate();
-    const char *const texts[ItemCount] = {QT_TRANSLATE_NOOP("QOpenGLWidget", "Time: "),           QT_TRANSLATE_NOOP("QOpenGLWidget", "Filament: "),
-                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Right Filament: "), QT_TRANSLATE_NOOP("QOpenGLWidget", "Preparing Slice Preview..."),
-                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Estimated Price: "), QT_TRANSLATE_NOOP("QOpenGLWidget", "Shortcuts"),
-                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Rotate View:"),     QT_TRANSLATE_NOOP("QOpenGLWidget", "Pan View:"),
+    const char *const texts[ItemCount] = {QT_TRANSLATE_NOOP("QOpenGLWidget", "Time: "),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Filament: "),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Right Filament: "),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Preparing Slice Preview..."),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Estimated Price: "),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Shortcuts"),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Rotate View:"),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Pan View:"),
                                           QT_TRANSLATE_NOOP("QOpenGLWidget", "Zoom View:")};
     for (int i = 0; i < ItemCount; ++i) {
         auto *item = new GLTextItem;
@@ -251,8 +254,8 @@ void GLLayerWidget::initializeGL()
     glClearColor(1, 1, 1, 1);
     textUtility->Init(font(), 11, 50);
     static const char *const paths[TextureCount] = {
-        ":/ui/res/ui/home.png", ":/ui/res/ui/zuo.png", ":/ui/res/ui/you.png",
-        ":/ui/res/ui/shang.png", ":/ui/res/ui/3d.png", ":/ui/res/ui/2d.png",
+        ":/ui/res/ui/home.png",         ":/ui/res/ui/zuo.png",   ":/ui/res/ui/you.png",
+        ":/ui/res/ui/shang.png",        ":/ui/res/ui/3d.png",    ":/ui/res/ui/2d.png",
         ":/ui/Quorvel-transparent.png", ":/ui/upload-close.png", ":/ui/upload-close2.png"};
     for (int i = 0; i < TextureCount; ++i)
         textures[i]->loadResource(QString::fromLatin1(paths[i]));
@@ -274,15 +277,9 @@ void GLLayerWidget::resizeEvent(QResizeEvent *event)
     update();
 }
 
-void GLLayerWidget::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-}
+void GLLayerWidget::closeEvent(QCloseEvent *event) { event->accept(); }
 
-bool GLLayerWidget::windowActive() const
-{
-    return window() && window()->isActiveWindow();
-}
+bool GLLayerWidget::windowActive() const { return window() && window()->isActiveWindow(); }
 
 void GLLayerWidget::timerEvent(QTimerEvent *event)
 {
@@ -317,7 +314,8 @@ void GLLayerWidget::outOfMemory()
     gcodeModel->parser.resetVBO();
     gcodeModel->parser.clear();
     m_closeRequest = true;
-    WidgetUtility::MessageWarning(this, QCoreApplication::translate("QOpenGLWidget", "Quorvel"), QCoreApplication::translate("QOpenGLWidget", "Memory not enough!"), QMessageBox::Ok);
+    WidgetUtility::MessageWarning(this, QCoreApplication::translate("QOpenGLWidget", "Quorvel"),
+                                  QCoreApplication::translate("QOpenGLWidget", "Memory not enough!"), QMessageBox::Ok);
     emit triggerCloseForm();
 }
 
@@ -370,7 +368,8 @@ void GLLayerWidget::paintGL()
     PaintTextItems(painter, textItems);
     if (refused) {
         // The driver could not hold the buffers: say so and close.
-        QMetaObject::invokeMethod(this, [this] { outOfMemory(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { outOfMemory(); }, Qt::QueuedConnection);
         return;
     }
     if (completed) {
@@ -405,10 +404,7 @@ constexpr int kLayerChunks = 16;
 // on the large bench print from 2.0-2.7 s to about 1.3 s. Each extra context
 // keeps 50 to 80 MB of the renderer's own, so fewer are made where the system
 // has no room for them.
-int GLLayerWidget::defaultPieceWorkers()
-{
-    return std::max(0, std::min(3, QThread::idealThreadCount() - 1));
-}
+int GLLayerWidget::defaultPieceWorkers() { return std::max(0, std::min(3, QThread::idealThreadCount() - 1)); }
 
 void GLLayerWidget::makeDrawPool()
 {
@@ -429,10 +425,7 @@ void GLLayerWidget::makeDrawPool()
     update();
 }
 
-int GLLayerWidget::pieceWorkersMade() const
-{
-    return drawPool ? drawPool->workerCount() : 0;
-}
+int GLLayerWidget::pieceWorkersMade() const { return drawPool ? drawPool->workerCount() : 0; }
 
 // The layers 0..current in pieces, when there are enough of them and the
 // threads exist; false leaves them to drawLayers.
@@ -478,8 +471,8 @@ void GLLayerWidget::paintLoading()
     item->text = QCoreApplication::translate("QOpenGLWidget", "Preparing Print Preview...");
     item->inRect = true;
     item->alignment = Qt::AlignCenter;
-    item->rect = QRect(QPoint(int(boxX), int(boxY)),
-                       QPoint(int(boxX) + int(boxW) - 1, int(boxY) + int(0.4f * boxH) - 1));
+    item->rect =
+        QRect(QPoint(int(boxX), int(boxY)), QPoint(int(boxX) + int(boxW) - 1, int(boxY) + int(0.4f * boxH) - 1));
     item->visible = true;
 }
 
@@ -588,13 +581,16 @@ void GLLayerWidget::paintShortcutPanel()
     const Config &config = ModelManager::GetInstance()->config;
     GLTextItem *rotate = textItems[ItemRotate], *pan = textItems[ItemPan], *zoom = textItems[ItemZoom];
     GLTextItem *title = textItems[ItemShortcuts];
-    rotate->text = QCoreApplication::translate("QOpenGLWidget", "Rotate View:") + " " + convertShortcutToTr(config.rotate_modifier, config.rotate_button, -1);
-    pan->text = QCoreApplication::translate("QOpenGLWidget", "Pan View:") + " " + convertShortcutToTr(config.pan_modifier, config.pan_button, -1);
-    zoom->text = QCoreApplication::translate("QOpenGLWidget", "Zoom View: Wheel") + " / " + convertShortcutToTr(config.zoom_modifier, config.zoom_button, -1);
+    rotate->text = QCoreApplication::translate("QOpenGLWidget", "Rotate View:") + " " +
+                   convertShortcutToTr(config.rotate_modifier, config.rotate_button, -1);
+    pan->text = QCoreApplication::translate("QOpenGLWidget", "Pan View:") + " " +
+                convertShortcutToTr(config.pan_modifier, config.pan_button, -1);
+    zoom->text = QCoreApplication::translate("QOpenGLWidget", "Zoom View: Wheel") + " / " +
+                 convertShortcutToTr(config.zoom_modifier, config.zoom_button, -1);
     QPaintDevice *device = this;
-    const int widest = std::max({textUtility->GetTextWidth(pan->text, device),
-                                 textUtility->GetTextWidth(rotate->text, device),
-                                 textUtility->GetTextWidth(zoom->text, device)});
+    const int widest =
+        std::max({textUtility->GetTextWidth(pan->text, device), textUtility->GetTextWidth(rotate->text, device),
+                  textUtility->GetTextWidth(zoom->text, device)});
     const double w = widest + 2 * 20 * DPIX - 10 * DPIX;
     const int hTitle = textUtility->GetTextHeight(title->text, device);
     const int hLine = textUtility->GetTextHeight(pan->text, device);

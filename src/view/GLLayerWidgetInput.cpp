@@ -73,10 +73,7 @@ void GLLayerWidget::onUILinkView2D()
     update();
 }
 
-void GLLayerWidget::onTriggerCloseForm()
-{
-    emit triggerCloseForm();
-}
+void GLLayerWidget::onTriggerCloseForm() { emit triggerCloseForm(); }
 
 MouseScale GLLayerWidget::mouseScale() const
 {
@@ -93,15 +90,9 @@ void GLLayerWidget::processRotateView(float dx, float dy)
     rotateView(m_camera, m_view2D, m_draw2D, dx, dy, mouseScale());
 }
 
-void GLLayerWidget::processPanView(float dx, float dy)
-{
-    panView(m_camera, m_view2D, m_draw2D, dx, dy, mouseScale());
-}
+void GLLayerWidget::processPanView(float dx, float dy) { panView(m_camera, m_view2D, m_draw2D, dx, dy, mouseScale()); }
 
-void GLLayerWidget::processZoomView(float dx, float)
-{
-    zoomView(m_camera, m_view2D, m_draw2D, dx, mouseScale());
-}
+void GLLayerWidget::processZoomView(float dx, float) { zoomView(m_camera, m_view2D, m_draw2D, dx, mouseScale()); }
 
 bool GLLayerWidget::processShortcus(int button, float dx, float dy)
 {

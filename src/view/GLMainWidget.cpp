@@ -22,8 +22,7 @@
 #include <QTimerEvent>
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr int kFrameMs = 16;
 constexpr int kQuietCheckMs = 50;
 constexpr int kQuietChecks = 30; // half a second of 16 ms checks
@@ -70,23 +69,19 @@ GLMainWidget::GLMainWidget(QWidget *parent) : QOpenGLWidget(parent), scene(Model
 GLMainWidget::~GLMainWidget()
 {
     frameTimer.stop();
-    if (glReady && context() && context()->isValid())
-    {
+    if (glReady && context() && context()->isValid()) {
         makeCurrent();
         for (Texture2D *icon : {&iconHome, &iconLeft, &iconRight, &iconTop})
             icon->deleteGLObj();
         scene->CleanGL();
         doneCurrent();
-    }
-    else
-    {
+    } else {
         // Never shown: no buffer object was made, so the records go without
         // any OpenGL call.
         for (std::vector<GLVBO *> &entry : scene->releaseList)
             dropBufferRecords(entry);
         scene->releaseList.clear();
-        for (ModelRender *model : scene->models)
-        {
+        for (ModelRender *model : scene->models) {
             dropBufferRecords(model->getVBOs());
             model->setVBONull();
         }
@@ -160,8 +155,7 @@ bool GLMainWidget::frameOutdated() const
 
 bool GLMainWidget::event(QEvent *event)
 {
-    switch (event->type())
-    {
+    switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -174,7 +168,8 @@ bool GLMainWidget::event(QEvent *event)
         // handles and clicks of the next frame.
         update();
         break;
-    default: break;
+    default:
+        break;
     }
     return QOpenGLWidget::event(event);
 }
@@ -212,14 +207,11 @@ void GLMainWidget::paintGL()
     HideTextItems(textItems);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     initGLParameters();
-    if (scene->busy)
-    {
+    if (scene->busy) {
         const int state = scene->operationState;
         scene->sliceProgress = AdvanceProgress(state, scene->sliceProgress);
         RenderGLMain(false, &painter);
-    }
-    else
-    {
+    } else {
         RenderGLMain(true, &painter);
     }
     glPopAttrib();
@@ -240,30 +232,23 @@ void GLMainWidget::RenderGLMain(bool idle, QPainter *)
     // 1. Handle anchors.
     hasSelectionCentre = false;
     cutPlaneModel = -1;
-    if (modelsReadable)
-    {
-        if (mode == ViewModeMove || mode == ViewModeScale)
-        {
+    if (modelsReadable) {
+        if (mode == ViewModeMove || mode == ViewModeScale) {
             Vector3D<float> sum(0.0f, 0.0f, 0.0f);
             int selected = 0;
-            for (const ModelRender *model : scene->models)
-            {
+            for (const ModelRender *model : scene->models) {
                 if (!model->isSelected())
                     continue;
                 sum = sum + model->getModelPosition();
                 ++selected;
             }
-            if (selected > 0)
-            {
+            if (selected > 0) {
                 selectionCentre = sum / float(selected);
                 hasSelectionCentre = true;
             }
-        }
-        else if (mode == ViewModeScissor)
-        {
+        } else if (mode == ViewModeScissor) {
             for (int i = 0; i < int(scene->models.size()); ++i)
-                if (scene->models[i]->isSelected())
-                {
+                if (scene->models[i]->isSelected()) {
                     cutPlaneModel = i;
                     break;
                 }
@@ -290,8 +275,7 @@ void GLMainWidget::RenderGLMain(bool idle, QPainter *)
 
     // 6. Plate and build volume.
     glDisable(GL_LIGHTING);
-    if (const PrinterInfo *printer = currentPrinter(scene->config))
-    {
+    if (const PrinterInfo *printer = currentPrinter(scene->config)) {
         const float height = EffectiveBuildHeight(*printer);
         drawGrid(printer->machine_width, printer->machine_depth, height, cam.distance);
         drawBox(printer->machine_width, printer->machine_depth, height);
@@ -301,15 +285,11 @@ void GLMainWidget::RenderGLMain(bool idle, QPainter *)
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (modelsReadable && !scene->models.empty())
-    {
-        if (previewOpen)
-        {
+    if (modelsReadable && !scene->models.empty()) {
+        if (previewOpen) {
             for (ModelRender *model : scene->models)
                 model->releaseGLObj();
-        }
-        else
-        {
+        } else {
             RenderModels();
         }
     }
@@ -319,8 +299,7 @@ void GLMainWidget::RenderGLMain(bool idle, QPainter *)
     glPopMatrix();
 
     // 9. Slicing states: the bar at the bottom while busy, nothing else.
-    if (slicing)
-    {
+    if (slicing) {
         if (busy)
             RenderProgress(true);
         return;
@@ -337,11 +316,9 @@ void GLMainWidget::RenderGLMain(bool idle, QPainter *)
 
 void GLMainWidget::SetCamera()
 {
-    if (!cam.settled)
-    {
+    if (!cam.settled) {
         const CameraFrame frame = AdvanceCameraFrame(cam, animationClock.elapsed());
-        if (frame.blended)
-        {
+        if (frame.blended) {
             BeginGL(width_, height_, cam.distance, cam.orthographic);
             glMatrixMode(GL_MODELVIEW);
             glPushMatrix();
@@ -367,8 +344,7 @@ void GLMainWidget::ReadBackMatrices()
     double ox, oy, oz;
     gluProject(0.0, 0.0, 0.0, modelviewMatrix, projectionMatrix, viewport, &ox, &oy, &oz);
     float *axes[3] = {screenAxisX, screenAxisY, screenAxisZ};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         double p[3] = {0.0, 0.0, 0.0};
         p[i] = 1.0;
         double wx, wy, wz;
@@ -382,8 +358,7 @@ void GLMainWidget::ReadBackMatrices()
             axes[i][k] = float(v[k]);
     }
     const double centre[3] = {selectionCentre.x, selectionCentre.y, selectionCentre.z};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         double p[3] = {0.0, 0.0, 0.0};
         p[i] = centre[i];
         gluProject(p[0], p[1], p[2], modelviewMatrix, projectionMatrix, viewport, &centreAxisPoints[i][0],
@@ -402,8 +377,7 @@ void GLMainWidget::RenderModels()
     const bool pickPillarMode =
         mode == ViewModeSupport && (sub == SupportModeRemovePillar || sub == SupportModeSelectPillar);
 
-    for (int i = 0; i < int(scene->models.size()); ++i)
-    {
+    for (int i = 0; i < int(scene->models.size()); ++i) {
         ModelRender *model = scene->models[i];
         if (addPillarMode && !model->isSelected())
             continue;
@@ -415,9 +389,8 @@ void GLMainWidget::RenderModels()
         glTranslatef(position.x, position.y, position.z);
         glMultMatrixd(model->getOpenglStyleModelMatrixPtr());
 
-        const bool outside =
-            printer &&
-            IsOutsideBuildVolume(*model->getBoundingBox(), printer->machine_width, printer->machine_depth, buildHeight);
+        const bool outside = printer && IsOutsideBuildVolume(*model->getBoundingBox(), printer->machine_width,
+                                                             printer->machine_depth, buildHeight);
         const Vector3D<int> colour = ModelColour(config, model->getExtruder());
         model->render(colour, outside, mode == ViewModeInert ? true : supportWireframe, false, addPillarMode,
                       !pickPillarMode, defectColoring, -1);
@@ -457,8 +430,8 @@ void GLMainWidget::RenderProgress(bool slicing)
     statusText->text = QCoreApplication::translate("GLMainWidget", text);
     statusText->inRect = true;
     statusText->alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    statusText->rect = QRect(QPoint(int(left), int(top)),
-                             QPoint(int(left + boxW - 1.0f), int(top) + int(0.4f * boxH) - 1));
+    statusText->rect =
+        QRect(QPoint(int(left), int(top)), QPoint(int(left + boxW - 1.0f), int(top) + int(0.4f * boxH) - 1));
     statusText->visible = true;
 }
 
@@ -485,8 +458,7 @@ void GLMainWidget::RenderViewIcons()
                                      {&iconLeft, w - 4 * sx, row},
                                      {&iconRight, w - 2 * sx, row},
                                      {&iconTop, w - 3 * sx, row + sy}};
-    for (const Placement &p : placements)
-    {
+    for (const Placement &p : placements) {
         p.icon->setLocation(p.x, p.y);
         p.icon->setRenderSize(int(sx), int(sy));
         const bool hover = active && p.icon->hitTest(mouseX, height_ - mouseY);
@@ -563,12 +535,18 @@ void GLMainWidget::processZoomView(float, float dy) { ZoomStep(cam, dy); }
 
 bool GLMainWidget::processShortcus(int button, float dx, float dy)
 {
-    switch (MatchBinding(scene->config, button, ctrlHeld, altHeld, shiftHeld))
-    {
-    case BindingRotate: processRotateView(dx, dy); return true;
-    case BindingPan: processPanView(dx, dy); return true;
-    case BindingZoom: processZoomView(dx, dy); return true;
-    default: return false;
+    switch (MatchBinding(scene->config, button, ctrlHeld, altHeld, shiftHeld)) {
+    case BindingRotate:
+        processRotateView(dx, dy);
+        return true;
+    case BindingPan:
+        processPanView(dx, dy);
+        return true;
+    case BindingZoom:
+        processZoomView(dx, dy);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -576,23 +554,29 @@ bool GLMainWidget::processShortcus(int button, float dx, float dy)
 
 QString GLMainWidget::convertModifierToTr(int modifier)
 {
-    switch (modifier)
-    {
-    case kModifierCtrl: return QStringLiteral("Ctrl");
-    case kModifierAlt: return QStringLiteral("Alt");
-    case kModifierShift: return QStringLiteral("Shift");
-    default: return QString();
+    switch (modifier) {
+    case kModifierCtrl:
+        return QStringLiteral("Ctrl");
+    case kModifierAlt:
+        return QStringLiteral("Alt");
+    case kModifierShift:
+        return QStringLiteral("Shift");
+    default:
+        return QString();
     }
 }
 
 QString GLMainWidget::convertMouseKeyToTr(int button)
 {
-    switch (button)
-    {
-    case kButtonLeft: return tr("Left Button");
-    case kButtonMiddle: return tr("Middle Button");
-    case kButtonRight: return tr("Right Button");
-    default: return QString();
+    switch (button) {
+    case kButtonLeft:
+        return tr("Left Button");
+    case kButtonMiddle:
+        return tr("Middle Button");
+    case kButtonRight:
+        return tr("Right Button");
+    default:
+        return QString();
     }
 }
 
@@ -615,8 +599,7 @@ QString GLMainWidget::getFitText(const QString &text, int width, QPainter *paint
     if (textUtility.GetTextWidth(text, device) < width)
         return text;
     elided = true;
-    for (int n = text.length() - 3; n >= 1; --n)
-    {
+    for (int n = text.length() - 3; n >= 1; --n) {
         const QString candidate = text.left(n) + "...";
         if (textUtility.GetTextWidth(candidate, device) < width)
             return candidate;

@@ -34,8 +34,7 @@
 class ModelManager;
 class ModelRender;
 class QMimeData;
-namespace manualpillar
-{
+namespace manualpillar {
 struct Ray;
 }
 class QPainter;
@@ -160,8 +159,8 @@ protected:
     void ResolveClickRequests();
     // After the model loop in the add-pillar sub-mode: the pillar preview.
     void RenderPillarPreview();
-    int Selection(bool &hit, Vector3D<float> &contact, Vector3D<float> &knee, float &trunk, int &model,
-                  float &distance, int &pillarModel, int &pillar, int mode, int sub);
+    int Selection(bool &hit, Vector3D<float> &contact, Vector3D<float> &knee, float &trunk, int &model, float &distance,
+                  int &pillarModel, int &pillar, int mode, int sub);
     // The mouse ray of the last frame's matrices; false when it cannot be made.
     bool PickRay(manualpillar::Ray &ray) const;
     void AddPillarStep();

@@ -16,8 +16,7 @@
 
 using namespace selectiondrag;
 
-namespace
-{
+namespace {
 const Vector4D<float> kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const Vector4D<float> kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 const Vector4D<float> kBlue(0.0f, 0.0f, 1.0f, 1.0f);
@@ -88,8 +87,7 @@ void GLMainWidget::RenderMoveHandle()
     int &handle = scene->viewHandleStates[MoveSlot];
     const Vector2D<double> origin = ProjectToWindow(Vector3D<float>(0, 0, 0));
     WindowPixels pixels(width_, height_);
-    if (!scene->viewDragFlags[MoveSlot])
-    {
+    if (!scene->viewDragFlags[MoveSlot]) {
         const bool over = DrawHandleArrow(centre, zDir, kBlue, true);
         if (leftHeld)
             handle = over ? 3 : 1;
@@ -97,14 +95,11 @@ void GLMainWidget::RenderMoveHandle()
     }
     glLineWidth(float(4.0 * DPIX));
     glBegin(GL_LINES);
-    if (handle == 3)
-    {
+    if (handle == 3) {
         glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
         glVertex2d(origin.x, origin.y);
         glVertex2d(centreAxisPoints[2][0], centreAxisPoints[2][1]);
-    }
-    else
-    {
+    } else {
         glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
         glVertex2d(origin.x, origin.y);
         glVertex2d(centreAxisPoints[0][0], centreAxisPoints[0][1]);
@@ -125,15 +120,13 @@ void GLMainWidget::RenderRotateRings()
     const Matrix4<double> identity;
     WindowPixels pixels(width_, height_);
     const int mode = scene->editMode;
-    if (mode == ViewModeRotate)
-    {
-        const bool overZ = drawUICircleRotZ(c.x, c.y, c.z, radius, 360.0f, modelviewMatrix, projectionMatrix,
-                                            viewport, identity, nullptr, nullptr, mouseX, mouseY, this, true);
-        const bool overY = drawUICircleRotY(c.x, c.y, c.z, radius, 360.0f, modelviewMatrix, projectionMatrix,
-                                            viewport, identity, nullptr, nullptr, mouseX, mouseY, this, !overZ);
-        const bool overX = drawUICircleRotX(c.x, c.y, c.z, radius, 360.0f, modelviewMatrix, projectionMatrix,
-                                            viewport, identity, nullptr, nullptr, mouseX, mouseY, this,
-                                            !overZ && !overY);
+    if (mode == ViewModeRotate) {
+        const bool overZ = drawUICircleRotZ(c.x, c.y, c.z, radius, 360.0f, modelviewMatrix, projectionMatrix, viewport,
+                                            identity, nullptr, nullptr, mouseX, mouseY, this, true);
+        const bool overY = drawUICircleRotY(c.x, c.y, c.z, radius, 360.0f, modelviewMatrix, projectionMatrix, viewport,
+                                            identity, nullptr, nullptr, mouseX, mouseY, this, !overZ);
+        const bool overX = drawUICircleRotX(c.x, c.y, c.z, radius, 360.0f, modelviewMatrix, projectionMatrix, viewport,
+                                            identity, nullptr, nullptr, mouseX, mouseY, this, !overZ && !overY);
         if (leftHeld)
             scene->editMode = overZ   ? ViewModeRotateZ
                               : overY ? ViewModeRotateY
@@ -151,16 +144,14 @@ void GLMainWidget::RenderRotateRings()
 void GLMainWidget::RenderScaleHandle()
 {
     const Vector2D<double> centre = ProjectToWindow(selectionCentre);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         Vector3D<float> axis(0, 0, 0);
         axis[i] = 1.0f;
         handleDirections[i] = ScreenDirection(selectionCentre, axis);
     }
     int &handle = scene->viewHandleStates[ScaleSlot];
     WindowPixels pixels(width_, height_);
-    if (!scene->viewDragFlags[ScaleSlot])
-    {
+    if (!scene->viewDragFlags[ScaleSlot]) {
         const bool overX = DrawHandleArrow(centre, handleDirections[0], kRed, true);
         const bool overZ = DrawHandleArrow(centre, handleDirections[2], kBlue, !overX);
         const bool overY = DrawHandleArrow(centre, handleDirections[1], kGreen, !overX && !overZ);
@@ -168,8 +159,7 @@ void GLMainWidget::RenderScaleHandle()
             handle = overX ? 4 : overY ? 5 : overZ ? 6 : 0;
         return;
     }
-    if (handle >= 4 && handle <= 6)
-    {
+    if (handle >= 4 && handle <= 6) {
         const Vector4D<float> colours[3] = {kRed, kGreen, kBlue};
         DrawHandleArrow(centre, handleDirections[handle - 4], colours[handle - 4], false);
     }
@@ -178,15 +168,14 @@ void GLMainWidget::RenderScaleHandle()
         return;
     Vector2D<double> corner[8];
     for (int i = 0; i < 8; ++i)
-        corner[i] = ProjectToWindow(Vector3D<float>(i & 1 ? box.maxX : box.minX, i & 2 ? box.maxY : box.minY,
-                                                    i & 4 ? box.maxZ : box.minZ));
+        corner[i] = ProjectToWindow(
+            Vector3D<float>(i & 1 ? box.maxX : box.minX, i & 2 ? box.maxY : box.minY, i & 4 ? box.maxZ : box.minZ));
     static const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                      {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     glLineWidth(float(2.0 * DPIX));
     glColor4f(0.7f, 0.7f, 0.7f, 1.0f);
     glBegin(GL_LINES);
-    for (const auto &e : edges)
-    {
+    for (const auto &e : edges) {
         glVertex2d(corner[e[0]].x, corner[e[0]].y);
         glVertex2d(corner[e[1]].x, corner[e[1]].y);
     }
@@ -227,8 +216,7 @@ void GLMainWidget::RenderCutPlaneHandle()
     glEnd();
     glPopMatrix();
 
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         Vector3D<float> axis(0, 0, 0);
         axis[i] = 1.0f;
         model->scissorScreenAxes[i] = ScreenDirection(c, axis);
@@ -244,8 +232,7 @@ void GLMainWidget::RenderCutPlaneHandle()
         return draw(c.x, c.y, c.z, radius, angle, modelviewMatrix, projectionMatrix, viewport, rotation, label, text,
                     mouseX, mouseY, this, hover);
     };
-    if (!scene->viewDragFlags[CutSlot])
-    {
+    if (!scene->viewDragFlags[CutSlot]) {
         const bool overX = DrawHandleArrow(centre, dir[0], kRed, true);
         const bool overZ = DrawHandleArrow(centre, dir[2], kBlue, !overX);
         const bool overY = DrawHandleArrow(centre, dir[1], kGreen, !overX && !overZ);
@@ -257,25 +244,25 @@ void GLMainWidget::RenderCutPlaneHandle()
             handle = overX ? 1 : overY ? 2 : overZ ? 3 : ringZ ? 6 : ringY ? 5 : ringX ? 4 : 0;
         return;
     }
-    if (handle >= 1 && handle <= 3)
-    {
+    if (handle >= 1 && handle <= 3) {
         const Vector4D<float> colours[3] = {kRed, kGreen, kBlue};
         DrawHandleArrow(centre, dir[handle - 1], colours[handle - 1], false);
-    }
-    else if (handle >= 4 && handle <= 6)
-    {
+    } else if (handle >= 4 && handle <= 6) {
         ring(handle - 4, scene->dragAngles[handle - 4], false, angleText, &textUtility);
     }
 }
 
 bool GLMainWidget::fineHeld() const
 {
-    switch (scene->config.fine_modifier)
-    {
-    case kModifierCtrl: return ctrlHeld;
-    case kModifierAlt: return altHeld;
-    case kModifierShift: return shiftHeld;
-    default: return false;
+    switch (scene->config.fine_modifier) {
+    case kModifierCtrl:
+        return ctrlHeld;
+    case kModifierAlt:
+        return altHeld;
+    case kModifierShift:
+        return shiftHeld;
+    default:
+        return false;
     }
 }
 
@@ -291,8 +278,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
     const int selected = scene->GetSelectedModelCount();
     bool changed = false;
 
-    if (mode == ViewModeMove)
-    {
+    if (mode == ViewModeMove) {
         const int handle = scene->viewHandleStates[MoveSlot];
         if (handle == 0)
             return;
@@ -301,9 +287,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
         const Vector2D<double> screenY(screenAxisY[0], screenAxisY[1]);
         MoveSelection(*scene, MoveStep(handle, step, screenX, screenY, handleDirections[2]));
         changed = true;
-    }
-    else if (mode >= ViewModeRotateX && mode <= ViewModeRotateZ)
-    {
+    } else if (mode >= ViewModeRotateX && mode <= ViewModeRotateZ) {
         rotateDrag = true;
         const int axis = mode - ViewModeRotateX;
         const RingStep turn = RotateStep(axis, step, scene->rotationSnapAngle, snapRemainder);
@@ -314,9 +298,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
         if (turn.angle != 0.0f)
             RotateSelection(*scene, axis, turn.angle);
         changed = true;
-    }
-    else if (mode == ViewModeScale)
-    {
+    } else if (mode == ViewModeScale) {
         const int handle = scene->viewHandleStates[ScaleSlot];
         if (handle < 4 || handle > 6)
             return;
@@ -326,9 +308,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
         const int axis = handle - 4;
         ScaleSelection(*scene, ScaleStepRatios(axis, step, handleDirections[axis], scene->scaleDraggedAxisOnly));
         changed = true;
-    }
-    else if (mode == ViewModeClip)
-    {
+    } else if (mode == ViewModeClip) {
         ModelRender *first = firstSelectedModel();
         if (!first)
             return;
@@ -336,23 +316,18 @@ void GLMainWidget::HandleDrag(float dx, float dy)
         const double d = 0.2 * dx / std::max(step.scaleX, 0.1) / (step.fine ? 10.0 : 1.0);
         first->setClipPlaneDelta(d, 0.0, 0.0);
         changed = true;
-    }
-    else if (mode == ViewModeScissor)
-    {
+    } else if (mode == ViewModeScissor) {
         ModelRender *first = firstSelectedModel();
         const int handle = scene->viewHandleStates[CutSlot];
         if (!first || handle == 0)
             return;
         scene->viewDragFlags[CutSlot] = true;
-        if (handle <= 3)
-        {
+        if (handle <= 3) {
             const int axis = handle - 1;
             first->scissorPos[axis] += CutPlaneArrowStep(step, first->scissorScreenAxes[axis]);
             first->calcNewScissorPlane();
             changed = true;
-        }
-        else
-        {
+        } else {
             const int axis = handle - 4;
             const float angle = CutPlaneRingStep(step);
             scene->dragAngles[axis] += angle;
@@ -369,8 +344,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
     if (!changed)
         return;
     emit signalSetModelListInfo(false);
-    if (scene->editMode != ViewModeNone && scene->GetSelectedModelCount() > 0 && !scene->busy)
-    {
+    if (scene->editMode != ViewModeNone && scene->GetSelectedModelCount() > 0 && !scene->busy) {
         scene->sceneModified = true;
         emit signalSetModifyTitle(true);
         emit signalCheckLayerViewToggle(true, false);

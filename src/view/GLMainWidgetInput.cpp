@@ -11,8 +11,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
-namespace
-{
+namespace {
 // Event positions in device pixels, rounded to whole pixels.
 int deviceX(const QMouseEvent *event) { return int(std::lround(event->localPos().x()) * MacDPIX); }
 int deviceY(const QMouseEvent *event) { return int(std::lround(event->localPos().y()) * MacDPIY); }
@@ -35,8 +34,7 @@ void GLMainWidget::mousePressEvent(QMouseEvent *event)
     for (bool &flag : scene->viewDragFlags)
         flag = false;
 
-    switch (event->button())
-    {
+    switch (event->button()) {
     case Qt::LeftButton:
         leftHeld = true;
         for (int &handle : scene->viewHandleStates)
@@ -45,8 +43,7 @@ void GLMainWidget::mousePressEvent(QMouseEvent *event)
             angle = 0.0f;
         pressX = x;
         pressY = y;
-        if (!IsSlicingState(scene->operationState) && !scene->busy && windowActive())
-        {
+        if (!IsSlicingState(scene->operationState) && !scene->busy && windowActive()) {
             const int glY = height_ - y;
             homePressed = iconHome.hitTest(x, glY);
             leftPressed = iconLeft.hitTest(x, glY);
@@ -54,9 +51,14 @@ void GLMainWidget::mousePressEvent(QMouseEvent *event)
             topPressed = iconTop.hitTest(x, glY);
         }
         break;
-    case Qt::RightButton: rightHeld = true; break;
-    case Qt::MiddleButton: middleHeld = true; break;
-    default: break;
+    case Qt::RightButton:
+        rightHeld = true;
+        break;
+    case Qt::MiddleButton:
+        middleHeld = true;
+        break;
+    default:
+        break;
     }
     mouseX = x;
     mouseY = y;
@@ -65,18 +67,15 @@ void GLMainWidget::mousePressEvent(QMouseEvent *event)
 void GLMainWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     const int x = deviceX(event), y = deviceY(event);
-    if (event->button() == Qt::LeftButton)
-    {
+    if (event->button() == Qt::LeftButton) {
         const bool click = leftHeld && !IsSlicingState(scene->operationState) && !scene->busy &&
                            std::abs(x - pressX) + std::abs(y - pressY) < 5.0 * DPIX * MacDPIX;
         const bool home = homePressed, left = leftPressed, right = rightPressed, top = topPressed;
         EndHandleDrag();
         leftHeld = false;
         homePressed = leftPressed = rightPressed = topPressed = false;
-        if (click)
-        {
-            if (windowActive() && (home || left || right || top))
-            {
+        if (click) {
+            if (windowActive() && (home || left || right || top)) {
                 if (home)
                     emit clickViewHome();
                 else if (left)
@@ -85,15 +84,11 @@ void GLMainWidget::mouseReleaseEvent(QMouseEvent *event)
                     emit clickViewRight();
                 else
                     emit clickViewTop();
-            }
-            else if (!scene->models.empty())
-            {
+            } else if (!scene->models.empty()) {
                 RaiseClickRequest();
             }
         }
-    }
-    else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton)
-    {
+    } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
         leftHeld = rightHeld = middleHeld = false;
         resetDragState();
     }
@@ -107,35 +102,24 @@ void GLMainWidget::mouseMoveEvent(QMouseEvent *event)
     const bool busy = scene->busy;
     const Qt::MouseButtons buttons = event->buttons();
 
-    if (busy && !IsSlicingState(scene->operationState))
-    {
+    if (busy && !IsSlicingState(scene->operationState)) {
         resetDragState();
-    }
-    else if (buttons & Qt::LeftButton)
-    {
+    } else if (buttons & Qt::LeftButton) {
         const int mode = scene->editMode;
-        if (processShortcus(kButtonLeft, dx, dy))
-        {
-        }
-        else if (mode == ViewModePan)
+        if (processShortcus(kButtonLeft, dx, dy)) {
+        } else if (mode == ViewModePan)
             processPanView(dx, dy);
         else if (mode >= ViewModeMove && mode != ViewModeInert && !busy)
             HandleDrag(dx, dy);
         else
             processRotateView(dx, dy);
-    }
-    else if (buttons & Qt::RightButton)
-    {
+    } else if (buttons & Qt::RightButton) {
         if (!processShortcus(kButtonRight, dx, dy))
             processRotateView(dx, dy);
-    }
-    else if (buttons & Qt::MiddleButton)
-    {
+    } else if (buttons & Qt::MiddleButton) {
         if (!processShortcus(kButtonMiddle, dx, dy))
             processPanView(dx, dy);
-    }
-    else
-    {
+    } else {
         resetDragState();
     }
     mouseX = x;
@@ -153,14 +137,19 @@ void GLMainWidget::wheelEvent(QWheelEvent *event)
 
 void GLMainWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat())
-    {
-        switch (event->key())
-        {
-        case Qt::Key_Control: ctrlHeld = true; break;
-        case Qt::Key_Shift: shiftHeld = true; break;
-        case Qt::Key_Alt: altHeld = true; break;
-        default: break;
+    if (!event->isAutoRepeat()) {
+        switch (event->key()) {
+        case Qt::Key_Control:
+            ctrlHeld = true;
+            break;
+        case Qt::Key_Shift:
+            shiftHeld = true;
+            break;
+        case Qt::Key_Alt:
+            altHeld = true;
+            break;
+        default:
+            break;
         }
     }
     event->accept();
@@ -168,14 +157,19 @@ void GLMainWidget::keyPressEvent(QKeyEvent *event)
 
 void GLMainWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat())
-    {
-        switch (event->key())
-        {
-        case Qt::Key_Control: ctrlHeld = false; break;
-        case Qt::Key_Shift: shiftHeld = false; break;
-        case Qt::Key_Alt: altHeld = false; break;
-        default: break;
+    if (!event->isAutoRepeat()) {
+        switch (event->key()) {
+        case Qt::Key_Control:
+            ctrlHeld = false;
+            break;
+        case Qt::Key_Shift:
+            shiftHeld = false;
+            break;
+        case Qt::Key_Alt:
+            altHeld = false;
+            break;
+        default:
+            break;
         }
     }
     event->accept();

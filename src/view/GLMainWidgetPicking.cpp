@@ -19,14 +19,19 @@ using namespace manualpillar;
 
 void GLMainWidget::RaiseClickRequest()
 {
-    if (scene->editMode == ViewModeSupport)
-    {
-        switch (scene->supportMode)
-        {
-        case SupportModeAddPillar: addPillarRequest = true; return;
-        case SupportModeRemovePillar: removePillarRequest = true; return;
-        case SupportModeSelectPillar: selectPillarRequest = true; return;
-        default: break;
+    if (scene->editMode == ViewModeSupport) {
+        switch (scene->supportMode) {
+        case SupportModeAddPillar:
+            addPillarRequest = true;
+            return;
+        case SupportModeRemovePillar:
+            removePillarRequest = true;
+            return;
+        case SupportModeSelectPillar:
+            selectPillarRequest = true;
+            return;
+        default:
+            break;
         }
     }
     selectionRequest = true;
@@ -62,11 +67,9 @@ void GLMainWidget::ResolveClickRequests()
     if (!(mode == ViewModeSupport && sub == SupportModeAddPillar))
         pickHit = false;
 
-    if (selectionRequest)
-    {
+    if (selectionRequest) {
         selectionRequest = false;
-        if (!scene->models.empty() && !scene->busy)
-        {
+        if (!scene->models.empty() && !scene->busy) {
             bool hit = false;
             Vector3D<float> contact, knee;
             float trunk = 0.0f, distance = 0.0f;
@@ -75,9 +78,7 @@ void GLMainWidget::ResolveClickRequests()
             if (!(mode == ViewModeSupport && sub != SupportModeNone))
                 emit signalSelection(result);
         }
-    }
-    else if (!scene->busy && !IsSlicingState(scene->operationState) && mode == ViewModeSupport)
-    {
+    } else if (!scene->busy && !IsSlicingState(scene->operationState) && mode == ViewModeSupport) {
         if (sub == SupportModeAddPillar)
             AddPillarStep();
         else if (sub == SupportModeRemovePillar || sub == SupportModeSelectPillar)
@@ -106,8 +107,7 @@ void GLMainWidget::AddPillarStep()
     pick.model = pickModel;
     int index = -1;
     const AddResult result = AddHandPillar(*scene, pick, scene->config.pillar_diameter, &index);
-    if (result == AddResult::Added)
-    {
+    if (result == AddResult::Added) {
         pillarAddedThisFrame = true;
         emit signalSupportPillarAdd(pickModel, index);
         return;
@@ -127,15 +127,13 @@ void GLMainWidget::PillarPickStep(int sub)
     Selection(hit, contact, knee, trunk, model, distance, hoverPillarModel, hoverPillar, ViewModeSupport, sub);
     if (hoverPillarModel < 0 || hoverPillar < 0)
         return;
-    if (sub == SupportModeRemovePillar)
-    {
+    if (sub == SupportModeRemovePillar) {
         selectedPillarModel = selectedPillar = -1;
         if (!removePillarRequest)
             return;
         const int pillarModel = hoverPillarModel, pillar = hoverPillar;
         PillarSupportManager::PillarSupportItem removed;
-        if (RemoveHandPillar(*scene, pillarModel, pillar, &removed))
-        {
+        if (RemoveHandPillar(*scene, pillarModel, pillar, &removed)) {
             hoverPillarModel = hoverPillar = -1;
             emit signalSupportPillarRemove(removed, pillarModel, pillar);
         }
@@ -144,15 +142,12 @@ void GLMainWidget::PillarPickStep(int sub)
     if (!selectPillarRequest)
         return;
     const auto &items = scene->models[hoverPillarModel]->getPillarManager().items;
-    if (hoverPillar < int(items.size()))
-    {
+    if (hoverPillar < int(items.size())) {
         const auto &item = items[hoverPillar];
         selectedPillarModel = hoverPillarModel;
         selectedPillar = hoverPillar;
         emit signalSupportPillarSelection(hoverPillarModel, hoverPillar, item.base.z, item.height);
-    }
-    else
-    {
+    } else {
         selectedPillarModel = selectedPillar = -1;
         emit signalSupportPillarSelection(-1, -1, 0.0f, 0.0f);
     }
@@ -190,8 +185,7 @@ int GLMainWidget::Selection(bool &hit, Vector3D<float> &contact, Vector3D<float>
     if (!PickRay(ray))
         return -1;
 
-    if (mode == ViewModeSupport && sub == SupportModeAddPillar)
-    {
+    if (mode == ViewModeSupport && sub == SupportModeAddPillar) {
         const Config &c = scene->config;
         const PillarPick pick = hoverCaster.pillarPick(scene->models, ray, c.overhang_angle, c.pillar_contact_depth,
                                                        c.pillar_branch_length);
@@ -202,8 +196,7 @@ int GLMainWidget::Selection(bool &hit, Vector3D<float> &contact, Vector3D<float>
         model = pick.model;
         return model;
     }
-    if (mode == ViewModeSupport && (sub == SupportModeRemovePillar || sub == SupportModeSelectPillar))
-    {
+    if (mode == ViewModeSupport && (sub == SupportModeRemovePillar || sub == SupportModeSelectPillar)) {
         const PillarHit found = hoverCaster.pillarHit(scene->models, ray);
         pillarModel = found.model;
         pillar = found.pillar;

@@ -16,8 +16,7 @@
 #include <QPainter>
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr int kSize = ModelManager::kSnapshotWidth;
 static_assert(ModelManager::kSnapshotWidth == ModelManager::kSnapshotHeight, "the snapshot is square");
 const Vector3D<int> kSnapshotColour(255, 14, 15);

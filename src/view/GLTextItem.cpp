@@ -12,8 +12,7 @@ void PaintTextItems(QPainter &painter, const std::vector<GLTextItem *> &items)
 {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.save();
-    for (const GLTextItem *item : items)
-    {
+    for (const GLTextItem *item : items) {
         if (!item->visible)
             continue;
         painter.setPen(item->color);

@@ -89,8 +89,8 @@ struct LayerDrawPool::Round
     const DrawRange *drawRange = nullptr;
     const std::vector<int> *chunks = nullptr;
     std::vector<Picture> *pictures = nullptr;
-    std::vector<int> jobs;       // chunk indices
-    std::vector<char> drawnBy;   // per job: 0 nobody, 1 a worker, 2 the calling thread
+    std::vector<int> jobs;     // chunk indices
+    std::vector<char> drawnBy; // per job: 0 nobody, 1 a worker, 2 the calling thread
     std::atomic<int> next{0};
 };
 
@@ -317,15 +317,9 @@ LayerDrawPool::~LayerDrawPool()
         ownTarget->destroy();
 }
 
-void LayerDrawPool::refuseContexts(bool refuse)
-{
-    contextsRefused = refuse;
-}
+void LayerDrawPool::refuseContexts(bool refuse) { contextsRefused = refuse; }
 
-void LayerDrawPool::refuseFramebuffers(bool refuse)
-{
-    framebuffersRefused = refuse;
-}
+void LayerDrawPool::refuseFramebuffers(bool refuse) { framebuffersRefused = refuse; }
 
 void LayerDrawPool::forgetPictures()
 {
@@ -334,8 +328,7 @@ void LayerDrawPool::forgetPictures()
     pictureKey.clear();
 }
 
-int LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::string &content,
-                        const DrawRange &drawRange)
+int LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange)
 {
     if (end <= 0 || chunks.size() < 2)
         return 0;
@@ -429,11 +422,11 @@ void LayerDrawPool::layIn(const int viewport[4], std::size_t chunkCount)
         if (!p.kept || p.width == 0 || p.x + p.width > w || p.y + p.height > h)
             continue;
         for (int y = 0; y < p.height; ++y) {
-            const std::size_t at = static_cast<std::size_t>(p.y + y) * static_cast<std::size_t>(w) +
-                                   static_cast<std::size_t>(p.x);
+            const std::size_t at =
+                static_cast<std::size_t>(p.y + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(p.x);
             const std::size_t from = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
-            keepNearer(frameDepth.data() + at, frameColour.data() + at, p.depth.data() + from,
-                       p.colour.data() + from, static_cast<std::size_t>(p.width));
+            keepNearer(frameDepth.data() + at, frameColour.data() + at, p.depth.data() + from, p.colour.data() + from,
+                       static_cast<std::size_t>(p.width));
         }
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);

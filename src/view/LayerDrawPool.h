@@ -73,7 +73,7 @@ private:
     QOpenGLContext *share = nullptr;
     std::vector<std::unique_ptr<QOffscreenSurface>> surfaces;
     std::vector<std::unique_ptr<Worker>> workers;
-    std::unique_ptr<Target> ownTarget; // this thread's offscreen framebuffer
+    std::unique_ptr<Target> ownTarget;   // this thread's offscreen framebuffer
     std::vector<std::uint32_t> ownStrip; // rows read back from it
 
     std::string pictureKey;

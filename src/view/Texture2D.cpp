@@ -28,8 +28,8 @@ bool Texture2D::loadResource(const QImage &source)
 {
     // The upload reads 32-bit B, G, R, A pixels; a palette or RGB image would
     // otherwise be read past its own bytes.
-    const QImage image = source.format() == QImage::Format_ARGB32 ? source
-                                                                  : source.convertToFormat(QImage::Format_ARGB32);
+    const QImage image =
+        source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
     imageWidth = image.width();
     imageHeight = image.height();
     glEnable(GL_TEXTURE_2D);
@@ -38,8 +38,7 @@ bool Texture2D::loadResource(const QImage &source)
     texture = id;
     qCDebug(lcTrace) << "_______________";
     qCDebug(lcTrace) << id;
-    if (id != 0)
-    {
+    if (id != 0) {
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
@@ -63,8 +62,7 @@ bool Texture2D::loadResource(const QString &path, const QColor &colour)
         return false;
     QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb fill = colour.rgba();
-    for (int row = 0; row < argb.height(); ++row)
-    {
+    for (int row = 0; row < argb.height(); ++row) {
         QRgb *line = reinterpret_cast<QRgb *>(argb.scanLine(row));
         for (int col = 0; col < argb.width(); ++col)
             line[col] = qAlpha(line[col]) == 0 ? fill : (line[col] | 0xff000000u);
@@ -102,8 +100,7 @@ void Texture2D::render(float w, float h, float alpha)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // Without a texture the quad is plain white.
-    if (texture != 0)
-    {
+    if (texture != 0) {
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
     }
@@ -137,8 +134,7 @@ bool Texture2D::hitTest(const QPointF &p) const { return hitTest(p.x(), p.y()); 
 
 void Texture2D::deleteGLObj()
 {
-    if (texture != 0)
-    {
+    if (texture != 0) {
         glDeleteTextures(1, &texture);
         texture = 0;
     }
@@ -147,8 +143,7 @@ void Texture2D::deleteGLObj()
 int GetNextPow2(int n)
 {
     int p = 1;
-    while (p < n)
-    {
+    while (p < n) {
         if (p > (1 << 29))
             return 0; // no int power of two reaches n
         p <<= 1;

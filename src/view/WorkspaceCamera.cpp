@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kDegToRad = float(kPi / 180.0);
 constexpr float kRadToDeg = float(180.0 / kPi);
@@ -115,8 +114,7 @@ CameraFrame AdvanceCameraFrame(WorkspaceCamera &camera, std::int64_t elapsedMs)
     CameraFrame frame;
     if (camera.settled)
         return frame;
-    if (elapsedMs >= camera.durationMs)
-    {
+    if (elapsedMs >= camera.durationMs) {
         camera.settled = true;
         camera.panX = camera.target.panX;
         camera.panY = camera.target.panY;
@@ -171,13 +169,11 @@ int RightPresetOf(int current)
 
 void ScaleMouseDelta(float &dx, float &dy)
 {
-    if (DPIX > 0.1 && DPIY > 0.1)
-    {
+    if (DPIX > 0.1 && DPIY > 0.1) {
         dx = float(dx / DPIX);
         dy = float(dy / DPIY);
     }
-    if (MacDPIX > 0.1 && MacDPIY > 0.1)
-    {
+    if (MacDPIX > 0.1 && MacDPIY > 0.1) {
         dx = float(dx / MacDPIX);
         dy = float(dy / MacDPIY);
     }
@@ -215,18 +211,25 @@ int MatchBinding(const Config &config, int button, bool ctrl, bool alt, bool shi
     const int bindings[3][2] = {{config.rotate_modifier, config.rotate_button},
                                 {config.pan_modifier, config.pan_button},
                                 {config.zoom_modifier, config.zoom_button}};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         if (bindings[i][1] != button)
             continue;
         bool satisfied = false;
-        switch (bindings[i][0])
-        {
-        case kModifierNone: satisfied = !ctrl && !alt && !shift; break;
-        case kModifierCtrl: satisfied = ctrl; break;
-        case kModifierAlt: satisfied = alt; break;
-        case kModifierShift: satisfied = shift; break;
-        default: break;
+        switch (bindings[i][0]) {
+        case kModifierNone:
+            satisfied = !ctrl && !alt && !shift;
+            break;
+        case kModifierCtrl:
+            satisfied = ctrl;
+            break;
+        case kModifierAlt:
+            satisfied = alt;
+            break;
+        case kModifierShift:
+            satisfied = shift;
+            break;
+        default:
+            break;
         }
         if (satisfied)
             return i;

@@ -7,7 +7,15 @@
 
 class Config;
 
-enum WorkspacePreset { PresetFront = 0, PresetLeft = 1, PresetBack = 2, PresetRight = 3, PresetHome = 4, PresetTop = 5 };
+enum WorkspacePreset
+{
+    PresetFront = 0,
+    PresetLeft = 1,
+    PresetBack = 2,
+    PresetRight = 3,
+    PresetHome = 4,
+    PresetTop = 5
+};
 
 struct CameraPose
 {
@@ -86,7 +94,13 @@ void ZoomStep(WorkspaceCamera &camera, float dy);
 // Wheel delta in eighths of a degree (120 a notch).
 void WheelStep(WorkspaceCamera &camera, int delta);
 
-enum CameraBinding { BindingNone = -1, BindingRotate = 0, BindingPan = 1, BindingZoom = 2 };
+enum CameraBinding
+{
+    BindingNone = -1,
+    BindingRotate = 0,
+    BindingPan = 1,
+    BindingZoom = 2
+};
 // First of rotate, pan, zoom whose button equals the dragging button (0 left,
 // 1 middle, 2 right) and whose modifier is held (0 none of Ctrl, Alt, Shift).
 int MatchBinding(const Config &config, int button, bool ctrl, bool alt, bool shift);

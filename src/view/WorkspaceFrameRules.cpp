@@ -8,14 +8,16 @@
 
 float AdvanceProgress(int state, float p)
 {
-    switch (state)
-    {
-    case kStatePrepareSlicing: return std::min(p + 0.001f, 0.04f);
-    case kStateSlicing: return p;
-    case kStatePostprocessing: return p < 0.99f ? 0.992f : std::min(p + 0.002f, 2.0f);
-    case kStateSliceSaved: return 1.0f;
-    default:
-    {
+    switch (state) {
+    case kStatePrepareSlicing:
+        return std::min(p + 0.001f, 0.04f);
+    case kStateSlicing:
+        return p;
+    case kStatePostprocessing:
+        return p < 0.99f ? 0.992f : std::min(p + 0.002f, 2.0f);
+    case kStateSliceSaved:
+        return 1.0f;
+    default: {
         float next = p + 0.01f;
         if (next > 1.0f)
             next -= 1.0f;

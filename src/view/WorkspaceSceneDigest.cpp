@@ -7,8 +7,7 @@
 #include "view/WorkspaceCamera.h"
 #include "view/WorkspaceFrameRules.h"
 
-namespace
-{
+namespace {
 void addPoint(FrameDigest &d, const Vector3D<float> &p)
 {
     d.add(p.x);
@@ -26,8 +25,7 @@ void addBox(FrameDigest &d, const BoundingBox &b)
 void addPillars(FrameDigest &d, const PillarSupportManager &pillars)
 {
     d.add(pillars.items.size());
-    for (const PillarSupportManager::PillarSupportItem &item : pillars.items)
-    {
+    for (const PillarSupportManager::PillarSupportItem &item : pillars.items) {
         addPoint(d, item.position);
         addPoint(d, item.base);
         addPoint(d, item.contactPoint);
@@ -63,8 +61,7 @@ void addModel(FrameDigest &d, const ModelManager &scene, const ModelRender &mode
     d.add(model.isMeshUpdate());
     d.add(model.isTransformUpdate());
     d.add(model.isOverhangUpdate());
-    for (int axis = 0; axis < 3; ++axis)
-    {
+    for (int axis = 0; axis < 3; ++axis) {
         d.add(model.getClipPlaneEnableState(axis));
         d.add(model.getClipPlaneReverseState(axis));
     }
@@ -83,8 +80,7 @@ void addModel(FrameDigest &d, const ModelManager &scene, const ModelRender &mode
 void FrameDigest::add(const void *bytes, std::size_t size)
 {
     const unsigned char *p = static_cast<const unsigned char *>(bytes);
-    for (std::size_t i = 0; i < size; ++i)
-    {
+    for (std::size_t i = 0; i < size; ++i) {
         hash ^= p[i];
         hash *= 1099511628211ull;
     }
@@ -95,8 +91,7 @@ std::uint64_t WorkspaceSceneDigest(const ModelManager &scene)
     FrameDigest d;
     const Config &config = scene.config;
     d.add(config.select_item);
-    if (const PrinterInfo *printer = currentPrinter(config))
-    {
+    if (const PrinterInfo *printer = currentPrinter(config)) {
         d.add(printer->machine_width);
         d.add(printer->machine_depth);
         d.add(EffectiveBuildHeight(*printer));

@@ -16,7 +16,11 @@ class FrameDigest
 {
 public:
     void add(const void *bytes, std::size_t size);
-    template <typename T> void add(const T &value) { add(&value, sizeof(value)); }
+    template <typename T>
+    void add(const T &value)
+    {
+        add(&value, sizeof(value));
+    }
     std::uint64_t value() const { return hash; }
 
 private:
