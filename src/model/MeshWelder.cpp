@@ -2,6 +2,7 @@
 
 #include "model/FiniteChecks.h"
 #include "model/FlatIndexMap.h"
+#include "model/StopFlag.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -123,7 +124,8 @@ std::uint32_t MeshWelder::CellKey(std::int32_t xi, std::int32_t yi, std::int32_t
 
 void MeshWelder::Weld(float threshold, const std::vector<Vector3D<float>> &soup,
                       const std::vector<Vector3D<float> *> *cornerPointers, std::map<long long, int> *pointerToVertex,
-                      std::vector<Vector3D<float>> &vertices, std::vector<TriangleFace> &faces)
+                      std::vector<Vector3D<float>> &vertices, std::vector<TriangleFace> &faces,
+                      const std::atomic<bool> *stop)
 {
     const bool exact = static_cast<double>(threshold) < 1e-6;
     const std::int32_t cell = exact ? kExactCell : CellSize(threshold);
@@ -171,6 +173,8 @@ void MeshWelder::Weld(float threshold, const std::vector<Vector3D<float>> &soup,
 
     const std::size_t whole = count - count % 3;
     for (std::size_t k = 0; k < whole; k += 3) {
+        if (k % (3 * stopflag::kCheckInterval) == 0 && stopflag::IsSet(stop))
+            return;
         if (!isFinitePoint(soup[k]) || !isFinitePoint(soup[k + 1]) || !isFinitePoint(soup[k + 2]))
             continue;
         const int a = vertexOf(k);

@@ -3,6 +3,7 @@
 #include "model/TriangleFace.h"
 #include "standard/Vector3D.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -21,8 +22,10 @@ public:
     static std::uint32_t CellKey(std::int32_t xi, std::int32_t yi, std::int32_t zi, std::int32_t cell);
 
     // Appends to vertices and faces (both expected empty). A soup triangle with a
-    // non-finite coordinate is skipped entirely before welding.
+    // non-finite coordinate is skipped entirely before welding. A set stop ends
+    // the weld within a few thousand triangles and leaves a partial result.
     static void Weld(float threshold, const std::vector<Vector3D<float>> &soup,
                      const std::vector<Vector3D<float> *> *cornerPointers, std::map<long long, int> *pointerToVertex,
-                     std::vector<Vector3D<float>> &vertices, std::vector<TriangleFace> &faces);
+                     std::vector<Vector3D<float>> &vertices, std::vector<TriangleFace> &faces,
+                     const std::atomic<bool> *stop = nullptr);
 };

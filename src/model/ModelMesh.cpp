@@ -1,6 +1,7 @@
 #include "model/ModelMesh.h"
 
 #include "model/MeshWelder.h"
+#include "model/StopFlag.h"
 #include "standard/TraceCategory.h"
 
 #include <QDebug>
@@ -120,23 +121,31 @@ void ModelMesh::GetBoundingBox(Vector3D<float> &min, Vector3D<float> &max) const
 
 void ModelMesh::PostProcess(const std::vector<Vector3D<float>> *soup, bool weld, bool, bool buildEdges,
                             bool analyseEdges, const std::vector<Vector3D<float> *> *cornerPointers,
-                            std::map<long long, int> *pointerToVertex)
+                            std::map<long long, int> *pointerToVertex, const std::atomic<bool> *stop)
 {
     if (weld && soup) {
         vertices.clear();
         faces.clear();
-        MeshWelder::Weld(weldThreshold, *soup, cornerPointers, pointerToVertex, vertices, faces);
+        MeshWelder::Weld(weldThreshold, *soup, cornerPointers, pointerToVertex, vertices, faces, stop);
         vertexNum = static_cast<int>(vertices.size());
         faceNum = static_cast<int>(faces.size());
     }
+    if (stopflag::IsSet(stop))
+        return;
     if (buildEdges) {
-        BuildEdgeMap(modelEdgeMap, faces);
+        BuildEdgeMap(modelEdgeMap, faces, stop);
+        if (stopflag::IsSet(stop))
+            return;
         BuildEdgeLines();
         qCDebug(lcTrace) << "modelEdgeMap size" << modelEdgeMap.edgeHashSet.size();
     }
+    if (stopflag::IsSet(stop))
+        return;
     if (analyseEdges)
         AnalyseEdges();
-    BuildVertexFaceIndex(faces, vertexFaceIndex, false);
+    if (stopflag::IsSet(stop))
+        return;
+    BuildVertexFaceIndex(faces, vertexFaceIndex, false, stop);
 }
 
 void ModelMesh::Construct(const std::vector<Vector3D<float> *> &cornerPointers,

@@ -6,6 +6,7 @@
 #include "standard/Matrix4.h"
 #include "standard/Vector3D.h"
 
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -56,22 +57,26 @@ public:
     void Transform(Matrix4<double> m, Vector3D<float> position, Vector3D<float> innerPosition);
     void GetBoundingBox(Vector3D<float> &min, Vector3D<float> &max) const;
 
-    // Building from a triangle soup (three corners per triangle).
+    // Building from a triangle soup (three corners per triangle). A set stop
+    // ends it within a few thousand triangles with the mesh half built, for
+    // the caller to drop.
     void PostProcess(const std::vector<Vector3D<float>> *soup, bool weld, bool unused, bool buildEdges,
                      bool analyseEdges, const std::vector<Vector3D<float> *> *cornerPointers,
-                     std::map<long long, int> *pointerToVertex);
+                     std::map<long long, int> *pointerToVertex, const std::atomic<bool> *stop = nullptr);
     void Construct(const std::vector<Vector3D<float> *> &cornerPointers, std::map<long long, int> *pointerToVertex);
     void Construct(const std::vector<Vector3D<float>> &soup);
 
     // Topology.
-    static void BuildEdgeMap(EdgeHash &map, const std::vector<TriangleFace> &triangles);
+    static void BuildEdgeMap(EdgeHash &map, const std::vector<TriangleFace> &triangles,
+                             const std::atomic<bool> *stop = nullptr);
     void BuildEdgeLines();
     static void BuildNeightbourFaces(const std::vector<TriangleFace> &triangles,
                                      const std::vector<Vector3D<float>> &positions,
                                      const std::map<int, std::vector<int>> &index,
                                      std::vector<NeighbourTriangleFace> &out, bool abortable);
     static void BuildVertexFaceIndex(const std::vector<TriangleFace> &triangles,
-                                     std::map<int, std::vector<int>> &index, bool abortable);
+                                     std::map<int, std::vector<int>> &index, bool abortable,
+                                     const std::atomic<bool> *stop = nullptr);
     void BuildFaceEdgeMap(std::vector<std::vector<int>> &out) const;
     void ExpandPartMesh(std::vector<int> &list, int rings) const;
     void FlipEdge(int f1, int f2, int a, int b, std::vector<int> &out);

@@ -1,5 +1,6 @@
 #include "model/MeshRepair.h"
 #include "model/ModelMesh.h"
+#include "model/StopFlag.h"
 #include "standard/SliceRunFlag.h"
 #include "standard/TraceCategory.h"
 
@@ -32,11 +33,15 @@ void enterTriangle(EdgeHash &map, const TriangleFace &t, int f)
 
 } // namespace
 
-void ModelMesh::BuildEdgeMap(EdgeHash &map, const std::vector<TriangleFace> &triangles)
+void ModelMesh::BuildEdgeMap(EdgeHash &map, const std::vector<TriangleFace> &triangles,
+                             const std::atomic<bool> *stop)
 {
     map.edgeHashSet.clear();
-    for (std::size_t f = 0; f < triangles.size(); ++f)
+    for (std::size_t f = 0; f < triangles.size(); ++f) {
+        if (f % stopflag::kCheckInterval == 0 && stopflag::IsSet(stop))
+            return;
         enterTriangle(map, triangles[f], static_cast<int>(f));
+    }
 }
 
 void ModelMesh::BuildEdgeLines()
@@ -116,8 +121,11 @@ void ModelMesh::BuildNeightbourFaces(const std::vector<TriangleFace> &triangles,
 }
 
 void ModelMesh::BuildVertexFaceIndex(const std::vector<TriangleFace> &triangles,
-                                     std::map<int, std::vector<int>> &index, bool abortable)
+                                     std::map<int, std::vector<int>> &index, bool abortable,
+                                     const std::atomic<bool> *stop)
 {
+    // A stopped build leaves the index partial; its mesh is dropped.
+    const auto stopAt = [&](std::size_t f) { return f % stopflag::kCheckInterval == 0 && stopflag::IsSet(stop); };
     if (abortable && !keepRunning())
         return;
     index.clear();
@@ -137,7 +145,7 @@ void ModelMesh::BuildVertexFaceIndex(const std::vector<TriangleFace> &triangles,
     if (range <= 0 || range > 6 * static_cast<long long>(triangles.size()) + 1024) {
         // Sparse vertex numbers: fill the map directly.
         for (std::size_t f = 0; f < triangles.size(); ++f) {
-            if (abortable && !keepRunning())
+            if ((abortable && !keepRunning()) || stopAt(f))
                 return;
             for (int k = 0; k < 3; ++k)
                 index[triangles[f].index[k]].push_back(static_cast<int>(f));
@@ -148,12 +156,14 @@ void ModelMesh::BuildVertexFaceIndex(const std::vector<TriangleFace> &triangles,
     // which is much cheaper than a tree lookup per corner on large meshes.
     std::vector<std::vector<int>> lists(static_cast<std::size_t>(range));
     for (std::size_t f = 0; f < triangles.size(); ++f) {
-        if (abortable && !keepRunning())
+        if ((abortable && !keepRunning()) || stopAt(f))
             break;
         for (int k = 0; k < 3; ++k)
             lists[static_cast<std::size_t>(triangles[f].index[k] - low)].push_back(static_cast<int>(f));
     }
     for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (stopAt(i))
+            return;
         if (!lists[i].empty())
             index.emplace_hint(index.end(), static_cast<int>(i) + low, std::move(lists[i]));
     }

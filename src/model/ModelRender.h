@@ -124,7 +124,8 @@ public:
     bool loadSTLFile(QString path, float weldThreshold = 0.0f, const std::atomic<bool> *stop = nullptr);
     // Loads and prepares one model; buildVolume is (width, depth, height).
     // Questions and errors go through question (none when it is empty). A
-    // read ended by the stop flag asks nothing and returns false.
+    // stop flag set at any point ends the load, asks nothing more and
+    // returns false.
     bool loadModel(QString path, const Vector3D<float> &buildVolume, bool ask, const LoadQuestion &question,
                    float weldThreshold = 0.0f, const std::atomic<bool> *stop = nullptr);
 
@@ -277,7 +278,8 @@ private:
     void refreshWorldAndBoxesFromMesh();
     void rebuildBuffers();
     void rebuildOverhangBuffer();
-    void resetForNewMesh();
+    // A set stop skips the steps not yet begun; the model is then dropped.
+    void resetForNewMesh(const std::atomic<bool> *stop = nullptr);
 
     std::vector<Vector3D<float>> transformedVertices;
     Vector3D<float> position;

@@ -3,6 +3,7 @@
 
 #include "model/OBJFile.h"
 #include "model/STLFile.h"
+#include "model/StopFlag.h"
 #include "standard/Utility.h"
 
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bo
 
     const bool read = loadSTLFile(path, weldThreshold, stop);
     // A stopped load (the window closing) drops the model without a word.
-    if (stop && *stop)
+    if (stopflag::IsSet(stop))
         return false;
     // A file without a single face has nothing to place or slice.
     if (!read || faceCount <= 0) {
@@ -66,7 +67,9 @@ bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bo
         return false;
     }
 
-    resetForNewMesh();
+    resetForNewMesh(stop);
+    if (stopflag::IsSet(stop))
+        return false;
 
     const BoundingBox &raw = orignBoundingBox;
     const Vector3D<float> rawSize(raw.maxX - raw.minX, raw.maxY - raw.minY, raw.maxZ - raw.minZ);
@@ -74,6 +77,9 @@ bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bo
         const int answer = question(
             tr("Model's size too small and maybe in inches measurement, do you want to scale to millimeters?"), name,
             QMessageBox::Yes | QMessageBox::No);
+        // The close answers a pending question; its answer is not applied.
+        if (stopflag::IsSet(stop))
+            return false;
         if (answeredYes(answer))
             scaleModel(24.4f, 24.4f, 24.4f);
     }
@@ -86,6 +92,8 @@ bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bo
             question ? question(tr("Model's size exceeds the printer's maximum build volume, apply auto-scale?"), name,
                                 QMessageBox::Yes | QMessageBox::No)
                      : -1;
+        if (stopflag::IsSet(stop))
+            return false;
         if (answeredYes(answer)) {
             float fit = FLT_MAX;
             for (int axis = 0; axis < 3; ++axis)
@@ -101,7 +109,7 @@ bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bo
     return true;
 }
 
-void ModelRender::resetForNewMesh()
+void ModelRender::resetForNewMesh(const std::atomic<bool> *stop)
 {
     position = Vector3D<float>();
     rotation = Vector3D<float>();
@@ -122,12 +130,16 @@ void ModelRender::resetForNewMesh()
     extensionTailLen = 0;
 
     mesh->GetMeshVerticesSequence(transformedVertices);
+    if (stopflag::IsSet(stop))
+        return;
     makeBoundingBoxOriginal(&orignBoundingBox);
     boundingBox = orignBoundingBox;
     modelCenter = orignBoundingBox.middle();
     updateGLMatAndBoundingBox(false);
     pillarManager.clear();
     meshUpdate = true;
+    if (stopflag::IsSet(stop))
+        return;
     if (std::fabs(modelCenter.x) > 1e-6f || std::fabs(modelCenter.y) > 1e-6f || std::fabs(modelCenter.z) > 1e-6f)
         makeModelCenter();
 }

@@ -183,8 +183,8 @@ bool OBJFile::LoadFile(QString path, ModelMesh &mesh, bool plain, const std::ato
     mesh.SetFaceNum(static_cast<int>(faces.size()));
     mesh.GetVerticesVecPtr()->swap(vertices);
     mesh.GetFacesVecPtr()->swap(faces);
-    mesh.PostProcess(nullptr, false, false, !plain, !plain, nullptr, nullptr);
-    return true;
+    mesh.PostProcess(nullptr, false, false, !plain, !plain, nullptr, nullptr, stop);
+    return !(stop && stop->load(std::memory_order_relaxed));
 }
 
 bool OBJFile::SaveFile(QString path, const ModelMesh &mesh, std::vector<ModelRender *>)

@@ -153,13 +153,14 @@ bool keepFiniteTriangles(std::vector<Vector3D<float>> &corners)
     return usable;
 }
 
-bool weldInto(ModelMesh &mesh, std::vector<Vector3D<float>> &corners)
+// False when nothing usable was read or the stop ended the weld.
+bool weldInto(ModelMesh &mesh, std::vector<Vector3D<float>> &corners, const std::atomic<bool> *stop)
 {
     if (!keepFiniteTriangles(corners))
         return false;
     mesh.Cleanup();
-    mesh.PostProcess(&corners, true, false, false, false, nullptr, nullptr);
-    return true;
+    mesh.PostProcess(&corners, true, false, false, false, nullptr, nullptr, stop);
+    return !stopped(stop);
 }
 
 } // namespace
@@ -203,7 +204,7 @@ bool STLFile::LoadFile(QString path, ModelMesh &mesh, bool, const std::atomic<bo
             return false;
         file.close();
         if (corners.size() >= 3)
-            return !stopped(stop) && weldInto(mesh, corners);
+            return !stopped(stop) && weldInto(mesh, corners, stop);
         if (!file.open(QIODevice::ReadOnly))
             return false;
         char probe[6];
@@ -213,5 +214,5 @@ bool STLFile::LoadFile(QString path, ModelMesh &mesh, bool, const std::atomic<bo
     std::vector<Vector3D<float>> corners;
     const bool read = readBinaryCorners(file, corners, stop);
     file.close();
-    return read && !stopped(stop) && weldInto(mesh, corners);
+    return read && !stopped(stop) && weldInto(mesh, corners, stop);
 }

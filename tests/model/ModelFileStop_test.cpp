@@ -1,7 +1,8 @@
-// A read whose stop flag is set (the window closing during a load) ends at
-// the reader's next block with nothing read into the mesh, in every format;
-// a clear flag reads the whole file.
+// A load whose stop flag is set (the window closing during a load) ends at
+// the next block of whatever stage it is in, and the model is dropped without
+// a question; a clear flag changes nothing.
 #include "ModelFileFixtures.h"
+#include "model/MeshWelder.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
 #include "model/OBJFile.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+
 #include <atomic>
 #include <functional>
+#include <map>
 
 using namespace modelfiles;
 
@@ -96,4 +100,124 @@ TEST(ModelFileStop, StoppedModelAsksNothing)
                                  [&](const QString &, const QString &, int) { return ++questions, 0; }, 0.0f, &stop));
     EXPECT_EQ(questions, 0);
     EXPECT_EQ(model.getModelFaceCount(), 0);
+}
+
+// The stages after the read (weld, edge map, vertex-to-face index) end on
+// the flag too: a set flag leaves them without work done, and a clear flag
+// gives exactly what no flag gives.
+TEST(ModelFileStop, EachStageAfterTheReadEndsOnTheFlag)
+{
+    const std::vector<V> corners = soup();
+    ModelMesh welded(0.0f);
+    welded.PostProcess(&corners, true, false, false, false, nullptr, nullptr);
+    const std::vector<TriangleFace> &faces = *welded.GetFacesVecPtr();
+    ASSERT_EQ(welded.GetFaceNum(), kTriangles);
+
+    // Each stage returns what it built, flattened to compare runs.
+    using Stage = std::function<std::vector<int>(const std::atomic<bool> *)>;
+    const auto flatFaces = [](const ModelMesh &mesh) {
+        std::vector<int> out;
+        for (const TriangleFace &t : *mesh.GetFacesVecPtr())
+            out.insert(out.end(), t.index, t.index + 3);
+        return out;
+    };
+    const struct
+    {
+        const char *name;
+        Stage run;
+    } stages[] = {
+        {"weld",
+         [&](const std::atomic<bool> *stop) {
+             std::vector<V> vertices;
+             std::vector<TriangleFace> out;
+             MeshWelder::Weld(0.001f, corners, nullptr, nullptr, vertices, out, stop);
+             std::vector<int> flat;
+             for (const TriangleFace &t : out)
+                 flat.insert(flat.end(), t.index, t.index + 3);
+             return flat;
+         }},
+        {"post-process with edges",
+         [&](const std::atomic<bool> *stop) {
+             ModelMesh mesh(0.0f);
+             mesh.PostProcess(&corners, true, false, true, true, nullptr, nullptr, stop);
+             std::vector<int> out = flatFaces(mesh);
+             out.push_back(static_cast<int>(mesh.GetEdgeMapPtr()->edgeHashSet.size()));
+             out.push_back(static_cast<int>(mesh.GetVertexFaceIndexPtr()->size()));
+             out.push_back(mesh.GetEdgeNum());
+             out.push_back(mesh.GetBorderEdgeNum());
+             return out;
+         }},
+        {"edge map",
+         [&](const std::atomic<bool> *stop) {
+             EdgeHash map;
+             ModelMesh::BuildEdgeMap(map, faces, stop);
+             std::vector<int> faceCounts;
+             for (const auto &entry : map.edgeHashSet)
+                 faceCounts.push_back(entry.second.faceNum);
+             return faceCounts;
+         }},
+        {"vertex-to-face index",
+         [&](const std::atomic<bool> *stop) {
+             std::map<int, std::vector<int>> index;
+             ModelMesh::BuildVertexFaceIndex(faces, index, false, stop);
+             std::vector<int> flat;
+             for (const auto &entry : index) {
+                 flat.push_back(entry.first);
+                 flat.insert(flat.end(), entry.second.begin(), entry.second.end());
+             }
+             return flat;
+         }},
+    };
+    for (const auto &stage : stages) {
+        SCOPED_TRACE(stage.name);
+        const std::atomic<bool> set{true};
+        const std::atomic<bool> clear{false};
+        const std::vector<int> unflagged = stage.run(nullptr);
+        ASSERT_FALSE(unflagged.empty());
+        EXPECT_EQ(stage.run(&clear), unflagged);
+        const std::vector<int> stopped = stage.run(&set);
+        // The post-process reports its (zero) counts; every other stage is empty.
+        for (int value : stopped)
+            EXPECT_EQ(value, 0);
+    }
+}
+
+// A close while a question of the load is pending answers it; the answer is
+// not applied, nothing more is asked and the model is dropped.
+TEST(ModelFileStop, StopDuringAQuestionDropsTheModel)
+{
+    QTemporaryDir dir;
+    // Small enough for the inch question, and too tall for the volume once
+    // converted: an unstopped load asks twice.
+    std::vector<V> box;
+    for (const V &c : soup())
+        box.push_back(V(c.x * 0.02f, c.y * 0.05f, c.x * 0.02f + c.y * 0.05f));
+    const QString path = writeFile(dir, "small.stl", binaryStl(box, kTriangles));
+    const V volume(100, 100, 100);
+    const auto yes = [](const QString &, const QString &, int) { return int(QMessageBox::Yes); };
+
+    int unstoppedQuestions = 0;
+    ModelRender unstopped;
+    ASSERT_TRUE(unstopped.loadModel(path, volume, true,
+                                    [&](const QString &a, const QString &b, int c) {
+                                        ++unstoppedQuestions;
+                                        return yes(a, b, c);
+                                    }));
+    ASSERT_EQ(unstoppedQuestions, 2);
+
+    for (int stopAt = 1; stopAt <= 2; ++stopAt) {
+        SCOPED_TRACE(stopAt == 1 ? "inch question" : "build-volume question");
+        std::atomic<bool> stop{false};
+        int questions = 0;
+        ModelRender model;
+        EXPECT_FALSE(model.loadModel(
+            path, volume, true,
+            [&](const QString &a, const QString &b, int c) {
+                if (++questions == stopAt)
+                    stop = true;
+                return yes(a, b, c);
+            },
+            0.0f, &stop));
+        EXPECT_EQ(questions, stopAt);
+    }
 }

@@ -189,3 +189,46 @@ TEST(ModelLoadThread, StopDuringTheReadAddsNothing)
     EXPECT_EQ(result.takeFirst().value(0).toInt(), 1);
     EXPECT_EQ(s->models.size(), 1u);
 }
+
+// The window's close while a question of the load is pending: the close
+// answers it, and the run drops the model instead of applying the answer,
+// asks nothing more and adds nothing.
+TEST(ModelLoadThread, StopDuringAQuestionAddsNothing)
+{
+    const struct
+    {
+        const char *name;
+        V size;
+    } cases[] = {
+        {"inch question", V(5, 5, 9)},
+        {"build-volume question", V(300, 10, 10)},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelManager *s = emptyScene();
+        setVolume(s, 200, 200, 200);
+        const QString file = writeBoxStl(dir.filePath("model.stl"), V(), c.size);
+        const int recordsBefore = static_cast<int>(s->undoRedo.records().size());
+        ModelLoadThread worker;
+        int asked = 0;
+        QObject closer;
+        QObject::connect(
+            &worker, &ModelLoadThread::triggerMessageBox, &closer,
+            [&](QString, QString, QMessageBox::StandardButtons) {
+                ++asked;
+                worker.RequestStop();
+                worker.setProperty(ModelLoadThread::MessageRetProperty, Yes);
+            },
+            Qt::BlockingQueuedConnection);
+        QSignalSpy result(&worker, &ModelLoadThread::loadResult);
+        worker.StartLoading({file});
+        ASSERT_TRUE(result.wait(20000));
+        worker.wait();
+        EXPECT_EQ(result.takeFirst().value(0).toInt(), 0);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(s->models.empty());
+        EXPECT_EQ(static_cast<int>(s->undoRedo.records().size()), recordsBefore);
+        EXPECT_FALSE(s->busy);
+    }
+}
