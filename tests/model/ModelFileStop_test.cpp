@@ -13,6 +13,7 @@
 
 #include <QMessageBox>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -177,8 +178,7 @@ TEST(ModelFileStop, EachStageAfterTheReadEndsOnTheFlag)
         EXPECT_EQ(stage.run(&clear), unflagged);
         const std::vector<int> stopped = stage.run(&set);
         // The post-process reports its (zero) counts; every other stage is empty.
-        for (int value : stopped)
-            EXPECT_EQ(value, 0);
+        EXPECT_EQ(std::count_if(stopped.begin(), stopped.end(), [](int value) { return value != 0; }), 0);
     }
 }
 
