@@ -3,12 +3,13 @@
 # after the program starts loading a large model, and prints how long the
 # process lived after the close. Each D is one run of its own.
 #
-#   bench/close_during_load.sh PROGRAM MODEL.stl [D ...]
+#   build/release/bench/lumacast-bench-model /tmp/big.stl 708   # 2,002,224 triangles
+#   bench/close_during_load.sh build/release/bin/lumacast /tmp/big.stl [D ...]
 #
 # Needs Xvfb, xdotool and gcc with libx11-dev. Default delays cover a
 # 2-million-triangle load from its start to well after its end.
 set -u
-[ $# -ge 2 ] || { sed -n '2,8p' "$0"; exit 2; }
+[ $# -ge 2 ] || { sed -n '2,9p' "$0"; exit 2; }
 program=$1; model=$2; shift 2
 delays=("$@"); [ ${#delays[@]} -gt 0 ] || delays=(0.5 1 1.5 2 2.5 3 3.5 4 5 6 7 8 10 12)
 here=$(cd "$(dirname "$0")" && pwd)
