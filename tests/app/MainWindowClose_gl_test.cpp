@@ -28,10 +28,10 @@ TEST(MainWindowClose, WhileTheLoadWorkerWaitsOnItsQuestion)
     EXPECT_TRUE(worker.isFinished());
     EXPECT_EQ(worker.property("messageRet").toInt(), int(QMessageBox::NoButton));
     s->config.load_mode = false;
-    // The question got the default (no button): the model keeps its size.
-    ASSERT_TRUE(waitFor([s] { return s->models.size() == 1; }));
-    const BoundingBox *box = s->models[0]->getBoundingBox();
-    EXPECT_NEAR(box->maxZ - box->minZ, 4.0f, 1e-3f);
+    // The question got the default (no button) and the load its stop: the
+    // model is dropped with the window, wherever the worker was.
+    deliverPostedEvents();
+    EXPECT_TRUE(s->models.empty());
     EXPECT_FALSE(s->busy);
     window.reset();
 }

@@ -3,6 +3,7 @@
 // over stretches of real event processing.
 #include "WorkspaceFixtures.h"
 
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <functional>
 
@@ -48,6 +49,13 @@ protected:
         return false;
     }
 
+    void movePointer(QPoint to)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->mapToGlobal(to)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+    }
+
     bool paintsAFrame()
     {
         const int before = view->framesPainted;
@@ -78,8 +86,10 @@ TEST_F(RepaintTest, EachChangeItDrawsPaintsAFrame)
         {"model selected", [&] { s->setSelected(0, true, 1); }},
         {"move handle shown", [&] { s->editMode = 2; }},
         {"model added", [&] { addBox(s, V(20, 20, 0), V(30, 30, 10)); }},
-        {"pointer moved", [&] { QTest::mouseMove(view, middle); }},
-        {"pointer moved again", [&] { QTest::mouseMove(view, middle + QPoint(7, 3)); }},
+        // Sent to the workspace itself: QTest::mouseMove moves the display's
+        // pointer, which a neighbour test's window on the same display may hold.
+        {"pointer moved", [&] { movePointer(middle); }},
+        {"pointer moved again", [&] { movePointer(middle + QPoint(7, 3)); }},
         {"modifier key pressed", [&] { QTest::keyPress(view, Qt::Key_Control); }},
         {"modifier key released", [&] { QTest::keyRelease(view, Qt::Key_Control); }},
         {"wheel turned",
