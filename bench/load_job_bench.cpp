@@ -9,6 +9,7 @@
 //
 // Without STL the benchmark writes its own binary STL of 1,002,528 triangles
 // (a lumpy torus, 80 x 80 x 24 mm) into a temporary folder, or to FILE.
+#include "BenchOutput.h"
 #include "BenchProgramFolder.h"
 #include "BenchModels.h"
 #include "model/ModelMesh.h"
@@ -42,20 +43,6 @@
 extern char **environ;
 
 namespace {
-
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-QString loadAverage()
-{
-    QFile file("/proc/loadavg");
-    if (!file.open(QIODevice::ReadOnly))
-        return "?";
-    return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
-}
 
 long peakMemoryKiB()
 {

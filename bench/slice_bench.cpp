@@ -7,6 +7,7 @@
 // --binary writes the print file in the binary form instead of the text form.
 // Each thread count (default: 1 and the settings' slice thread count) gets
 // its own runs; the print files of all of them are compared byte for byte.
+#include "BenchOutput.h"
 #include "model/ModelRender.h"
 #include "scene/ModelManager.h"
 #include "settings/Config.h"
@@ -65,13 +66,6 @@ int usage()
                  "usage: lumacast-slice-bench [--config DIR] [--out FILE] [--repeat N] [--threads N,M,...] [--binary] "
                  "MODEL...\n");
     return 2;
-}
-
-// The library's diagnostic lines would drown the figures.
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 long peakMemoryKiB()

@@ -8,6 +8,7 @@
 // Without MODEL the benchmark writes its own binary STL of 1,002,528
 // triangles (the lumpy torus of the load benchmark) into a temporary folder,
 // or to FILE.
+#include "BenchOutput.h"
 #include "BenchModels.h"
 #include "BenchProgramFolder.h"
 #include "app/MainWindow.h"
@@ -29,20 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-QString loadAverage()
-{
-    QFile file("/proc/loadavg");
-    if (!file.open(QIODevice::ReadOnly))
-        return "?";
-    return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
-}
 
 // User plus system time of this process, in seconds (fields 14 and 15).
 double cpuSeconds()

@@ -2,6 +2,7 @@
 // The workspace in a plain window over a test scene: the scene singleton in
 // a private program folder, a printer with a known plate and material, cube
 // models, and a probe subclass that reads what the frame computed.
+#include "TestScene.h"
 #include "model/GLVBO.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
@@ -29,20 +30,7 @@ namespace viewtest
 {
 using V = Vector3D<float>;
 
-inline ModelManager *scene()
-{
-    static QTemporaryDir *programFolder = nullptr;
-    if (!programFolder)
-    {
-        programFolder = new QTemporaryDir;
-        QDir(programFolder->path()).mkpath("support");
-        for (const char *name : {"support.STL", "support_top.STL"})
-            QFile::copy(QString(LUMACAST_SOURCE_DIR "/support/") + name,
-                        programFolder->path() + "/support/" + name);
-        globalApplicationDirPath = programFolder->path();
-    }
-    return ModelManager::GetInstance();
-}
+using scenetest::scene;
 
 // The material colour of the test printer's only extruder.
 const QColor kMaterial(40, 200, 60);
