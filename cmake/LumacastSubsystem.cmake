@@ -90,7 +90,15 @@ function(lumacast_tests label)
     endif()
     add_executable(${target} ${${kind}})
     target_link_libraries(${target} PRIVATE lumacast_test_support ${ARG_DEPENDS})
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    # Eight test files to one compile: they share their heavy headers (GoogleTest,
+    # Qt, the scene), which took about half of each file's compile alone. So
+    # file-local helpers of one test file must not clash with another's: shared
+    # ones live in the fixture headers, and no test file opens a namespace with
+    # "using namespace" whose names another file uses differently.
+    # -Wsubobject-linkage would take each fixture in an anonymous namespace for
+    # one defined in a header.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-subobject-linkage)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_compile_definitions(${target} PRIVATE
       LUMACAST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       LUMACAST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

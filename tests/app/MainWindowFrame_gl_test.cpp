@@ -107,8 +107,9 @@ TEST(MainWindowFrame, MenusAndToolBar)
     EXPECT_EQ(entries(toolBar->actions()), QStringList({"Move", "Rotate", "Scale", "-", "Slice", "Preview", "Save",
                                                         "-", "Support", "Free cut", "Max fit"}));
     for (QAction *a : toolBar->actions()) {
-        if (!a->isSeparator())
+        if (!a->isSeparator()) {
             EXPECT_FALSE(toolBar->widgetForAction(a)->isEnabled()) << a->text().toStdString();
+        }
     }
     EXPECT_FALSE(toolBar->isMovable());
     EXPECT_EQ(toolBar->iconSize(), QSize(32, 32));

@@ -118,10 +118,11 @@ TEST(MainWindowTools, ActionSequences)
         for (const char *name : kTools)
             EXPECT_EQ(action(tw.window.get(), name)->isEnabled(), c.toolsEnabled) << name;
         const std::string focus = c.focus;
-        if (focus == "workspace")
+        if (focus == "workspace") {
             EXPECT_EQ(tw.window->focusWidget(), static_cast<QWidget *>(tw.window->workspace()));
-        else if (focus == "list")
+        } else if (focus == "list") {
             EXPECT_EQ(tw.window->focusWidget(), static_cast<QWidget *>(tw.window->modelList()));
+        }
     }
 }
 

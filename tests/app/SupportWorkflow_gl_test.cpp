@@ -74,7 +74,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             const int before = swapped;
             view->update();
-            QTest::qWaitFor([&] { return swapped > before; }, 30000);
+            ASSERT_TRUE(waitFor([&] { return swapped > before; }, 30000)) << "frame " << i << " was never painted";
         }
         QObject::disconnect(counting);
     }
@@ -210,9 +210,8 @@ TEST_F(SupportWorkflow, SelectMoveHandPillarAutoSupportsAndUndo)
     // "Create Auto Supports": pillars under both arms and a sled.
     modelsupportWidget->findChild<QPushButton *>("button_create")->click();
     // A sanitizer build on a loaded machine needs far longer than a user's.
-    QTest::qWaitFor([&] { return !s->busy && s->operationState == 35; }, 180000);
-    ASSERT_FALSE(s->busy);
-    ASSERT_EQ(s->operationState, 35);
+    ASSERT_TRUE(waitFor([&] { return !s->busy && s->operationState == 35; }, 180000))
+        << "busy " << s->busy << ", state " << s->operationState;
     EXPECT_EQ(s->supportMode, 0);
     EXPECT_FALSE(modelsupportWidget->findChild<QPushButton *>("tool_add")->isChecked()) << "Add follows the sub-mode";
     frames(3);

@@ -28,7 +28,7 @@ void addLoop(std::vector<IntersectLine> &lines, const Path &points, int firstEdg
 
 // Square of the given side in 1e-6 mm around (cx, cy); counter-clockwise
 // unless clockwise is asked for.
-Path square(ClipperLib::cInt cx, ClipperLib::cInt cy, ClipperLib::cInt side, bool clockwise = false)
+Path centredSquare(ClipperLib::cInt cx, ClipperLib::cInt cy, ClipperLib::cInt side, bool clockwise = false)
 {
     const ClipperLib::cInt h = side / 2;
     Path p{{cx - h, cy - h}, {cx - h + side, cy - h}, {cx - h + side, cy - h + side}, {cx - h, cy - h + side}};
@@ -49,15 +49,15 @@ std::vector<PolygonWithHoles1> capsOf(std::vector<IntersectLine> lines)
 TEST(CapPolygons, RingIslandsAndNestedTubes)
 {
     std::vector<IntersectLine> ring;
-    addLoop(ring, square(0, 0, 20 * mm), 0);
-    addLoop(ring, square(0, 0, 10 * mm, true), 10);
+    addLoop(ring, centredSquare(0, 0, 20 * mm), 0);
+    addLoop(ring, centredSquare(0, 0, 10 * mm, true), 10);
     std::vector<PolygonWithHoles1> caps = capsOf(ring);
     ASSERT_EQ(caps.size(), 1u);
     EXPECT_EQ(caps[0].holes.size(), 1u);
 
     std::vector<IntersectLine> islands;
-    addLoop(islands, square(0, 0, 5 * mm), 0);
-    addLoop(islands, square(30 * mm, 0, 5 * mm), 10);
+    addLoop(islands, centredSquare(0, 0, 5 * mm), 0);
+    addLoop(islands, centredSquare(30 * mm, 0, 5 * mm), 10);
     caps = capsOf(islands);
     ASSERT_EQ(caps.size(), 2u);
     EXPECT_TRUE(caps[0].holes.empty());
@@ -66,10 +66,10 @@ TEST(CapPolygons, RingIslandsAndNestedTubes)
     // A tube inside a wider tube: the innermost hole belongs to the inner
     // ring's outline, the smaller of the two outlines holding it.
     std::vector<IntersectLine> nested;
-    addLoop(nested, square(0, 0, 40 * mm), 0);
-    addLoop(nested, square(0, 0, 30 * mm, true), 10);
-    addLoop(nested, square(0, 0, 20 * mm), 20);
-    addLoop(nested, square(0, 0, 10 * mm, true), 30);
+    addLoop(nested, centredSquare(0, 0, 40 * mm), 0);
+    addLoop(nested, centredSquare(0, 0, 30 * mm, true), 10);
+    addLoop(nested, centredSquare(0, 0, 20 * mm), 20);
+    addLoop(nested, centredSquare(0, 0, 10 * mm, true), 30);
     caps = capsOf(nested);
     ASSERT_EQ(caps.size(), 2u);
     for (const PolygonWithHoles1 &cap : caps)
@@ -85,23 +85,23 @@ TEST(CapPolygons, SmallLoopsOpenChainsAndStrayHoles)
 {
     // 400000 x 400000 units is exactly 0.16 mm^2: dropped; one unit more is kept.
     std::vector<IntersectLine> small;
-    addLoop(small, square(0, 0, 400000), 0);
+    addLoop(small, centredSquare(0, 0, 400000), 0);
     EXPECT_TRUE(capsOf(small).empty());
     std::vector<IntersectLine> justAbove;
-    addLoop(justAbove, square(0, 0, 400002), 0);
+    addLoop(justAbove, centredSquare(0, 0, 400002), 0);
     EXPECT_EQ(capsOf(justAbove).size(), 1u);
 
     // An open chain is capped as if closed by a straight edge.
     std::vector<IntersectLine> open;
-    addLoop(open, square(0, 0, 10 * mm), 0, true);
+    addLoop(open, centredSquare(0, 0, 10 * mm), 0, true);
     std::vector<PolygonWithHoles1> caps = capsOf(open);
     ASSERT_EQ(caps.size(), 1u);
     EXPECT_EQ(caps[0].outline.size(), 4u);
 
     // A hole outside every outline is dropped.
     std::vector<IntersectLine> stray;
-    addLoop(stray, square(0, 0, 10 * mm), 0);
-    addLoop(stray, square(50 * mm, 0, 4 * mm, true), 10);
+    addLoop(stray, centredSquare(0, 0, 10 * mm), 0);
+    addLoop(stray, centredSquare(50 * mm, 0, 4 * mm, true), 10);
     caps = capsOf(stray);
     ASSERT_EQ(caps.size(), 1u);
     EXPECT_TRUE(caps[0].holes.empty());
@@ -109,7 +109,7 @@ TEST(CapPolygons, SmallLoopsOpenChainsAndStrayHoles)
 
 TEST(CapPolygons, RingTriangulatesIntoTheAreaBetweenItsLoops)
 {
-    PolygonWithHoles1 ring{square(0, 0, 20 * mm), {square(0, 0, 10 * mm, true)}};
+    PolygonWithHoles1 ring{centredSquare(0, 0, 20 * mm), {centredSquare(0, 0, 10 * mm, true)}};
     Paths triangles;
     TriangulatePolygon(ring, triangles);
     double sum = 0.0;
@@ -124,7 +124,7 @@ TEST(CapPolygons, RingTriangulatesIntoTheAreaBetweenItsLoops)
 
 TEST(CapPolygons, ClipperWrappers)
 {
-    const Path big = square(0, 0, 10 * mm), inner = square(0, 0, 2 * mm), off = square(20 * mm, 0, 2 * mm);
+    const Path big = centredSquare(0, 0, 10 * mm), inner = centredSquare(0, 0, 2 * mm), off = centredSquare(20 * mm, 0, 2 * mm);
     EXPECT_TRUE(InsidePolygon1(inner, big));
     EXPECT_FALSE(InsidePolygon1(off, big));
     EXPECT_FALSE(InsidePolygon1(big, inner));

@@ -165,4 +165,10 @@ inline std::vector<V> twistedPrismSoup(int sides = 6, float radius = 8.0f, float
     return stackSoup(stack, V(0, 0, 0), V(0, 0, height));
 }
 
+// The shapes several cut tests share, with their default sizes: a sphere 31 mm
+// across resting on the plate, a gear and a torus.
+inline std::vector<V> sphere() { return sphereSoup(V(0, 0, 15.5f), 15.5f, 12, 72); }
+inline std::vector<V> gear() { return gearSoup(); }
+inline std::vector<V> torus() { return torusSoup(V(0, 0, 5), 12.0f, 4.0f, 48, 24); }
+
 } // namespace cutshapes

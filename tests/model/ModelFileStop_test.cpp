@@ -46,7 +46,7 @@ QByteArray objText(const std::vector<V> &corners)
     return text;
 }
 
-using Reader = std::function<bool(const QString &, ModelMesh &, const std::atomic<bool> *)>;
+using StoppableRead = std::function<bool(const QString &, ModelMesh &, const std::atomic<bool> *)>;
 
 bool readStl(const QString &path, ModelMesh &mesh, const std::atomic<bool> *stop)
 {
@@ -68,7 +68,7 @@ TEST(ModelFileStop, EachReaderEndsOnTheFlagAndReadsAllWithoutIt)
     {
         const char *name;
         QString path;
-        Reader read;
+        StoppableRead read;
     } cases[] = {
         {"binary STL", writeFile(dir, "binary.stl", binaryStl(corners, kTriangles)), readStl},
         {"ASCII STL", writeFile(dir, "ascii.stl", "solid s\n" + asciiFacets(corners) + "endsolid s\n"), readStl},

@@ -25,9 +25,6 @@ std::vector<V> sphereWithRing()
 {
     return cutshapes::sphereSoup(V(0, 0, 15.5f), 15.5f, 12, 72, 4, static_cast<float>(MovedZTimes1e6 * 1e-6));
 }
-std::vector<V> sphere() { return cutshapes::sphereSoup(V(0, 0, 15.5f), 15.5f, 12, 72); }
-std::vector<V> gear() { return cutshapes::gearSoup(); }
-std::vector<V> torus() { return cutshapes::torusSoup(V(0, 0, 5), 12.0f, 4.0f, 48, 24); }
 
 const double kTilt = 35.0 * M_PI / 180.0;
 
@@ -76,16 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedCutCase{"SphereRingOneMicrometreBelow", sphereWithRing<7749000>, V(0, 0, 7.75f), {0, 0, 1}},
         ClosedCutCase{"SphereRingOnPlane", sphereWithRing<7750000>, V(0, 0, 7.75f), {0, 0, 1}},
         ClosedCutCase{"SphereRingOneNanometreAbove", sphereWithRing<7750001>, V(0, 0, 7.75f), {0, 0, 1}},
-        ClosedCutCase{"SphereAtEquator", sphere, V(0, 0, 15.5f), {0, 0, 1}},
-        ClosedCutCase{"SphereTilted", sphere, V(0, 0, 15.5f), {std::sin(kTilt), 0, std::cos(kTilt)}},
+        ClosedCutCase{"SphereAtEquator", cutshapes::sphere, V(0, 0, 15.5f), {0, 0, 1}},
+        ClosedCutCase{"SphereTilted", cutshapes::sphere, V(0, 0, 15.5f), {std::sin(kTilt), 0, std::cos(kTilt)}},
         // The gear's vertex rings lie at 0, 2.5, 5, 7.5 and 10 mm.
-        ClosedCutCase{"GearBetweenRings", gear, V(0, 0, 3.7f), {0, 0, 1}},
-        ClosedCutCase{"GearThroughRing", gear, V(0, 0, 5.0f), {0, 0, 1}},
-        ClosedCutCase{"GearQuarterHeight", gear, V(0, 0, 2.5f), {0, 0, 1}},
-        ClosedCutCase{"GearJustBelowRing", gear, V(0, 0, 7.5f + 1e-6f), {0, 0, 1}},
-        ClosedCutCase{"GearTilted", gear, V(0, 0, 5.0f), {std::sin(kTilt), 0, std::cos(kTilt)}},
-        ClosedCutCase{"TorusTilted", torus, V(0, 0, 5), {std::sin(kTilt), 0, std::cos(kTilt)}},
-        ClosedCutCase{"TorusTiltedOtherWay", torus, V(0, 0, 5), {0.3, -std::sin(kTilt), std::cos(kTilt)}}),
+        ClosedCutCase{"GearBetweenRings", cutshapes::gear, V(0, 0, 3.7f), {0, 0, 1}},
+        ClosedCutCase{"GearThroughRing", cutshapes::gear, V(0, 0, 5.0f), {0, 0, 1}},
+        ClosedCutCase{"GearQuarterHeight", cutshapes::gear, V(0, 0, 2.5f), {0, 0, 1}},
+        ClosedCutCase{"GearJustBelowRing", cutshapes::gear, V(0, 0, 7.5f + 1e-6f), {0, 0, 1}},
+        ClosedCutCase{"GearTilted", cutshapes::gear, V(0, 0, 5.0f), {std::sin(kTilt), 0, std::cos(kTilt)}},
+        ClosedCutCase{"TorusTilted", cutshapes::torus, V(0, 0, 5), {std::sin(kTilt), 0, std::cos(kTilt)}},
+        ClosedCutCase{"TorusTiltedOtherWay", cutshapes::torus, V(0, 0, 5), {0.3, -std::sin(kTilt), std::cos(kTilt)}}),
     [](const ::testing::TestParamInfo<ClosedCutCase> &info) { return std::string(info.param.name); });
 
 } // namespace

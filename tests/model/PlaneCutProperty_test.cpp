@@ -23,9 +23,6 @@ struct Shape
     bool placed; // turned 30 degrees about Z, shifted by its inner position and far out on the plate
 };
 
-std::vector<V> sphere() { return cutshapes::sphereSoup(V(0, 0, 15.5f), 15.5f, 12, 72); }
-std::vector<V> torus() { return cutshapes::torusSoup(V(0, 0, 5), 12.0f, 4.0f, 48, 24); }
-std::vector<V> gear() { return cutshapes::gearSoup(); }
 std::vector<V> twistedPrism() { return cutshapes::twistedPrismSoup(); }
 
 struct Placement
@@ -158,9 +155,9 @@ TEST_P(PlaneCutProperty, EveryPartIsClosedAndHoldsItsSidesVolume)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PlaneCutProperty,
-                         ::testing::Values(Shape{"Sphere", sphere, false}, Shape{"Torus", torus, false},
-                                           Shape{"Gear", gear, false}, Shape{"TwistedPrism", twistedPrism, false},
-                                           Shape{"PlacedGear", gear, true}, Shape{"PlacedTorus", torus, true}),
+                         ::testing::Values(Shape{"Sphere", cutshapes::sphere, false}, Shape{"Torus", cutshapes::torus, false},
+                                           Shape{"Gear", cutshapes::gear, false}, Shape{"TwistedPrism", twistedPrism, false},
+                                           Shape{"PlacedGear", cutshapes::gear, true}, Shape{"PlacedTorus", cutshapes::torus, true}),
                          [](const ::testing::TestParamInfo<Shape> &info) { return std::string(info.param.name); });
 
 } // namespace

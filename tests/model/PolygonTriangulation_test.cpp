@@ -1,4 +1,5 @@
 #include "model/PolygonTriangulation.h"
+#include "ClipperShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
+
+using shapes::squarePath;
 
 namespace {
 
@@ -23,11 +26,6 @@ struct TriangulationCase
 Path reversed(Path p)
 {
     return Path(p.rbegin(), p.rend());
-}
-
-Path square(ClipperLib::cInt x0, ClipperLib::cInt y0, ClipperLib::cInt size)
-{
-    return {{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
 }
 
 Path star()
@@ -89,16 +87,16 @@ TEST_P(Triangulation, CoversThePolygonExactlyWithCounterClockwiseTrianglesOnInpu
 INSTANTIATE_TEST_SUITE_P(
     Polygons, Triangulation,
     ::testing::Values(
-        TriangulationCase{"Square", square(0, 0, 1000), {}},
-        TriangulationCase{"ClockwiseOutline", reversed(square(-500, -500, 1000)), {}},
+        TriangulationCase{"Square", squarePath(0, 0, 1000), {}},
+        TriangulationCase{"ClockwiseOutline", reversed(squarePath(-500, -500, 1000)), {}},
         TriangulationCase{"Concave", {{0, 0}, {3000, 0}, {3000, 1000}, {1000, 1000}, {1000, 3000}, {0, 3000}}, {}},
         TriangulationCase{"Star", star(), {}},
         TriangulationCase{"CollinearPointsOnEdges", {{0, 0}, {500, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, {}},
-        TriangulationCase{"SquareWithHole", square(0, 0, 10000), {reversed(square(2000, 2000, 3000))}},
+        TriangulationCase{"SquareWithHole", squarePath(0, 0, 10000), {reversed(squarePath(2000, 2000, 3000))}},
         TriangulationCase{"TwoHolesEitherWay",
-                          square(-5000000, -5000000, 10000000),
-                          {reversed(square(-4000000, -4000000, 2000000)), square(1000000, 1000000, 3000000)}},
-        TriangulationCase{"LargeCoordinates", square(400000000000, -400000000000, 100000000), {}}),
+                          squarePath(-5000000, -5000000, 10000000),
+                          {reversed(squarePath(-4000000, -4000000, 2000000)), squarePath(1000000, 1000000, 3000000)}},
+        TriangulationCase{"LargeCoordinates", squarePath(400000000000, -400000000000, 100000000), {}}),
     [](const ::testing::TestParamInfo<TriangulationCase> &info) { return std::string(info.param.name); });
 
 TEST(TriangulationFailure, CrossingEdgesAreRefusedAndNothingIsAppended)

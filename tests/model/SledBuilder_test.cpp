@@ -4,11 +4,14 @@
 
 #include "model/SledBuilder.h"
 #include "scene/ModelAutoSupportTask.h"
+#include "ClipperShapes.h"
 
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
+
+using shapes::squarePath;
 
 namespace
 {
@@ -113,10 +116,6 @@ double polygonArea(const QVector<QPointF> &c)
     return std::fabs(a) / 2.0;
 }
 
-Path square(long long x0, long long y0, long long size)
-{
-    return {IntPoint(x0, y0), IntPoint(x0 + size, y0), IntPoint(x0 + size, y0 + size), IntPoint(x0, y0 + size)};
-}
 } // namespace
 
 TEST(SledBuilder, FootCircleRunsClockwiseJustShortOfAFullTurn)
@@ -251,7 +250,7 @@ TEST(SledBuilder, FollowsThePillarsWhenTheModelHasMoved)
 TEST(SledBuilder, ARegionThatCannotBeTriangulatedIsLeftOut)
 {
     PolygonWithHolesAndDir good, bowTie;
-    good.outline = square(0, 0, 10000);
+    good.outline = squarePath(0, 0, 10000);
     bowTie.outline = {IntPoint(20000, 0), IntPoint(30000, 10000), IntPoint(30000, 0), IntPoint(20000, 10000)};
     std::vector<V> out;
     EXPECT_EQ(SledBuilder::appendBottom({bowTie, good}, out), 1);
@@ -267,8 +266,8 @@ TEST(SledBuilder, RingsKnowWhichBoundariesLieOnTheInnerOffset)
 {
     // A 20 mm square with a 10 mm hole, grown by 0 and by 2 mm.
     geom::PolygonsPart part;
-    part.add(square(0, 0, 20000));
-    Path hole = square(5000, 5000, 10000);
+    part.add(squarePath(0, 0, 20000));
+    Path hole = squarePath(5000, 5000, 10000);
     std::reverse(hole.begin(), hole.end());
     part.add(hole);
     std::vector<geom::PolygonsPart> parts = {part};
@@ -284,15 +283,15 @@ TEST(SledBuilder, RingsKnowWhichBoundariesLieOnTheInnerOffset)
             // Around the outside: the grown outline, the square as its hole.
             ++outerRings;
             EXPECT_EQ(ring.outerHoleCount, 0);
-            EXPECT_TRUE(SledBuilder::IntersectionPolygon(ring.holes[0], square(0, 0, 20000)));
+            EXPECT_TRUE(SledBuilder::IntersectionPolygon(ring.holes[0], squarePath(0, 0, 20000)));
         }
         else
         {
             // Inside the hole: the hole as outline, the shrunk hole inside.
             ++holeRings;
             EXPECT_EQ(ring.outerHoleCount, 1);
-            EXPECT_TRUE(SledBuilder::IntersectionPolygon(ring.outline, square(5000, 5000, 10000)));
-            EXPECT_FALSE(SledBuilder::IntersectionPolygon(ring.holes[0], square(5000, 5000, 10000)));
+            EXPECT_TRUE(SledBuilder::IntersectionPolygon(ring.outline, squarePath(5000, 5000, 10000)));
+            EXPECT_FALSE(SledBuilder::IntersectionPolygon(ring.holes[0], squarePath(5000, 5000, 10000)));
         }
     }
     EXPECT_EQ(outerRings, 1);
@@ -308,7 +307,7 @@ TEST(SledBuilder, RingsKnowWhichBoundariesLieOnTheInnerOffset)
 
 TEST(SledBuilder, IntersectionPolygonNeedsAVertexOnTheBoundary)
 {
-    const Path s = square(0, 0, 100);
+    const Path s = squarePath(0, 0, 100);
     struct Case
     {
         const char *name;

@@ -13,14 +13,6 @@ using scenetest::V;
 
 namespace
 {
-ModelManager *freshScene()
-{
-    ModelManager *s = scenetest::emptyScene();
-    s->undoRedo.resetAll(s->releaseList);
-    s->releaseList.clear();
-    return s;
-}
-
 ModelRender *addSoup(ModelManager *s, const std::vector<V> &soup)
 {
     ModelRender *m = modeltest::modelFromSoup(soup).release();
@@ -73,7 +65,7 @@ void expectSamePick(const PillarPick &a, const PillarPick &b)
 
 TEST(HoverCast, TreesGiveThePlainScansResults)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = scenetest::sceneWithoutHistory();
     buildScene(s);
     PickTrees trees;
     int hits = 0, picks = 0;
@@ -126,7 +118,7 @@ TEST(HoverCast, TreesGiveThePlainScansResults)
 
 TEST(HoverCast, KeptPillarCornersGiveThePlainScansResults)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = scenetest::sceneWithoutHistory();
     ModelRender *sphere = addSoup(s, meshbuilders::sphereSoupFromTop(V(0, 0, 22), 10.0f, 16, 32));
     ModelRender *box = scenetest::addBox(s, V(14, -5, 8), V(24, 5, 12));
     s->setSelectedAll(true, -1); // supports are made for the selection
@@ -167,7 +159,7 @@ TEST(HoverCast, KeptPillarCornersGiveThePlainScansResults)
 
 TEST(HoverCast, AStillPointerCastsOnlyAfterAChange)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = scenetest::sceneWithoutHistory();
     buildScene(s);
     Config &c = s->config;
     c.overhang_angle = 45;

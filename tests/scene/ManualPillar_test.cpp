@@ -13,14 +13,6 @@ namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 
-ModelManager *freshScene()
-{
-    ModelManager *s = scenetest::emptyScene();
-    s->undoRedo.resetAll(s->releaseList);
-    s->releaseList.clear();
-    return s;
-}
-
 // A ray straight up from below the plate through (x, y).
 Ray upward(float x, float y)
 {
@@ -90,7 +82,7 @@ TEST(ManualPillar, FailedOrNonFiniteUnprojectionGivesNoRay)
 
 TEST(ManualPillar, TheNearerOfTwoOverlappingModelsIsPicked)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = scenetest::sceneWithoutHistory();
     scenetest::addBox(s, V(-5, -5, 0), V(5, 5, 10));  // far from the camera above
     scenetest::addBox(s, V(-5, -5, 20), V(5, 5, 30)); // near
     const Ray down{V(0, 0, 100), V(0, 0, -200)};
@@ -104,7 +96,7 @@ TEST(ManualPillar, TheNearerOfTwoOverlappingModelsIsPicked)
 
 TEST(ManualPillar, SelectionClickTable)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = scenetest::sceneWithoutHistory();
     for (int i = 0; i < 3; ++i)
         scenetest::addBox(s, V(10.0f * i, 0, 0), V(10.0f * i + 5, 5, 5));
     auto selected = [&] {
@@ -132,7 +124,7 @@ TEST(ManualPillar, SelectionClickTable)
 
 TEST(ManualPillar, PickUnderAnOverhangWithItsKneeAndTrunk)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = scenetest::sceneWithoutHistory();
     scenetest::addBox(s, V(-20, -20, 0), V(20, 20, 4));  // a slab below
     scenetest::addBox(s, V(-5, -5, 10), V(5, 5, 15));    // the picked model floats above it
     s->setSelected(1, true, -1);
@@ -184,7 +176,7 @@ TEST(ManualPillar, PillarFromPickStandsOnThePlateOrTheModelBelow)
 
 TEST(ManualPillar, AHandPillarIsAppendedWithOneUndoStep)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = scenetest::sceneWithoutHistory();
     ModelRender *m = scenetest::addBox(s, V(-5, -5, 10), V(5, 5, 15));
     s->setSelected(0, true, -1);
     const PillarPick pick = ComputePillarPick(s->models, upward(0, 0), 45, 0.2f, 3.0f);
@@ -219,7 +211,7 @@ TEST(ManualPillar, AHandPillarIsAppendedWithOneUndoStep)
 
 TEST(ManualPillar, EachRefusalAppendsNothing)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = scenetest::sceneWithoutHistory();
     ModelRender *m = scenetest::addBox(s, V(-5, -5, 10), V(5, 5, 15));
     s->setSelected(0, true, -1);
     const PillarPick pick = ComputePillarPick(s->models, upward(0, 0), 45, 0.2f, 3.0f);

@@ -10,11 +10,10 @@ using scenetest::V;
 
 namespace
 {
-ModelManager *freshScene()
+// Models dropped to the plate on a 200 x 150 x 180 printer.
+ModelManager *sceneOnPrinter()
 {
-    ModelManager *s = scenetest::emptyScene();
-    s->undoRedo.resetAll(s->releaseList);
-    s->releaseList.clear();
+    ModelManager *s = scenetest::sceneWithoutHistory();
     s->config.drop_to_plate = true;
     s->config.printers.resize(1);
     s->config.select_item = 0;
@@ -48,7 +47,7 @@ void addHandPillar(ModelManager *s, int model)
 
 TEST(SelectionCommands, Guards)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = sceneOnPrinter();
     EXPECT_EQ(CheckSelection(*s), Guard::EmptyPlate);
     scenetest::addBox(s, V(0, 0, 0), V(1, 1, 1));
     EXPECT_EQ(CheckSelection(*s), Guard::NoSelection);
@@ -61,7 +60,7 @@ TEST(SelectionCommands, Guards)
 
 TEST(SelectionCommands, MakeCenterCentresTheUnionBoxOnly)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = sceneOnPrinter();
     ModelRender *a = scenetest::addBox(s, V(10, 10, 0), V(20, 20, 10));
     ModelRender *b = scenetest::addBox(s, V(30, 10, 5), V(40, 30, 15));
     s->setSelectedAll(true, -1);
@@ -82,7 +81,7 @@ TEST(SelectionCommands, MakeCenterCentresTheUnionBoxOnly)
 
 TEST(SelectionCommands, OnPlatformDropsTheSelectionAsAGroup)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = sceneOnPrinter();
     ModelRender *low = scenetest::addBox(s, V(0, 0, 3), V(10, 10, 13));
     ModelRender *onTop = scenetest::addBox(s, V(0, 0, 13), V(10, 10, 23));
     s->setSelectedAll(true, -1);
@@ -94,7 +93,7 @@ TEST(SelectionCommands, OnPlatformDropsTheSelectionAsAGroup)
 
 TEST(SelectionCommands, ResetsSetEachModelOnThePlate)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = sceneOnPrinter();
     ModelRender *m = scenetest::addBox(s, V(0, 0, 0), V(10, 10, 10));
     s->setSelected(0, true, -1);
     m->rotateXModel(30);
@@ -138,7 +137,7 @@ TEST(SelectionCommands, MaxFitFactor)
 
 TEST(SelectionCommands, MaxFitScalesCentresAndSetsDown)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = sceneOnPrinter();
     ModelRender *cube = scenetest::addBox(s, V(20, 30, 4), V(30, 40, 14));
     s->setSelected(0, true, -1);
     ASSERT_TRUE(MaxFitSelection(*s));
@@ -146,7 +145,7 @@ TEST(SelectionCommands, MaxFitScalesCentresAndSetsDown)
     EXPECT_EQ(recordCount(s), 1u);
 
     // Two models scale about their common centre and move as one.
-    s = freshScene();
+    s = sceneOnPrinter();
     ModelRender *a = scenetest::addBox(s, V(0, 0, 0), V(10, 10, 10));
     ModelRender *b = scenetest::addBox(s, V(20, 0, 0), V(30, 10, 10));
     s->setSelectedAll(true, -1);
@@ -168,7 +167,7 @@ TEST(SelectionCommands, MaxFitScalesCentresAndSetsDown)
 
 TEST(SelectionCommands, ClearSupports)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = sceneOnPrinter();
     scenetest::addBox(s, V(-5, -5, 10), V(5, 5, 15));
     scenetest::addBox(s, V(20, -5, 0), V(30, 5, 5));
     EXPECT_FALSE(ClearSelectedSupports(*s));
@@ -189,7 +188,7 @@ TEST(SelectionCommands, ClearSupports)
 
 TEST(SelectionCommands, AnAutomaticRunWithoutPillarsThatReplacedSomeIsUndone)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = sceneOnPrinter();
     scenetest::addBox(s, V(-5, -5, 10), V(5, 5, 15));
     s->setSelected(0, true, -1);
     addHandPillar(s, 0);
@@ -219,7 +218,7 @@ TEST(SelectionCommands, AnAutomaticRunWithoutPillarsThatReplacedSomeIsUndone)
 
 TEST(SelectionCommands, LiftAndLowering)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = sceneOnPrinter();
     ModelRender *m = scenetest::addBox(s, V(0, 0, 3), V(10, 10, 13));
     s->setSelected(0, true, -1);
     const float z = m->getModelPosition().z;

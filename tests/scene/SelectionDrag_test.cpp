@@ -4,17 +4,26 @@
 
 #include <cmath>
 
-using namespace selectiondrag;
+// Named one by one: the scene's edit commands use the same Move/Rotate/Scale
+// names, and this file's names must not leak into another.
+using selectiondrag::CutPlaneArrowStep;
+using selectiondrag::CutPlaneRingStep;
+using selectiondrag::DragEnd;
+using selectiondrag::EndDrag;
+using selectiondrag::MoveStep;
+using selectiondrag::PointerStep;
+using selectiondrag::RingStep;
+using selectiondrag::RotateStep;
+using selectiondrag::ScaleStepRatios;
 using scenetest::V;
 using D2 = Vector2D<double>;
 
 namespace
 {
-ModelManager *freshScene()
+// Models dropped to the plate after each edit.
+ModelManager *droppingScene()
 {
-    ModelManager *s = scenetest::emptyScene();
-    s->undoRedo.resetAll(s->releaseList);
-    s->releaseList.clear();
+    ModelManager *s = scenetest::sceneWithoutHistory();
     s->config.drop_to_plate = true;
     return s;
 }
@@ -107,13 +116,13 @@ TEST(SelectionDrag, ScaleRatios)
 
 TEST(SelectionDrag, AScaleStepMultipliesEveryModelAlike)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = droppingScene();
     ModelRender *one = scenetest::addBox(s, V(0, 0, 0), V(10, 10, 10));
     ModelRender *three = scenetest::addBox(s, V(20, 0, 0), V(30, 10, 10));
     three->scaleModelRatio(3, 3, 3);
     ModelRender *flat = scenetest::addBox(s, V(40, 0, 0), V(50, 10, 0)); // no height
     s->setSelectedAll(true, -1);
-    ScaleSelection(*s, V(1.2f, 1, 1));
+    selectiondrag::ScaleSelection(*s, V(1.2f, 1, 1));
     expectNear(one->getModelScale(), V(1.2f, 1, 1));
     expectNear(three->getModelScale(), V(3.6f, 3, 3));
     expectNear(flat->getModelScale(), V(1.2f, 1, 1));
@@ -122,7 +131,7 @@ TEST(SelectionDrag, AScaleStepMultipliesEveryModelAlike)
         const BoundingBox *b = m->getBoundingBox();
         EXPECT_TRUE(std::isfinite(b->minX) && std::isfinite(b->maxZ));
     }
-    ScaleSelection(*s, V(NAN, 1, 1));
+    selectiondrag::ScaleSelection(*s, V(NAN, 1, 1));
     {
         SCOPED_TRACE("a step that is not a number changes nothing");
         expectNear(one->getModelScale(), V(1.2f, 1, 1));
@@ -131,17 +140,17 @@ TEST(SelectionDrag, AScaleStepMultipliesEveryModelAlike)
 
 TEST(SelectionDrag, RotationCentres)
 {
-    ModelManager *s = freshScene();
+    ModelManager *s = droppingScene();
     ModelRender *a = scenetest::addBox(s, V(0, 0, 0), V(10, 10, 10));
     ModelRender *b = scenetest::addBox(s, V(40, 0, 0), V(50, 10, 10));
     s->setSelected(0, true, -1);
     const V ownCentre = a->getBoundingBox()->middle();
-    RotateSelection(*s, 2, 90.0f);
+    selectiondrag::RotateSelection(*s, 2, 90.0f);
     expectNear(a->getBoundingBox()->middle(), ownCentre, 1e-3f);
 
     s->setSelected(1, true, -1);
     const V common = s->GetSelectedModelCenter();
-    RotateSelection(*s, 2, 180.0f);
+    selectiondrag::RotateSelection(*s, 2, 180.0f);
     // Half a turn about the pair's centre swaps them.
     expectNear(a->getBoundingBox()->middle(), V(2 * common.x - 5, 2 * common.y - 5, 5), 1e-3f);
     expectNear(b->getBoundingBox()->middle(), V(2 * common.x - 45, 2 * common.y - 5, 5), 1e-3f);
@@ -170,7 +179,7 @@ TEST(SelectionDrag, EndOfDragDropsAndRecords)
     };
     for (const Case &c : cases)
     {
-        ModelManager *s = freshScene();
+        ModelManager *s = droppingScene();
         s->config.drop_to_plate = c.dropToPlate;
         ModelRender *m = scenetest::addBox(s, V(0, 0, 5), V(10, 10, 15));
         s->setSelected(0, true, -1);
@@ -179,7 +188,7 @@ TEST(SelectionDrag, EndOfDragDropsAndRecords)
         EXPECT_NEAR(m->getBoundingBox()->minZ, c.bottomAfter, 1e-3) << c.what;
         EXPECT_EQ(s->undoRedo.records().size(), records + (c.records ? 1 : 0)) << c.what;
     }
-    freshScene()->config.drop_to_plate = true;
+    droppingScene()->config.drop_to_plate = true;
 }
 
 TEST(SelectionDrag, CutPlaneSteps)

@@ -1,6 +1,8 @@
 #include "slice/BinaryPrintFileFormat.h"
 #include "slice/ICodeEncoder.h"
 
+#include "PrintFileTestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -112,12 +114,6 @@ std::vector<Record> readRecords(const QByteArray &file, bool *complete = nullptr
     if (complete)
         *complete = p >= n;
     return records;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeStatistics(ICodeEncoder &enc)

@@ -5,6 +5,7 @@
 #include "slice/SModel.h"
 #include "standard/PolygonHelpers.h"
 #include "standard/SliceRunFlag.h"
+#include "ClipperShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,9 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
-namespace {
+using shapes::rectPath;
 
-Path square(cInt x0, cInt y0, cInt x1, cInt y1)
-{
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
+namespace {
 
 PolyPart partOf(const Path& outline)
 {
@@ -45,7 +43,7 @@ protected:
 
 TEST_F(LayerFillTest, BridgeAngleJoinsTheTwoLargestIslands)
 {
-    const Paths region{square(0, 0, 10000, 10000)};
+    const Paths region{rectPath(0, 0, 10000, 10000)};
     struct Case
     {
         const char* name;
@@ -54,19 +52,19 @@ TEST_F(LayerFillTest, BridgeAngleJoinsTheTwoLargestIslands)
     };
     const Case cases[] = {
         // Largest first: the angle points from it to the second.
-        {"left larger, right", {square(-1000, 0, 3000, 10000), square(8000, 0, 11000, 10000)}, 90},
-        {"right larger, left", {square(-1000, 0, 2000, 10000), square(7000, 0, 11000, 10000)}, 270},
-        {"bottom, top", {square(0, -1000, 10000, 3000), square(0, 8000, 10000, 11000)}, 0},
-        {"diagonal", {square(-1000, -1000, 3000, 3000), square(7000, 7000, 10000, 10000)}, 45},
+        {"left larger, right", {rectPath(-1000, 0, 3000, 10000), rectPath(8000, 0, 11000, 10000)}, 90},
+        {"right larger, left", {rectPath(-1000, 0, 2000, 10000), rectPath(7000, 0, 11000, 10000)}, 270},
+        {"bottom, top", {rectPath(0, -1000, 10000, 3000), rectPath(0, 8000, 10000, 11000)}, 0},
+        {"diagonal", {rectPath(-1000, -1000, 3000, 3000), rectPath(7000, 7000, 10000, 10000)}, 45},
         // A third, smaller island changes nothing.
-        {"three islands", {square(-1000, 0, 3000, 10000), square(4500, 4500, 5500, 5500), square(8000, 0, 11000, 10000)}, 90},
-        {"one island", {square(2000, 2000, 8000, 8000)}, -1},
+        {"three islands", {rectPath(-1000, 0, 3000, 10000), rectPath(4500, 4500, 5500, 5500), rectPath(8000, 0, 11000, 10000)}, 90},
+        {"one island", {rectPath(2000, 2000, 8000, 8000)}, -1},
         // Islands wholly inside the region, its edges touching none.
-        {"two islands inside", {square(1000, 1000, 3000, 9000), square(6000, 1000, 9000, 9000)}, 270},
-        {"region inside one island", {square(-1000, -1000, 11000, 11000)}, -1},
+        {"two islands inside", {rectPath(1000, 1000, 3000, 9000), rectPath(6000, 1000, 9000, 9000)}, 270},
+        {"region inside one island", {rectPath(-1000, -1000, 11000, 11000)}, -1},
         // Islands of overlapping models may overlap: the region rests on both, one centre.
-        {"region inside two overlapping islands", {square(-1000, -1000, 11000, 11000), square(-2000, -2000, 12000, 12000)}, 0},
-        {"islands outside the region", {square(20000, 0, 30000, 100), square(40000, 0, 50000, 100)}, -1},
+        {"region inside two overlapping islands", {rectPath(-1000, -1000, 11000, 11000), rectPath(-2000, -2000, 12000, 12000)}, 0},
+        {"islands outside the region", {rectPath(20000, 0, 30000, 100), rectPath(40000, 0, 50000, 100)}, -1},
         {"nothing below", {}, -1},
     };
     for (const Case& c : cases) {
@@ -81,9 +79,9 @@ TEST_F(LayerFillTest, BridgedSkinIsFilledAcrossTheGap)
 {
     // Layer 1 rests on two pillars: its skin runs from one to the other
     // (horizontal lines, angle 90), not at the layer's default 135.
-    std::vector<LayerInfo> layers{layerWith({square(0, 0, 2000, 10000), square(8000, 0, 10000, 10000)}),
-                                  layerWith({square(0, 0, 10000, 10000)})};
-    layers[1].parts[0].skinAreas.push_back({square(500, 500, 9500, 9500)});
+    std::vector<LayerInfo> layers{layerWith({rectPath(0, 0, 2000, 10000), rectPath(8000, 0, 10000, 10000)}),
+                                  layerWith({rectPath(0, 0, 10000, 10000)})};
+    layers[1].parts[0].skinAreas.push_back({rectPath(500, 500, 9500, 9500)});
     PrepareLayerFills(layers, 1, 2000, 400, 0, 0, 0, 400);
     const PolyPart& part = layers[1].parts[0];
     ASSERT_EQ(part.skinLines.size(), 1u);
@@ -98,8 +96,8 @@ TEST_F(LayerFillTest, LayersDoNotDependOnEachOthersFills)
     auto build = [](bool reverse) {
         std::vector<LayerInfo> layers;
         for (int k = 0; k < 4; ++k) {
-            layers.push_back(k % 2 == 0 ? layerWith({square(0, 0, 2000, 10000), square(8000, 0, 10000, 10000)})
-                                        : layerWith({square(0, 0, 10000, 10000)}));
+            layers.push_back(k % 2 == 0 ? layerWith({rectPath(0, 0, 2000, 10000), rectPath(8000, 0, 10000, 10000)})
+                                        : layerWith({rectPath(0, 0, 10000, 10000)}));
             for (PolyPart& part : layers.back().parts) {
                 part.skinAreas.push_back(part.outline);
                 part.infillAreas.push_back(part.outline);
@@ -125,10 +123,10 @@ TEST_F(LayerFillTest, DefaultAnglesByLayer)
     // Layer 0 never asks for a bridge angle; later layers without a bridge use 45 / 135.
     std::vector<LayerInfo> layers;
     for (int k = 0; k < 3; ++k)
-        layers.push_back(layerWith({square(0, 0, 10000, 10000)}));
+        layers.push_back(layerWith({rectPath(0, 0, 10000, 10000)}));
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        const Paths skin{square(0, 0, 10000, 10000)};
+        const Paths skin{rectPath(0, 0, 10000, 10000)};
         layers[k].parts[0].skinAreas.push_back(skin);
         PrepareLayerFills(layers, k, 2000, 400, 0, 0, 0, 400);
         Paths expected;
@@ -140,8 +138,8 @@ TEST_F(LayerFillTest, DefaultAnglesByLayer)
 
 TEST_F(LayerFillTest, SparseInfillUsesThePatternAndFreesTheAreas)
 {
-    std::vector<LayerInfo> layers{layerWith({square(0, 0, 10000, 10000)})};
-    const Paths area{square(0, 0, 10000, 10000)};
+    std::vector<LayerInfo> layers{layerWith({rectPath(0, 0, 10000, 10000)})};
+    const Paths area{rectPath(0, 0, 10000, 10000)};
     layers[0].parts[0].infillAreas.push_back(area);
     // First-layer width 300 is used on layer 0.
     PrepareLayerFills(layers, 0, 2000, 400, 0, InfillPatternAuto, 0, 300);
@@ -155,9 +153,9 @@ TEST_F(LayerFillTest, SparseInfillUsesThePatternAndFreesTheAreas)
 
 TEST_F(LayerFillTest, NoSparseSpacingKeepsInfillAreasButFillsSkins)
 {
-    std::vector<LayerInfo> layers{layerWith({square(0, 0, 10000, 10000)})};
-    layers[0].parts[0].infillAreas.push_back({square(0, 0, 5000, 10000)});
-    layers[0].parts[0].skinAreas.push_back({square(5000, 0, 10000, 10000)});
+    std::vector<LayerInfo> layers{layerWith({rectPath(0, 0, 10000, 10000)})};
+    layers[0].parts[0].infillAreas.push_back({rectPath(0, 0, 5000, 10000)});
+    layers[0].parts[0].skinAreas.push_back({rectPath(5000, 0, 10000, 10000)});
     PrepareLayerFills(layers, 0, 0, 400, 0, 0, 0, 400);
     const PolyPart& part = layers[0].parts[0];
     EXPECT_EQ(part.infillAreas.size(), 1u);
@@ -177,9 +175,9 @@ TEST_F(LayerFillTest, FurtherInfillSetsStayWithinTheInfillTypes)
     };
     for (const Case c : {Case{1, 0}, Case{2, 1}, Case{10, 9}, Case{12, 9}}) {
         SCOPED_TRACE(c.areas);
-        std::vector<LayerInfo> layers{layerWith({square(0, 0, 10000, 10000)})};
+        std::vector<LayerInfo> layers{layerWith({rectPath(0, 0, 10000, 10000)})};
         for (size_t k = 0; k < c.areas; ++k)
-            layers[0].parts[0].infillAreas.push_back({square(0, 0, 4000, 4000)});
+            layers[0].parts[0].infillAreas.push_back({rectPath(0, 0, 4000, 4000)});
         PrepareLayerFills(layers, 0, 2000, 400, 0, InfillPatternLine, 0, 400);
         const PolyPart& part = layers[0].parts[0];
         ASSERT_EQ(part.moreInfillLines.size(), c.sets);
@@ -197,8 +195,8 @@ TEST_F(LayerFillTest, FurtherInfillSetsStayWithinTheInfillTypes)
 
 TEST_F(LayerFillTest, ClearFlagOrEmptyLayerDoesNothing)
 {
-    std::vector<LayerInfo> layers{layerWith({square(0, 0, 10000, 10000)}), LayerInfo()};
-    layers[0].parts[0].skinAreas.push_back({square(0, 0, 10000, 10000)});
+    std::vector<LayerInfo> layers{layerWith({rectPath(0, 0, 10000, 10000)}), LayerInfo()};
+    layers[0].parts[0].skinAreas.push_back({rectPath(0, 0, 10000, 10000)});
     PrepareLayerFills(layers, 1, 2000, 400, 0, 0, 0, 400);
     PrepareLayerFills(layers, 5, 2000, 400, 0, 0, 0, 400); // no such layer
     SliceRunFlag::sliceFlag = false;
@@ -209,9 +207,9 @@ TEST_F(LayerFillTest, ClearFlagOrEmptyLayerDoesNothing)
 
 TEST_F(LayerFillTest, LineContainment)
 {
-    LayerInfo layer = layerWith({square(0, 0, 10000, 10000)});
-    layer.parts[0].insets.push_back({square(200, 200, 9800, 9800)});
-    layer.parts[0].skinAreas.push_back({square(20000, 0, 30000, 1000)});
+    LayerInfo layer = layerWith({rectPath(0, 0, 10000, 10000)});
+    layer.parts[0].insets.push_back({rectPath(200, 200, 9800, 9800)});
+    layer.parts[0].skinAreas.push_back({rectPath(20000, 0, 30000, 1000)});
     const Path inWall{{1000, 1000}, {2000, 2000}};
     const Path inSkin{{21000, 500}, {22000, 500}};
     const Path outside{{1000, 1000}, {15000, 1000}};
@@ -225,9 +223,9 @@ TEST_F(LayerFillTest, LineContainment)
 TEST_F(LayerFillTest, ModelLayerPreparation)
 {
     SModel model;
-    model.layers.push_back(layerWith({square(0, 0, 10000, 10000)}));
-    model.layers[0].parts[0].skinAreas.push_back({square(0, 0, 10000, 10000)});
-    model.layers[0].parts[0].infillAreas.push_back({square(0, 0, 10000, 10000)});
+    model.layers.push_back(layerWith({rectPath(0, 0, 10000, 10000)}));
+    model.layers[0].parts[0].skinAreas.push_back({rectPath(0, 0, 10000, 10000)});
+    model.layers[0].parts[0].infillAreas.push_back({rectPath(0, 0, 10000, 10000)});
     ModelSlicer::parallelPrepareModelLayer(0, &model, 2000, 400, 0, 0, 0, 400);
     const PolyPart& part = model.layers[0].parts[0];
     EXPECT_FALSE(part.infillLines.empty());

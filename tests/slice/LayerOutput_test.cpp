@@ -5,6 +5,7 @@
 #include "slice/TimeCalc.h"
 
 #include "SliceTestMeshes.h"
+#include "ClipperShapes.h"
 
 #include <QFile>
 #include <QStringList>
@@ -14,6 +15,8 @@
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
+
+using shapes::squarePath;
 
 namespace {
 
@@ -51,18 +54,13 @@ private:
     QString path;
 };
 
-Path square(ClipperLib::cInt x0, ClipperLib::cInt y0, ClipperLib::cInt size)
-{
-    return {{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
-}
-
 // A part of three nested square walls with one skin set and infill lines.
 PolyPart wallsPart()
 {
     PolyPart part;
-    part.outline = {square(0, 0, 10000)};
-    part.innerBoundary = {square(50, 50, 9900)};
-    part.insets = {{square(25, 25, 9950)}, {square(75, 75, 9850)}, {square(125, 125, 9750)}};
+    part.outline = {squarePath(0, 0, 10000)};
+    part.innerBoundary = {squarePath(50, 50, 9900)};
+    part.insets = {{squarePath(25, 25, 9950)}, {squarePath(75, 75, 9850)}, {squarePath(125, 125, 9750)}};
     part.skinLines = {{{{1000, 1000}, {9000, 1000}}}};
     part.infillLines = {{{1000, 5000}, {9000, 5000}}};
     return part;

@@ -2,6 +2,7 @@
 #include "slice/LayerWalls.h"
 #include "standard/PolygonHelpers.h"
 #include "standard/SliceRunFlag.h"
+#include "ClipperShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,9 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
-namespace {
+using shapes::rectPath;
 
-Path square(cInt x0, cInt y0, cInt x1, cInt y1)
-{
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
+namespace {
 
 LayerInfo layerOf(const Path& outline, int width, int insets)
 {
@@ -58,9 +56,9 @@ TEST_F(LayerSkinsTest, SteppedBlockGetsBottomAndTopSkins)
     const int w = 400;
     std::vector<LayerInfo> layers;
     for (int k = 0; k < 3; ++k)
-        layers.push_back(layerOf(square(0, 0, 10000, 10000), w, 1));
+        layers.push_back(layerOf(rectPath(0, 0, 10000, 10000), w, 1));
     for (int k = 0; k < 3; ++k)
-        layers.push_back(layerOf(square(0, 0, 5000, 10000), w, 1));
+        layers.push_back(layerOf(rectPath(0, 0, 5000, 10000), w, 1));
 
     const SkinSettings settings{w, 1, 1, 2000, 0};
     for (int k = 0; k < 6; ++k)
@@ -105,7 +103,7 @@ TEST_F(LayerSkinsTest, LayersDoNotDependOnEachOthersSkins)
     auto build = [](bool reverse) {
         std::vector<LayerInfo> layers;
         for (int k = 0; k < 6; ++k)
-            layers.push_back(layerOf(square(0, 0, k < 3 ? 10000 : 5000, 10000 - 1000 * k), 400, 2));
+            layers.push_back(layerOf(rectPath(0, 0, k < 3 ? 10000 : 5000, 10000 - 1000 * k), 400, 2));
         for (int i = 0; i < 6; ++i)
             MakeLayerSkins(layers, reverse ? 5 - i : i, {400, 2, 2, 2000, 0});
         return layers;
@@ -124,8 +122,8 @@ TEST_F(LayerSkinsTest, UndersideOfAnOverhangIsBottomSkin)
     // A small square under a large one: the overhanging part of the large one
     // has nothing below it.
     const int w = 400;
-    std::vector<LayerInfo> layers{layerOf(square(0, 0, 5000, 10000), w, 1), layerOf(square(0, 0, 10000, 10000), w, 1),
-                                  layerOf(square(0, 0, 10000, 10000), w, 1)};
+    std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, 5000, 10000), w, 1), layerOf(rectPath(0, 0, 10000, 10000), w, 1),
+                                  layerOf(rectPath(0, 0, 10000, 10000), w, 1)};
     for (int k = 0; k < 3; ++k)
         MakeLayerSkins(layers, k, {w, 1, 1, 2000, 0});
     const PolyPart& part = layers[1].parts[0];
@@ -142,7 +140,7 @@ TEST_F(LayerSkinsTest, RaisedSkinCountsMakeEveryLayerSkin)
     // Solid infill raises D and U past the layer count: nothing is compared.
     std::vector<LayerInfo> layers;
     for (int k = 0; k < 4; ++k)
-        layers.push_back(layerOf(square(0, 0, 10000, 10000), 400, 1));
+        layers.push_back(layerOf(rectPath(0, 0, 10000, 10000), 400, 1));
     for (int k = 0; k < 4; ++k)
         MakeLayerSkins(layers, k, {400, 2000000000, 2000000000, 400, 0});
     for (const LayerInfo& layer : layers) {
@@ -171,7 +169,7 @@ TEST_F(LayerSkinsTest, AreaThresholds)
     EXPECT_NEAR(SmallestSkinArea(50), 4712.4, 0.1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fillSide);
-        std::vector<LayerInfo> layers{layerOf(square(0, 0, c.fillSide + 800, c.fillSide + 800), 400, 1)};
+        std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, c.fillSide + 800, c.fillSide + 800), 400, 1)};
         MakeLayerSkins(layers, 0, {400, 1, 1, 2000, 0});
         const PolyPart& part = layers[0].parts[0];
         EXPECT_EQ(!part.skinAreas.empty(), c.skin);
@@ -182,7 +180,7 @@ TEST_F(LayerSkinsTest, AreaThresholds)
 
 TEST_F(LayerSkinsTest, NoInfillAreaWithoutSparseSpacing)
 {
-    std::vector<LayerInfo> layers{layerOf(square(0, 0, 10000, 10000), 400, 1)};
+    std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, 10000, 10000), 400, 1)};
     MakeLayerSkins(layers, 0, {400, 1, 1, 0, 0});
     EXPECT_EQ(layers[0].parts[0].skinAreas.size(), 1u);
     EXPECT_TRUE(layers[0].parts[0].infillAreas.empty());
@@ -190,7 +188,7 @@ TEST_F(LayerSkinsTest, NoInfillAreaWithoutSparseSpacing)
 
 TEST_F(LayerSkinsTest, OutlineAsWallShrinksByHalfALine)
 {
-    std::vector<LayerInfo> layers{layerOf(square(0, 0, 10000, 10000), 400, 0)};
+    std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, 10000, 10000), 400, 0)};
     MakeLayerSkins(layers, 0, {400, 1, 1, 2000, 0});
     EXPECT_NEAR(totalArea(layers[0].parts[0].skinAreas), 9600.0 * 9600.0, 1.0);
 }

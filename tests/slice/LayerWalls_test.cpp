@@ -1,6 +1,7 @@
 #include "slice/LayerWalls.h"
 #include "standard/PolygonHelpers.h"
 #include "standard/SliceRunFlag.h"
+#include "ClipperShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,13 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
-namespace {
+using shapes::rectPath;
 
-Path square(cInt x0, cInt y0, cInt x1, cInt y1)
-{
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
+namespace {
 
 Path hole(cInt x0, cInt y0, cInt x1, cInt y1)
 {
-    Path p = square(x0, y0, x1, y1);
+    Path p = rectPath(x0, y0, x1, y1);
     std::reverse(p.begin(), p.end());
     return p;
 }
@@ -67,7 +65,7 @@ void expectRing(const Paths& wall, const Ring& ring)
 
 TEST_F(LayerWallsTest, SquareWithHoleForZeroOneAndThreeWalls)
 {
-    const Paths outline{square(0, 0, 10000, 10000), hole(3000, 3000, 7000, 7000)};
+    const Paths outline{rectPath(0, 0, 10000, 10000), hole(3000, 3000, 7000, 7000)};
     struct Case
     {
         int insets;
@@ -109,7 +107,7 @@ TEST_F(LayerWallsTest, WallsStopWhereThePartRunsOut)
 {
     // A 2 mm square takes two walls of 400 (at 200 and 600); the third
     // (1000 inward) would be empty, so walls stop there.
-    PolyPart part = makePart({square(0, 0, 2000, 2000)});
+    PolyPart part = makePart({rectPath(0, 0, 2000, 2000)});
     MakePartWalls(part, {400, 5, false});
     EXPECT_EQ(part.insets.size(), 2u);
 }
@@ -117,8 +115,8 @@ TEST_F(LayerWallsTest, WallsStopWhereThePartRunsOut)
 TEST_F(LayerWallsTest, LayerDropsPartsWithoutWalls)
 {
     LayerInfo layer;
-    layer.parts.push_back(makePart({square(0, 0, 10000, 300)})); // narrower than a line
-    layer.parts.push_back(makePart({square(20000, 0, 30000, 10000)}));
+    layer.parts.push_back(makePart({rectPath(0, 0, 10000, 300)})); // narrower than a line
+    layer.parts.push_back(makePart({rectPath(20000, 0, 30000, 10000)}));
 
     LayerInfo negative = layer;
     MakeLayerWalls(negative, {400, -1, false});
@@ -132,7 +130,7 @@ TEST_F(LayerWallsTest, LayerDropsPartsWithoutWalls)
 
 TEST_F(LayerWallsTest, NarrowIslandBecomesThinWallWhenAsked)
 {
-    const Paths strip{square(0, 0, 10000, 300)};
+    const Paths strip{rectPath(0, 0, 10000, 300)};
     LayerInfo layer;
     layer.parts.push_back(makePart(strip));
     MakeLayerWalls(layer, {400, 2, true});

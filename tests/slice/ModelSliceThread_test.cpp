@@ -11,7 +11,7 @@ namespace {
 
 // Plays the main window: answers every question with its default button and
 // records the messages, on the thread it lives in (the GUI thread).
-class FakeWindow : public QObject
+class ThreadNotingWindow : public QObject
 {
 public:
     Qt::HANDLE answeredOn = nullptr;
@@ -38,9 +38,9 @@ public:
 TEST(ModelSliceThread, BlockingQuestionIsAnsweredOnTheReceiversThread)
 {
     ModelSliceThread worker;
-    FakeWindow window;
+    ThreadNotingWindow window;
     QObject::connect(&worker, &ModelSliceThread::triggerMessageBoxBlock, &window,
-                     &FakeWindow::onUIMessageBoxWithDefaultButton, Qt::BlockingQueuedConnection);
+                     &ThreadNotingWindow::onUIMessageBoxWithDefaultButton, Qt::BlockingQueuedConnection);
 
     struct Case { QMessageBox::StandardButton defaultButton; };
     const Case cases[] = {{QMessageBox::No}, {QMessageBox::Yes}};
@@ -72,8 +72,8 @@ TEST(ModelSliceThread, QuestionNobodyAnswersReadsMinusOne)
 TEST(ModelSliceThread, MessageIsQueuedAndTheWorkerGoesOn)
 {
     ModelSliceThread worker;
-    FakeWindow window;
-    QObject::connect(&worker, &ModelSliceThread::triggerMessageBox, &window, &FakeWindow::onUIMessageBox,
+    ThreadNotingWindow window;
+    QObject::connect(&worker, &ModelSliceThread::triggerMessageBox, &window, &ThreadNotingWindow::onUIMessageBox,
                      Qt::QueuedConnection);
     QSignalSpy results(&worker, &ModelSliceThread::sliceResult);
     std::thread teller([&] {

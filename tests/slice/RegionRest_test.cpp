@@ -1,5 +1,6 @@
 #include "slice/RegionRest.h"
 #include "standard/PolygonHelpers.h"
+#include "ClipperShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,9 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
-namespace {
+using shapes::rectPath;
 
-Path square(cInt x0, cInt y0, cInt x1, cInt y1)
-{
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
+namespace {
 
 LayerInfo layerWith(const std::vector<Paths>& outlines)
 {
@@ -48,8 +46,8 @@ bool intersectionFindsAtMostOne(const Path& loop, const LayerInfo& below)
 
 TEST(RegionRestTest, CertainOnlyWhereTheLoopMeetsNoOutline)
 {
-    const Paths big{square(0, 0, 10000, 10000)};
-    const Paths ring{square(0, 0, 10000, 10000), square(3000, 3000, 7000, 7000)};
+    const Paths big{rectPath(0, 0, 10000, 10000)};
+    const Paths ring{rectPath(0, 0, 10000, 10000), rectPath(3000, 3000, 7000, 7000)};
     // Two squares meeting at one corner, walked as one loop.
     const Path pinched{{1000, 1000}, {4000, 1000}, {4000, 4000}, {9000, 4000},
                        {9000, 9000}, {4000, 9000}, {4000, 4000}, {1000, 4000}};
@@ -66,21 +64,21 @@ TEST(RegionRestTest, CertainOnlyWhereTheLoopMeetsNoOutline)
         bool certain;
     };
     const Case cases[] = {
-        {"inside one island", square(1000, 1000, 2000, 2000), {big}, true},
-        {"outside every island", square(20000, 0, 21000, 1000), {big}, true},
-        {"in the hole of a ring", square(4000, 4000, 6000, 6000), {ring}, true},
-        {"on the ring, beside its hole", square(1000, 1000, 2000, 8000), {ring}, true},
-        {"between two islands, touching neither", square(2500, 0, 7500, 1000),
-         {{square(0, 0, 2000, 10000)}, {square(8000, 0, 10000, 10000)}}, true},
-        {"crossing an island's edge", square(-500, 1000, 500, 2000), {big}, false},
+        {"inside one island", rectPath(1000, 1000, 2000, 2000), {big}, true},
+        {"outside every island", rectPath(20000, 0, 21000, 1000), {big}, true},
+        {"in the hole of a ring", rectPath(4000, 4000, 6000, 6000), {ring}, true},
+        {"on the ring, beside its hole", rectPath(1000, 1000, 2000, 8000), {ring}, true},
+        {"between two islands, touching neither", rectPath(2500, 0, 7500, 1000),
+         {{rectPath(0, 0, 2000, 10000)}, {rectPath(8000, 0, 10000, 10000)}}, true},
+        {"crossing an island's edge", rectPath(-500, 1000, 500, 2000), {big}, false},
         {"a corner on an island's edge", {{0, 5000}, {-1000, 4000}, {-1000, 6000}}, {big}, false},
-        {"an edge along an island's edge", square(0, 1000, 1000, 2000), {big}, false},
+        {"an edge along an island's edge", rectPath(0, 1000, 1000, 2000), {big}, false},
         {"an island's corner on the loop's edge", {{-1000, -1000}, {1000, -1000}, {-1000, 1000}}, {big}, false},
-        {"holding a whole island", square(-1000, -1000, 11000, 11000), {big}, false},
-        {"holding a hole of an island", square(2000, 2000, 8000, 8000), {ring}, false},
-        {"inside two overlapping islands", square(1000, 1000, 2000, 2000), {big, {square(500, 500, 3000, 3000)}}, false},
-        {"inside one of two overlapping islands", square(5000, 5000, 6000, 6000), {big, {square(500, 500, 3000, 3000)}}, true},
-        {"pinched at a corner", pinched, {{square(0, 0, 10000, 10000)}}, false},
+        {"holding a whole island", rectPath(-1000, -1000, 11000, 11000), {big}, false},
+        {"holding a hole of an island", rectPath(2000, 2000, 8000, 8000), {ring}, false},
+        {"inside two overlapping islands", rectPath(1000, 1000, 2000, 2000), {big, {rectPath(500, 500, 3000, 3000)}}, false},
+        {"inside one of two overlapping islands", rectPath(5000, 5000, 6000, 6000), {big, {rectPath(500, 500, 3000, 3000)}}, true},
+        {"pinched at a corner", pinched, {{rectPath(0, 0, 10000, 10000)}}, false},
         {"a point twice in a row", {{1000, 1000}, {2000, 1000}, {2000, 1000}, {2000, 2000}}, {big}, false},
         {"folding back on itself", {{1000, 1000}, {3000, 1000}, {2000, 1000}, {2000, 2000}}, {big}, false},
         {"too long to check", long_loop, {big}, false},

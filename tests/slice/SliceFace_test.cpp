@@ -16,7 +16,7 @@ struct FaceCase
 };
 
 // The plane is z = 100 throughout.
-const FaceCase kCases[] = {
+const FaceCase kFaceCases[] = {
     {"p0 alone below", {0, 0, 0}, {200, 0, 200}, {0, 200, 200}, 100, true, {0, 100}, {100, 0}},
     {"p0 alone above", {0, 0, 200}, {200, 0, 0}, {0, 200, 0}, 100, true, {100, 0}, {0, 100}},
     {"p1 alone below", {200, 0, 200}, {0, 0, 0}, {0, 200, 200}, 100, true, {100, 0}, {0, 100}},
@@ -39,7 +39,7 @@ const FaceCase kCases[] = {
 
 TEST(SliceFace, CasesFromTheTriangleTable)
 {
-    for (const FaceCase &c : kCases) {
+    for (const FaceCase &c : kFaceCases) {
         LayerInfo layer;
         const bool made = sliceFace(7, &c.p0, &c.p1, &c.p2, c.z, &layer);
         EXPECT_EQ(made, c.crosses) << c.name;

@@ -22,7 +22,7 @@ std::vector<V> pair(V moved)
     return {{1, 1, 1}, {5, 1, 1}, {1, 5, 1}, moved, {5, 1, 1}, {1, 5, 2}};
 }
 
-const WeldCase kCases[] = {
+const WeldCase kWeldCases[] = {
     {"exact: equal corners weld", 0.0f, pair({1, 1, 1}), 4, 2},
     {"exact: 0.0001 mm apart stay apart", 0.0f, pair({1.0001f, 1, 1}), 5, 2},
     // Cell 10 um, key (x + 5) / 10: cell 100 holds 0.995 up to 1.004 mm.
@@ -44,7 +44,7 @@ const WeldCase kCases[] = {
 
 TEST(SliceMeshWeld, CornerCases)
 {
-    for (const WeldCase &c : kCases) {
+    for (const WeldCase &c : kWeldCases) {
         std::vector<V> vertices;
         std::vector<TriangleFace> faces;
         weldCornerList(c.threshold, c.corners, vertices, faces);

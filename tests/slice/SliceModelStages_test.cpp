@@ -3,23 +3,16 @@
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
 
+#include "SliceRunFixtures.h"
 #include "SliceTestMeshes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace {
+using slicerun::placed;
 
-std::unique_ptr<ModelRender> placed(const TestMesh &mesh, Vector3D<float> position)
-{
-    ModelMesh raw(0.0f);
-    raw.Construct(mesh.soup());
-    auto model = std::make_unique<ModelRender>();
-    model->loadModelFromMesh(nullptr, raw, nullptr);
-    model->setModelFromPosRotScale(position, Vector3D<float>(0, 0, 0), Vector3D<float>(1, 1, 1));
-    return model;
-}
+namespace {
 
 class SliceModelStages : public ::testing::Test
 {

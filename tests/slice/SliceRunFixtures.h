@@ -24,15 +24,17 @@
 
 namespace slicerun {
 
-// A model whose mesh is given in millimetres, centred at position.
-inline std::unique_ptr<ModelRender> placed(const TestMesh &mesh, Vector3D<float> position, const char *file)
+// A model whose mesh is given in millimetres, centred at position; named
+// after file when one is given.
+inline std::unique_ptr<ModelRender> placed(const TestMesh &mesh, Vector3D<float> position, const char *file = nullptr)
 {
     ModelMesh raw(0.0f);
     raw.Construct(mesh.soup());
     auto model = std::make_unique<ModelRender>();
     model->loadModelFromMesh(nullptr, raw, nullptr);
     model->setModelFromPosRotScale(position, Vector3D<float>(0, 0, 0), Vector3D<float>(1, 1, 1));
-    model->setFilename(file);
+    if (file)
+        model->setFilename(file);
     return model;
 }
 

@@ -39,4 +39,13 @@ inline ModelManager *emptyScene()
     return s;
 }
 
+// An empty scene whose undo history is gone too.
+inline ModelManager *sceneWithoutHistory()
+{
+    ModelManager *s = emptyScene();
+    s->undoRedo.resetAll(s->releaseList);
+    s->releaseList.clear();
+    return s;
+}
+
 } // namespace scenetest
