@@ -7,14 +7,13 @@
 #include "preview/DrawQueueLimit.h"
 #include "preview/LayerDrawingRules.h"
 #include "preview/RenderStore.h"
+#include "standard/HeapTrim.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 
 #include <algorithm>
 #include <optional>
-
-#include <malloc.h>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -92,7 +91,7 @@ void giveDroppedCopiesBack(bool uploadEnded)
     if (droppedBytes == 0 || (!uploadEnded && droppedBytes < kTrimEvery))
         return;
     droppedBytes = 0;
-    malloc_trim(0);
+    TrimHeap();
 }
 
 void setColor(const RGBA &c, float fade = 1.0f)

@@ -1,9 +1,10 @@
 #include "slice/FreedMemory.h"
 
+#include "standard/HeapTrim.h"
+
 #include <QThreadPool>
-#include <malloc.h>
 
 void ReturnFreedMemoryInBackground()
 {
-    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+    QThreadPool::globalInstance()->start([] { TrimHeap(); });
 }
