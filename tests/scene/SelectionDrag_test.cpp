@@ -4,8 +4,9 @@
 
 #include <cmath>
 
-// Named one by one: the scene's edit commands use the same Move/Rotate/Scale
-// names, and this file's names must not leak into another.
+// Named one by one, and the Move/Rotate/ScaleSelection calls qualified: the
+// scene's edit commands (SelectionEdits.h) have the same names, and the test
+// files of this folder are compiled together.
 using selectiondrag::CutPlaneArrowStep;
 using selectiondrag::CutPlaneRingStep;
 using selectiondrag::DragEnd;
