@@ -95,9 +95,9 @@ function(lumacast_tests label)
     # file-local helpers of one test file must not clash with another's: shared
     # ones live in the fixture headers, and no test file opens a namespace with
     # "using namespace" whose names another file uses differently.
-    # -Wno-subobject-linkage: in a combined unit every test file but the first
-    # counts as a header, and GCC would warn on each of its fixtures that live
-    # in an anonymous namespace.
+    # -Wno-subobject-linkage: a combined unit includes its test files, so GCC
+    # takes each for a header and would warn on every fixture that lives in an
+    # anonymous namespace.
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-subobject-linkage)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_compile_definitions(${target} PRIVATE
