@@ -4,6 +4,7 @@
 #include "model/MeshFileWriter.h"
 #include "model/MeshTextNumbers.h"
 #include "model/ModelMesh.h"
+#include "model/StopFlag.h"
 #include "standard/Utility.h"
 
 #include <QFile>
@@ -136,9 +137,9 @@ bool OBJFile::LoadFile(QString path, ModelMesh &mesh, bool plain, const std::ato
     std::vector<Piece> pieces;
     std::string line;
     LineReader reader(file);
-    long long lines = 0;
+    std::size_t lines = 0;
     while (reader.next(line)) {
-        if (++lines % 8192 == 0 && stop && stop->load(std::memory_order_relaxed))
+        if (++lines % stopflag::kCheckInterval == 0 && stopflag::IsSet(stop))
             return false;
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
@@ -175,7 +176,7 @@ bool OBJFile::LoadFile(QString path, ModelMesh &mesh, bool plain, const std::ato
                 return false;
         }
     }
-    if (stop && stop->load(std::memory_order_relaxed))
+    if (stopflag::IsSet(stop))
         return false;
     dropNonFinite(vertices, faces);
     mesh.Cleanup();
@@ -184,7 +185,7 @@ bool OBJFile::LoadFile(QString path, ModelMesh &mesh, bool plain, const std::ato
     mesh.GetVerticesVecPtr()->swap(vertices);
     mesh.GetFacesVecPtr()->swap(faces);
     mesh.PostProcess(nullptr, false, false, !plain, !plain, nullptr, nullptr, stop);
-    return !(stop && stop->load(std::memory_order_relaxed));
+    return !stopflag::IsSet(stop);
 }
 
 bool OBJFile::SaveFile(QString path, const ModelMesh &mesh, std::vector<ModelRender *>)

@@ -2,6 +2,7 @@
 #include "model/MeshTextNumbers.h"
 #include "model/ModelMesh.h"
 #include "model/STLFile.h"
+#include "model/StopFlag.h"
 #include "standard/Utility.h"
 
 #include <QFile>
@@ -35,11 +36,6 @@ float readFloatLE(const char *bytes)
     return value;
 }
 
-bool stopped(const std::atomic<bool> *stop)
-{
-    return stop && stop->load(std::memory_order_relaxed);
-}
-
 enum class AsciiResult { Corners, Malformed, Stopped };
 
 // Collects the corners of an ASCII file whose first line was already skipped.
@@ -68,7 +64,7 @@ AsciiResult readAsciiCorners(QFile &file, std::vector<Vector3D<float>> &corners,
             if (!readNumber(corner.x) || !readNumber(corner.y) || !readNumber(corner.z))
                 return AsciiResult::Malformed;
             corners.push_back(corner);
-            if (corners.size() % 8192 == 0 && stopped(stop))
+            if (corners.size() % stopflag::kCheckInterval == 0 && stopflag::IsSet(stop))
                 return AsciiResult::Stopped;
         } else if (tokenIs(token, "endsolid")) {
             STLFile::getNextToken(file, token, kTokenBuffer);
@@ -108,7 +104,7 @@ bool readBinaryCorners(QFile &file, std::vector<Vector3D<float>> &corners, const
     constexpr qint64 kRecordsPerBlock = 8192;
     qint64 recordsRead = 0;
     while (recordsRead < count) {
-        if (stopped(stop))
+        if (stopflag::IsSet(stop))
             return false;
         const qint64 wanted = std::min<qint64>(kRecordsPerBlock, count - recordsRead) * kRecordSize;
         const QByteArray block = file.read(wanted);
@@ -160,7 +156,7 @@ bool weldInto(ModelMesh &mesh, std::vector<Vector3D<float>> &corners, const std:
         return false;
     mesh.Cleanup();
     mesh.PostProcess(&corners, true, false, false, false, nullptr, nullptr, stop);
-    return !stopped(stop);
+    return !stopflag::IsSet(stop);
 }
 
 } // namespace
@@ -204,7 +200,7 @@ bool STLFile::LoadFile(QString path, ModelMesh &mesh, bool, const std::atomic<bo
             return false;
         file.close();
         if (corners.size() >= 3)
-            return !stopped(stop) && weldInto(mesh, corners, stop);
+            return !stopflag::IsSet(stop) && weldInto(mesh, corners, stop);
         if (!file.open(QIODevice::ReadOnly))
             return false;
         char probe[6];
@@ -214,5 +210,5 @@ bool STLFile::LoadFile(QString path, ModelMesh &mesh, bool, const std::atomic<bo
     std::vector<Vector3D<float>> corners;
     const bool read = readBinaryCorners(file, corners, stop);
     file.close();
-    return read && !stopped(stop) && weldInto(mesh, corners, stop);
+    return read && !stopflag::IsSet(stop) && weldInto(mesh, corners, stop);
 }

@@ -8,7 +8,8 @@
 #include "view/WorkspaceFrameRules.h"
 
 namespace {
-void addPoint(FrameDigest &d, const Vector3D<float> &p)
+template <typename T>
+void addPoint(FrameDigest &d, const Vector3D<T> &p)
 {
     d.add(p.x);
     d.add(p.y);
@@ -53,10 +54,7 @@ void addModel(FrameDigest &d, const ModelManager &scene, const ModelRender &mode
     d.add(model.getModelMatrix().m);
     addBox(d, *model.getBoundingBox());
     d.add(model.isSelected());
-    const Vector3D<int> colour = ModelColour(scene.config, model.getExtruder());
-    d.add(colour.x);
-    d.add(colour.y);
-    d.add(colour.z);
+    addPoint(d, ModelColour(scene.config, model.getExtruder()));
     // Stale buffers are rebuilt by the next frame.
     d.add(model.isMeshUpdate());
     d.add(model.isTransformUpdate());
@@ -65,13 +63,8 @@ void addModel(FrameDigest &d, const ModelManager &scene, const ModelRender &mode
         d.add(model.getClipPlaneEnableState(axis));
         d.add(model.getClipPlaneReverseState(axis));
     }
-    const Vector3D<double> clip = model.getModelClipPlane();
-    d.add(clip.x);
-    d.add(clip.y);
-    d.add(clip.z);
-    d.add(model.scissorPos.x);
-    d.add(model.scissorPos.y);
-    d.add(model.scissorPos.z);
+    addPoint(d, model.getModelClipPlane());
+    addPoint(d, model.scissorPos);
     d.add(model.scissorRotation.m);
     addPillars(d, model.getPillarManager());
 }
