@@ -73,10 +73,15 @@ void GCodeEncoder::clearFile()
 
 void GCodeEncoder::writeRaw(const std::string &bytes)
 {
-    if (!isOpen() || bytes.empty())
+    writeRaw(bytes.data(), bytes.size());
+}
+
+void GCodeEncoder::writeRaw(const char *bytes, std::size_t length)
+{
+    if (!isOpen() || length == 0)
         return;
     // Gathered into large writes: a print file has millions of short lines.
-    m_pending += bytes;
+    m_pending.append(bytes, length);
     if (!m_inMemory && m_pending.size() >= kPendingBytes)
         flushPending();
 }
@@ -166,31 +171,35 @@ void GCodeEncoder::g01Encode(unsigned short code, float x, float y, float z, flo
 {
     if (!isOpen())
         return;
-    // Millions of these lines: numbers are appended directly, with printf's
-    // "%d" and "%0.3f" characters.
-    std::string &line = m_line;
-    line.clear();
-    line += 'G';
-    appendDecimal(line, code);
+    // Millions of these lines: they are put together in a buffer, with
+    // printf's "%d" and "%0.3f" characters, and appended once.
+    char line[8 + 2 + kDecimalChars + 3 * (2 + kFixed3Chars) + 1];
+    char *at = line;
+    *at++ = 'G';
+    at = putDecimal(at, code);
     if (hasF) {
-        line += " F";
-        appendDecimal(line, truncatedFeed(f));
+        *at++ = ' ';
+        *at++ = 'F';
+        at = putDecimal(at, truncatedFeed(f));
     }
     // The printer's X and Y origin lies 60 mm inside the plate corner.
     if (hasX) {
-        line += " X";
-        appendFixed3(line, x - 60.0f);
+        *at++ = ' ';
+        *at++ = 'X';
+        at = putFixed3(at, x - 60.0f);
     }
     if (hasY) {
-        line += " Y";
-        appendFixed3(line, y - 60.0f);
+        *at++ = ' ';
+        *at++ = 'Y';
+        at = putFixed3(at, y - 60.0f);
     }
     if (hasZ) {
-        line += " Z";
-        appendFixed3(line, z);
+        *at++ = ' ';
+        *at++ = 'Z';
+        at = putFixed3(at, z);
     }
-    line += '\n';
-    writeRaw(line);
+    *at++ = '\n';
+    writeRaw(line, static_cast<std::size_t>(at - line));
 }
 
 bool GCodeEncoder::finishFile()

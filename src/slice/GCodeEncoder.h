@@ -52,6 +52,7 @@ public:
 
 private:
     void writeRaw(const std::string &bytes);
+    void writeRaw(const char *bytes, std::size_t length);
     // Hands the gathered lines to the file.
     void flushPending();
 
@@ -60,6 +61,5 @@ private:
     AtomicFileWriter m_file;
     double m_used = 0.0;
     std::string m_pending; // written, not yet handed to the file
-    std::string m_line;    // reused for every move line
     bool m_inMemory = false;
 };

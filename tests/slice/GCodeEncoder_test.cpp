@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <clocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 TEST(GCodeEncoder, LineFilter)
@@ -40,6 +41,10 @@ TEST(GCodeEncoder, MoveLines)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("moves.lcp");
+    char widestText[256];
+    const double huge = static_cast<double>(-3e38f);
+    std::snprintf(widestText, sizeof widestText, "G65535 F-2147483520 X%.3f Y%.3f Z%.3f", huge, huge, huge);
+    const QByteArray widest(widestText);
     {
         GCodeEncoder enc;
         ASSERT_TRUE(enc.setFilename(path.toStdString()));
@@ -47,6 +52,8 @@ TEST(GCodeEncoder, MoveLines)
         enc.g01Encode(1, 70.5f, 61.25f, 0.15f, 1200.9f, true, true, true, true);
         enc.g01Encode(0, 0, 0, 10.15f, 300.0f, false, false, true, true);
         enc.g01Encode(1, 60.0f, 59.9996f, 0, 0, true, true, false, false);
+        // The longest line there is: every number at its widest.
+        enc.g01Encode(65535, -3e38f, -3e38f, -3e38f, -2147483520.0f, true, true, true, true);
         enc.encodeArgCodeDirectToBuffer(";LAYER_CHANGE");
         enc.encodeArgCodeToBuffer(";LAYER_CHANGE");
         enc.encodeArgCodeToBuffer("M706 S%d", 4095);
@@ -57,7 +64,7 @@ TEST(GCodeEncoder, MoveLines)
                                         "G1 F1200 X10.500 Y1.250 Z0.150\n"
                                         "G0 F300 Z10.150\n"
                                         "G1 X0.000 Y-0.000\n"
-                                        ";LAYER_CHANGE\n"
+                                        + widest + "\n;LAYER_CHANGE\n"
                                         "M706 S4095\n"
                                         ";WIDTH:0.050\n"));
 }
