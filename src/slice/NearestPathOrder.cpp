@@ -29,39 +29,49 @@ struct Candidate
     }
 };
 
+// What costing needs of each path, gathered once into one flat table: the
+// search costs every candidate many times and should not follow each path's
+// own vector to do so.
 class PathCosts
 {
 public:
-    PathCosts(const std::vector<const Path *> &paths, const int *starts) : paths(paths), starts(starts)
+    PathCosts(const std::vector<const Path *> &paths, const int *starts) : records(paths.size())
     {
-        directions.resize(paths.size());
         for (std::size_t i = 0; i < paths.size(); ++i) {
             const Path &path = *paths[i];
-            if (path.size() == 2)
-                directions[i] = PtNormal(PtDiffVector(path[1], path[0]), 1000);
+            Record &r = records[i];
+            if (path.size() == 2) {
+                r.kind = Line;
+                r.a = path[0];
+                r.b = path[1];
+                r.direction = PtNormal(PtDiffVector(path[1], path[0]), 1000);
+            } else if (!path.empty() && starts[i] >= 0) {
+                r.kind = Loop;
+                r.start = starts[i];
+                r.a = path[static_cast<std::size_t>(starts[i])];
+            }
         }
     }
+
+    std::size_t size() const { return records.size(); }
 
     // False when path i cannot be taken.
     bool cost(std::size_t i, const IntPoint &p, const IntPoint &n, Candidate &out) const
     {
-        const Path &path = *paths[i];
-        if (path.empty())
+        const Record &r = records[i];
+        if (r.kind == None)
             return false;
         out.index = static_cast<int>(i);
-        if (path.size() == 2) {
-            const long long across = std::llabs(PtDotVector(n, directions[i])) / 10000;
-            const float c0 = static_cast<float>(PtSquare(PtDiffVector(path[0], p)) + across);
-            const float c1 = static_cast<float>(PtSquare(PtDiffVector(path[1], p)) + across);
+        if (r.kind == Line) {
+            const long long across = std::llabs(PtDotVector(n, r.direction)) / 10000;
+            const float c0 = static_cast<float>(PtSquare(PtDiffVector(r.a, p)) + across);
+            const float c1 = static_cast<float>(PtSquare(PtDiffVector(r.b, p)) + across);
             out.start = c1 < c0 ? 1 : 0;
             out.cost = c1 < c0 ? c1 : c0;
             return true;
         }
-        const int start = starts[i];
-        if (start < 0)
-            return false;
-        out.start = start;
-        out.cost = static_cast<float>(PtSquare(PtDiffVector(path[static_cast<std::size_t>(start)], p)));
+        out.start = r.start;
+        out.cost = static_cast<float>(PtSquare(PtDiffVector(r.a, p)));
         return true;
     }
 
@@ -69,20 +79,24 @@ public:
     template <typename F>
     void forEachEntry(std::size_t i, F f) const
     {
-        const Path &path = *paths[i];
-        if (path.size() == 2) {
-            f(path[0]);
-            f(path[1]);
-        } else if (!path.empty() && starts[i] >= 0) {
-            f(path[static_cast<std::size_t>(starts[i])]);
-        }
+        const Record &r = records[i];
+        if (r.kind != None)
+            f(r.a);
+        if (r.kind == Line)
+            f(r.b);
     }
 
-    const std::vector<const Path *> &paths;
-    const int *starts;
-
 private:
-    std::vector<IntPoint> directions;
+    enum Kind : unsigned char { None, Loop, Line };
+    struct Record
+    {
+        IntPoint a;         // a loop's start point, a line's first end
+        IntPoint b;         // a line's second end
+        IntPoint direction; // a line's direction, scaled to length 1000
+        int start = -1;     // a loop's start index
+        Kind kind = None;
+    };
+    std::vector<Record> records;
 };
 
 // Entry points of the paths not yet taken, in square cells. The cost of a
@@ -98,7 +112,7 @@ public:
         long long minX = std::numeric_limits<long long>::max(), minY = minX;
         long long maxX = std::numeric_limits<long long>::min(), maxY = maxX;
         std::size_t entries = 0;
-        for (std::size_t i = 0; i < costs.paths.size(); ++i)
+        for (std::size_t i = 0; i < costs.size(); ++i)
             costs.forEachEntry(i, [&](const IntPoint &q) {
                 minX = std::min<long long>(minX, q.X);
                 minY = std::min<long long>(minY, q.Y);
@@ -123,15 +137,15 @@ public:
         const std::size_t cellCount = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
         first.assign(cellCount + 1, 0);
         used.assign(cellCount, 0);
-        for (std::size_t i = 0; i < costs.paths.size(); ++i)
+        for (std::size_t i = 0; i < costs.size(); ++i)
             costs.forEachEntry(i, [&](const IntPoint &q) { ++first[cellIndex(q) + 1]; });
         for (std::size_t c = 0; c < cellCount; ++c)
             first[c + 1] += first[c];
         this->entries.resize(entries);
-        for (std::size_t i = 0; i < costs.paths.size(); ++i)
+        for (std::size_t i = 0; i < costs.size(); ++i)
             costs.forEachEntry(i, [&](const IntPoint &q) {
                 const std::size_t c = cellIndex(q);
-                this->entries[static_cast<std::size_t>(first[c] + used[c]++)] = static_cast<int>(i);
+                this->entries[static_cast<std::size_t>(first[c] + used[c]++)] = Slot{q, static_cast<int>(i)};
             });
     }
 
@@ -139,9 +153,9 @@ public:
     {
         costs.forEachEntry(i, [&](const IntPoint &q) {
             const std::size_t c = cellIndex(q);
-            int *begin = entries.data() + first[c];
-            int *end = begin + used[c];
-            int *it = std::find(begin, end, static_cast<int>(i));
+            Slot *begin = entries.data() + first[c];
+            Slot *end = begin + used[c];
+            Slot *it = std::find_if(begin, end, [i](const Slot &s) { return s.index == static_cast<int>(i); });
             if (it != end) {
                 *it = *(end - 1);
                 --used[c];
@@ -168,10 +182,17 @@ public:
                     break;
             }
             visitRing(cx, cy, r, [&](std::size_t at) {
-                const int *list = entries.data() + first[at];
+                const Slot *list = entries.data() + first[at];
                 for (int e = 0; e < used[at]; ++e) {
+                    // An entry dearer than the best even without the line
+                    // term cannot win through this end; a line's other end
+                    // is costed where that end lies (or lies beyond the
+                    // rings searched, dearer still).
+                    if (best.index >= 0
+                        && static_cast<float>(PtSquare(PtDiffVector(list[e].at, p))) > best.cost)
+                        continue;
                     Candidate c;
-                    if (costs.cost(static_cast<std::size_t>(list[e]), p, n, c) && c.beats(best))
+                    if (costs.cost(static_cast<std::size_t>(list[e].index), p, n, c) && c.beats(best))
                         best = c;
                 }
             });
@@ -220,7 +241,12 @@ private:
     int rows = 0;
     std::vector<int> first;   // per cell, where its entries begin (one more at the end)
     std::vector<int> used;    // per cell, how many of its entries are still there
-    std::vector<int> entries; // path indices, cell by cell
+    struct Slot
+    {
+        IntPoint at; // the entry point
+        int index;   // its path
+    };
+    std::vector<Slot> entries; // cell by cell
 };
 
 // The point the order moves on to and the normal of the line just taken
@@ -249,18 +275,28 @@ void greedyNearestPathOrder(const std::vector<const Path *> &paths, int *starts,
     IntPoint n(0, 0);
 
     if (count < kGridThreshold) {
-        std::vector<bool> picked(count, false);
-        while (keepRunning) {
+        // The paths still to take; the cheapest is the same whatever order
+        // they are scanned in, as ties go to the lowest index.
+        std::vector<std::size_t> left;
+        left.reserve(count);
+        Candidate unused;
+        for (std::size_t i = 0; i < count; ++i)
+            if (costs.cost(i, p, n, unused))
+                left.push_back(i);
+        while (keepRunning && !left.empty()) {
             Candidate best;
-            for (std::size_t i = 0; i < count; ++i) {
+            std::size_t at = 0;
+            for (std::size_t k = 0; k < left.size(); ++k) {
                 Candidate c;
-                if (!picked[i] && costs.cost(i, p, n, c) && c.beats(best))
+                costs.cost(left[k], p, n, c);
+                if (c.beats(best)) {
                     best = c;
+                    at = k;
+                }
             }
-            if (best.index < 0)
-                return;
+            left[at] = left.back();
+            left.pop_back();
             const std::size_t b = static_cast<std::size_t>(best.index);
-            picked[b] = true;
             starts[b] = best.start;
             picks.push_back(best.index);
             advance(*paths[b], best.start, p, n);
