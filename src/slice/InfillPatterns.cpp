@@ -164,35 +164,49 @@ void MakeInfill(const Paths& area, Paths& out, int width, int spacing, int overl
     const cInt minX = step * (boxMin.X / step - 1);
     const cInt maxX = boxMax.X;
     const cInt lineCount = (maxX - minX + step - 1) / step;
-    std::vector<std::vector<cInt>> crossings(static_cast<size_t>(std::max<cInt>(lineCount, 0)) + 1);
+    const size_t lines = static_cast<size_t>(std::max<cInt>(lineCount, 0)) + 1;
 
-    for (const Path& polygon : grown) {
-        if (polygon.empty())
-            continue;
-        IntPoint p1 = polygon.back();
-        for (const IntPoint& p0 : polygon) {
-            const cInt xMin = std::min(p0.X, p1.X);
-            const cInt xMax = std::max(p0.X, p1.X);
-            if (xMin != xMax) {
-                const cInt idx0 = (p0.X - minX) / step;
-                const cInt idx1 = (p1.X - minX) / step;
-                for (cInt i = std::min(idx0, idx1); i <= std::max(idx0, idx1); ++i) {
-                    const cInt x = minX + i * step + step / 2;
-                    if (x < xMin || x >= xMax || i < 0 || i >= static_cast<cInt>(crossings.size()))
-                        continue;
-                    crossings[static_cast<size_t>(i)].push_back(p0.Y + (x - p0.X) * (p1.Y - p0.Y) / (p1.X - p0.X));
+    // Where each edge crosses the scan lines, gathered line by line into one
+    // flat array: counted first, so that no line's list grows piece by piece.
+    auto forEachCrossing = [&](auto f) {
+        for (const Path& polygon : grown) {
+            if (polygon.empty())
+                continue;
+            IntPoint p1 = polygon.back();
+            for (const IntPoint& p0 : polygon) {
+                const cInt xMin = std::min(p0.X, p1.X);
+                const cInt xMax = std::max(p0.X, p1.X);
+                if (xMin != xMax) {
+                    const cInt idx0 = (p0.X - minX) / step;
+                    const cInt idx1 = (p1.X - minX) / step;
+                    for (cInt i = std::min(idx0, idx1); i <= std::max(idx0, idx1); ++i) {
+                        const cInt x = minX + i * step + step / 2;
+                        if (x < xMin || x >= xMax || i < 0 || i >= static_cast<cInt>(lines))
+                            continue;
+                        f(static_cast<size_t>(i), p0, p1, x);
+                    }
                 }
+                p1 = p0;
             }
-            p1 = p0;
         }
-    }
+    };
+    std::vector<size_t> first(lines + 1, 0);
+    forEachCrossing([&](size_t i, const IntPoint&, const IntPoint&, cInt) { ++first[i + 1]; });
+    for (size_t i = 0; i < lines; ++i)
+        first[i + 1] += first[i];
+    std::vector<cInt> crossings(first[lines]);
+    std::vector<size_t> filled(first.begin(), first.end() - 1);
+    forEachCrossing([&](size_t i, const IntPoint& p0, const IntPoint& p1, cInt x) {
+        crossings[filled[i]++] = p0.Y + (x - p0.X) * (p1.Y - p0.Y) / (p1.X - p0.X);
+    });
 
     const cInt shortest = width / 5;
     cInt k = 0;
-    for (cInt x = minX + step / 2; x < maxX && k < static_cast<cInt>(crossings.size()); x += step, ++k) {
-        std::vector<cInt>& ys = crossings[static_cast<size_t>(k)];
-        std::sort(ys.begin(), ys.end());
-        for (size_t i = 0; i + 1 < ys.size(); i += 2) {
+    for (cInt x = minX + step / 2; x < maxX && k < static_cast<cInt>(lines); x += step, ++k) {
+        cInt* ys = crossings.data() + first[static_cast<size_t>(k)];
+        const size_t count = first[static_cast<size_t>(k) + 1] - first[static_cast<size_t>(k)];
+        std::sort(ys, ys + count);
+        for (size_t i = 0; i + 1 < count; i += 2) {
             if (ys[i + 1] - ys[i] < shortest)
                 continue;
             out.push_back({frame.fromScan(x, ys[i] - 50), frame.fromScan(x, ys[i + 1] + 50)});
