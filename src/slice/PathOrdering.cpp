@@ -58,13 +58,19 @@ int cornerStart(const Path &path, const IntPoint &p, bool evenOnly)
     const bool positive = ClipperLib::Orientation(path);
     int best = -1;
     float bestCost = 0.0f;
+    // Walking every vertex, the edge leaving one is the edge entering the
+    // next, the same vector: its normal is made once.
+    IntPoint incoming;
+    bool haveIncoming = false;
     for (std::size_t i = 0; i < m; ++i) {
         if (evenOnly && (i % 2) != 0)
             continue;
         const IntPoint &prev = path[(i + m - 1) % m];
         const IntPoint &next = path[(i + 1) % m];
-        const IntPoint a = PtNormal(PtDiffVector(prev, path[i]), 2000);
+        const IntPoint a = haveIncoming ? incoming : PtNormal(PtDiffVector(prev, path[i]), 2000);
         const IntPoint b = PtNormal(PtDiffVector(path[i], next), 2000);
+        incoming = b;
+        haveIncoming = !evenOnly;
         const long long k = PtDotVector(a, b) - PtDotVector(PtCrossZ(a), b);
         const long long cost = PtSquare(PtDiffVector(path[i], p)) + (positive ? -k : k);
         const float costF = static_cast<float>(cost);
