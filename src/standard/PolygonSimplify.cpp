@@ -3,6 +3,7 @@
 #include "PointHelpers.h"
 #include "PolygonLocate.h"
 #include "SliceRunFlag.h"
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -14,19 +15,20 @@ void DouglasPeuckerSimplifier(Path &path, int tolerance, bool closed)
 {
     if (tolerance <= 0 || path.size() < 3)
         return;
-    if (closed)
-        path.push_back(path.front());
     // Squared in 64 bits: any 32-bit tolerance fits.
     const long long tolerance2 = static_cast<long long>(tolerance) * tolerance;
 
-    // Radial pre-filter: drop points closer than the tolerance to the last one taken.
+    // Radial pre-filter: drop points closer than the tolerance to the last one
+    // taken. A closed path is walked as if its first point were repeated at
+    // its end.
+    const size_t last = closed ? path.size() : path.size() - 1;
     Path candidates;
-    candidates.reserve(path.size());
+    candidates.reserve(last + 1);
     candidates.push_back(path.front());
-    for (size_t i = 1; i + 1 < path.size(); ++i)
+    for (size_t i = 1; i < last; ++i)
         if (PtSquare(PtDiffVector(path[i], candidates.back())) >= tolerance2)
             candidates.push_back(path[i]);
-    candidates.push_back(path.back());
+    candidates.push_back(closed ? path.front() : path.back());
 
     std::vector<char> keep(candidates.size(), 0);
     keep.front() = 1;
@@ -56,6 +58,7 @@ void DouglasPeuckerSimplifier(Path &path, int tolerance, bool closed)
     }
 
     Path rebuilt;
+    rebuilt.reserve(static_cast<size_t>(std::count(keep.begin(), keep.end(), 1)));
     for (size_t i = 0; i < candidates.size(); ++i)
         if (keep[i])
             rebuilt.push_back(candidates[i]);
