@@ -2,6 +2,8 @@
 
 #include "standard/PolygonHelpers.h"
 
+#include <algorithm>
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 
@@ -28,6 +30,10 @@ bool withinBox(const IntPoint& a, const IntPoint& b, const IntPoint& p)
 // The closed segments ab and cd share at least one point.
 bool segmentsMeet(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d)
 {
+    // Segments whose boxes are apart share no point; most pairs end here.
+    if (std::max(a.X, b.X) < std::min(c.X, d.X) || std::max(c.X, d.X) < std::min(a.X, b.X)
+        || std::max(a.Y, b.Y) < std::min(c.Y, d.Y) || std::max(c.Y, d.Y) < std::min(a.Y, b.Y))
+        return false;
     const int t1 = turn(a, b, c);
     const int t2 = turn(a, b, d);
     const int t3 = turn(c, d, a);
