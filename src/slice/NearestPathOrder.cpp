@@ -54,13 +54,15 @@ public:
     }
 
     std::size_t size() const { return records.size(); }
+    // False for an empty path and a loop without a start.
+    bool takeable(std::size_t i) const { return records[i].kind != None; }
 
     // False when path i cannot be taken.
     bool cost(std::size_t i, const IntPoint &p, const IntPoint &n, Candidate &out) const
     {
-        const Record &r = records[i];
-        if (r.kind == None)
+        if (!takeable(i))
             return false;
+        const Record &r = records[i];
         out.index = static_cast<int>(i);
         if (r.kind == Line) {
             const long long across = std::llabs(PtDotVector(n, r.direction)) / 10000;
@@ -80,7 +82,7 @@ public:
     void forEachEntry(std::size_t i, F f) const
     {
         const Record &r = records[i];
-        if (r.kind != None)
+        if (takeable(i))
             f(r.a);
         if (r.kind == Line)
             f(r.b);
@@ -279,9 +281,8 @@ void greedyNearestPathOrder(const std::vector<const Path *> &paths, int *starts,
         // they are scanned in, as ties go to the lowest index.
         std::vector<std::size_t> left;
         left.reserve(count);
-        Candidate unused;
         for (std::size_t i = 0; i < count; ++i)
-            if (costs.cost(i, p, n, unused))
+            if (costs.takeable(i))
                 left.push_back(i);
         while (keepRunning && !left.empty()) {
             Candidate best;
