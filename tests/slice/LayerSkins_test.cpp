@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using ClipperLib::cInt;
@@ -147,6 +148,59 @@ TEST_F(LayerSkinsTest, RaisedSkinCountsMakeEveryLayerSkin)
         EXPECT_NEAR(totalArea(layer.parts[0].skinAreas), 9200.0 * 9200.0, 1.0);
         ASSERT_EQ(layer.parts[0].infillAreas.size(), 1u);
         EXPECT_TRUE(layer.parts[0].infillAreas[0].empty());
+    }
+}
+
+TEST_F(LayerSkinsTest, InfillLosesEverySkinOfTheLayer)
+{
+    // A 20 mm block under a plate with two windows, one of them around an
+    // island: the block's top skins are a ring (with the island's footprint
+    // as its hole) and a small square, and the infill keeps all the rest,
+    // the island's footprint included.
+    const int w = 400;
+    auto reversed = [](Path path) {
+        std::reverse(path.begin(), path.end());
+        return path;
+    };
+    PolyPart plate;
+    plate.outline = {rectPath(0, 0, 20000, 20000), reversed(rectPath(3000, 3000, 13000, 13000)),
+                     reversed(rectPath(15000, 15000, 18000, 18000))};
+    PolyPart island;
+    island.outline = {rectPath(6000, 6000, 10000, 10000)};
+    LayerInfo top;
+    for (PolyPart* part : {&plate, &island}) {
+        PolyBoundingBox(part->outline, part->boundsMin, part->boundsMax);
+        top.parts.push_back(*part);
+    }
+    MakeLayerWalls(top, {w, 1, false});
+    std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, 20000, 20000), w, 1),
+                                  layerOf(rectPath(0, 0, 20000, 20000), w, 1), top};
+    MakeLayerSkins(layers, 1, {w, 1, 1, 2000, 0});
+
+    const PolyPart& block = layers[1].parts[0];
+    ASSERT_EQ(block.skinAreas.size(), 2u);
+    const double ring = 10400.0 * 10400.0 - 3600.0 * 3600.0;
+    const double window = 3400.0 * 3400.0;
+    EXPECT_NEAR(totalArea(block.skinAreas), ring + window, 1.0);
+    ASSERT_EQ(block.infillAreas.size(), 1u);
+    const Paths& infill = block.infillAreas[0];
+    EXPECT_NEAR(totalArea(infill), 19200.0 * 19200.0 - ring - window, 1.0);
+    const struct
+    {
+        IntPoint at;
+        bool inInfill;
+    } probes[] = {{{1000, 1000}, true},    // under the plate
+                  {{4000, 4000}, false},   // under the big window
+                  {{8000, 8000}, true},    // under the island
+                  {{16500, 16500}, false}, // under the small window
+                  {{19000, 10000}, true}};
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(testing::Message() << probe.at.X << "," << probe.at.Y);
+        // Even-odd: inside when an odd number of loops hold the point.
+        int loops = 0;
+        for (const Path& loop : infill)
+            loops += ClipperLib::PointInPolygon(probe.at, loop) != 0;
+        EXPECT_EQ(loops % 2 == 1, probe.inInfill);
     }
 }
 
