@@ -33,15 +33,15 @@ void dropLoopsBelow(Paths& paths, double minArea)
 }
 
 // Cuts the innermost walls of the overlapping parts of other from area.
-// The parts of a layer are apart, so their walls are cut in one go.
 void cutAwayWalls(Paths& area, const PolyPart& part, const LayerInfo& other)
 {
-    Paths walls;
-    for (const PolyPart& q : other.parts)
-        if (!q.insets.empty() && overlaps(part, q))
-            walls.insert(walls.end(), q.insets.back().begin(), q.insets.back().end());
-    if (!walls.empty())
-        area = PolyDifference(area, walls);
+    for (const PolyPart& q : other.parts) {
+        if (!keepRunning())
+            return;
+        if (q.insets.empty() || !overlaps(part, q))
+            continue;
+        area = PolyDifference(area, q.insets.back());
+    }
 }
 
 } // namespace
@@ -108,18 +108,20 @@ void MakeLayerSkins(std::vector<LayerInfo>& layers, int layer, const SkinSetting
             return;
         if (part.insets.empty())
             continue;
-        // The skins are apart from each other: one cut takes them all,
-        // instead of one pass over the whole infill area per skin.
+        // The skins of one part are pieces of one area, apart from each
+        // other, so one cut takes them all instead of one pass over the whole
+        // infill area per piece. Parts are cut one by one: the island repair
+        // can leave parts, and so their skins, on top of each other, where
+        // one even-odd cut of both would keep what they share.
         Paths infill = std::move(inside[i]);
-        Paths skins;
         for (const PolyPart& q : current.parts) {
-            if (!overlaps(part, q))
+            if (!overlaps(part, q) || q.skinAreas.empty())
                 continue;
+            Paths skins;
             for (const Paths& skin : q.skinAreas)
                 skins.insert(skins.end(), skin.begin(), skin.end());
-        }
-        if (!skins.empty())
             infill = PolyDifference(infill, skins);
+        }
         dropLoopsBelow(infill, kSmallestInfillArea);
         part.infillAreas.push_back(std::move(infill));
     }

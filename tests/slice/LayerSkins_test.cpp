@@ -204,6 +204,41 @@ TEST_F(LayerSkinsTest, InfillLosesEverySkinOfTheLayer)
     }
 }
 
+TEST_F(LayerSkinsTest, InfillLosesTheSkinsOfAPartOnTopOfIt)
+{
+    // The island repair can leave a small part on top of a large one. Here
+    // both have skin under the window of the layer above, where they overlap;
+    // the large part's infill must lose it all.
+    const int w = 400;
+    auto reversed = [](Path path) {
+        std::reverse(path.begin(), path.end());
+        return path;
+    };
+    LayerInfo middle;
+    for (const Path& outline : {rectPath(0, 0, 20000, 20000), rectPath(6000, 6000, 10000, 10000)}) {
+        PolyPart part;
+        part.outline = {outline};
+        PolyBoundingBox(part.outline, part.boundsMin, part.boundsMax);
+        middle.parts.push_back(part);
+    }
+    MakeLayerWalls(middle, {w, 1, false});
+    LayerInfo top;
+    top.parts.emplace_back();
+    top.parts[0].outline = {rectPath(0, 0, 20000, 20000), reversed(rectPath(3000, 3000, 13000, 13000))};
+    PolyBoundingBox(top.parts[0].outline, top.parts[0].boundsMin, top.parts[0].boundsMax);
+    MakeLayerWalls(top, {w, 1, false});
+    std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, 20000, 20000), w, 1), middle, top};
+    MakeLayerSkins(layers, 1, {w, 1, 1, 2000, 0});
+
+    const PolyPart& large = layers[1].parts[0];
+    ASSERT_EQ(large.infillAreas.size(), 1u);
+    int loops = 0;
+    for (const Path& loop : large.infillAreas[0])
+        loops += ClipperLib::PointInPolygon(IntPoint(8000, 8000), loop) != 0;
+    EXPECT_EQ(loops % 2, 0);
+    EXPECT_NEAR(totalArea(large.infillAreas[0]), 19200.0 * 19200.0 - 10400.0 * 10400.0, 1.0);
+}
+
 TEST_F(LayerSkinsTest, AreaThresholds)
 {
     // One layer alone is all skin. With W = 400 skins under about 0.3016 mm^2
