@@ -12,6 +12,7 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
+using shapes::reversed;
 using shapes::squarePath;
 
 namespace {
@@ -22,11 +23,6 @@ struct TriangulationCase
     Path outline;
     Paths holes;
 };
-
-Path reversed(Path p)
-{
-    return Path(p.rbegin(), p.rend());
-}
 
 Path star()
 {

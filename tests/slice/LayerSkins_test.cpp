@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 using ClipperLib::cInt;
@@ -15,18 +14,36 @@ using ClipperLib::Path;
 using ClipperLib::Paths;
 
 using shapes::rectPath;
+using shapes::reversed;
 
 namespace {
 
-LayerInfo layerOf(const Path& outline, int width, int insets)
+// A layer of one part per outline (each an outer loop and its holes), with walls.
+LayerInfo layerOf(const std::vector<Paths>& outlines, int width, int insets)
 {
-    PolyPart part;
-    part.outline = {outline};
-    PolyBoundingBox(part.outline, part.boundsMin, part.boundsMax);
     LayerInfo layer;
-    layer.parts.push_back(part);
+    for (const Paths& outline : outlines) {
+        PolyPart part;
+        part.outline = outline;
+        PolyBoundingBox(part.outline, part.boundsMin, part.boundsMax);
+        layer.parts.push_back(part);
+    }
     MakeLayerWalls(layer, {width, insets, false});
     return layer;
+}
+
+LayerInfo layerOf(const Path& outline, int width, int insets)
+{
+    return layerOf(std::vector<Paths>{{outline}}, width, insets);
+}
+
+// Even-odd, as the areas are cut: inside when an odd number of loops hold the point.
+bool insideArea(const IntPoint& point, const Paths& area)
+{
+    int loops = 0;
+    for (const Path& loop : area)
+        loops += ClipperLib::PointInPolygon(point, loop) != 0;
+    return loops % 2 == 1;
 }
 
 double totalArea(const std::vector<Paths>& areas)
@@ -158,23 +175,11 @@ TEST_F(LayerSkinsTest, InfillLosesEverySkinOfTheLayer)
     // as its hole) and a small square, and the infill keeps all the rest,
     // the island's footprint included.
     const int w = 400;
-    auto reversed = [](Path path) {
-        std::reverse(path.begin(), path.end());
-        return path;
-    };
-    PolyPart plate;
-    plate.outline = {rectPath(0, 0, 20000, 20000), reversed(rectPath(3000, 3000, 13000, 13000)),
-                     reversed(rectPath(15000, 15000, 18000, 18000))};
-    PolyPart island;
-    island.outline = {rectPath(6000, 6000, 10000, 10000)};
-    LayerInfo top;
-    for (PolyPart* part : {&plate, &island}) {
-        PolyBoundingBox(part->outline, part->boundsMin, part->boundsMax);
-        top.parts.push_back(*part);
-    }
-    MakeLayerWalls(top, {w, 1, false});
+    const Paths plate{rectPath(0, 0, 20000, 20000), reversed(rectPath(3000, 3000, 13000, 13000)),
+                      reversed(rectPath(15000, 15000, 18000, 18000))};
+    const Paths island{rectPath(6000, 6000, 10000, 10000)};
     std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, 20000, 20000), w, 1),
-                                  layerOf(rectPath(0, 0, 20000, 20000), w, 1), top};
+                                  layerOf(rectPath(0, 0, 20000, 20000), w, 1), layerOf({plate, island}, w, 1)};
     MakeLayerSkins(layers, 1, {w, 1, 1, 2000, 0});
 
     const PolyPart& block = layers[1].parts[0];
@@ -196,11 +201,7 @@ TEST_F(LayerSkinsTest, InfillLosesEverySkinOfTheLayer)
                   {{19000, 10000}, true}};
     for (const auto& probe : probes) {
         SCOPED_TRACE(testing::Message() << probe.at.X << "," << probe.at.Y);
-        // Even-odd: inside when an odd number of loops hold the point.
-        int loops = 0;
-        for (const Path& loop : infill)
-            loops += ClipperLib::PointInPolygon(probe.at, loop) != 0;
-        EXPECT_EQ(loops % 2 == 1, probe.inInfill);
+        EXPECT_EQ(insideArea(probe.at, infill), probe.inInfill);
     }
 }
 
@@ -210,33 +211,17 @@ TEST_F(LayerSkinsTest, InfillLosesTheSkinsOfAPartOnTopOfIt)
     // both have skin under the window of the layer above, where they overlap;
     // the large part's infill must lose it all.
     const int w = 400;
-    auto reversed = [](Path path) {
-        std::reverse(path.begin(), path.end());
-        return path;
-    };
-    LayerInfo middle;
-    for (const Path& outline : {rectPath(0, 0, 20000, 20000), rectPath(6000, 6000, 10000, 10000)}) {
-        PolyPart part;
-        part.outline = {outline};
-        PolyBoundingBox(part.outline, part.boundsMin, part.boundsMax);
-        middle.parts.push_back(part);
-    }
-    MakeLayerWalls(middle, {w, 1, false});
-    LayerInfo top;
-    top.parts.emplace_back();
-    top.parts[0].outline = {rectPath(0, 0, 20000, 20000), reversed(rectPath(3000, 3000, 13000, 13000))};
-    PolyBoundingBox(top.parts[0].outline, top.parts[0].boundsMin, top.parts[0].boundsMax);
-    MakeLayerWalls(top, {w, 1, false});
-    std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, 20000, 20000), w, 1), middle, top};
+    const Paths large{rectPath(0, 0, 20000, 20000)};
+    const Paths small{rectPath(6000, 6000, 10000, 10000)};
+    const Paths windowed{rectPath(0, 0, 20000, 20000), reversed(rectPath(3000, 3000, 13000, 13000))};
+    std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, 20000, 20000), w, 1), layerOf({large, small}, w, 1),
+                                  layerOf({windowed}, w, 1)};
     MakeLayerSkins(layers, 1, {w, 1, 1, 2000, 0});
 
-    const PolyPart& large = layers[1].parts[0];
-    ASSERT_EQ(large.infillAreas.size(), 1u);
-    int loops = 0;
-    for (const Path& loop : large.infillAreas[0])
-        loops += ClipperLib::PointInPolygon(IntPoint(8000, 8000), loop) != 0;
-    EXPECT_EQ(loops % 2, 0);
-    EXPECT_NEAR(totalArea(large.infillAreas[0]), 19200.0 * 19200.0 - 10400.0 * 10400.0, 1.0);
+    const PolyPart& largePart = layers[1].parts[0];
+    ASSERT_EQ(largePart.infillAreas.size(), 1u);
+    EXPECT_FALSE(insideArea(IntPoint(8000, 8000), largePart.infillAreas[0]));
+    EXPECT_NEAR(totalArea(largePart.infillAreas[0]), 19200.0 * 19200.0 - 10400.0 * 10400.0, 1.0);
 }
 
 TEST_F(LayerSkinsTest, AreaThresholds)

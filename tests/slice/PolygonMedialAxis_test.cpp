@@ -1,6 +1,7 @@
 #include "slice/PolygonMedialAxis.h"
 #include "slice/PolylineCollision.h"
 #include "standard/PolygonHelpers.h"
+#include "ClipperShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,10 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
+using shapes::rectPath;
+using shapes::reversed;
+
 namespace {
-
-Path rectangle(cInt x0, cInt y0, cInt x1, cInt y1)
-{
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
-Path reversed(Path p)
-{
-    std::reverse(p.begin(), p.end());
-    return p;
-}
 
 // The sequence the wall stage runs for one thin region.
 Paths centreLines(const Paths& region)
@@ -72,7 +65,7 @@ bool hasEndNear(const Paths& lines, const IntPoint& p, double tolerance)
 
 TEST(PolygonMedialAxis, NarrowRectangleGivesCentreLineAndCornerBranches)
 {
-    const Path rect = rectangle(0, 0, 10000, 400);
+    const Path rect = rectPath(0, 0, 10000, 400);
     const Paths lines = centreLines({rect});
     ASSERT_FALSE(lines.empty());
 
@@ -96,7 +89,7 @@ TEST(PolygonMedialAxis, NarrowRectangleGivesCentreLineAndCornerBranches)
 
 TEST(PolygonMedialAxis, NarrowRingGivesLoopAlongItsMiddle)
 {
-    const Paths ring{rectangle(0, 0, 10000, 10000), reversed(rectangle(200, 200, 9800, 9800))};
+    const Paths ring{rectPath(0, 0, 10000, 10000), reversed(rectPath(200, 200, 9800, 9800))};
     const Paths lines = centreLines(ring);
     ASSERT_FALSE(lines.empty());
 
@@ -123,7 +116,7 @@ TEST(PolygonMedialAxis, RegionTooSmallGivesNothing)
     // centre) are all shorter than 100.
     PolygonMedialAxis axis;
     axis.SetWidth(100.0, 2.0);
-    axis.AddLines(rectangle(0, 0, 50, 50));
+    axis.AddLines(rectPath(0, 0, 50, 50));
     Paths lines;
     axis.RunVoronoi(lines);
     EXPECT_TRUE(lines.empty());
@@ -137,7 +130,7 @@ struct DegenerateCase
 
 TEST(PolygonMedialAxis, DegenerateOutlinesAreHandledCleanly)
 {
-    const Path strip = rectangle(0, 0, 10000, 400);
+    const Path strip = rectPath(0, 0, 10000, 400);
     const Path stripWithRepeats{{0, 0}, {0, 0}, {10000, 0}, {10000, 0}, {10000, 400}, {0, 400}, {0, 400}};
     const cInt huge = cInt(1) << 40;
     const DegenerateCase cases[] = {
@@ -149,7 +142,7 @@ TEST(PolygonMedialAxis, DegenerateOutlinesAreHandledCleanly)
         {"bow tie", {{{0, 0}, {1000, 400}, {1000, 0}, {0, 400}}}},
         {"same outline twice", {strip, strip}},
         {"spike", {{{0, 0}, {5000, 0}, {5000, -3000}, {5000, 0}, {10000, 0}, {10000, 400}, {0, 400}}}},
-        {"beyond the builder's range", {rectangle(0, 0, huge, 400)}},
+        {"beyond the builder's range", {rectPath(0, 0, huge, 400)}},
     };
     for (const DegenerateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +197,7 @@ TEST(PolygonMedialAxis, SelfCrossingScribblesStayInsideTheirBox)
 TEST(PolygonMedialAxis, AddLinesClosesEachRing)
 {
     PolygonMedialAxis axis;
-    axis.AddLines(rectangle(0, 0, 10, 10));
+    axis.AddLines(rectPath(0, 0, 10, 10));
     axis.AddLines({{3, 3}});
     const auto& segments = axis.inputSegments();
     ASSERT_EQ(segments.size(), 5u);
@@ -220,7 +213,7 @@ Paths postProcess(const Paths& input, double minLength, double joinWidth)
     PolygonMedialAxis axis;
     axis.SetWidth(minLength, joinWidth);
     Paths lines = input;
-    axis.PostProcess(lines, {rectangle(-5000, -5000, 5000, 5000)});
+    axis.PostProcess(lines, {rectPath(-5000, -5000, 5000, 5000)});
     return lines;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Axis-aligned rectangles as Clipper paths, counter-clockwise with y up (outer
-// outlines); reverse one for a hole.
+// outlines); reversed, one is a hole.
 #include <polyclipping/clipper.hpp>
 
 namespace shapes {
@@ -13,6 +13,11 @@ inline ClipperLib::Path rectPath(ClipperLib::cInt x0, ClipperLib::cInt y0, Clipp
 inline ClipperLib::Path squarePath(ClipperLib::cInt x0, ClipperLib::cInt y0, ClipperLib::cInt size)
 {
     return rectPath(x0, y0, x0 + size, y0 + size);
+}
+
+inline ClipperLib::Path reversed(ClipperLib::Path path)
+{
+    return ClipperLib::Path(path.rbegin(), path.rend());
 }
 
 } // namespace shapes
