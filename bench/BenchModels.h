@@ -13,8 +13,7 @@
 #include <cstring>
 #include <vector>
 
-namespace benchmodels
-{
+namespace benchmodels {
 
 struct Mesh
 {

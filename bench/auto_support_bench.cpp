@@ -17,8 +17,7 @@
 #include "model/SledBuilder.h"
 #include "scene/ModelAutoSupportTask.h"
 
-namespace
-{
+namespace {
 using V = Vector3D<float>;
 
 // A sphere of radius 20 (2 * rings * segments triangles), bottom 10 mm above the plate.
@@ -58,8 +57,7 @@ void Generate(benchmark::State &state)
     const std::vector<ModelRender *> models = {m.get()};
     const float spacing = static_cast<float>(state.range(0)) / 10.0f;
     size_t pillars = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         AutoSupportResult r = ModelAutoSupportTask::generate(models, templates(), 60.0, spacing, false);
         pillars = r.supports.empty() ? 0 : r.supports[0].items.size();
         benchmark::DoNotOptimize(r.ok);

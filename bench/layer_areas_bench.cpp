@@ -37,7 +37,7 @@ std::vector<LayerInfo> makeLayers(int count)
 
 // Arguments: layer count, threads. Each stage runs over the layers in
 // parallel; within a stage no layer depends on another's work.
-void BM_WallsSkinsFills(benchmark::State& state)
+void BM_WallsSkinsFills(benchmark::State &state)
 {
     SliceRunFlag::sliceFlag = true;
     const int count = static_cast<int>(state.range(0));
@@ -59,14 +59,14 @@ void BM_WallsSkinsFills(benchmark::State& state)
 }
 BENCHMARK(BM_WallsSkinsFills)->Args({40, 1})->Args({40, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_MedialAxisOfThinRing(benchmark::State& state)
+void BM_MedialAxisOfThinRing(benchmark::State &state)
 {
     const Paths ring{circle(0, 0, 20000, static_cast<int>(state.range(0)), false),
                      circle(0, 0, 19700, static_cast<int>(state.range(0)), true)};
     for (auto _ : state) {
         PolygonMedialAxis axis;
         axis.SetWidth(2.0, 2.0);
-        for (const Path& loop : ring)
+        for (const Path &loop : ring)
             axis.AddLines(loop);
         Paths lines;
         axis.RunVoronoi(lines);

@@ -9,9 +9,9 @@
 //
 // Without STL the benchmark writes its own binary STL of 1,002,528 triangles
 // (a lumpy torus, 80 x 80 x 24 mm) into a temporary folder, or to FILE.
+#include "BenchModels.h"
 #include "BenchOutput.h"
 #include "BenchProgramFolder.h"
-#include "BenchModels.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
 #include "model/STLFile.h"
@@ -62,18 +62,15 @@ long minorFaults()
 // the plain read on this thread reuses pages the last round left mapped,
 // while the job's fresh thread heap maps all of its own: a comparison of
 // warm against cold memory rather than of the two loads.
-void giveHeapBack()
-{
-    malloc_trim(0);
-}
+void giveHeapBack() { malloc_trim(0); }
 
 struct Run
 {
     double seconds = 0;
     double stallMs = 0;    // the load job only
     double handOverMs = 0; // the load job: the GUI thread's gap that ends with loadResult (the hand-over)
-    long peakKiB = 0;   // prusa-slicer only
-    long pageFaults = 0; // our two runs: minor faults of the whole process
+    long peakKiB = 0;      // prusa-slicer only
+    long pageFaults = 0;   // our two runs: minor faults of the whole process
     bool ok = false;
 };
 
@@ -296,8 +293,8 @@ int main(int argc, char **argv)
         idle.push_back(idleMs);
         std::printf("round %d: plain read %.3f s, load job %.3f s (%.2f x; page faults %ld and %ld), longest "
                     "GUI-thread gap %.1f ms (idle for 1 s before: %.1f ms; the gap ending with loadResult %.1f ms)",
-                    round, p.seconds, j.seconds, j.seconds / p.seconds, p.pageFaults, j.pageFaults, j.stallMs,
-                    idleMs, j.handOverMs);
+                    round, p.seconds, j.seconds, j.seconds / p.seconds, p.pageFaults, j.pageFaults, j.stallMs, idleMs,
+                    j.handOverMs);
         if (!prusa.isEmpty()) {
             const Run o = prusaInfo(prusa, stl);
             if (o.ok) {

@@ -15,8 +15,7 @@
 #include "model/ModelMesh.h"
 #include "model/STLFile.h"
 
-namespace
-{
+namespace {
 using V = Vector3D<float>;
 
 constexpr int kGrid = 708; // 2 x 708 x 708 = 1,002,528 triangles
@@ -28,9 +27,7 @@ const std::vector<V> &millionTriangleSoup()
     static const std::vector<V> soup = [] {
         std::vector<V> s;
         s.reserve(static_cast<std::size_t>(6) * kGrid * kGrid);
-        auto at = [](int i, int j) {
-            return V(i * 0.1f, j * 0.1f, 0.5f * std::sin(i * 0.05f) * std::cos(j * 0.07f));
-        };
+        auto at = [](int i, int j) { return V(i * 0.1f, j * 0.1f, 0.5f * std::sin(i * 0.05f) * std::cos(j * 0.07f)); };
         for (int i = 0; i < kGrid; ++i)
             for (int j = 0; j < kGrid; ++j) {
                 const V a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
@@ -43,7 +40,7 @@ const std::vector<V> &millionTriangleSoup()
 
 double peakMemoryMiB()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 }

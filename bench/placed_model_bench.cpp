@@ -8,8 +8,7 @@
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
 
-namespace
-{
+namespace {
 using V = Vector3D<float>;
 
 // A grid of n x n squares (2 n^2 triangles) rippled in z.
@@ -19,8 +18,7 @@ std::unique_ptr<ModelRender> gridModel(int n)
     soup.reserve(static_cast<size_t>(6 * n * n));
     auto z = [](int i, int j) { return static_cast<float>((i * 7 + j * 13) % 5) * 0.1f; };
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-        {
+        for (int j = 0; j < n; ++j) {
             const V a(i, j, z(i, j)), b(i + 1, j, z(i + 1, j)), c(i + 1, j + 1, z(i + 1, j + 1)),
                 d(i, j + 1, z(i, j + 1));
             soup.insert(soup.end(), {a, b, c, a, c, d});
@@ -29,8 +27,7 @@ std::unique_ptr<ModelRender> gridModel(int n)
     mesh.PostProcess(&soup, true, false, true, true, nullptr, nullptr);
     auto model = std::make_unique<ModelRender>();
     model->loadModelFromMesh(nullptr, mesh, nullptr);
-    for (int k = 0; k < 200; ++k)
-    {
+    for (int k = 0; k < 200; ++k) {
         PillarSupportManager::PillarSupportItem item;
         item.width = item.depth = 1;
         item.height = 5;
@@ -43,8 +40,7 @@ std::unique_ptr<ModelRender> gridModel(int n)
 void TransformAfterEdit(benchmark::State &state)
 {
     auto m = gridModel(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         m->rotateZModel(1);
         m->transformVertices();
         benchmark::DoNotOptimize(m->getTransformVertices().data());
@@ -58,8 +54,7 @@ void ExactBox(benchmark::State &state)
     auto m = gridModel(static_cast<int>(state.range(0)));
     m->transformVertices();
     BoundingBox box;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         m->makeBoundingBoxTransformed(&box);
         benchmark::DoNotOptimize(box.maxX);
     }
@@ -85,8 +80,7 @@ void PickPillar(benchmark::State &state)
     double d2 = 0;
     V hit;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            m->checkCollisionPillars(V(5.2f, 5.2f, 10), V(0, 0, -1), triangle, pillar, d2, hit));
+        benchmark::DoNotOptimize(m->checkCollisionPillars(V(5.2f, 5.2f, 10), V(0, 0, -1), triangle, pillar, d2, hit));
 }
 BENCHMARK(PickPillar);
 } // namespace

@@ -10,8 +10,7 @@
 #include "model/ModelCutter.h"
 #include "model/PolygonTriangulation.h"
 
-namespace
-{
+namespace {
 using V = Vector3D<float>;
 
 // Latitude-longitude sphere of radius 20 mm, 2 x rings x segments triangles.
@@ -40,8 +39,7 @@ void BM_PlaneCut(benchmark::State &state)
     const Vector3D<double> p0 = n * 3.0 * n.z;
     auto corner = [&](double su, double sv) { return V(p0 + u * (su * 100.0) + v * (sv * 100.0)); };
     std::size_t faces = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         ModelCutter cutter;
         cutter.SetCutPlane(plane);
         std::vector<V> corners = {corner(1, 1), corner(-1, 1), corner(-1, -1), corner(1, -1)};
@@ -60,15 +58,15 @@ void BM_TriangulateRing(benchmark::State &state)
 {
     const int points = static_cast<int>(state.range(0));
     ClipperLib::Path outer, inner;
-    for (int i = 0; i < points; ++i)
-    {
+    for (int i = 0; i < points; ++i) {
         const double t = 2.0 * M_PI * i / points;
-        outer.emplace_back(static_cast<ClipperLib::cInt>(2e7 * std::cos(t)), static_cast<ClipperLib::cInt>(2e7 * std::sin(t)));
-        inner.emplace_back(static_cast<ClipperLib::cInt>(1e7 * std::cos(-t)), static_cast<ClipperLib::cInt>(1e7 * std::sin(-t)));
+        outer.emplace_back(static_cast<ClipperLib::cInt>(2e7 * std::cos(t)),
+                           static_cast<ClipperLib::cInt>(2e7 * std::sin(t)));
+        inner.emplace_back(static_cast<ClipperLib::cInt>(1e7 * std::cos(-t)),
+                           static_cast<ClipperLib::cInt>(1e7 * std::sin(-t)));
     }
     std::size_t triangles = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         ClipperLib::Paths out;
         TriangulatePolygonWithHoles(outer, {inner}, out);
         triangles = out.size();

@@ -8,8 +8,8 @@
 #include "BenchProgramFolder.h"
 #include "dialogs/PrintPreviewForm.h"
 #include "preview/GcodeModel.h"
-#include "scene/ModelManager.h"
 #include "resources/Resources.h"
+#include "scene/ModelManager.h"
 #include "standard/ProcessPaths.h"
 #include "view/GLLayerWidget.h"
 

@@ -11,8 +11,8 @@
 #include "preview/GcodeModel.h"
 #include "resources/Resources.h"
 #include "scene/ModelManager.h"
-#include "view/GLLayerWidget.h"
 #include "standard/ProcessPaths.h"
+#include "view/GLLayerWidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,7 +55,8 @@ public:
             if (!view) {
                 view = form->layerView();
                 view->installEventFilter(this);
-                connect(view, &QOpenGLWidget::frameSwapped, this, [this] { layersShown = layersShown || layersPainted; });
+                connect(view, &QOpenGLWidget::frameSwapped, this,
+                        [this] { layersShown = layersShown || layersPainted; });
             }
             if (!layersShown)
                 return;
@@ -110,8 +111,8 @@ int main(int argc, char **argv)
     {
         MainWindow window;
         window.showMaximized();
-        std::printf("%s: %.1f MB; %d rounds of the Preview command\n", qPrintable(file),
-                    QFileInfo(file).size() / 1e6, rounds);
+        std::printf("%s: %.1f MB; %d rounds of the Preview command\n", qPrintable(file), QFileInfo(file).size() / 1e6,
+                    rounds);
         std::printf("before the first round: %.1f MiB resident\n", residentMiB());
         std::fflush(stdout);
         for (int round = 1; round <= rounds; ++round) {
@@ -129,8 +130,7 @@ int main(int argc, char **argv)
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
             resident.push_back(residentMiB());
-            std::printf("round %2d: %.2f s, %.1f MiB resident\n", round, clock.nsecsElapsed() / 1e9,
-                        resident.back());
+            std::printf("round %2d: %.2f s, %.1f MiB resident\n", round, clock.nsecsElapsed() / 1e9, resident.back());
             std::fflush(stdout);
         }
     }

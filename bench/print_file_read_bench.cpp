@@ -34,10 +34,7 @@ namespace {
 
 constexpr std::size_t kBlock = 8 << 20;
 
-double mb(double bytes)
-{
-    return bytes / 1e6;
-}
+double mb(double bytes) { return bytes / 1e6; }
 
 // Lines of the file (LF count, plus an unended last line) read through the
 // page cache, and the seconds it took.
@@ -55,8 +52,8 @@ long long countLines(const char *path, double &seconds)
         const ssize_t got = read(fd, block.data(), block.size());
         if (got <= 0)
             break;
-        for (const char *p = block.data(), *end = p + got; (p = static_cast<const char *>(std::memchr(p, '\n', end - p)));
-             ++p)
+        for (const char *p = block.data(), *end = p + got;
+             (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p)
             ++lines;
         last = block[static_cast<std::size_t>(got) - 1];
     }
@@ -95,10 +92,14 @@ double directReadRate(const char *path, long long size)
 const char *endName(PrintFileLoadEnd end)
 {
     switch (end) {
-    case PrintFileLoadEnd::Read: return "read";
-    case PrintFileLoadEnd::Stopped: return "stopped";
-    case PrintFileLoadEnd::Unreadable: return "unreadable";
-    case PrintFileLoadEnd::CutShort: return "cut short";
+    case PrintFileLoadEnd::Read:
+        return "read";
+    case PrintFileLoadEnd::Stopped:
+        return "stopped";
+    case PrintFileLoadEnd::Unreadable:
+        return "unreadable";
+    case PrintFileLoadEnd::CutShort:
+        return "cut short";
     }
     return "?";
 }

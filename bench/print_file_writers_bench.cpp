@@ -17,8 +17,8 @@ void writeMoves(PrintFileEncoder &enc)
     for (int i = 0; i < MovesPerRun; ++i) {
         if (i % 1000 == 0)
             enc.encodeArgCodeToBuffer(";TYPE:%s\nM4101 D%.3f", "FILL", 0.05);
-        enc.g01Encode(i % 2, static_cast<float>(i % 997) * 0.1f, static_cast<float>(i % 991) * 0.1f, 0.15f,
-                      3600.0f, true, true, false, i % 1000 == 0);
+        enc.g01Encode(i % 2, static_cast<float>(i % 997) * 0.1f, static_cast<float>(i % 991) * 0.1f, 0.15f, 3600.0f,
+                      true, true, false, i % 1000 == 0);
     }
 }
 

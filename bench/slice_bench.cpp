@@ -18,8 +18,8 @@
 #include "slice/SliceGeneratorNew.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -44,19 +44,21 @@ public:
 
     void attach(ModelSliceThread &worker)
     {
-        connect(&worker, &ModelSliceThread::triggerMessageBox, this,
-                [this, &worker](QString text, QString info, QMessageBox::StandardButtons) {
-                    messages << (info.isEmpty() ? text : text + " " + info);
-                    worker.setProperty("messageRet", static_cast<int>(QMessageBox::Ok));
-                },
-                Qt::DirectConnection);
-        connect(&worker, &ModelSliceThread::triggerMessageBoxBlock, this,
-                [this, &worker](QString text, QString, QMessageBox::StandardButtons,
-                                QMessageBox::StandardButton defaultButton) {
-                    std::printf("question: %s -> default answer\n", qPrintable(text));
-                    worker.setProperty("messageRet", static_cast<int>(defaultButton));
-                },
-                Qt::DirectConnection);
+        connect(
+            &worker, &ModelSliceThread::triggerMessageBox, this,
+            [this, &worker](QString text, QString info, QMessageBox::StandardButtons) {
+                messages << (info.isEmpty() ? text : text + " " + info);
+                worker.setProperty("messageRet", static_cast<int>(QMessageBox::Ok));
+            },
+            Qt::DirectConnection);
+        connect(
+            &worker, &ModelSliceThread::triggerMessageBoxBlock, this,
+            [this, &worker](QString text, QString, QMessageBox::StandardButtons,
+                            QMessageBox::StandardButton defaultButton) {
+                std::printf("question: %s -> default answer\n", qPrintable(text));
+                worker.setProperty("messageRet", static_cast<int>(defaultButton));
+            },
+            Qt::DirectConnection);
     }
 };
 

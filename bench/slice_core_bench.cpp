@@ -12,8 +12,7 @@
 #include "slice/SliceMeshWeld.h"
 #include "standard/SliceRunFlag.h"
 
-namespace
-{
+namespace {
 using V = Vector3D<float>;
 
 // A closed tube of `sides` facets around and `rings` bands up, 30 mm tall.
@@ -30,8 +29,7 @@ TubeMesh tube(int sides, int rings)
     // Outer wall vertices, then inner wall vertices, ring by ring.
     for (int wall = 0; wall < 2; ++wall)
         for (int r = 0; r <= rings; ++r)
-            for (int i = 0; i < sides; ++i)
-            {
+            for (int i = 0; i < sides; ++i) {
                 const float a = 2 * pi * static_cast<float>(i) / static_cast<float>(sides);
                 const float radius = wall == 0 ? 20.0f : 15.0f;
                 m.vertices.emplace_back(radius * std::cos(a), radius * std::sin(a),
@@ -39,15 +37,13 @@ TubeMesh tube(int sides, int rings)
             }
     auto at = [sides, rings](int wall, int r, int i) { return (wall * (rings + 1) + r) * sides + (i % sides); };
     for (int r = 0; r < rings; ++r)
-        for (int i = 0; i < sides; ++i)
-        {
+        for (int i = 0; i < sides; ++i) {
             m.faces.emplace_back(at(0, r, i), at(0, r, i + 1), at(0, r + 1, i + 1));
             m.faces.emplace_back(at(0, r, i), at(0, r + 1, i + 1), at(0, r + 1, i));
             m.faces.emplace_back(at(1, r, i + 1), at(1, r, i), at(1, r + 1, i));
             m.faces.emplace_back(at(1, r, i + 1), at(1, r + 1, i), at(1, r + 1, i + 1));
         }
-    for (int i = 0; i < sides; ++i)
-    {
+    for (int i = 0; i < sides; ++i) {
         m.faces.emplace_back(at(0, rings, i), at(0, rings, i + 1), at(1, rings, i + 1));
         m.faces.emplace_back(at(0, rings, i), at(1, rings, i + 1), at(1, rings, i));
         m.faces.emplace_back(at(0, 0, i + 1), at(0, 0, i), at(1, 0, i));
@@ -72,8 +68,7 @@ void BM_PrepareModel(benchmark::State &state)
     source.vertices = &mesh.vertices;
     source.faces = &mesh.faces;
     SliceRunFlag::sliceFlag = true;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         SModel model;
         SliceVolume volume;
         benchmark::DoNotOptimize(prepareSliceModel(model, source, geometry(), volume, SliceRunFlag::sliceFlag));
@@ -90,14 +85,14 @@ void BM_ContoursAndIslands(benchmark::State &state)
     source.vertices = &mesh.vertices;
     source.faces = &mesh.faces;
     SliceRunFlag::sliceFlag = true;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         state.PauseTiming();
         SModel model;
         SliceVolume volume;
         prepareSliceModel(model, source, geometry(), volume, SliceRunFlag::sliceFlag);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(makeModelLayerParts(model, geometry().layers, islandsNonZero, SliceRunFlag::sliceFlag));
+        benchmark::DoNotOptimize(
+            makeModelLayerParts(model, geometry().layers, islandsNonZero, SliceRunFlag::sliceFlag));
     }
     SliceRunFlag::sliceFlag = false;
 }
@@ -110,8 +105,7 @@ void BM_SliceWeld(benchmark::State &state)
     for (const TriangleFace &f : mesh.faces)
         for (int c = 0; c < 3; ++c)
             soup.push_back(mesh.vertices[static_cast<size_t>(f.index[c])]);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         std::vector<V> vertices;
         std::vector<TriangleFace> faces;
         weldCornerList(0.0f, soup, vertices, faces);

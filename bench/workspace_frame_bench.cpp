@@ -4,8 +4,8 @@
 // of the same GL buffers, in the same context and at the same size.
 // Run under a display (xvfb-run -a); prints the mean milliseconds per frame
 // of each and their ratio.
-#include "BenchProgramFolder.h"
 #include "BenchModels.h"
+#include "BenchProgramFolder.h"
 
 #include "model/GLVBO.h"
 #include "model/ModelMesh.h"
@@ -26,8 +26,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
@@ -128,15 +127,13 @@ int main(int argc, char **argv)
     }
     // Alternating blocks, so that a busy moment of the machine hits both.
     std::vector<double> frames, bare;
-    for (int round = 0; round < rounds; ++round)
-    {
+    for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < 20; ++i)
             frames.push_back(view->frameMs());
         for (int i = 0; i < 20; ++i)
             bare.push_back(view->bareMs(model));
     }
-    std::printf("triangles %zu, view %d x %d, %zu frames each\n", source.faces.size(), kWidth, kHeight,
-                frames.size());
+    std::printf("triangles %zu, view %d x %d, %zu frames each\n", source.faces.size(), kWidth, kHeight, frames.size());
     std::printf("workspace frame  mean %.3f ms\n", mean(frames));
     std::printf("bare model draw  mean %.3f ms\n", mean(bare));
     std::printf("ratio %.3f\n", mean(frames) / mean(bare));

@@ -8,8 +8,8 @@
 // Without MODEL the benchmark writes its own binary STL of 1,002,528
 // triangles (the lumpy torus of the load benchmark) into a temporary folder,
 // or to FILE.
-#include "BenchOutput.h"
 #include "BenchModels.h"
+#include "BenchOutput.h"
 #include "BenchProgramFolder.h"
 #include "app/MainWindow.h"
 #include "app/StartUp.h"

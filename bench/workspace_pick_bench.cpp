@@ -39,8 +39,7 @@
 #include <functional>
 #include <vector>
 
-namespace
-{
+namespace {
 using V = Vector3D<float>;
 using manualpillar::Ray;
 
@@ -63,8 +62,7 @@ double median(std::vector<double> v)
 double bareNearest(const std::vector<V> &corners, const Ray &ray)
 {
     double best = 1e60;
-    for (size_t k = 0; k + 2 < corners.size(); k += 3)
-    {
+    for (size_t k = 0; k + 2 < corners.size(); k += 3) {
         float t = 0, u = 0, v = 0;
         if (IntersectTriangle(ray.origin, ray.direction, corners[k], corners[k + 1], corners[k + 2], t, u, v) &&
             t > 1e-6f && t < best)
@@ -99,8 +97,7 @@ int main(int argc, char **argv)
     QOffscreenSurface surface;
     surface.create();
     QOpenGLContext context;
-    if (!context.create() || !context.makeCurrent(&surface))
-    {
+    if (!context.create() || !context.makeCurrent(&surface)) {
         std::fprintf(stderr, "no OpenGL context (run under xvfb-run -a)\n");
         return 1;
     }
@@ -125,18 +122,26 @@ int main(int argc, char **argv)
         QByteArray bytes(80, '\0');
         const quint32 count = quint32(soup.size() / 3);
         bytes.append(reinterpret_cast<const char *>(&count), 4);
-        for (size_t k = 0; k + 2 < soup.size(); k += 3)
-        {
-            const float record[12] = {0, 0, 0, soup[k].x, soup[k].y, soup[k].z, soup[k + 1].x, soup[k + 1].y,
-                                      soup[k + 1].z, soup[k + 2].x, soup[k + 2].y, soup[k + 2].z};
+        for (size_t k = 0; k + 2 < soup.size(); k += 3) {
+            const float record[12] = {0,
+                                      0,
+                                      0,
+                                      soup[k].x,
+                                      soup[k].y,
+                                      soup[k].z,
+                                      soup[k + 1].x,
+                                      soup[k + 1].y,
+                                      soup[k + 1].z,
+                                      soup[k + 2].x,
+                                      soup[k + 2].y,
+                                      soup[k + 2].z};
             bytes.append(reinterpret_cast<const char *>(record), sizeof record);
             bytes.append(2, '\0');
         }
         file.write(bytes);
     }
     auto *model = new ModelRender;
-    if (!model->loadModel(path, V(FLT_MAX, FLT_MAX, FLT_MAX), false, nullptr))
-    {
+    if (!model->loadModel(path, V(FLT_MAX, FLT_MAX, FLT_MAX), false, nullptr)) {
         std::fprintf(stderr, "the model could not be read\n");
         return 1;
     }
@@ -149,11 +154,9 @@ int main(int argc, char **argv)
     const std::vector<V> &corners = model->getTransformVertices();
     std::printf("model: %d triangles, z %.2f to %.2f mm; %s; load average %s", model->getModelFaceCount(),
                 model->getBoundingBox()->minZ, model->getBoundingBox()->maxZ,
-                GLVBO::isVBOSupported() ? "buffer objects" : "client arrays",
-                [] {
+                GLVBO::isVBOSupported() ? "buffer objects" : "client arrays", [] {
                     static char line[64] = "?\n";
-                    if (FILE *f = std::fopen("/proc/loadavg", "r"))
-                    {
+                    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
                         if (!std::fgets(line, sizeof line, f))
                             line[0] = 0;
                         std::fclose(f);
@@ -165,8 +168,7 @@ int main(int argc, char **argv)
     // Rays straight at points of the sphere's underside (every face there
     // takes a pillar), from 100 mm outside it, as a camera below would cast.
     std::vector<Ray> rays;
-    for (int i = 0; i < 61; ++i)
-    {
+    for (int i = 0; i < 61; ++i) {
         const double theta = (4.0 + 20.0 * (i % 7) / 6.0) * M_PI / 180.0, phi = 2.0 * M_PI * i / 61.0;
         const V n(float(std::sin(theta) * std::cos(phi)), float(std::sin(theta) * std::sin(phi)),
                   float(-std::cos(theta)));
@@ -179,11 +181,9 @@ int main(int argc, char **argv)
     int picked = 0;
     manualpillar::HoverCaster caster;
     // The first cast after the model was placed builds its tree.
-    const double firstCast =
-        timed([&] { caster.pillarPick(models, rays.back(), overhang, depth, branch); });
+    const double firstCast = timed([&] { caster.pillarPick(models, rays.back(), overhang, depth, branch); });
     for (int round = 0; round < 3; ++round)
-        for (const Ray &ray : rays)
-        {
+        for (const Ray &ray : rays) {
             // Each ray differs from the last, so every call casts.
             manualpillar::PillarPick pick;
             hover.add(timed([&] { pick = caster.pillarPick(models, ray, overhang, depth, branch); }));
@@ -215,8 +215,7 @@ int main(int argc, char **argv)
     const std::vector<PillarSupportelement *> templates = {&body, &tip};
     size_t made = 0;
     double generation = 0;
-    for (float spacing = 0.8f; spacing > 0.3f && made < 500; spacing -= 0.1f)
-    {
+    for (float spacing = 0.8f; spacing > 0.3f && made < 500; spacing -= 0.1f) {
         AutoSupportResult result;
         generation = timed([&] { result = ModelAutoSupportTask::generate(models, templates, 60.0, spacing, false); });
         ModelAutoSupportTask::applyResult(result, models);
@@ -231,16 +230,14 @@ int main(int argc, char **argv)
             pillarCorners.push_back(model->toWorld(v));
     // Level rays through the pillars below the sphere, at several heights and sides.
     std::vector<Ray> levelRays;
-    for (int i = 0; i < 61; ++i)
-    {
+    for (int i = 0; i < 61; ++i) {
         const float z = 1.0f + 8.0f * float(i % 9) / 8.0f, y = -12.0f + 24.0f * float(i) / 60.0f;
         levelRays.push_back(Ray{V(-100, y, z), V(200, 0, 0)});
     }
     Timing pillarPick, pillarBare, plainPillar;
     int pillarHits = 0;
     for (int round = 0; round < 3; ++round)
-        for (const Ray &ray : levelRays)
-        {
+        for (const Ray &ray : levelRays) {
             manualpillar::PillarHit hit;
             pillarPick.add(timed([&] { hit = caster.pillarHit(models, ray); }));
             pillarHits += hit.pillar >= 0 ? 1 : 0;
@@ -280,19 +277,17 @@ int main(int argc, char **argv)
     const StepKind kinds[] = {
         {"move", [&](int i) { selectiondrag::MoveSelection(*scene, V(i % 2 ? 0.2f : -0.2f, 0.1f, 0.0f)); }},
         {"rotate", [&](int i) { selectiondrag::RotateSelection(*scene, i % 3, i % 2 ? 1.0f : -1.0f); }},
-        {"scale", [&](int i) {
+        {"scale",
+         [&](int i) {
              const float r = i % 2 ? 1.01f : 1.0f / 1.01f;
              selectiondrag::ScaleSelection(*scene, V(r, r, r));
          }},
     };
     std::printf("\nhandle step + drawing data the next frame rebuilds (CPU side), 40 steps each:\n");
-    for (const StepKind &kind : kinds)
-    {
-        for (bool shown : {false, true})
-        {
+    for (const StepKind &kind : kinds) {
+        for (bool shown : {false, true}) {
             Timing t;
-            for (int i = 0; i < 40; ++i)
-            {
+            for (int i = 0; i < 40; ++i) {
                 t.add(timed([&] {
                     kind.step(i);
                     refresh(shown);
@@ -305,8 +300,7 @@ int main(int argc, char **argv)
         }
     }
     Timing whole, points;
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         whole.add(timed([&] { model->meshBufferData(a, b); }));
         points.add(timed([&] { model->overhangPointData(c); }));
     }

@@ -5,8 +5,7 @@
 #include <QDebug>
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr double degreesToRadians = 0.017453292519943295;
 }
 
@@ -15,8 +14,7 @@ Matrix4<double> getRotationMatrixAroundAxis(Vector3D<float> axis, double degrees
     const double x = axis.x, y = axis.y, z = axis.z;
     const double len2 = x * x + y * y + z * z;
     Matrix4<double> r;
-    if (len2 < 1e-9)
-    {
+    if (len2 < 1e-9) {
         qCDebug(lcTrace) << "error" << len2;
         return r;
     }
@@ -46,19 +44,24 @@ Matrix3<double> worldAxisRotationRadians(int axis, double a)
     const double c = std::cos(a), s = std::sin(a);
     Matrix3<double> r;
     double *m = r.m;
-    switch (axis)
-    {
+    switch (axis) {
     case 0:
-        m[4] = c; m[5] = -s;
-        m[7] = s; m[8] = c;
+        m[4] = c;
+        m[5] = -s;
+        m[7] = s;
+        m[8] = c;
         break;
     case 1:
-        m[0] = c; m[2] = s;
-        m[6] = -s; m[8] = c;
+        m[0] = c;
+        m[2] = s;
+        m[6] = -s;
+        m[8] = c;
         break;
     default:
-        m[0] = c; m[1] = -s;
-        m[3] = s; m[4] = c;
+        m[0] = c;
+        m[1] = -s;
+        m[3] = s;
+        m[4] = c;
         break;
     }
     return r;

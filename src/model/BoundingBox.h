@@ -23,12 +23,18 @@ struct BoundingBox
 
     void include(const Vector3D<float> &p)
     {
-        if (p.x < minX) minX = p.x;
-        if (p.x > maxX) maxX = p.x;
-        if (p.y < minY) minY = p.y;
-        if (p.y > maxY) maxY = p.y;
-        if (p.z < minZ) minZ = p.z;
-        if (p.z > maxZ) maxZ = p.z;
+        if (p.x < minX)
+            minX = p.x;
+        if (p.x > maxX)
+            maxX = p.x;
+        if (p.y < minY)
+            minY = p.y;
+        if (p.y > maxY)
+            maxY = p.y;
+        if (p.z < minZ)
+            minZ = p.z;
+        if (p.z > maxZ)
+            maxZ = p.z;
     }
 
     void buildCornersFromExtents()

@@ -16,8 +16,7 @@ public:
 
     bool readBytes(void *dst, int count)
     {
-        if (failed || count < 0 || count > size - offset)
-        {
+        if (failed || count < 0 || count > size - offset) {
             failed = true;
             return false;
         }
@@ -32,8 +31,7 @@ public:
     bool readInt8(int8_t &v) { return readBytes(&v, 1); }
     bool skip(int count)
     {
-        if (failed || count < 0 || count > size - offset)
-        {
+        if (failed || count < 0 || count > size - offset) {
             failed = true;
             return false;
         }

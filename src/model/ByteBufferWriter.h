@@ -16,8 +16,7 @@ public:
 
     bool writeBytes(const void *src, int count)
     {
-        if (count < 0 || count > size - offset)
-        {
+        if (count < 0 || count > size - offset) {
             failed = true;
             return false;
         }
@@ -32,8 +31,7 @@ public:
     bool writeInt8(int8_t v) { return writeBytes(&v, 1); }
     bool skip(int count)
     {
-        if (count < 0 || count > size - offset)
-        {
+        if (count < 0 || count > size - offset) {
             failed = true;
             return false;
         }

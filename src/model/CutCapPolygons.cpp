@@ -33,13 +33,11 @@ void appendSimpleLoops(const ClipperLib::Path &path, ClipperLib::Paths &out)
             position.erase({loop[i].X, loop[i].Y});
         loop.resize(keep);
     };
-    for (const ClipperLib::IntPoint &p : path)
-    {
+    for (const ClipperLib::IntPoint &p : path) {
         const auto seen = position.find({p.X, p.Y});
         if (seen != position.end())
             closeLoop(seen->second, seen->second + 1); // the loop from the earlier visit back to p
-        else
-        {
+        else {
             position.emplace(PointKey(p.X, p.Y), loop.size());
             loop.push_back(p);
         }
@@ -49,10 +47,7 @@ void appendSimpleLoops(const ClipperLib::Path &path, ClipperLib::Paths &out)
 
 } // namespace
 
-bool compareWithVectorSize(const ClipperLib::Path &a, const ClipperLib::Path &b)
-{
-    return a.size() > b.size();
-}
+bool compareWithVectorSize(const ClipperLib::Path &a, const ClipperLib::Path &b) { return a.size() > b.size(); }
 
 ClipperLib::Paths PolyDifference1(const ClipperLib::Path &subject, const ClipperLib::Path &clip)
 {
@@ -94,8 +89,7 @@ void PolyTreeToPolyWithHoles1(ClipperLib::PolyTree &tree, std::vector<PolygonWit
 
 void poly_union1(const ClipperLib::Paths &a, const ClipperLib::Paths &b, std::vector<PolygonWithHoles1> &out)
 {
-    if (!ArePathsInRange(a) || !ArePathsInRange(b))
-    {
+    if (!ArePathsInRange(a) || !ArePathsInRange(b)) {
         out.clear();
         return;
     }
@@ -109,13 +103,11 @@ void poly_union1(const ClipperLib::Paths &a, const ClipperLib::Paths &b, std::ve
 
 void Simplify_Polygons1(const ClipperLib::Paths &in, ClipperLib::Paths &out, bool strict)
 {
-    if (!ArePathsInRange(in))
-    {
+    if (!ArePathsInRange(in)) {
         out.clear();
         return;
     }
-    if (!strict)
-    {
+    if (!strict) {
         ClipperLib::SimplifyPolygons(in, out, ClipperLib::pftNonZero);
         return;
     }
@@ -128,13 +120,11 @@ void Simplify_Polygons1(const ClipperLib::Paths &in, ClipperLib::Paths &out, boo
 
 void Simplify_PolygonsWithHoles1(const ClipperLib::Paths &in, std::vector<PolygonWithHoles1> &out, bool strict)
 {
-    if (!ArePathsInRange(in))
-    {
+    if (!ArePathsInRange(in)) {
         out.clear();
         return;
     }
-    if (!strict)
-    {
+    if (!strict) {
         ClipperLib::Paths simple;
         Simplify_Polygons1(in, simple, false);
         poly_union1(simple, ClipperLib::Paths(), out);
@@ -149,8 +139,8 @@ void Simplify_PolygonsWithHoles1(const ClipperLib::Paths &in, std::vector<Polygo
     PolyTreeToPolyWithHoles1(tree, out);
 }
 
-void BuildPolyWithHoles(std::vector<IntersectLine> &lines, std::vector<PolygonWithHoles1> &out,
-                        const int &vertexCount, const int &faceCount)
+void BuildPolyWithHoles(std::vector<IntersectLine> &lines, std::vector<PolygonWithHoles1> &out, const int &vertexCount,
+                        const int &faceCount)
 {
     ClipperLib::Paths chained;
     BuildPolygons(lines, chained, vertexCount, faceCount);
@@ -165,8 +155,7 @@ void BuildPolyWithHoles(std::vector<IntersectLine> &lines, std::vector<PolygonWi
 
     const std::size_t firstNew = out.size();
     ClipperLib::Paths holes;
-    for (const ClipperLib::Path &path : paths)
-    {
+    for (const ClipperLib::Path &path : paths) {
         const double area = ClipperLib::Area(path);
         if (std::fabs(area) <= kMinCapArea)
             continue;
@@ -175,17 +164,14 @@ void BuildPolyWithHoles(std::vector<IntersectLine> &lines, std::vector<PolygonWi
         else
             holes.push_back(path);
     }
-    for (const ClipperLib::Path &hole : holes)
-    {
+    for (const ClipperLib::Path &hole : holes) {
         std::size_t best = out.size();
         double bestArea = 0.0;
-        for (std::size_t i = firstNew; i < out.size(); ++i)
-        {
+        for (std::size_t i = firstNew; i < out.size(); ++i) {
             if (!InsidePolygon1(hole, out[i].outline))
                 continue;
             const double area = ClipperLib::Area(out[i].outline);
-            if (best == out.size() || area < bestArea)
-            {
+            if (best == out.size() || area < bestArea) {
                 best = i;
                 bestArea = area;
             }

@@ -11,8 +11,8 @@
 // Appends the cap polygons of one side. A chained path that comes back to one
 // of its points is split there into simple loops; loops enclosing 0.16 mm^2
 // or less and holes outside every outline drop out.
-void BuildPolyWithHoles(std::vector<IntersectLine> &lines, std::vector<PolygonWithHoles1> &out,
-                        const int &vertexCount, const int &faceCount);
+void BuildPolyWithHoles(std::vector<IntersectLine> &lines, std::vector<PolygonWithHoles1> &out, const int &vertexCount,
+                        const int &faceCount);
 
 // Appends the triangles of one polygon, counter-clockwise seen from +Z. A
 // region the triangulation refuses is left out; the others still come.

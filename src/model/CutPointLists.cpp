@@ -14,8 +14,7 @@ PointPtrList::iterator FindValue(PointPtrList &list, PointPtrList::iterator firs
 double FloatBufferPolyLength(PointPtrList::const_iterator first, PointPtrList::const_iterator last)
 {
     double total = 0.0;
-    for (auto it = first; it != last && std::next(it) != last; ++it)
-    {
+    for (auto it = first; it != last && std::next(it) != last; ++it) {
         const Vector3D<float> &a = **it, &b = **std::next(it);
         const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
         total += std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -26,8 +25,7 @@ double FloatBufferPolyLength(PointPtrList::const_iterator first, PointPtrList::c
 void FloatBufferToPath(const PointPtrList &points, ClipperLib::Path &path, const Matrix4<double> &m)
 {
     path.clear();
-    for (const Vector3D<float> *p : points)
-    {
+    for (const Vector3D<float> *p : points) {
         const float x = static_cast<float>(m.m[0] * p->x + m.m[1] * p->y + m.m[2] * p->z + m.m[3]);
         const float y = static_cast<float>(m.m[4] * p->x + m.m[5] * p->y + m.m[6] * p->z + m.m[7]);
         path.emplace_back(static_cast<ClipperLib::cInt>(x * 1000.0f), static_cast<ClipperLib::cInt>(y * 1000.0f));
@@ -38,8 +36,7 @@ void FloatBuffersToPaths(const std::vector<PointPtrList> &lists, ClipperLib::Pat
                          const Matrix4<double> &matrix)
 {
     paths.clear();
-    for (const PointPtrList &list : lists)
-    {
+    for (const PointPtrList &list : lists) {
         if (list.empty())
             continue;
         paths.emplace_back();
@@ -58,8 +55,7 @@ bool PolygonContainPt1(const ClipperLib::Path &path, const ClipperLib::IntPoint 
 {
     bool inside = false;
     const std::size_t n = path.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++)
-    {
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
         const ClipperLib::IntPoint &a = path[i], &b = path[j];
         if ((a.Y > point.Y) == (b.Y > point.Y))
             continue;
@@ -92,11 +88,9 @@ void TessEdgeLink(const Vector3D<float> &p1, const Vector3D<float> &p2, int coun
 
 void cleanDuplicatePtrList(PointPtrList &list, std::map<long long, bool> &seen)
 {
-    for (Vector3D<float> *&p : list)
-    {
+    for (Vector3D<float> *&p : list) {
         const long long key = static_cast<long long>(reinterpret_cast<std::intptr_t>(p));
-        if (p && !seen[key])
-        {
+        if (p && !seen[key]) {
             seen[key] = true;
             delete p;
         }

@@ -9,10 +9,7 @@
 
 namespace {
 
-bool samePoint(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b)
-{
-    return a.X == b.X && a.Y == b.Y;
-}
+bool samePoint(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b) { return a.X == b.X && a.Y == b.Y; }
 
 // Paths made so far with their closed marks.
 struct ChainedPaths
@@ -23,17 +20,14 @@ struct ChainedPaths
     // First open path that begins (tested first) or ends with p; -1 for none.
     int findOpenEnd(const ClipperLib::IntPoint &p, bool &atFront) const
     {
-        for (std::size_t i = 0; i < paths.size(); ++i)
-        {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
             if (closed[i] || paths[i].empty())
                 continue;
-            if (samePoint(paths[i].front(), p))
-            {
+            if (samePoint(paths[i].front(), p)) {
                 atFront = true;
                 return static_cast<int>(i);
             }
-            if (samePoint(paths[i].back(), p))
-            {
+            if (samePoint(paths[i].back(), p)) {
                 atFront = false;
                 return static_cast<int>(i);
             }
@@ -54,10 +48,7 @@ struct ChainedPaths
     }
 };
 
-ClipperLib::Path reversedPath(const ClipperLib::Path &p)
-{
-    return ClipperLib::Path(p.rbegin(), p.rend());
-}
+ClipperLib::Path reversedPath(const ClipperLib::Path &p) { return ClipperLib::Path(p.rbegin(), p.rend()); }
 
 ClipperLib::Path joined(const ClipperLib::Path &a, const ClipperLib::Path &b)
 {
@@ -69,26 +60,22 @@ ClipperLib::Path joined(const ClipperLib::Path &a, const ClipperLib::Path &b)
 // Cancels in-plane segments that another in-plane segment repeats.
 void cancelInPlaneDuplicates(std::vector<IntersectLine> &lines)
 {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-    {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].used || lines[i].sideTag == 0)
             continue;
-        for (std::size_t j = i + 1; j < lines.size(); ++j)
-        {
+        for (std::size_t j = i + 1; j < lines.size(); ++j) {
             IntersectLine &a = lines[i];
             IntersectLine &b = lines[j];
             if (b.used || b.sideTag == 0)
                 continue;
-            if (a.startVertex == b.startVertex && a.endVertex == b.endVertex)
-            {
+            if (a.startVertex == b.startVertex && a.endVertex == b.endVertex) {
                 b.used = true;
                 if (a.sideTag != b.sideTag)
                     continue;
                 a.used = true;
                 break;
             }
-            if (a.startVertex == b.endVertex && b.startVertex == a.endVertex && a.sideTag == 3 && b.sideTag == 3)
-            {
+            if (a.startVertex == b.endVertex && b.startVertex == a.endVertex && a.sideTag == 3 && b.sideTag == 3) {
                 a.used = true;
                 b.used = true;
                 break;
@@ -109,8 +96,7 @@ bool joinAtBothEnds(ChainedPaths &made, const IntersectLine &s)
     const int w = made.findOpenEnd(s.endPoint, wFront);
     if (w < 0)
         return false;
-    if (u == w)
-    {
+    if (u == w) {
         made.closed[static_cast<std::size_t>(u)] = true;
         return true;
     }
@@ -122,23 +108,18 @@ bool joinAtBothEnds(ChainedPaths &made, const IntersectLine &s)
         result = joined(W, U);
     else if (!uFront && wFront)
         result = joined(U, W);
-    else if (!uFront && !wFront)
-    {
+    else if (!uFront && !wFront) {
         if (made.length(w) <= made.length(u))
             result = joined(U, reversedPath(W));
-        else
-        {
+        else {
             result = joined(W, reversedPath(U));
             keep = w;
             drop = u;
         }
-    }
-    else
-    {
+    } else {
         if (made.length(w) <= made.length(u))
             result = joined(reversedPath(W), U);
-        else
-        {
+        else {
             result = joined(reversedPath(U), W);
             keep = w;
             drop = u;
@@ -175,8 +156,7 @@ public:
         : lines(lines), byEdge(static_cast<std::size_t>(std::max(0, faceCount)) * 3),
           byVertex(static_cast<std::size_t>(std::max(0, vertexCount)))
     {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-        {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             const IntersectLine &l = lines[i];
             if (l.used)
                 continue;
@@ -189,8 +169,7 @@ public:
 
     void run(ClipperLib::Paths &out)
     {
-        for (std::size_t next = 0; next < lines.size(); ++next)
-        {
+        for (std::size_t next = 0; next < lines.size(); ++next) {
             IntersectLine &s = lines[next];
             if (s.used)
                 continue;
@@ -235,28 +214,24 @@ private:
     Step tryCandidates(const std::vector<int> &candidates, std::vector<int> &chain)
     {
         int throughVisited = -1;
-        for (int c : candidates)
-        {
+        for (int c : candidates) {
             IntersectLine &u = lines[static_cast<std::size_t>(c)];
             if (u.used)
                 continue;
-            if (!visited.InsertAndCheck(u.endPoint))
-            {
+            if (!visited.InsertAndCheck(u.endPoint)) {
                 u.used = true;
                 chain.push_back(c);
                 return Step::Continue;
             }
             const ClipperLib::IntPoint &first = lines[static_cast<std::size_t>(chain.front())].startPoint;
-            if (samePoint(u.endPoint, first))
-            {
+            if (samePoint(u.endPoint, first)) {
                 u.used = true;
                 chain.push_back(c);
                 return Step::Closed;
             }
             bool atFront = false;
             const int p = made.findOpenEnd(u.endPoint, atFront);
-            if (p < 0)
-            {
+            if (p < 0) {
                 if (throughVisited < 0)
                     throughVisited = c;
                 continue;
@@ -273,8 +248,7 @@ private:
             u.used = true;
             return Step::Merged;
         }
-        if (throughVisited >= 0)
-        {
+        if (throughVisited >= 0) {
             lines[static_cast<std::size_t>(throughVisited)].used = true;
             chain.push_back(throughVisited);
             return Step::Continue;
@@ -288,8 +262,7 @@ private:
         visited.InsertAndCheck(lines[static_cast<std::size_t>(s)].startPoint);
         visited.InsertAndCheck(lines[static_cast<std::size_t>(s)].endPoint);
         bool closedByPoint = false;
-        for (;;)
-        {
+        for (;;) {
             const IntersectLine &t = lines[static_cast<std::size_t>(chain.back())];
             Step step = Step::None;
             if (t.endEdge >= 0 && static_cast<std::size_t>(t.endEdge) < byEdge.size())
@@ -332,8 +305,7 @@ double PolyLength(const ClipperLib::Path &path, ClipperLib::Path::const_iterator
     std::int64_t total = 0;
     if (first == last)
         return 0.0;
-    for (auto it = first, next = std::next(first); next != last; ++it, ++next)
-    {
+    for (auto it = first, next = std::next(first); next != last; ++it, ++next) {
         const double dx = static_cast<double>(next->X - it->X);
         const double dy = static_cast<double>(next->Y - it->Y);
         total = static_cast<std::int64_t>(static_cast<double>(total) + std::sqrt(dx * dx + dy * dy));

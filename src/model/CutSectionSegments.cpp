@@ -5,10 +5,7 @@
 
 namespace {
 
-ClipperLib::cInt truncated(float v)
-{
-    return static_cast<ClipperLib::cInt>(v);
-}
+ClipperLib::cInt truncated(float v) { return static_cast<ClipperLib::cInt>(v); }
 
 ClipperLib::IntPoint truncatedPoint(const Vector3D<float> &scaled)
 {
@@ -30,11 +27,10 @@ void sliceTriangleFace(float z, const std::vector<Vector3D<float>> &corners,
 {
     if (corners.size() < 3 || scaledCorners.size() < 3)
         return;
-    const std::vector<int> *edgeIds =
-        faceIndex >= 0 && static_cast<std::size_t>(faceIndex) < faceEdges.size() &&
-                faceEdges[static_cast<std::size_t>(faceIndex)].size() >= 3
-            ? &faceEdges[static_cast<std::size_t>(faceIndex)]
-            : nullptr;
+    const std::vector<int> *edgeIds = faceIndex >= 0 && static_cast<std::size_t>(faceIndex) < faceEdges.size() &&
+                                              faceEdges[static_cast<std::size_t>(faceIndex)].size() >= 3
+                                          ? &faceEdges[static_cast<std::size_t>(faceIndex)]
+                                          : nullptr;
 
     // Walking from the lowest corner makes the second point found the start
     // of the segment, which gives every crossing segment the same sense.
@@ -47,8 +43,7 @@ void sliceTriangleFace(float z, const std::vector<Vector3D<float>> &corners,
     std::vector<IntersectPt> points;
     std::vector<int> onLayer; // positions in points of corners lying on the plane
     bool flatEdges = false;
-    for (int k = first; k < first + 3; ++k)
-    {
+    for (int k = first; k < first + 3; ++k) {
         const int a = k % 3;
         const int b = (k + 1) % 3;
         const Vector3D<float> &pa = scaledCorners[static_cast<std::size_t>(a)];
@@ -56,15 +51,13 @@ void sliceTriangleFace(float z, const std::vector<Vector3D<float>> &corners,
         const float za = pa.z, zb = pb.z;
         const int va = face.index[a], vb = face.index[b];
 
-        if (std::fabs(za - zb) < 1.0f && std::fabs(za - z) < 1.0f)
-        {
+        if (std::fabs(za - zb) < 1.0f && std::fabs(za - z) < 1.0f) {
             IntersectLine line;
             line.startPoint = truncatedPoint(pa);
             line.endPoint = truncatedPoint(pb);
             line.startVertex = va;
             line.endVertex = vb;
-            if (std::fabs(minZ - maxZ) < 1e-6f)
-            {
+            if (std::fabs(minZ - maxZ) < 1e-6f) {
                 line.sideTag = 3;
                 lines.push_back(line);
                 flatEdges = true;
@@ -74,31 +67,23 @@ void sliceTriangleFace(float z, const std::vector<Vector3D<float>> &corners,
             for (int c = 0; c < 3; ++c)
                 if (z > scaledCorners[static_cast<std::size_t>(c)].z)
                     below = true;
-            if (below)
-            {
+            if (below) {
                 std::swap(line.startPoint, line.endPoint);
                 std::swap(line.startVertex, line.endVertex);
                 line.sideTag = 1;
-            }
-            else
-            {
+            } else {
                 line.sideTag = 2;
             }
             lines.push_back(line);
             return;
         }
-        if (std::fabs(za - z) < 1.0f)
-        {
+        if (std::fabs(za - z) < 1.0f) {
             onLayer.push_back(static_cast<int>(points.size()));
             points.push_back({truncatedPoint(pa), va, -1});
-        }
-        else if (std::fabs(zb - z) < 1.0f)
-        {
+        } else if (std::fabs(zb - z) < 1.0f) {
             onLayer.push_back(static_cast<int>(points.size()));
             points.push_back({truncatedPoint(pb), vb, -1});
-        }
-        else if ((za < z && z < zb) || (zb < z && z < za))
-        {
+        } else if ((za < z && z < zb) || (zb < z && z < za)) {
             const float x = (pa.x - pb.x) * (z - zb) / (za - zb) + pb.x;
             const float y = (pa.y - pb.y) * (z - zb) / (za - zb) + pb.y;
             points.push_back({ClipperLib::IntPoint(truncated(x), truncated(y)), -1, edgeIds ? (*edgeIds)[a] : -1});
@@ -107,23 +92,18 @@ void sliceTriangleFace(float z, const std::vector<Vector3D<float>> &corners,
     if (flatEdges)
         return;
 
-    if (onLayer.empty())
-    {
+    if (onLayer.empty()) {
         if (points.size() != 2)
             return;
-    }
-    else if (onLayer.size() == 2 &&
-             points[static_cast<std::size_t>(onLayer[0])].ptIdx == points[static_cast<std::size_t>(onLayer[1])].ptIdx)
-    {
+    } else if (onLayer.size() == 2 && points[static_cast<std::size_t>(onLayer[0])].ptIdx ==
+                                          points[static_cast<std::size_t>(onLayer[1])].ptIdx) {
         // The corner was met as the end of one edge and the start of the next.
         if (points.size() <= 2)
             return; // the face only touches the plane at that corner
         points.erase(points.begin() + onLayer[1]);
         if (points.size() != 2)
             return;
-    }
-    else
-    {
+    } else {
         // Two different corners near the plane without an in-plane edge
         // between them: no segment is defined for this face.
         return;

@@ -15,7 +15,6 @@ struct EdgeHash
     {
         const int lo = a < b ? a : b;
         const int hi = a < b ? b : a;
-        return (static_cast<unsigned long long>(static_cast<std::uint32_t>(lo)) << 32)
-            | static_cast<std::uint32_t>(hi);
+        return (static_cast<unsigned long long>(static_cast<std::uint32_t>(lo)) << 32) | static_cast<std::uint32_t>(hi);
     }
 };

@@ -68,15 +68,9 @@ void GLVBO::vboTestValid()
     dropBuffer(GL_ARRAY_BUFFER, id);
 }
 
-bool GLVBO::isVBOSupported()
-{
-    return bVBOSupported;
-}
+bool GLVBO::isVBOSupported() { return bVBOSupported; }
 
-bool GLVBO::isPinnedMemorySupported()
-{
-    return pinnedSupported;
-}
+bool GLVBO::isPinnedMemorySupported() { return pinnedSupported; }
 
 void GLVBO::allowPinnedMemory(bool allowed)
 {
@@ -134,15 +128,9 @@ void GLVBO::initWithArray(int nVerts, const float *vertices, const float *normal
                                      static_cast<long>(nIndicesIn) * static_cast<long>(sizeof(unsigned int)));
 }
 
-void GLVBO::render(GLenum mode, int first, int count)
-{
-    draw(mode, first, count, false);
-}
+void GLVBO::render(GLenum mode, int first, int count) { draw(mode, first, count, false); }
 
-void GLVBO::render2D(GLenum mode, int first, int count)
-{
-    draw(mode, first, count, true);
-}
+void GLVBO::render2D(GLenum mode, int first, int count) { draw(mode, first, count, true); }
 
 void GLVBO::draw(GLenum mode, int first, int count, bool twoD)
 {
@@ -193,8 +181,7 @@ void GLVBO::draw(GLenum mode, int first, int count, bool twoD)
         glDisableClientState(GL_NORMAL_ARRAY);
 }
 
-void GLVBO::directRender(GLenum mode, const float *vertices, const float *normals, int nVerts, int first,
-                         int count)
+void GLVBO::directRender(GLenum mode, const float *vertices, const float *normals, int nVerts, int first, int count)
 {
     if (nVerts <= 0 || count == 0 || first >= nVerts || !vertices)
         return;
@@ -221,7 +208,4 @@ void GLVBO::release()
     dropBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBufferId);
 }
 
-bool GLVBO::IsNull() const
-{
-    return bVBOSupported && vertexBufferId == 0;
-}
+bool GLVBO::IsNull() const { return bVBOSupported && vertexBufferId == 0; }

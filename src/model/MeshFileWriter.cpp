@@ -41,10 +41,7 @@ void MeshFileWriter::append(const char *data, std::size_t size)
         flush();
 }
 
-void MeshFileWriter::append(const char *text)
-{
-    append(text, std::strlen(text));
-}
+void MeshFileWriter::append(const char *text) { append(text, std::strlen(text)); }
 
 void MeshFileWriter::appendFixed(double value, int decimals)
 {

@@ -33,10 +33,10 @@ bool PolygonContainPt(const ClipperLib::Path &path, const ClipperLib::IntPoint &
         const ClipperLib::IntPoint &q = path[j];
         if ((point.Y < p.Y) != (point.Y < q.Y)) {
             // Differences in double: the coordinates may span the whole 64-bit range.
-            const double x = (static_cast<double>(q.X) - static_cast<double>(p.X))
-                    * (static_cast<double>(point.Y) - static_cast<double>(p.Y))
-                    / (static_cast<double>(q.Y) - static_cast<double>(p.Y))
-                + static_cast<double>(p.X);
+            const double x = (static_cast<double>(q.X) - static_cast<double>(p.X)) *
+                                 (static_cast<double>(point.Y) - static_cast<double>(p.Y)) /
+                                 (static_cast<double>(q.Y) - static_cast<double>(p.Y)) +
+                             static_cast<double>(p.X);
             if (x > static_cast<double>(point.X))
                 inside = !inside;
         }

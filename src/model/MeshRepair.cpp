@@ -68,8 +68,8 @@ int MeshRepair::CalcErrorFaceOrientation(const ModelMesh &mesh, std::vector<int>
                         continue; // a flipped neighbour across a non-manifold edge stays unvisited
                     // A neighbour that runs the same way as g is flipped against g, so it
                     // takes the other class than g's; a consistent one takes g's class.
-                    const bool hFlipped = sameDirection ? !flipped[static_cast<std::size_t>(g)]
-                                                        : flipped[static_cast<std::size_t>(g)];
+                    const bool hFlipped =
+                        sameDirection ? !flipped[static_cast<std::size_t>(g)] : flipped[static_cast<std::size_t>(g)];
                     flipped[static_cast<std::size_t>(h)] = hFlipped;
                     visited[static_cast<std::size_t>(h)] = true;
                     OrientationClass &target = classes[hFlipped ? 1 : 0];

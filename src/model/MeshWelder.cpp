@@ -118,7 +118,9 @@ std::uint32_t MeshWelder::CellKey(std::int32_t xi, std::int32_t yi, std::int32_t
     const std::int64_t half = cell / 2;
     // The sums are taken in 64 bits and the shifts on unsigned values: the same
     // bits as 32-bit arithmetic wherever that does not overflow.
-    const auto q = [&](std::int32_t v) { return static_cast<std::uint32_t>((static_cast<std::int64_t>(v) + half) / cell); };
+    const auto q = [&](std::int32_t v) {
+        return static_cast<std::uint32_t>((static_cast<std::int64_t>(v) + half) / cell);
+    };
     return (q(yi) << 10) ^ (q(zi) << 20) ^ q(xi);
 }
 
@@ -146,8 +148,8 @@ void MeshWelder::Weld(float threshold, const std::vector<Vector3D<float>> &soup,
         if (exact) {
             found = buckets.find(key, [&](int v) {
                 const Vector3D<float> &q = vertices[static_cast<std::size_t>(v)];
-                return std::fabs(q.x - p.x) <= FLT_MIN && std::fabs(q.y - p.y) <= FLT_MIN
-                    && std::fabs(q.z - p.z) <= FLT_MIN;
+                return std::fabs(q.x - p.x) <= FLT_MIN && std::fabs(q.y - p.y) <= FLT_MIN &&
+                       std::fabs(q.z - p.z) <= FLT_MIN;
             });
         } else {
             found = buckets.find(key, [&](int v) {
@@ -155,8 +157,8 @@ void MeshWelder::Weld(float threshold, const std::vector<Vector3D<float>> &soup,
                 const float dx = q.x - p.x;
                 const float dy = q.y - p.y;
                 const float dz = q.z - p.z;
-                return std::fabs(dx) <= t && std::fabs(dy) <= t && std::fabs(dz) <= t
-                    && dx * dx + dy * dy + dz * dz <= t2;
+                return std::fabs(dx) <= t && std::fabs(dy) <= t && std::fabs(dz) <= t &&
+                       dx * dx + dy * dy + dz * dz <= t2;
             });
         }
         if (found < 0) {
@@ -184,8 +186,8 @@ void MeshWelder::Weld(float threshold, const std::vector<Vector3D<float>> &soup,
             continue;
         int sorted[3] = {a, b, c};
         std::sort(sorted, sorted + 3);
-        const long long key = static_cast<long long>(sorted[0]) * 13 + static_cast<long long>(sorted[1]) * 11
-            + static_cast<long long>(sorted[2]) * 7;
+        const long long key = static_cast<long long>(sorted[0]) * 13 + static_cast<long long>(sorted[1]) * 11 +
+                              static_cast<long long>(sorted[2]) * 7;
         if (triangleKeys.contains(key, sorted, faces))
             continue;
         triangleKeys.add(key, static_cast<int>(faces.size()));

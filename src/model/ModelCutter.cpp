@@ -28,8 +28,7 @@ struct Rotation
     V apply(const V &p) const
     {
         const double x = p.x, y = p.y, z = p.z;
-        return V(static_cast<float>(r[0] * x + r[1] * y + r[2] * z),
-                 static_cast<float>(r[3] * x + r[4] * y + r[5] * z),
+        return V(static_cast<float>(r[0] * x + r[1] * y + r[2] * z), static_cast<float>(r[3] * x + r[4] * y + r[5] * z),
                  static_cast<float>(r[6] * x + r[7] * y + r[8] * z));
     }
 
@@ -53,8 +52,7 @@ Rotation rotationToZ(const Vector3D<double> &n, double a, double b, double c)
     if (w >= 1.0)
         return rot;
     float qx, qy, qz, qw;
-    if (w < -0.999999)
-    {
+    if (w < -0.999999) {
         // Half turn about an axis perpendicular to the normal.
         Vector3D<double> axis(0.0, -c, b);
         if (axis.LengthSquared() < 1e-12)
@@ -65,17 +63,14 @@ Rotation rotationToZ(const Vector3D<double> &n, double a, double b, double c)
         qy = static_cast<float>(axis.y);
         qz = static_cast<float>(axis.z);
         qw = 6.123234e-17f;
-    }
-    else
-    {
+    } else {
         const double s = std::sqrt(2.0 * (1.0 + w));
         qx = static_cast<float>(n.y / s);
         qy = static_cast<float>(-n.x / s);
         qz = 0.0f;
         qw = static_cast<float>(s / 2.0);
         const float len2 = qx * qx + qy * qy + qz * qz + qw * qw;
-        if (std::fabs(len2 - 1.0) > 1e-12 && len2 > 1e-12)
-        {
+        if (std::fabs(len2 - 1.0) > 1e-12 && len2 > 1e-12) {
             const float len = std::sqrt(len2);
             qx /= len;
             qy /= len;
@@ -149,8 +144,7 @@ void settleSegments(std::vector<IntersectLine> &segments, const std::vector<V> &
 {
     auto settle = [&](ClipperLib::IntPoint &point, int &vertex, int &edge) {
         const CutSectionPoint *entry = nullptr;
-        for (int k = 0; k < 3 && !entry; ++k)
-        {
+        for (int k = 0; k < 3 && !entry; ++k) {
             const std::size_t a = static_cast<std::size_t>(k), b = static_cast<std::size_t>((k + 1) % 3);
             if (vertex >= 0 && face.index[k] == vertex)
                 entry = &section.Record(corners[a], vertex, -1);
@@ -163,8 +157,7 @@ void settleSegments(std::vector<IntersectLine> &segments, const std::vector<V> &
         vertex = entry->vertex;
         edge = entry->edge;
     };
-    for (IntersectLine &line : segments)
-    {
+    for (IntersectLine &line : segments) {
         settle(line.startPoint, line.startVertex, line.startEdge);
         settle(line.endPoint, line.endVertex, line.endEdge);
     }
@@ -187,13 +180,11 @@ void buildPart(PartBuild &part, bool isFirst, const ModelMesh &src, float h, con
 
     for (V &corner : part.soup)
         corner.Multiple4(inverse.m);
-    for (const ClipperLib::Path &triangle : triangles)
-    {
+    for (const ClipperLib::Path &triangle : triangles) {
         if (triangle.size() != 3)
             continue;
         // The first part lies above its cap, so its caps turn the other way.
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             const ClipperLib::IntPoint &p = triangle[static_cast<std::size_t>(isFirst ? 2 - k : k)];
             const CutSectionPoint *exact = section.Find(p);
             V corner = exact ? exact->position
@@ -224,10 +215,7 @@ void ModelCutter::SetModelInfo(const Matrix4<double> &m, const Vector3D<float> &
     position = p;
 }
 
-bool ModelCutter::keepRunning() const
-{
-    return !stopFlag || SliceRunFlag::sliceFlag.load();
-}
+bool ModelCutter::keepRunning() const { return !stopFlag || SliceRunFlag::sliceFlag.load(); }
 
 Vector3D<float> ModelCutter::toWorld(const Vector3D<float> &v) const
 {
@@ -270,8 +258,7 @@ CutStatus ModelCutter::NewCutter(const ModelMesh *src, ModelMesh **first, ModelM
     // it see the same point and put it on the same side of the plane.
     std::vector<V> rotatedVertices(vertices.size());
     float magnitude = std::fabs(h);
-    for (std::size_t i = 0; i < vertices.size(); ++i)
-    {
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
         rotatedVertices[i] = rot.apply(toWorld(vertices[i]));
         const V &p = rotatedVertices[i];
         if (usable(p))
@@ -285,13 +272,11 @@ CutStatus ModelCutter::NewCutter(const ModelMesh *src, ModelMesh **first, ModelM
     std::vector<V> rotated(3), scaled(3);
     bool cornerOnPlane[3] = {false, false, false};
     std::vector<IntersectLine> segments;
-    for (std::size_t fi = 0; fi < faces.size(); ++fi)
-    {
+    for (std::size_t fi = 0; fi < faces.size(); ++fi) {
         if (!keepRunning())
             break;
         const TriangleFace &face = faces[fi];
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             const int vi = face.index[k];
             if (vi < 0 || static_cast<std::size_t>(vi) >= vertices.size())
                 return CutStatus::InvalidInput;
@@ -312,14 +297,11 @@ CutStatus ModelCutter::NewCutter(const ModelMesh *src, ModelMesh **first, ModelM
         segments.clear();
         sliceTriangleFace(scaledH, rotated, scaled, face, static_cast<int>(fi), minZ, maxZ, segments, faceEdges);
         settleSegments(segments, rotated, face, edgeIds, h, section);
-        for (const IntersectLine &line : segments)
-        {
-            if (line.sideTag == 0)
-            {
+        for (const IntersectLine &line : segments) {
+            if (line.sideTag == 0) {
                 parts[1].lines.push_back(line);
                 parts[0].lines.push_back(line);
-            }
-            else if (line.sideTag == 1)
+            } else if (line.sideTag == 1)
                 parts[1].lines.push_back(line);
             else if (line.sideTag == 2)
                 parts[0].lines.push_back(line);
@@ -327,8 +309,7 @@ CutStatus ModelCutter::NewCutter(const ModelMesh *src, ModelMesh **first, ModelM
 
         const int edgeOf[3] = {edgeIds ? (*edgeIds)[0] : -1, edgeIds ? (*edgeIds)[1] : -1,
                                edgeIds ? (*edgeIds)[2] : -1};
-        if (minZ < h && h < maxZ)
-        {
+        if (minZ < h && h < maxZ) {
             const bool above0 = rotated[0].z > h, above1 = rotated[1].z > h, above2 = rotated[2].z > h;
             int lone = 2;
             if (above0 != above1)
@@ -358,8 +339,7 @@ CutStatus ModelCutter::NewCutter(const ModelMesh *src, ModelMesh **first, ModelM
             whole = &parts[1];
         if (!whole)
             continue; // lying in the plane: the caps stand in for it
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             V corner = rotated[static_cast<std::size_t>(k)];
             if (cornerOnPlane[k])
                 corner = onSection(section, corner, face.index[k], -1);

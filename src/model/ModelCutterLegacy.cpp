@@ -38,8 +38,8 @@ Vector3D<float> *ModelCutter::GetIntersectPt(const Vector3D<float> &p, const Vec
     const auto it = intersectionCache.find(key);
     if (it != intersectionCache.end())
         return it->second;
-    const double divisor = cutPlane.x * (double(q.x) - p.x) + cutPlane.y * (double(q.y) - p.y) +
-                           cutPlane.z * (double(q.z) - p.z);
+    const double divisor =
+        cutPlane.x * (double(q.x) - p.x) + cutPlane.y * (double(q.y) - p.y) + cutPlane.z * (double(q.z) - p.z);
     double t = 0.0;
     if (std::fabs(divisor) >= 1e-6)
         t = -(cutPlane.x * p.x + cutPlane.y * p.y + cutPlane.z * p.z + cutPlane.w) / divisor;
@@ -58,8 +58,7 @@ Vector3D<float> *ModelCutter::CheckCutEdge(Vector3D<float> *p1, Vector3D<float> 
         negative.push_back(p1);
     if (s1 >= 0)
         positive.push_back(p1);
-    if (s1 * s2 < 0)
-    {
+    if (s1 * s2 < 0) {
         V *point = s1 < 0 ? GetIntersectPt(*p1, *p2, i1, i2) : GetIntersectPt(*p2, *p1, i2, i1);
         negative.push_back(point);
         positive.push_back(point);
@@ -70,12 +69,10 @@ Vector3D<float> *ModelCutter::CheckCutEdge(Vector3D<float> *p1, Vector3D<float> 
 
 void ModelCutter::AddTriangleToMesh(std::vector<Vector3D<float> *> polygon, std::vector<Vector3D<float> *> &list)
 {
-    while (polygon.size() >= 4)
-    {
+    while (polygon.size() >= 4) {
         const std::size_t n = polygon.size();
         std::size_t chosen = 0;
-        for (std::size_t k = 0; k < n; ++k)
-        {
+        for (std::size_t k = 0; k < n; ++k) {
             const V &prev = *polygon[(k + n - 1) % n], &here = *polygon[k], &next = *polygon[(k + 1) % n];
             const double sides = std::sqrt(squaredDistance(here, prev)) + std::sqrt(squaredDistance(here, next));
             if (sides > 0.0 && squaredDistance(prev, next) / sides < 1.99)
@@ -95,8 +92,7 @@ bool ModelCutter::SplitBuffers(const ModelMesh *mesh, std::vector<Vector3D<float
                                std::vector<Vector3D<float> *> &allocated)
 {
     const std::vector<V> &vertices = *mesh->GetVerticesVecPtr();
-    for (const TriangleFace &face : *mesh->GetFacesVecPtr())
-    {
+    for (const TriangleFace &face : *mesh->GetFacesVecPtr()) {
         if (!keepRunning())
             return false;
         V *c[3];
@@ -105,14 +101,12 @@ bool ModelCutter::SplitBuffers(const ModelMesh *mesh, std::vector<Vector3D<float
             valid = valid && face.index[k] >= 0 && static_cast<std::size_t>(face.index[k]) < vertices.size();
         if (!valid)
             continue;
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             c[k] = new V(toWorld(vertices[static_cast<std::size_t>(face.index[k])]));
             allocated.push_back(c[k]);
         }
         if (PointOnPlane(*c[0], cutPlane) == 0 && PointOnPlane(*c[1], cutPlane) == 0 &&
-            PointOnPlane(*c[2], cutPlane) == 0)
-        {
+            PointOnPlane(*c[2], cutPlane) == 0) {
             negative.insert(negative.end(), c, c + 3);
             positive.insert(positive.end(), c, c + 3);
             continue;
@@ -168,8 +162,7 @@ CutStatus ModelCutter::Cut(const ModelMesh *mesh, ModelMesh **first, ModelMesh *
         status = CutStatus::WholeInSecond;
     else if (positive.empty())
         status = CutStatus::WholeInFirst;
-    else
-    {
+    else {
         outputMesh(first, mesh)->Construct(negative, nullptr);
         outputMesh(second, mesh)->Construct(positive, nullptr);
     }

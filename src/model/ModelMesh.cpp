@@ -10,10 +10,7 @@
 
 ModelMesh::ModelMesh(float threshold) : weldThreshold(threshold) {}
 
-ModelMesh::~ModelMesh()
-{
-    Cleanup();
-}
+ModelMesh::~ModelMesh() { Cleanup(); }
 
 ModelMesh &ModelMesh::operator=(const ModelMesh &other)
 {

@@ -74,9 +74,8 @@ public:
                                      const std::vector<Vector3D<float>> &positions,
                                      const std::map<int, std::vector<int>> &index,
                                      std::vector<NeighbourTriangleFace> &out, bool abortable);
-    static void BuildVertexFaceIndex(const std::vector<TriangleFace> &triangles,
-                                     std::map<int, std::vector<int>> &index, bool abortable,
-                                     const std::atomic<bool> *stop = nullptr);
+    static void BuildVertexFaceIndex(const std::vector<TriangleFace> &triangles, std::map<int, std::vector<int>> &index,
+                                     bool abortable, const std::atomic<bool> *stop = nullptr);
     void BuildFaceEdgeMap(std::vector<std::vector<int>> &out) const;
     void ExpandPartMesh(std::vector<int> &list, int rings) const;
     void FlipEdge(int f1, int f2, int a, int b, std::vector<int> &out);

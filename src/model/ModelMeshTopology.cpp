@@ -12,10 +12,7 @@
 
 namespace {
 
-bool keepRunning()
-{
-    return SliceRunFlag::sliceFlag.load();
-}
+bool keepRunning() { return SliceRunFlag::sliceFlag.load(); }
 
 void enterTriangle(EdgeHash &map, const TriangleFace &t, int f)
 {
@@ -33,8 +30,7 @@ void enterTriangle(EdgeHash &map, const TriangleFace &t, int f)
 
 } // namespace
 
-void ModelMesh::BuildEdgeMap(EdgeHash &map, const std::vector<TriangleFace> &triangles,
-                             const std::atomic<bool> *stop)
+void ModelMesh::BuildEdgeMap(EdgeHash &map, const std::vector<TriangleFace> &triangles, const std::atomic<bool> *stop)
 {
     map.edgeHashSet.clear();
     for (std::size_t f = 0; f < triangles.size(); ++f) {
@@ -120,9 +116,8 @@ void ModelMesh::BuildNeightbourFaces(const std::vector<TriangleFace> &triangles,
     }
 }
 
-void ModelMesh::BuildVertexFaceIndex(const std::vector<TriangleFace> &triangles,
-                                     std::map<int, std::vector<int>> &index, bool abortable,
-                                     const std::atomic<bool> *stop)
+void ModelMesh::BuildVertexFaceIndex(const std::vector<TriangleFace> &triangles, std::map<int, std::vector<int>> &index,
+                                     bool abortable, const std::atomic<bool> *stop)
 {
     // A stopped build leaves the index partial; its mesh is dropped.
     const auto stopAt = [&](std::size_t f) { return f % stopflag::kCheckInterval == 0 && stopflag::IsSet(stop); };
@@ -207,8 +202,8 @@ void ModelMesh::ExpandPartMesh(std::vector<int> &list, int rings) const
             if (g < 0 || static_cast<std::size_t>(g) >= faces.size())
                 continue;
             for (int k = 0; k < 3; ++k) {
-                const auto it = modelEdgeMap.edgeHashSet.find(
-                    EdgeHash::Key(faces[g].index[k], faces[g].index[(k + 1) % 3]));
+                const auto it =
+                    modelEdgeMap.edgeHashSet.find(EdgeHash::Key(faces[g].index[k], faces[g].index[(k + 1) % 3]));
                 if (it == modelEdgeMap.edgeHashSet.end())
                     continue;
                 for (int h : it->second.faces) {

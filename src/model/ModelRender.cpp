@@ -4,15 +4,9 @@
 #include <cmath>
 #include <limits>
 
-ModelRender::ModelRender()
-    : scissorPlane(0.0, 0.0, 1.0, 0.0), scale(1.0f, 1.0f, 1.0f)
-{
-}
+ModelRender::ModelRender() : scissorPlane(0.0, 0.0, 1.0, 0.0), scale(1.0f, 1.0f, 1.0f) {}
 
-ModelRender::~ModelRender()
-{
-    releaseVertices();
-}
+ModelRender::~ModelRender() { releaseVertices(); }
 
 void ModelRender::releaseVertices()
 {
@@ -25,10 +19,7 @@ void ModelRender::releaseVertices()
     pillarManager.clear();
 }
 
-double *ModelRender::getOpenglStyleModelMatrixPtr()
-{
-    return glModelMatrix.data();
-}
+double *ModelRender::getOpenglStyleModelMatrixPtr() { return glModelMatrix.data(); }
 
 Vector3D<float> ModelRender::toWorld(const Vector3D<float> &raw) const
 {
@@ -40,18 +31,15 @@ Vector3D<float> ModelRender::toWorld(const Vector3D<float> &raw) const
 void ModelRender::updateGLMatAndBoundingBox(bool rebuildBox)
 {
     glModelMatrix = modelMatrix.Transposed();
-    if (rebuildBox)
-    {
+    if (rebuildBox) {
         boundingBox = orignBoundingBox;
         boundingBox.makeEmptyExtents();
-        for (Vector3D<float> &c : boundingBox.corners)
-        {
+        for (Vector3D<float> &c : boundingBox.corners) {
             c.Multiple4(modelMatrix.m);
             boundingBox.include(c);
         }
         boundingBox.makeEmptyExtents();
-        for (Vector3D<float> &c : boundingBox.corners)
-        {
+        for (Vector3D<float> &c : boundingBox.corners) {
             c += position;
             boundingBox.include(c);
         }
@@ -90,8 +78,7 @@ void ModelRender::makeBoundingBoxTransformed(BoundingBox *out) const
 void ModelRender::makeBoundingBoxOriginal(BoundingBox *out) const
 {
     out->makeEmptyExtents();
-    if (mesh)
-    {
+    if (mesh) {
         const std::vector<Vector3D<float>> &verts = *mesh->GetVerticesVecPtr();
         const int count = std::min<int>(vertexCount, static_cast<int>(verts.size()));
         for (int i = 0; i < count; ++i)
@@ -122,8 +109,7 @@ Vector3D<float> ModelRender::getModelCenter()
 double ModelRender::getBoundingSphereRadius(Vector3D<float> c) const
 {
     float best = 0.0f;
-    for (const Vector3D<float> &v : transformedVertices)
-    {
+    for (const Vector3D<float> &v : transformedVertices) {
         const float d = std::sqrt((v - c).LengthSquared());
         if (d > best)
             best = d;
@@ -141,8 +127,7 @@ float ModelRender::getTransformedMinZ() const
     const int count = std::min<int>(faceCount, static_cast<int>(faces.size()));
     const double *m = modelMatrix.m;
     for (int f = 0; f < count; ++f)
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             const Vector3D<float> q = verts[faces[f].index[k]] + innerPosition;
             const float z = static_cast<float>(m[8] * q.x + m[9] * q.y + m[10] * q.z + m[11]) + position.z;
             if (z < best)

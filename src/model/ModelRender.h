@@ -202,8 +202,8 @@ public:
                              float weldThreshold = 0.0f);
     // The same from whole buffers as getModelBuf/getExtensionBuf write them:
     // each leading int32 must match the real size.
-    bool loadModelFromBuffers(const char *modelBuf, int modelBufSize, const char *extensionBuf,
-                              int extensionBufSize, float weldThreshold = 0.0f);
+    bool loadModelFromBuffers(const char *modelBuf, int modelBufSize, const char *extensionBuf, int extensionBufSize,
+                              float weldThreshold = 0.0f);
     void splitModel(std::vector<ModelRender *> &pieces) const;
     static void splitModel(const ModelMesh *mesh, std::vector<ModelMesh *> &pieces,
                            std::vector<std::vector<int>> &pieceFaces);
@@ -218,8 +218,8 @@ public:
     void transformSupportsToAbsolute(PillarSupportManager &supports, bool build, bool normals, float grow) const;
     bool checkCollision(const Vector3D<float> &orig, const Vector3D<float> &dir, int &face, double &dist2,
                         Vector3D<float> &hit, int skipFace) const;
-    bool checkCollisionPillars(const Vector3D<float> &orig, const Vector3D<float> &dir, int &triangle,
-                               int &pillar, double &dist2, Vector3D<float> &hit) const;
+    bool checkCollisionPillars(const Vector3D<float> &orig, const Vector3D<float> &dir, int &triangle, int &pillar,
+                               double &dist2, Vector3D<float> &hit) const;
     bool checkCollision(const Vector3D<float> &orig, const Vector3D<float> &dir, const Vector3D<float> &corner0,
                         const Vector3D<float> &corner1, const Vector3D<float> &corner2, double &dist2,
                         Vector3D<float> &hit) const;
@@ -244,8 +244,8 @@ public:
                                  Vector3D<int> &overallMin, std::vector<std::vector<CandidateFaceInfo>> &cells);
     // Pillars under this model's overhangs (this is models[modelIndex]) into
     // out, which is emptied first and gets the spacing; true when any was made.
-    bool makePillarSupport(const std::vector<ModelRender *> &models, const SupportWorldCorners &corners,
-                           int modelIndex, double angle, bool allowOnModel, float spacing, const Vector3D<int> &maxBox,
+    bool makePillarSupport(const std::vector<ModelRender *> &models, const SupportWorldCorners &corners, int modelIndex,
+                           double angle, bool allowOnModel, float spacing, const Vector3D<int> &maxBox,
                            const Vector3D<int> &minBox, const Vector3D<int> &overallMax,
                            const Vector3D<int> &overallMin, const std::vector<std::vector<CandidateFaceInfo>> &cells,
                            const PillarSupportelement *tip, const PillarSupportelement *body, PillarBracing *bracing,

@@ -9,54 +9,37 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 // Nearest integer, halves away from zero.
-int rnd(float v)
-{
-    return static_cast<int>(std::lround(v));
-}
+int rnd(float v) { return static_cast<int>(std::lround(v)); }
 
-int rndDouble(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
+int rndDouble(double v) { return static_cast<int>(std::lround(v)); }
 
 // Millimetres to micrometres, truncating toward zero.
-int micro(float v)
-{
-    return static_cast<int>(1000.0f * v);
-}
+int micro(float v) { return static_cast<int>(1000.0f * v); }
 
 Vector3D<int> microBox(float x, float y, float z)
 {
     return Vector3D<int>(rnd(1000.0f * x), rnd(1000.0f * y), rnd(1000.0f * z));
 }
 
-int clampIndex(int v, int hi)
-{
-    return std::max(0, std::min(v, hi));
-}
+int clampIndex(int v, int hi) { return std::max(0, std::min(v, hi)); }
 
 // Inserts by bottom, then merges intervals that touch or overlap.
 void addInterval(std::vector<PillarPt> &cell, const PillarPt &pt)
 {
     if (cell.empty() || pt.bottom >= cell.back().bottom)
         cell.push_back(pt);
-    else
-    {
+    else {
         auto at = std::find_if(cell.begin(), cell.end(), [&](const PillarPt &p) { return p.bottom >= pt.bottom; });
         cell.insert(at, pt);
     }
     std::vector<PillarPt> merged;
-    for (const PillarPt &p : cell)
-    {
-        if (!merged.empty() && p.bottom <= merged.back().bottom + merged.back().length)
-        {
+    for (const PillarPt &p : cell) {
+        if (!merged.empty() && p.bottom <= merged.back().bottom + merged.back().length) {
             PillarPt &last = merged.back();
             last.length = std::max(last.length, p.bottom + p.length - last.bottom);
-        }
-        else
+        } else
             merged.push_back(p);
     }
     cell.swap(merged);
@@ -73,8 +56,7 @@ void ModelRender::computeWorldCorners(std::vector<Vector3D<float>> &out) const
     const int vertexTotal = static_cast<int>(verts.size());
     out.reserve(3 * faces.size());
     for (const TriangleFace &f : faces)
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             const int i = f.index[k];
             out.push_back(i >= 0 && i < vertexTotal ? toWorld(verts[static_cast<size_t>(i)]) : Vector3D<float>());
         }
@@ -105,14 +87,12 @@ void ModelRender::makeGlobalBucket(const std::vector<ModelRender *> &models, con
     minBoxes.clear();
     cells.clear();
     BoundingBox all;
-    for (size_t m = 0; m < models.size(); ++m)
-    {
+    for (size_t m = 0; m < models.size(); ++m) {
         BoundingBox box;
         if (m < corners.size())
             for (const Vector3D<float> &v : corners[m])
                 box.include(v);
-        if (box.minX > box.maxX)
-        {
+        if (box.minX > box.maxX) {
             // A model without faces takes no room.
             maxBoxes.emplace_back();
             minBoxes.emplace_back();
@@ -123,8 +103,7 @@ void ModelRender::makeGlobalBucket(const std::vector<ModelRender *> &models, con
         all.include(Vector3D<float>(box.minX, box.minY, box.minZ));
         all.include(Vector3D<float>(box.maxX, box.maxY, box.maxZ));
     }
-    if (all.minX > all.maxX)
-    {
+    if (all.minX > all.maxX) {
         overallMax = overallMin = Vector3D<int>();
         return;
     }
@@ -137,17 +116,13 @@ void ModelRender::makeGlobalBucket(const std::vector<ModelRender *> &models, con
     const int nx = (overallMax.x - overallMin.x) / c + 1;
     const int ny = (overallMax.y - overallMin.y) / c + 1;
     cells.assign(static_cast<size_t>(nx + 2) * static_cast<size_t>(ny + 2), {});
-    for (size_t m = 0; m < models.size() && m < corners.size(); ++m)
-    {
-        const std::vector<TriangleFace> *faces = models[m] && models[m]->getRawMesh()
-                                                     ? models[m]->getRawMesh()->GetFacesVecPtr()
-                                                     : nullptr;
+    for (size_t m = 0; m < models.size() && m < corners.size(); ++m) {
+        const std::vector<TriangleFace> *faces =
+            models[m] && models[m]->getRawMesh() ? models[m]->getRawMesh()->GetFacesVecPtr() : nullptr;
         const std::vector<Vector3D<float>> &w = corners[m];
-        for (size_t f = 0; 3 * f + 2 < w.size(); ++f)
-        {
+        for (size_t f = 0; 3 * f + 2 < w.size(); ++f) {
             int x0 = nx, x1 = 0, y0 = ny, y1 = 0;
-            for (int k = 0; k < 3; ++k)
-            {
+            for (int k = 0; k < 3; ++k) {
                 const Vector3D<float> &v = w[3 * f + k];
                 const int col = clampIndex((micro(v.x) - overallMin.x) / c, nx);
                 const int row = clampIndex((micro(v.y) - overallMin.y) / c, ny);
@@ -175,8 +150,7 @@ void findSupportPillarBottom(const SupportWorldCorners &corners, const std::vect
     double best = (1.0 + point.z) * (1.0 + point.z);
     bool found = false;
     const Vector3D<float> down(0.0f, 0.0f, -1.0f);
-    for (const CandidateFaceInfo &e : cellFaces)
-    {
+    for (const CandidateFaceInfo &e : cellFaces) {
         if (e.modelIndex == skipModel && e.faceIndex == skipFace)
             continue;
         if (e.modelIndex < 0 || static_cast<size_t>(e.modelIndex) >= corners.size() || e.faceIndex < 0)
@@ -189,8 +163,7 @@ void findSupportPillarBottom(const SupportWorldCorners &corners, const std::vect
         if (!IntersectTriangle(point, down, w[k], w[k + 1], w[k + 2], t, u, v) || !(t > 1e-6f))
             continue;
         const float squared = t * t;
-        if (squared < best)
-        {
+        if (squared < best) {
             best = squared;
             found = true;
             hitModel = e.modelIndex;
@@ -202,9 +175,9 @@ void findSupportPillarBottom(const SupportWorldCorners &corners, const std::vect
         distance = std::sqrt(best);
 }
 
-bool ModelRender::makePillarSupport(const std::vector<ModelRender *> & /*models: faces come from corners*/, const SupportWorldCorners &corners,
-                                    int modelIndex, double angle, bool allowOnModel, float spacing,
-                                    const Vector3D<int> &maxBox, const Vector3D<int> &minBox,
+bool ModelRender::makePillarSupport(const std::vector<ModelRender *> & /*models: faces come from corners*/,
+                                    const SupportWorldCorners &corners, int modelIndex, double angle, bool allowOnModel,
+                                    float spacing, const Vector3D<int> &maxBox, const Vector3D<int> &minBox,
                                     const Vector3D<int> &overallMax, const Vector3D<int> &overallMin,
                                     const std::vector<std::vector<CandidateFaceInfo>> &cells,
                                     const PillarSupportelement *tip, const PillarSupportelement *body,
@@ -229,14 +202,13 @@ bool ModelRender::makePillarSupport(const std::vector<ModelRender *> & /*models:
     std::vector<std::vector<PillarPt>> grid(static_cast<size_t>(nx + 2) * static_cast<size_t>(ny + 2));
 
     const std::vector<Vector3D<float>> &w = corners[static_cast<size_t>(modelIndex)];
-    for (size_t f = 0; 3 * f + 2 < w.size(); ++f)
-    {
+    for (size_t f = 0; 3 * f + 2 < w.size(); ++f) {
         const Vector3D<float> &p0 = w[3 * f], &p1 = w[3 * f + 1], &p2 = w[3 * f + 2];
         if (p0.z < 0.01f && p1.z < 0.01f && p2.z < 0.01f)
             continue;
         const Vector3D<float> n = (p1 - p0).Cross(p2 - p0);
-        const double length = std::sqrt(static_cast<double>(n.x) * n.x + static_cast<double>(n.y) * n.y
-                                         + static_cast<double>(n.z) * n.z);
+        const double length =
+            std::sqrt(static_cast<double>(n.x) * n.x + static_cast<double>(n.y) * n.y + static_cast<double>(n.z) * n.z);
         if (!(length > 0.0))
             continue;
         const double r = n.z / length;
@@ -248,8 +220,7 @@ bool ModelRender::makePillarSupport(const std::vector<ModelRender *> & /*models:
                                     {micro(p2.x), micro(p2.y), micro(p2.z)}};
         int x0 = nx, x1 = 0, y0 = ny, y1 = 0;
         int tx0 = q[0].x, tx1 = q[0].x, ty0 = q[0].y, ty1 = q[0].y;
-        for (const Vector3D<int> &v : q)
-        {
+        for (const Vector3D<int> &v : q) {
             const int col = clampIndex((v.x - minBox.x) / c, nx);
             const int row = clampIndex((v.y - minBox.y) / c, ny);
             x0 = std::min(x0, col);
@@ -272,8 +243,7 @@ bool ModelRender::makePillarSupport(const std::vector<ModelRender *> & /*models:
         const float k = 1.0f / denominator;
 
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-            {
+            for (int x = x0; x <= x1; ++x) {
                 const int cellX = minBox.x + x * c, cellY = minBox.y + y * c;
                 if (!(cellX < tx1 && cellY < ty1 && cellX + c > tx0 && cellY + c > ty0))
                     continue;
@@ -294,9 +264,8 @@ bool ModelRender::makePillarSupport(const std::vector<ModelRender *> & /*models:
                     continue;
 
                 // Height of the face's plane at the sample point.
-                const float z = static_cast<float>(q[0].z / 1000.0
-                                                   - ((p.x - q[0].x) / 1000.0 * n.x + (p.y - q[0].y) / 1000.0 * n.y)
-                                                         / n.z);
+                const float z = static_cast<float>(
+                    q[0].z / 1000.0 - ((p.x - q[0].x) / 1000.0 * n.x + (p.y - q[0].y) / 1000.0 * n.y) / n.z);
                 if (!(z >= 0.01f))
                     continue;
                 const int zr = rnd(1000.0f * z);
@@ -312,18 +281,16 @@ bool ModelRender::makePillarSupport(const std::vector<ModelRender *> & /*models:
                 bool hit = false;
                 Vector3D<float> foot;
                 for (int bx = gx - 1; bx <= gx + 1; ++bx)
-                    for (int by = gy - 1; by <= gy + 1; ++by)
-                    {
+                    for (int by = gy - 1; by <= gy + 1; ++by) {
                         if (bx < 0 || bx > nxG || by < 0 || by > nyG)
                             continue;
                         int hitModel = -1, hitFace = -1;
                         double distance = 0.0;
                         Vector3D<float> hitPoint;
                         findSupportPillarBottom(corners, cells[static_cast<size_t>(bx + by * nxG)],
-                                                Vector3D<float>(px, py, z), static_cast<int>(f), modelIndex,
-                                                hitModel, hitFace, distance, hitPoint);
-                        if (hitFace >= 0 && distance < best)
-                        {
+                                                Vector3D<float>(px, py, z), static_cast<int>(f), modelIndex, hitModel,
+                                                hitFace, distance, hitPoint);
+                        if (hitFace >= 0 && distance < best) {
                             best = distance;
                             foot = hitPoint;
                             hit = true;
@@ -333,21 +300,16 @@ bool ModelRender::makePillarSupport(const std::vector<ModelRender *> & /*models:
                 PillarPt pt;
                 if (!hit)
                     pt = PillarPt{0, zr};
-                else
-                {
+                else {
                     double distance = best;
                     float hz = foot.z;
-                    if (hz < 0.0f)
-                    {
+                    if (hz < 0.0f) {
                         hz = 0.0f;
                         pt.bottom = 0;
-                    }
-                    else if (hz < 0.01f)
-                    {
+                    } else if (hz < 0.01f) {
                         distance += hz;
                         pt.bottom = 0;
-                    }
-                    else
+                    } else
                         pt.bottom = rnd(1000.0f * hz);
                     pt.length = rndDouble(1000.0 * distance);
                 }
@@ -356,15 +318,13 @@ bool ModelRender::makePillarSupport(const std::vector<ModelRender *> & /*models:
     }
 
     const Vector3D<float> inner = innerPosition, where = position;
-    for (int pos = 0; pos < nx * ny; ++pos)
-    {
+    for (int pos = 0; pos < nx * ny; ++pos) {
         std::vector<PillarPt> &cell = grid[static_cast<size_t>(pos)];
         cell.erase(std::remove_if(cell.begin(), cell.end(), [](const PillarPt &p) { return p.length <= 99; }),
                    cell.end());
         const float cx = static_cast<float>((half + c * (pos % nx) + minBox.x) / 1000.0);
         const float cy = static_cast<float>((half + c * (pos / nx) + minBox.y) / 1000.0);
-        for (const PillarPt &pt : cell)
-        {
+        for (const PillarPt &pt : cell) {
             if (!allowOnModel && pt.bottom >= 1)
                 continue;
             out.items.emplace_back();

@@ -12,8 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr int modelHeaderSize = 201; // bytes after the leading int32, name excluded
 constexpr int faceRecordSize = 48;
 constexpr double radiansToDegrees = 57.29577951308232;
@@ -88,14 +87,12 @@ bool parseModel(const char *model, int modelLen, ParsedBuffers &out)
     r.readDouble(out.clipPlanePos.x);
     r.readDouble(out.clipPlanePos.y);
     r.readDouble(out.clipPlanePos.z);
-    for (bool &flag : out.clipEnabled)
-    {
+    for (bool &flag : out.clipEnabled) {
         int8_t b = 0;
         r.readInt8(b);
         flag = b > 0;
     }
-    for (bool &flag : out.clipReversed)
-    {
+    for (bool &flag : out.clipReversed) {
         int8_t b = 0;
         r.readInt8(b);
         flag = b > 0;
@@ -108,8 +105,7 @@ bool parseModel(const char *model, int modelLen, ParsedBuffers &out)
         r.readDouble(e);
     const int faceCount = (modelLen - n - modelHeaderSize) / faceRecordSize;
     out.soup.resize(static_cast<size_t>(3 * faceCount));
-    for (int f = 0; f < faceCount; ++f)
-    {
+    for (int f = 0; f < faceCount; ++f) {
         r.skip(12);
         for (int k = 0; k < 3; ++k)
             readVector(r, out.soup[static_cast<size_t>(3 * f + k)]);
@@ -125,8 +121,7 @@ bool parseExtension(const char *ext, int extLen, ParsedBuffers &out)
         return reject("extension buffer too short");
     if (faceBytes < 0 || faceBytes > r.remaining())
         return reject("face block does not fit");
-    if (faceBytes > 0)
-    {
+    if (faceBytes > 0) {
         if (faceBytes % 12 != 0)
             return reject("face block is not whole faces");
         const int faceCount = faceBytes / 12;
@@ -135,8 +130,7 @@ bool parseExtension(const char *ext, int extLen, ParsedBuffers &out)
         out.hasFaceIndices = true;
         out.faces.resize(static_cast<size_t>(faceCount));
         for (TriangleFace &face : out.faces)
-            for (int k = 0; k < 3; ++k)
-            {
+            for (int k = 0; k < 3; ++k) {
                 int32_t index = 0;
                 r.readInt32(index);
                 if (index < 0)
@@ -144,8 +138,7 @@ bool parseExtension(const char *ext, int extLen, ParsedBuffers &out)
                 face.index[k] = index;
             }
     }
-    if (r.remaining() >= 4)
-    {
+    if (r.remaining() >= 4) {
         int32_t supportLen = 0;
         r.readInt32(supportLen);
         if (supportLen < 0 || supportLen > r.remaining())
@@ -155,22 +148,19 @@ bool parseExtension(const char *ext, int extLen, ParsedBuffers &out)
         r.skip(supportLen);
     }
     int remaining = r.remaining();
-    if (remaining >= 4)
-    {
+    if (remaining >= 4) {
         int32_t rotationBytes = 0;
         r.readInt32(rotationBytes);
         if (rotationBytes < 0 || rotationBytes > remaining - 4)
             return reject("rotation block does not fit");
-        if (rotationBytes >= 12)
-        {
+        if (rotationBytes >= 12) {
             readVector(r, out.globalRotation);
             out.hasGlobalRotation = true;
         }
         remaining -= rotationBytes + 4;
     }
     out.replaceTail = true;
-    if (remaining > 0)
-    {
+    if (remaining > 0) {
         out.tail = r.current();
         out.tailLen = remaining;
     }
@@ -185,7 +175,7 @@ int ModelRender::calcModelBufSize() const
 
 void ModelRender::getModelBuf(char **buf, int &len) const
 {
-    delete[] *buf;
+    delete[] * buf;
     len = calcModelBufSize();
     *buf = new char[static_cast<size_t>(len)]();
     ByteBufferWriter w(*buf, len);
@@ -215,16 +205,14 @@ void ModelRender::getModelBuf(char **buf, int &len) const
     const std::vector<Vector3D<float>> &verts = *mesh->GetVerticesVecPtr();
     const std::vector<TriangleFace> &faces = *mesh->GetFacesVecPtr();
     const int count = std::min<int>(faceCount, static_cast<int>(faces.size()));
-    for (int f = 0; f < count; ++f)
-    {
+    for (int f = 0; f < count; ++f) {
         w.skip(12);
         for (int k = 0; k < 3; ++k)
             writeVector(w, verts[faces[f].index[k]]);
     }
 }
 
-namespace
-{
+namespace {
 int extensionFaceCount(const ModelMesh *mesh, int faceCount)
 {
     return (mesh && mesh->GetFaceNum() > 0 && faceCount > 0) ? faceCount : 0;
@@ -238,15 +226,14 @@ int ModelRender::calcExtensionBufSize() const
 
 void ModelRender::getExtensionBuf(char **buf, int &len) const
 {
-    delete[] *buf;
+    delete[] * buf;
     len = calcExtensionBufSize();
     *buf = new char[static_cast<size_t>(len)]();
     ByteBufferWriter w(*buf, len);
     const int f = extensionFaceCount(mesh, faceCount);
     w.writeInt32(len - 4);
     w.writeInt32(12 * f);
-    if (f > 0)
-    {
+    if (f > 0) {
         const std::vector<TriangleFace> &faces = *mesh->GetFacesVecPtr();
         for (int i = 0; i < f; ++i)
             for (int k = 0; k < 3; ++k)
@@ -295,8 +282,7 @@ bool ModelRender::loadModelFromRawBuf(const char *model, int modelLen, const cha
     innerPosition = in.innerPosition;
     scale = in.scale;
     clipPlanePos = in.clipPlanePos;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         clipPlaneEnabled[i] = in.clipEnabled[i];
         clipPlaneReversed[i] = in.clipReversed[i];
     }
@@ -311,20 +297,16 @@ bool ModelRender::loadModelFromRawBuf(const char *model, int modelLen, const cha
 
     delete mesh;
     mesh = new ModelMesh(weldThreshold);
-    if (!in.hasFaceIndices)
-    {
+    if (!in.hasFaceIndices) {
         mesh->PostProcess(&in.soup, true, false, true, true, nullptr, nullptr);
-    }
-    else
-    {
+    } else {
         // Vertices numbered by first appearance, positioned from the records.
         std::map<int, int> renumber;
         std::vector<Vector3D<float>> &verts = *mesh->GetVerticesVecPtr();
         std::vector<TriangleFace> &faces = *mesh->GetFacesVecPtr();
         faces = in.faces;
         for (size_t f = 0; f < faces.size(); ++f)
-            for (int k = 0; k < 3; ++k)
-            {
+            for (int k = 0; k < 3; ++k) {
                 auto found = renumber.emplace(faces[f].index[k], static_cast<int>(verts.size()));
                 if (found.second)
                     verts.push_back(in.soup[3 * f + static_cast<size_t>(k)]);
@@ -338,13 +320,11 @@ bool ModelRender::loadModelFromRawBuf(const char *model, int modelLen, const cha
         pillarManager.cloneFromBuffer(in.supports, in.supportLen);
     if (in.hasGlobalRotation)
         globalRotation = in.globalRotation;
-    if (in.replaceTail)
-    {
+    if (in.replaceTail) {
         delete[] extensionTail;
         extensionTail = nullptr;
         extensionTailLen = 0;
-        if (in.tailLen > 0)
-        {
+        if (in.tailLen > 0) {
             extensionTail = new char[static_cast<size_t>(in.tailLen)];
             std::memcpy(extensionTail, in.tail, static_cast<size_t>(in.tailLen));
             extensionTailLen = in.tailLen;
@@ -363,12 +343,11 @@ bool ModelRender::loadModelFromRawBuf(const char *model, int modelLen, const cha
     selected = false;
     selectionOrder = -1;
 
-    for (PillarSupportManager::PillarSupportItem &item : pillarManager.items)
-    {
+    for (PillarSupportManager::PillarSupportItem &item : pillarManager.items) {
         item.makeVertices(item.base, -0.03f);
         item.position = item.base;
-        PillarSupportManager::transformSupportsToModel(item, false, true, item.modelInnerPosition,
-                                                       item.modelPosition, item.modelMatrix, -0.03f);
+        PillarSupportManager::transformSupportsToModel(item, false, true, item.modelInnerPosition, item.modelPosition,
+                                                       item.modelMatrix, -0.03f);
     }
     resetScissorWithModel();
     return true;

@@ -7,12 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-bool validPlane(int i)
-{
-    return i >= 0 && i < 3;
-}
+namespace {
+bool validPlane(int i) { return i >= 0 && i < 3; }
 } // namespace
 
 bool ModelRender::isClipPlaneEnabled() const
@@ -28,8 +24,7 @@ void ModelRender::setClipPlane(double x, double y, double z)
 
 void ModelRender::setClipPlane()
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         // Not reversed keeps the side at or below the position.
         const double s = clipPlaneReversed[i] ? 1.0 : -1.0;
         Vector4D<double> e;
@@ -59,15 +54,9 @@ void ModelRender::toggleClipPlaneReverse(int i, bool reverse)
     setClipPlane();
 }
 
-bool ModelRender::getClipPlaneEnableState(int i) const
-{
-    return validPlane(i) && clipPlaneEnabled[i];
-}
+bool ModelRender::getClipPlaneEnableState(int i) const { return validPlane(i) && clipPlaneEnabled[i]; }
 
-bool ModelRender::getClipPlaneReverseState(int i) const
-{
-    return validPlane(i) && clipPlaneReversed[i];
-}
+bool ModelRender::getClipPlaneReverseState(int i) const { return validPlane(i) && clipPlaneReversed[i]; }
 
 Vector4D<double> ModelRender::getModelClipPlaneEquation(int i) const
 {
@@ -76,8 +65,7 @@ Vector4D<double> ModelRender::getModelClipPlaneEquation(int i) const
 
 void ModelRender::resetClipPlane()
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         clipPlaneEnabled[i] = false;
         clipPlaneReversed[i] = false;
     }
@@ -90,8 +78,7 @@ void ModelRender::getTransformedClipPlanePoints(int axis, std::vector<Vector3D<f
     if (!validPlane(axis))
         return;
     const float p = static_cast<float>(clipPlanePos[axis]);
-    switch (axis)
-    {
+    switch (axis) {
     case 0:
         out = {{p, 100, 100}, {p, 100, -100}, {p, -100, -100}, {p, -100, 100}};
         break;
@@ -134,8 +121,7 @@ void ModelRender::getTransformedScissorPoints(std::vector<Vector3D<float>> &out)
 {
     out.clear();
     const Vector3D<float> centre(scissorPos);
-    for (const Vector3D<float> &p : scissorPoints)
-    {
+    for (const Vector3D<float> &p : scissorPoints) {
         Vector3D<float> q(p);
         q.Multiple4(scissorRotation.m);
         out.push_back(q + centre);

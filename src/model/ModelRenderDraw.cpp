@@ -50,10 +50,7 @@ void opaqueSurface(const Vector3D<int> &colour, GLfloat material[4])
     glDisable(GL_BLEND);
 }
 
-const float *floats(const std::vector<Vector3D<float>> &v)
-{
-    return v.empty() ? nullptr : &v.front().x;
-}
+const float *floats(const std::vector<Vector3D<float>> &v) { return v.empty() ? nullptr : &v.front().x; }
 
 void drawPillar(const PillarSupportManager::PillarSupportItem &item)
 {
@@ -86,8 +83,7 @@ void ModelRender::render(const Vector3D<int> &colour, bool outOfRange, bool, boo
 
     GLfloat front[4];
     materialFromRgb(colour, front);
-    const bool defective =
-        mesh && (mesh->GetNonManifoldEdgeNum() > 0 || mesh->GetErrorOrientationFaceNum() > 0);
+    const bool defective = mesh && (mesh->GetNonManifoldEdgeNum() > 0 || mesh->GetErrorOrientationFaceNum() > 0);
     const GLfloat *frontColour = showErrors && defective ? errorColor : front;
     if (outOfRange)
         frontColour = outRangeColor;
@@ -261,10 +257,7 @@ void ModelRender::releaseGLObj()
     freeBuffer(overhangVBO);
 }
 
-std::vector<GLVBO *> ModelRender::getVBOs() const
-{
-    return {meshVBO, overhangVBO};
-}
+std::vector<GLVBO *> ModelRender::getVBOs() const { return {meshVBO, overhangVBO}; }
 
 void ModelRender::setMeshUpdate(bool rebuildCorners)
 {

@@ -16,14 +16,11 @@ void ModelRender::loadModelFromMesh(const ModelRender *source, const ModelMesh &
     faceCount = mesh->GetFaceNum();
     vertexCount = mesh->GetVertexNum();
 
-    if (source)
-    {
+    if (source) {
         extruder = source->extruder;
         mesh->Transform(source->modelMatrix, source->position, source->innerPosition);
         globalRotation = source->globalRotation;
-    }
-    else
-    {
+    } else {
         extruder = 0;
         globalRotation = Vector3D<float>();
     }
@@ -34,8 +31,7 @@ void ModelRender::loadModelFromMesh(const ModelRender *source, const ModelMesh &
     modelMatrix.SetIdentity();
     rotationMatrix.SetIdentity();
 
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         clipPlaneEnabled[i] = false;
         clipPlaneReversed[i] = false;
         clipPlaneEquation[i] = Vector4D<double>();
@@ -47,15 +43,13 @@ void ModelRender::loadModelFromMesh(const ModelRender *source, const ModelMesh &
 
     mesh->GetMeshVerticesSequence(transformedVertices);
 
-    if (source)
-    {
+    if (source) {
         BoundingBox box;
         for (const Vector3D<float> &v : transformedVertices)
             box.include(v);
         const Vector3D<float> c = transformedVertices.empty() ? Vector3D<float>() : box.middle();
         innerPosition = -c;
-        if (!transformedVertices.empty())
-        {
+        if (!transformedVertices.empty()) {
             box.minX -= c.x;
             box.maxX -= c.x;
             box.minY -= c.y;
@@ -68,15 +62,12 @@ void ModelRender::loadModelFromMesh(const ModelRender *source, const ModelMesh &
         modelCenter = orignBoundingBox.middle();
         position = c;
         updateGLMatAndBoundingBox(true);
-    }
-    else
-    {
+    } else {
         makeBoundingBoxOriginal(&orignBoundingBox);
         modelCenter = orignBoundingBox.middle();
         updateGLMatAndBoundingBox(false);
         boundingBox = orignBoundingBox;
-        if (std::fabs(modelCenter.x) > 1e-6f || std::fabs(modelCenter.y) > 1e-6f || std::fabs(modelCenter.z) > 1e-6f)
-        {
+        if (std::fabs(modelCenter.x) > 1e-6f || std::fabs(modelCenter.y) > 1e-6f || std::fabs(modelCenter.z) > 1e-6f) {
             makeModelCenter();
             translationModel(-innerPosition.x, -innerPosition.y, -innerPosition.z);
         }
@@ -102,19 +93,16 @@ void ModelRender::partAddFaceWalk(std::vector<int> &piece, const int &face, cons
                                   const EdgeHash &edges, std::map<int, bool> &visited, std::vector<int> &stack)
 {
     piece.push_back(face);
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         const unsigned long long a = static_cast<unsigned int>(faceVertices->index[k]);
         const unsigned long long b = static_cast<unsigned int>(faceVertices->index[(k + 1) % 3]);
         const unsigned long long key = a < b ? ((a << 32) | b) : ((b << 32) | a);
         const auto edge = edges.edgeHashSet.find(key);
         if (edge == edges.edgeHashSet.end())
             continue;
-        for (int neighbour : edge->second.faces)
-        {
+        for (int neighbour : edge->second.faces) {
             bool &seen = visited[neighbour];
-            if (!seen)
-            {
+            if (!seen) {
                 seen = true;
                 stack.push_back(neighbour);
             }
@@ -122,8 +110,7 @@ void ModelRender::partAddFaceWalk(std::vector<int> &piece, const int &face, cons
     }
 }
 
-namespace
-{
+namespace {
 // Face lists of the connected pieces; empty when the mesh is one piece.
 std::vector<std::vector<int>> findPieces(const ModelMesh *mesh)
 {
@@ -137,22 +124,19 @@ std::vector<std::vector<int>> findPieces(const ModelMesh *mesh)
     // A mesh read without topology has no edge map: make one for the walk.
     EdgeHash local;
     const EdgeHash *edges = mesh->GetEdgeMapPtr();
-    if (edges->edgeHashSet.empty())
-    {
+    if (edges->edgeHashSet.empty()) {
         ModelMesh::BuildEdgeMap(local, faces);
         edges = &local;
     }
     std::map<int, bool> visited;
     std::vector<int> stack;
-    for (int i = 0; i < faceNum; ++i)
-    {
+    for (int i = 0; i < faceNum; ++i) {
         if (visited[i])
             continue;
         std::vector<int> piece;
         stack.assign(1, i);
         visited[i] = true;
-        while (!stack.empty())
-        {
+        while (!stack.empty()) {
             const int f = stack.back();
             stack.pop_back();
             if (f < 0 || f >= faceNum)
@@ -170,8 +154,7 @@ std::vector<std::vector<int>> findPieces(const ModelMesh *mesh)
 void ModelRender::splitModel(const ModelMesh *from, std::vector<ModelMesh *> &pieces,
                              std::vector<std::vector<int>> &pieceFaces)
 {
-    for (std::vector<int> &piece : findPieces(from))
-    {
+    for (std::vector<int> &piece : findPieces(from)) {
         pieces.push_back(from->ClonePartMesh(piece));
         pieceFaces.push_back(std::move(piece));
     }
@@ -180,8 +163,7 @@ void ModelRender::splitModel(const ModelMesh *from, std::vector<ModelMesh *> &pi
 void ModelRender::splitModel(std::vector<ModelRender *> &pieces) const
 {
     const std::vector<std::vector<int>> found = findPieces(mesh);
-    for (size_t k = 0; k < found.size(); ++k)
-    {
+    for (size_t k = 0; k < found.size(); ++k) {
         ModelRender *piece = new ModelRender();
         piece->loadModelFromMesh(this, *mesh, &found[k]);
         piece->setFilename(partFilename(filename, static_cast<int>(k)));

@@ -26,10 +26,7 @@ bool answeredYes(int answer)
     return static_cast<unsigned int>(answer) == static_cast<unsigned int>(QMessageBox::Yes);
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ModelRender", text);
-}
+QString tr(const char *text) { return QCoreApplication::translate("ModelRender", text); }
 } // namespace
 
 bool ModelRender::loadSTLFile(QString path, float weldThreshold, const std::atomic<bool> *stop)
@@ -62,8 +59,7 @@ bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bo
     // A file without a single face has nothing to place or slice.
     if (!read || faceCount <= 0) {
         if (question)
-            question(tr("File \"%1\" is invalid, please select another!").arg(name), name,
-                                   QMessageBox::Ok);
+            question(tr("File \"%1\" is invalid, please select another!").arg(name), name, QMessageBox::Ok);
         return false;
     }
 
@@ -74,9 +70,9 @@ bool ModelRender::loadModel(QString path, const Vector3D<float> &buildVolume, bo
     const BoundingBox &raw = orignBoundingBox;
     const Vector3D<float> rawSize(raw.maxX - raw.minX, raw.maxY - raw.minY, raw.maxZ - raw.minZ);
     if (ask && rawSize.x <= 10.0f && rawSize.y <= 10.0f && rawSize.z <= 10.0f && question) {
-        const int answer = question(
-            tr("Model's size too small and maybe in inches measurement, do you want to scale to millimeters?"), name,
-            QMessageBox::Yes | QMessageBox::No);
+        const int answer =
+            question(tr("Model's size too small and maybe in inches measurement, do you want to scale to millimeters?"),
+                     name, QMessageBox::Yes | QMessageBox::No);
         // The close answers a pending question; its answer is not applied.
         if (stopflag::IsSet(stop))
             return false;

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr double radiansToDegrees = 57.29577951308232;
 
 Matrix4<double> diagonal4(double x, double y, double z)
@@ -21,10 +20,7 @@ Matrix4<double> diagonal4(double x, double y, double z)
     return d;
 }
 
-bool usableFactor(float f)
-{
-    return std::isfinite(f) && f > 0.0f;
-}
+bool usableFactor(float f) { return std::isfinite(f) && f > 0.0f; }
 
 float wrapOnce(float a)
 {
@@ -77,10 +73,7 @@ void ModelRender::midScaleBox(const Vector3D<float> &r)
     boundingBox.buildCornersFromExtents();
 }
 
-void ModelRender::centreFromBox()
-{
-    modelCenter = boundingBox.middle();
-}
+void ModelRender::centreFromBox() { modelCenter = boundingBox.middle(); }
 
 void ModelRender::translationModel(float dx, float dy, float dz)
 {
@@ -153,8 +146,7 @@ void ModelRender::scaleByRatio(const Vector3D<float> &r, const Vector3D<float> &
     scale = newScale;
     rotationMatrix = modelMatrix.GetMatrix3();
     const Vector3D<float> oldPosition = position;
-    if (centre)
-    {
+    if (centre) {
         const Vector3D<float> diff = position - *centre;
         position = Vector3D<float>(static_cast<float>(static_cast<double>(r.x) * diff.x) + centre->x,
                                    static_cast<float>(static_cast<double>(r.y) * diff.y) + centre->y,
@@ -168,8 +160,7 @@ void ModelRender::scaleByRatio(const Vector3D<float> &r, const Vector3D<float> &
         centreFromBox();
 }
 
-namespace
-{
+namespace {
 // Ratio and new factors of an increment edit; false when a factor would not
 // stay finite and positive.
 bool incrementRatio(const Vector3D<float> &s, float dx, float dy, float dz, Vector3D<float> &r, Vector3D<float> &ns)
@@ -269,8 +260,7 @@ void ModelRender::resetRotation1()
     modelMatrix.SetIdentity();
 }
 
-namespace
-{
+namespace {
 Matrix3<double> eulerMatrix(const Vector3D<float> &a)
 {
     return (worldAxisRotation(2, a.z) * worldAxisRotation(1, a.y)) * worldAxisRotation(0, a.x);
@@ -340,15 +330,13 @@ bool ModelRender::layFlat()
     double best = 1.0;
     Vector3D<float> steepest;
     bool found = false;
-    for (const Vector3D<float> &p : points)
-    {
+    for (const Vector3D<float> &p : points) {
         const Vector3D<float> d = p - low;
         const float len = d.Length();
         if (len < 5.0f)
             continue;
         const double t = static_cast<double>(d.z) / len;
-        if (t < best)
-        {
+        if (t < best) {
             best = t;
             steepest = d;
             found = true;
@@ -358,7 +346,8 @@ bool ModelRender::layFlat()
         return false;
 
     Matrix4<double> turn;
-    turn.SetMatrix3(worldAxisRotationRadians(2, std::atan2(static_cast<double>(steepest.y), static_cast<double>(steepest.x))));
+    turn.SetMatrix3(
+        worldAxisRotationRadians(2, std::atan2(static_cast<double>(steepest.y), static_cast<double>(steepest.x))));
     a *= turn;
     turn.SetIdentity();
     turn.SetMatrix3(worldAxisRotationRadians(1, std::asin(best)));
@@ -369,15 +358,13 @@ bool ModelRender::layFlat()
     double best2 = 1.0;
     Vector3D<float> steepest2;
     found = false;
-    for (const Vector3D<float> &p : points)
-    {
+    for (const Vector3D<float> &p : points) {
         const Vector3D<float> d = p - low;
         const float len = std::sqrt(d.y * d.y + d.z * d.z);
         if (len < 5.0f)
             continue;
         const double t = static_cast<double>(d.z) / len;
-        if (t < best2)
-        {
+        if (t < best2) {
             best2 = t;
             steepest2 = d;
             found = true;
@@ -426,16 +413,14 @@ ModelRender *ModelRender::clone(bool full, ModelMesh *newMesh) const
     pillarManager.clone(&c->pillarManager);
     c->modelCenter = modelCenter;
     c->filename = filename;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         c->clipPlaneEnabled[i] = clipPlaneEnabled[i];
         c->clipPlaneReversed[i] = clipPlaneReversed[i];
         c->clipPlaneEquation[i] = clipPlaneEquation[i];
     }
     c->clipPlanePos = clipPlanePos;
     c->extruder = extruder;
-    if (extensionTail && extensionTailLen > 0)
-    {
+    if (extensionTail && extensionTailLen > 0) {
         c->extensionTail = new char[static_cast<size_t>(extensionTailLen)];
         std::memcpy(c->extensionTail, extensionTail, static_cast<size_t>(extensionTailLen));
         c->extensionTailLen = extensionTailLen;
@@ -444,8 +429,7 @@ ModelRender *ModelRender::clone(bool full, ModelMesh *newMesh) const
         c->scissorPoints[i] = scissorPoints[i];
     c->scissorRotation = scissorRotation;
     c->scissorPos = scissorPos;
-    if (full)
-    {
+    if (full) {
         c->selected = selected;
         c->selectionOrder = selectionOrder;
         c->transformUpdate = transformUpdate;

@@ -43,10 +43,7 @@ ModelState::~ModelState()
     delete newSupports;
 }
 
-ModelState::ModelState(const ModelState &other)
-{
-    other.copyToOther(*this);
-}
+ModelState::ModelState(const ModelState &other) { other.copyToOther(*this); }
 
 ModelState &ModelState::operator=(const ModelState &other)
 {
@@ -70,8 +67,7 @@ void ModelState::setData(const ModelRender *model)
         clipReverse[i] = model->getClipPlaneReverseState(i);
 }
 
-void ModelState::setData(const ModelRender *model, int pillar,
-                         const PillarSupportManager::PillarSupportItem *oldOne,
+void ModelState::setData(const ModelRender *model, int pillar, const PillarSupportManager::PillarSupportItem *oldOne,
                          const PillarSupportManager::PillarSupportItem *newOne)
 {
     setData(model);

@@ -116,7 +116,8 @@ void dropNonFinite(std::vector<Vector3D<float>> &vertices, std::vector<TriangleF
     vertices.resize(static_cast<std::size_t>(next));
     std::size_t kept = 0;
     for (const TriangleFace &f : faces) {
-        TriangleFace t(renumbered[static_cast<std::size_t>(f.index[0])], renumbered[static_cast<std::size_t>(f.index[1])],
+        TriangleFace t(renumbered[static_cast<std::size_t>(f.index[0])],
+                       renumbered[static_cast<std::size_t>(f.index[1])],
                        renumbered[static_cast<std::size_t>(f.index[2])]);
         if (t.index[0] >= 0 && t.index[1] >= 0 && t.index[2] >= 0)
             faces[kept++] = t;

@@ -10,14 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 using Item = PillarSupportManager::PillarSupportItem;
 
 bool sameFrame(const Item &item, const BracingModel &model)
 {
-    return item.modelMatrix == model.matrix && item.modelPosition == model.position
-           && item.modelInnerPosition == model.innerPosition;
+    return item.modelMatrix == model.matrix && item.modelPosition == model.position &&
+           item.modelInnerPosition == model.innerPosition;
 }
 } // namespace
 
@@ -33,8 +32,7 @@ BracingModel BracingModel::of(const ModelRender &model)
 
 bool PillarBracing::currentTrunkCenter(const Item &item, const BracingModel &model, Vector3D<float> &out)
 {
-    if (sameFrame(item, model))
-    {
+    if (sameFrame(item, model)) {
         out = item.trunkCenter;
         return isFinitePoint(out);
     }
@@ -72,27 +70,22 @@ void PillarBracing::braceAuto(Item &pillar, const Vector3D<float> &center, float
     bool scanned = false;
     Partner best;
     int partnerModel = -1, partnerItem = -1;
-    for (size_t m = 0; m < models.size(); ++m)
-    {
+    for (size_t m = 0; m < models.size(); ++m) {
         const std::vector<Item> *items = models[m].items;
         if (!items || items->size() < 2)
             continue;
         // The last item of a list is the pillar being built (or was, when
         // the list was made); it is never a partner.
-        for (size_t i = 0; i + 1 < items->size(); ++i)
-        {
+        for (size_t i = 0; i + 1 < items->size(); ++i) {
             const Item &item = (*items)[i];
             Partner p;
             if (&item == &pillar || !candidate(item, models[m], p, center))
                 continue;
-            if (!scanned)
-            {
+            if (!scanned) {
                 scanned = true;
                 best = p;
                 pillar.networkId = 0;
-            }
-            else if (p.distance < best.distance)
-            {
+            } else if (p.distance < best.distance) {
                 best = p;
                 partnerModel = static_cast<int>(m);
                 partnerItem = static_cast<int>(i);
@@ -114,22 +107,18 @@ void PillarBracing::braceManual(Item &pillar, const Vector3D<float> &center, flo
 {
     bool found = false;
     Partner best;
-    for (const BracingModel &model : models)
-    {
+    for (const BracingModel &model : models) {
         if (!model.items)
             continue;
-        for (const Item &item : *model.items)
-        {
+        for (const Item &item : *model.items) {
             Partner p;
             if (&item == &pillar || !candidate(item, model, p, center))
                 continue;
-            if (!found)
-            {
+            if (!found) {
                 found = true;
                 best = p;
                 pillar.networkId = 0;
-            }
-            else if (p.distance < best.distance && p.distance != 0.0)
+            } else if (p.distance < best.distance && p.distance != 0.0)
                 best = p;
         }
     }
@@ -137,8 +126,7 @@ void PillarBracing::braceManual(Item &pillar, const Vector3D<float> &center, flo
         return;
     // A partner at the very same point gives nothing to brace; the pillar
     // starts a network of its own.
-    if (best.center == center)
-    {
+    if (best.center == center) {
         pillar.networkId = nextNetworkId++;
         return;
     }
@@ -169,8 +157,7 @@ bool PillarBracing::buildBars(Item &pillar, const Vector3D<float> &a, float leng
         const Vector3D<float> middle(mx, my, z);
         const Vector3D<float> half(static_cast<float>(v.x * (1.0 + d) * 0.5), static_cast<float>(v.y * (1.0 + d) * 0.5),
                                    static_cast<float>(v.z * (1.0 + d) * 0.5));
-        if (obstructed && obstructed(middle - half, middle + half))
-        {
+        if (obstructed && obstructed(middle - half, middle + half)) {
             qCDebug(lcTrace) << "point and face";
             return false;
         }
@@ -193,12 +180,10 @@ bool PillarBracing::buildBars(Item &pillar, const Vector3D<float> &a, float leng
 int PillarBracing::nextFreeNetworkId(const std::vector<ModelRender *> &models)
 {
     int next = 0;
-    for (const ModelRender *model : models)
-    {
+    for (const ModelRender *model : models) {
         if (!model)
             continue;
-        for (const Item &item : model->getPillarManager().items)
-        {
+        for (const Item &item : model->getPillarManager().items) {
             if (item.networkId != 0 || !item.linkedIds.empty())
                 next = std::max(next, item.networkId + 1);
             for (int id : item.linkedIds)
@@ -210,8 +195,7 @@ int PillarBracing::nextFreeNetworkId(const std::vector<ModelRender *> &models)
 
 void PillarBracing::applyLinks(const std::vector<Link> &links, const std::vector<ModelRender *> &models)
 {
-    for (const Link &link : links)
-    {
+    for (const Link &link : links) {
         if (link.model < 0 || link.model >= static_cast<int>(models.size()) || !models[link.model])
             continue;
         std::vector<Item> &items = models[link.model]->getPillarManager().items;
@@ -226,11 +210,9 @@ bool PillarBracing::segmentCrossesTriangles(const Vector3D<float> &from, const V
                                             const std::vector<Vector3D<float>> &corners)
 {
     const Vector3D<float> dir = to - from;
-    for (size_t k = 0; k + 2 < corners.size(); k += 3)
-    {
+    for (size_t k = 0; k + 2 < corners.size(); k += 3) {
         float t = 0.0f, u = 0.0f, v = 0.0f;
-        if (IntersectTriangle(from, dir, corners[k], corners[k + 1], corners[k + 2], t, u, v) && t > 1e-6f
-            && t < 1.0f)
+        if (IntersectTriangle(from, dir, corners[k], corners[k + 1], corners[k + 2], t, u, v) && t > 1e-6f && t < 1.0f)
             return true;
     }
     return false;

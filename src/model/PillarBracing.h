@@ -82,8 +82,8 @@ private:
         double bottom = 0.0;
         double distance = 0.0;
     };
-    static bool candidate(const PillarSupportManager::PillarSupportItem &item, const BracingModel &model,
-                          Partner &out, const Vector3D<float> &from);
+    static bool candidate(const PillarSupportManager::PillarSupportItem &item, const BracingModel &model, Partner &out,
+                          const Vector3D<float> &from);
     // The two loops of crossing bars; true when both ran to their end.
     bool buildBars(PillarSupportManager::PillarSupportItem &pillar, const Vector3D<float> &a, float length,
                    const Partner &partner, const PillarSupportelement *body);

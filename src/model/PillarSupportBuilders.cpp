@@ -14,8 +14,7 @@
 
 using namespace supportpieces;
 
-namespace
-{
+namespace {
 constexpr double halfTurn = 3.1415926;
 
 bool templatesUsable(const PillarSupportelement *tip, const PillarSupportelement *body)
@@ -44,8 +43,8 @@ bool PillarSupportManager::PillarSupportItem::makeVertices(const PillarSupportel
     vertices.clear();
     builtContactPoint = contactPoint;
     builtKneePoint = kneePoint;
-    if (!templatesUsable(tip, body) || !(radius > 0.0f) || !std::isfinite(height) || !isFinitePoint(contactPoint)
-        || !isFinitePoint(kneePoint))
+    if (!templatesUsable(tip, body) || !(radius > 0.0f) || !std::isfinite(height) || !isFinitePoint(contactPoint) ||
+        !isFinitePoint(kneePoint))
         return false;
     const Vector3D<float> a = contactPoint, b = kneePoint;
     const double r = radius;
@@ -68,8 +67,7 @@ bool PillarSupportManager::PillarSupportItem::makeVertices(const PillarSupportel
     u.Normalize();
     const float k = u.Dot(e) * (0.5f * radius);
 
-    if (b.z - h > 0.1f)
-    {
+    if (b.z - h > 0.1f) {
         // Standing on a model: trunk, then a foot piece turned upside down.
         const float length = (h - 3.0f) + 0.5f;
         const Vector3D<float> centre(b.x, b.y, b.z - ((h - k) - 3.0f) * 0.5f);
@@ -81,9 +79,7 @@ bool PillarSupportManager::PillarSupportItem::makeVertices(const PillarSupportel
         qCDebug(lcTrace) << halfTurn;
         addPiece(vertices, tip, rotation(halfTurn, axis), r, r, 4.0,
                  Vector3D<float>(b.x, b.y, b.z - ((h - k) + h - 3.0f) * 0.5f));
-    }
-    else
-    {
+    } else {
         reachesPlate = true;
         const float length = (k + h) + 0.5f;
         const Vector3D<float> centre(b.x, b.y, b.z - (h - k) * 0.5f);
@@ -110,8 +106,7 @@ bool PillarSupportManager::PillarSupportItem::makeVertices(const PillarSupportel
     const double r = radius;
     const float h = height;
 
-    if (foot.z == 0.0f && h > 0.55f)
-    {
+    if (foot.z == 0.0f && h > 0.55f) {
         // On the plate. A pillar shorter than its tip gets no trunk rather
         // than one scaled by a negative length.
         addPiece(vertices, tip, identity(), r, r, 3.6, Vector3D<float>(foot.x, foot.y, h - 1.5f));
@@ -123,9 +118,7 @@ bool PillarSupportManager::PillarSupportItem::makeVertices(const PillarSupportel
         trunkLength = length;
         Network_structure_generation_auto(trunkCenter, trunkLength, body, bracing);
         reachesPlate = true;
-    }
-    else if (h >= 4.0f)
-    {
+    } else if (h >= 4.0f) {
         // On a model: tip, trunk, braces, then the tip template turned upside
         // down (half a turn about the x axis) as the foot.
         addPiece(vertices, tip, identity(), r, r, 2.6, Vector3D<float>(foot.x, foot.y, foot.z + h - 1.0f));
@@ -151,8 +144,7 @@ void PillarSupportManager::PillarSupportItem::Network_structure_generation(Vecto
         bracing->braceManual(*this, center, length, body);
 }
 
-void PillarSupportManager::PillarSupportItem::Network_structure_generation_auto(Vector3D<float> center,
-                                                                                float length,
+void PillarSupportManager::PillarSupportItem::Network_structure_generation_auto(Vector3D<float> center, float length,
                                                                                 const PillarSupportelement *body,
                                                                                 PillarBracing *bracing)
 {

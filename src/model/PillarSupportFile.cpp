@@ -11,20 +11,17 @@
 #include <QFile>
 #include <QTextStream>
 
-namespace
-{
+namespace {
 constexpr float restoredBoxGrow = -0.03f;
 }
 
 bool PillarSupportManager::saveFile(const QString &path, bool text) const
 {
     QByteArray bytes;
-    if (text)
-    {
+    if (text) {
         QTextStream out(&bytes, QIODevice::WriteOnly);
         out << spacing << "\n" << static_cast<int>(items.size()) << "\n";
-        for (size_t i = 0; i < items.size(); ++i)
-        {
+        for (size_t i = 0; i < items.size(); ++i) {
             const PillarSupportItem &item = items[i];
             out << "item# " << static_cast<int>(i) << "\n";
             out << item.position << item.base << "\n";
@@ -33,16 +30,13 @@ bool PillarSupportManager::saveFile(const QString &path, bool text) const
             out << item.width << " " << item.depth << " " << item.height << "\n";
         }
         out.flush();
-    }
-    else
-    {
+    } else {
         const int size = 8 + recordSize * static_cast<int>(items.size());
         bytes = QByteArray(size, '\0');
         ByteBufferWriter w(bytes.data(), size);
         w.writeFloat(spacing);
         w.writeInt32(static_cast<int32_t>(items.size()));
-        for (const PillarSupportItem &item : items)
-        {
+        for (const PillarSupportItem &item : items) {
             writeRecord(bytes.data() + w.position(), item);
             w.skip(recordSize);
         }
@@ -55,8 +49,7 @@ bool PillarSupportManager::loadFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (file.size() < 8)
-    {
+    if (file.size() < 8) {
         qCWarning(lcTrace) << "Support file too short:" << path;
         return false;
     }
@@ -67,24 +60,20 @@ bool PillarSupportManager::loadFile(const QString &path)
     if (!r.readFloat(newSpacing) || !r.readInt32(count))
         return false;
     std::vector<PillarSupportItem> loaded;
-    if (count > 0)
-    {
+    if (count > 0) {
         // The count must agree with what the file really holds.
         const qint64 available = (file.size() - 8) / recordSize;
-        if (static_cast<qint64>(count) > available)
-        {
+        if (static_cast<qint64>(count) > available) {
             qCWarning(lcTrace) << "Support file holds fewer records than its count:" << path;
             return false;
         }
         const QByteArray body = file.read(static_cast<qint64>(count) * recordSize);
-        if (body.size() != count * recordSize)
-        {
+        if (body.size() != count * recordSize) {
             qCWarning(lcTrace) << "Support file could not be read whole:" << path;
             return false;
         }
         loaded.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             PillarSupportItem &item = loaded[static_cast<size_t>(i)];
             readRecord(body.constData() + recordSize * i, item);
             item.makeVertices(item.base, restoredBoxGrow);

@@ -26,8 +26,7 @@ void PillarSupportManager::PillarSupportItem::makeNormals()
     if (vertices.empty())
         return;
     normals.assign(vertices.size(), Vector3D<float>());
-    for (size_t k = 0; k + 2 < vertices.size(); k += 3)
-    {
+    for (size_t k = 0; k + 2 < vertices.size(); k += 3) {
         const Vector3D<float> &a = vertices[k];
         Vector3D<float> n = (vertices[k + 1] - a).Cross(vertices[k + 2] - a);
         const float len = std::sqrt(n.Dot(n));

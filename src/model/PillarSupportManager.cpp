@@ -8,8 +8,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr float restoredBoxGrow = -0.03f;
 
 void readVector(ByteBufferReader &r, Vector3D<float> &v)
@@ -27,10 +26,7 @@ void writeVector(ByteBufferWriter &w, const Vector3D<float> &v)
 }
 } // namespace
 
-void PillarSupportManager::clear()
-{
-    std::vector<PillarSupportItem>().swap(items);
-}
+void PillarSupportManager::clear() { std::vector<PillarSupportItem>().swap(items); }
 
 void PillarSupportManager::clone(PillarSupportManager *target) const
 {
@@ -79,21 +75,17 @@ void PillarSupportManager::writeRecord(char *record, const PillarSupportItem &it
     w.writeFloat(item.height);
 }
 
-int PillarSupportManager::calcSupportBufSize() const
-{
-    return 8 + recordSize * static_cast<int>(items.size());
-}
+int PillarSupportManager::calcSupportBufSize() const { return 8 + recordSize * static_cast<int>(items.size()); }
 
 void PillarSupportManager::getSupportBuf(char **buf, int &len) const
 {
-    delete[] *buf;
+    delete[] * buf;
     len = calcSupportBufSize();
     *buf = new char[static_cast<size_t>(len)]();
     ByteBufferWriter w(*buf, len);
     w.writeInt32(len - 4);
     w.writeFloat(spacing);
-    for (const PillarSupportItem &item : items)
-    {
+    for (const PillarSupportItem &item : items) {
         writeRecord(*buf + w.position(), item);
         w.skip(recordSize);
     }
@@ -110,8 +102,7 @@ void PillarSupportManager::cloneFromBuffer(const char *p, int len)
         return;
     const int n = (len - 4) / recordSize;
     items.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         PillarSupportItem &item = items[static_cast<size_t>(i)];
         readRecord(p + 4 + recordSize * i, item);
         item.makeVertices(item.base, restoredBoxGrow);
@@ -121,8 +112,7 @@ void PillarSupportManager::cloneFromBuffer(const char *p, int len)
 
 void PillarSupportManager::makeList()
 {
-    for (PillarSupportItem &item : items)
-    {
+    for (PillarSupportItem &item : items) {
         item.makeVertices(item.base, restoredBoxGrow);
         const Vector3D<float> kept = item.position;
         item.position = item.base;

@@ -63,8 +63,8 @@ public:
                           const Vector3D<float> &foot, float, int, double, PillarBracing *bracing = nullptr);
         void Network_structure_generation(Vector3D<float> center, float length, const PillarSupportelement *body,
                                           PillarBracing *bracing);
-        void Network_structure_generation_auto(Vector3D<float> center, float length,
-                                               const PillarSupportelement *body, PillarBracing *bracing);
+        void Network_structure_generation_auto(Vector3D<float> center, float length, const PillarSupportelement *body,
+                                               PillarBracing *bracing);
     };
 
     static constexpr int recordSize = 188;
@@ -92,12 +92,10 @@ public:
 
     // World to model-local (l = M^-1 (w - p) - c) and back (w = M (l + c) + p).
     // A matrix that cannot be inverted leaves the item as it is and gives false.
-    static bool transformSupportsToModel(PillarSupportItem &item, bool build, bool normals,
-                                         const Vector3D<float> &c, const Vector3D<float> &p,
-                                         const Matrix4<double> &m, float grow);
-    static void transformSupportsToAbsolute(PillarSupportItem &item, bool build, bool normals,
-                                            const Vector3D<float> &c, const Vector3D<float> &p,
-                                            const Matrix4<double> &m, float grow);
+    static bool transformSupportsToModel(PillarSupportItem &item, bool build, bool normals, const Vector3D<float> &c,
+                                         const Vector3D<float> &p, const Matrix4<double> &m, float grow);
+    static void transformSupportsToAbsolute(PillarSupportItem &item, bool build, bool normals, const Vector3D<float> &c,
+                                            const Vector3D<float> &p, const Matrix4<double> &m, float grow);
 
     // Builds a template pillar in world coordinates (when build is true) and
     // moves it into the model's frame (c, p, m). False, leaving the item as
@@ -106,13 +104,12 @@ public:
     // Tree pillar (grow is not used):
     static bool transformSupportsToModel(PillarSupportItem &item, const PillarSupportelement *tip,
                                          const PillarSupportelement *body, bool build, bool normals,
-                                         const Vector3D<float> &c, const Vector3D<float> &p,
-                                         const Matrix4<double> &m, float grow, PillarBracing *bracing = nullptr);
+                                         const Vector3D<float> &c, const Vector3D<float> &p, const Matrix4<double> &m,
+                                         float grow, PillarBracing *bracing = nullptr);
     // Automatic pillar standing on the item's position:
     static bool transformSupportsToModel(const PillarSupportelement *tip, const PillarSupportelement *body,
-                                         PillarSupportItem &item, bool build, bool normals,
-                                         const Vector3D<float> &c, const Vector3D<float> &p,
-                                         const Matrix4<double> &m, float f, int i, double d,
+                                         PillarSupportItem &item, bool build, bool normals, const Vector3D<float> &c,
+                                         const Vector3D<float> &p, const Matrix4<double> &m, float f, int i, double d,
                                          PillarBracing *bracing = nullptr);
 
 private:

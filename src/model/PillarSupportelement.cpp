@@ -9,15 +9,9 @@
 
 PillarSupportelement::PillarSupportelement() = default;
 
-PillarSupportelement::~PillarSupportelement()
-{
-    delete mesh;
-}
+PillarSupportelement::~PillarSupportelement() { delete mesh; }
 
-bool PillarSupportelement::isUsable() const
-{
-    return mesh && mesh->GetFaceNum() > 0;
-}
+bool PillarSupportelement::isUsable() const { return mesh && mesh->GetFaceNum() > 0; }
 
 bool PillarSupportelement::loadSTLFile(QString path)
 {
@@ -33,8 +27,7 @@ bool PillarSupportelement::loadSTLFile(QString path)
         lastError = QStringLiteral("missing, unreadable or malformed");
     else if (mesh->GetFaceNum() <= 0)
         lastError = QStringLiteral("holds no triangles");
-    if (!lastError.isEmpty())
-    {
+    if (!lastError.isEmpty()) {
         qCWarning(lcTrace) << "Support template" << path << lastError;
         return false;
     }
@@ -47,8 +40,8 @@ bool PillarSupportelement::loadSTLFile(QString path)
 
 bool PillarSupportelement::checkTemplates(const std::vector<PillarSupportelement *> &templates, QString *message)
 {
-    const bool ok = templates.size() >= 2 && templates[0] && templates[0]->isUsable() && templates[1]
-                    && templates[1]->isUsable();
+    const bool ok =
+        templates.size() >= 2 && templates[0] && templates[0]->isUsable() && templates[1] && templates[1]->isUsable();
     if (!ok && message)
         *message = QCoreApplication::translate(
             "PillarSupportelement",

@@ -43,15 +43,13 @@ void markRegion(Cdt &cdt, FaceHandle start, int nesting, std::deque<Cdt::Edge> &
     if (start->info().nesting != -1)
         return;
     std::deque<FaceHandle> queue{start};
-    while (!queue.empty())
-    {
+    while (!queue.empty()) {
         FaceHandle face = queue.front();
         queue.pop_front();
         if (face->info().nesting != -1)
             continue;
         face->info().nesting = nesting;
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             FaceHandle next = face->neighbor(i);
             if (next->info().nesting != -1)
                 continue;
@@ -67,8 +65,7 @@ void markNesting(Cdt &cdt)
 {
     std::deque<Cdt::Edge> border;
     markRegion(cdt, cdt.infinite_face(), 0, border);
-    while (!border.empty())
-    {
+    while (!border.empty()) {
         const Cdt::Edge edge = border.front();
         border.pop_front();
         FaceHandle next = edge.first->neighbor(edge.second);
@@ -84,8 +81,7 @@ void insertRing(Cdt &cdt, const ClipperLib::Path &ring)
     handles.reserve(ring.size());
     for (const ClipperLib::IntPoint &p : ring)
         handles.push_back(cdt.insert(Cdt::Point(static_cast<double>(p.X), static_cast<double>(p.Y))));
-    for (std::size_t i = 0; i < handles.size(); ++i)
-    {
+    for (std::size_t i = 0; i < handles.size(); ++i) {
         const Cdt::Vertex_handle a = handles[i];
         const Cdt::Vertex_handle b = handles[(i + 1) % handles.size()];
         if (a != b)
@@ -100,8 +96,7 @@ bool TriangulatePolygonWithHoles(const ClipperLib::Path &outline, const ClipperL
 {
     std::set<std::pair<ClipperLib::cInt, ClipperLib::cInt>> inputPoints;
     auto collect = [&](const ClipperLib::Path &ring) {
-        for (const ClipperLib::IntPoint &p : ring)
-        {
+        for (const ClipperLib::IntPoint &p : ring) {
             if (!exactInDouble(p))
                 return false;
             inputPoints.emplace(p.X, p.Y);
@@ -124,13 +119,11 @@ bool TriangulatePolygonWithHoles(const ClipperLib::Path &outline, const ClipperL
     markNesting(cdt);
 
     ClipperLib::Paths found;
-    for (auto face = cdt.finite_faces_begin(); face != cdt.finite_faces_end(); ++face)
-    {
+    for (auto face = cdt.finite_faces_begin(); face != cdt.finite_faces_end(); ++face) {
         if (face->info().nesting % 2 != 1)
             continue;
         ClipperLib::Path triangle;
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             const Cdt::Point &p = face->vertex(k)->point();
             const double x = p.x(), y = p.y();
             if (x != std::trunc(x) || y != std::trunc(y))

@@ -19,14 +19,11 @@ constexpr qint64 kRecordSize = 50;
 
 bool isTokenByte(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-'
-        || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
 }
 
-bool tokenIs(const char *token, const char *word)
-{
-    return qstricmp(token, word) == 0;
-}
+bool tokenIs(const char *token, const char *word) { return qstricmp(token, word) == 0; }
 
 float readFloatLE(const char *bytes)
 {
@@ -36,7 +33,12 @@ float readFloatLE(const char *bytes)
     return value;
 }
 
-enum class AsciiResult { Corners, Malformed, Stopped };
+enum class AsciiResult
+{
+    Corners,
+    Malformed,
+    Stopped
+};
 
 // Collects the corners of an ASCII file whose first line was already skipped.
 AsciiResult readAsciiCorners(QFile &file, std::vector<Vector3D<float>> &corners, const std::atomic<bool> *stop)

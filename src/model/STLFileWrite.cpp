@@ -59,7 +59,7 @@ void forEachFacet(const ModelMesh &mesh, std::size_t faceCount, const StlPillarF
     for (std::size_t f = 0; f < faceCount; ++f) {
         const TriangleFace &t = faces[f];
         visit(makeFacet(vertices[static_cast<std::size_t>(t.index[0])], vertices[static_cast<std::size_t>(t.index[1])],
-                       vertices[static_cast<std::size_t>(t.index[2])]));
+                        vertices[static_cast<std::size_t>(t.index[2])]));
     }
     if (faceCount == 0)
         return;

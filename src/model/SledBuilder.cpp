@@ -11,21 +11,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
-ClipperLib::JoinType joinOf(bool round)
-{
-    return round ? ClipperLib::jtRound : ClipperLib::jtMiter;
-}
+ClipperLib::JoinType joinOf(bool round) { return round ? ClipperLib::jtRound : ClipperLib::jtMiter; }
 
-int micrometres(double mm)
-{
-    return static_cast<int>(std::lround(1000.0 * mm));
-}
+int micrometres(double mm) { return static_cast<int>(std::lround(1000.0 * mm)); }
 
 Vector3D<float> corner(const IntPoint &p, float z)
 {
@@ -47,8 +40,7 @@ bool triangulate(const PolygonWithHolesAndDir &region, Paths &triangles)
     triangles.clear();
     if (region.outline.size() < 3)
         return false;
-    if (!TriangulatePolygonWithHoles(region.outline, region.holes, triangles))
-    {
+    if (!TriangulatePolygonWithHoles(region.outline, region.holes, triangles)) {
         qCDebug(lcTrace) << "sled region of" << region.outline.size() << "points left out: it cannot be triangulated";
         return false;
     }
@@ -62,15 +54,12 @@ int appendFlat(const std::vector<PolygonWithHolesAndDir> &regions, float z, bool
 {
     int leftOut = 0;
     Paths triangles;
-    for (const PolygonWithHolesAndDir &region : regions)
-    {
-        if (!triangulate(region, triangles))
-        {
+    for (const PolygonWithHolesAndDir &region : regions) {
+        if (!triangulate(region, triangles)) {
             ++leftOut;
             continue;
         }
-        for (const Path &t : triangles)
-        {
+        for (const Path &t : triangles) {
             if (facingUp)
                 out.insert(out.end(), {corner(t[0], z), corner(t[1], z), corner(t[2], z)});
             else
@@ -83,8 +72,7 @@ int appendFlat(const std::vector<PolygonWithHolesAndDir> &regions, float z, bool
 
 void SledBuilder::UntilPoint(QVector<QPointF> &footCircle)
 {
-    for (int k = 0; k < 30; ++k)
-    {
+    for (int k = 0; k < 30; ++k) {
         const double a = 360.0 - 12.0 * k;
         footCircle.append(QPointF(6.0 * std::cos(3.14 * a / 180.0), 6.0 * std::sin(3.14 * a / 180.0)));
     }
@@ -93,8 +81,7 @@ void SledBuilder::UntilPoint(QVector<QPointF> &footCircle)
 void SledBuilder::Cal_Offset_PlanePolys(std::vector<geom::PolygonsPart> &parts, double offsetMm, bool round,
                                         std::vector<PolygonWithHolesAndDir> &out)
 {
-    for (const geom::PolygonsPart &part : grownParts(parts, offsetMm, round, -0.5))
-    {
+    for (const geom::PolygonsPart &part : grownParts(parts, offsetMm, round, -0.5)) {
         if (part.empty())
             continue;
         PolygonWithHolesAndDir region;
@@ -141,14 +128,12 @@ void SledBuilder::Cal_Side_PlanePolys(std::vector<geom::PolygonsPart> &parts, do
     geom::Polygons ring;
     Paths innerBoundaries;
     for (const geom::PolygonsPart &part : inner)
-        for (const Path &p : part.paths)
-        {
+        for (const Path &p : part.paths) {
             ring.add(p);
             innerBoundaries.push_back(p);
         }
     for (const geom::PolygonsPart &part : outer)
-        for (size_t i = 0; i < part.paths.size(); ++i)
-        {
+        for (size_t i = 0; i < part.paths.size(); ++i) {
             Path p = part.paths[i];
             const double area = ClipperLib::Area(p);
             if ((i == 0 && area > 0.0) || (i > 0 && area < 0.0))
@@ -156,20 +141,17 @@ void SledBuilder::Cal_Side_PlanePolys(std::vector<geom::PolygonsPart> &parts, do
             ring.add(p);
         }
 
-    for (const geom::PolygonsPart &part : ring.splitIntoParts(true))
-    {
+    for (const geom::PolygonsPart &part : ring.splitIntoParts(true)) {
         if (part.empty())
             continue;
         PolygonWithHolesAndDir region;
         region.outline = part.paths[0];
         region.dir = IntersectionPolygon(region.outline, innerBoundaries) ? 1 : 0;
         Paths touching;
-        for (size_t i = 1; i < part.paths.size(); ++i)
-        {
+        for (size_t i = 1; i < part.paths.size(); ++i) {
             if (IntersectionPolygon(part.paths[i], innerBoundaries))
                 touching.push_back(part.paths[i]);
-            else
-            {
+            else {
                 region.holes.insert(region.holes.begin(), part.paths[i]);
                 ++region.outerHoleCount;
             }
@@ -184,8 +166,7 @@ std::vector<geom::PolygonsPart> SledBuilder::sledParts(const std::vector<Vector3
 {
     Path chain;
     geom::Polygons discs;
-    for (const Vector3D<float> &t : trunkCentres)
-    {
+    for (const Vector3D<float> &t : trunkCentres) {
         if (!std::isfinite(t.x) || !std::isfinite(t.y))
             continue;
         Path disc;
@@ -228,10 +209,8 @@ int SledBuilder::sledTriangles(std::vector<geom::PolygonsPart> &parts, std::vect
     std::vector<PolygonWithHolesAndDir> rings;
     Cal_Side_PlanePolys(parts, 0.0, thickness, true, rings);
     Paths triangles;
-    for (const PolygonWithHolesAndDir &ring : rings)
-    {
-        if (!triangulate(ring, triangles))
-        {
+    for (const PolygonWithHolesAndDir &ring : rings) {
+        if (!triangulate(ring, triangles)) {
             ++leftOut;
             continue;
         }
@@ -266,8 +245,7 @@ bool SledBuilder::buildSled(ModelRender &model, const QVector<QPointF> &footCirc
     // were built.
     const BracingModel frame = BracingModel::of(model);
     std::vector<Vector3D<float>> centres;
-    for (const PillarSupportManager::PillarSupportItem &item : supports.items)
-    {
+    for (const PillarSupportManager::PillarSupportItem &item : supports.items) {
         Vector3D<float> c;
         if (item.reachesPlate && PillarBracing::currentTrunkCenter(item, frame, c))
             centres.push_back(c);
@@ -280,8 +258,7 @@ bool SledBuilder::buildSled(ModelRender &model, const QVector<QPointF> &footCirc
 
     auto sled = std::find_if(supports.items.begin(), supports.items.end(),
                              [](const PillarSupportManager::PillarSupportItem &i) { return i.isSled; });
-    if (sled == supports.items.end())
-    {
+    if (sled == supports.items.end()) {
         PillarSupportManager::PillarSupportItem copy = supports.items.front();
         copy.isSled = true;
         supports.items.push_back(std::move(copy));
@@ -290,8 +267,7 @@ bool SledBuilder::buildSled(ModelRender &model, const QVector<QPointF> &footCirc
     }
     // World to the model's own frame. The reference point stays as it was.
     const Vector3D<float> c = model.getModelInnerPosition(), p = model.getModelPosition();
-    for (Vector3D<float> &v : soup)
-    {
+    for (Vector3D<float> &v : soup) {
         v -= p;
         v.Multiple4(inverse.m);
         v -= c;

@@ -28,8 +28,8 @@ public:
     static void Cal_Offset_PlanePolys(std::vector<geom::PolygonsPart> &parts, double offsetMm, bool round,
                                       geom::Polygons &out);
     // The ring regions between the parts grown by innerMm and by outerMm.
-    static void Cal_Side_PlanePolys(std::vector<geom::PolygonsPart> &parts, double innerMm, double outerMm,
-                                    bool round, std::vector<PolygonWithHolesAndDir> &out);
+    static void Cal_Side_PlanePolys(std::vector<geom::PolygonsPart> &parts, double innerMm, double outerMm, bool round,
+                                    std::vector<PolygonWithHolesAndDir> &out);
     // True when both are non-empty and a vertex of a lies on the boundary of b.
     static bool IntersectionPolygon(const ClipperLib::Path &a, const ClipperLib::Path &b);
     static bool IntersectionPolygon(const ClipperLib::Path &a, const ClipperLib::Paths &set);

@@ -10,9 +10,6 @@ namespace stopflag {
 // without a read per item.
 constexpr std::size_t kCheckInterval = 8192;
 
-inline bool IsSet(const std::atomic<bool> *stop)
-{
-    return stop && stop->load(std::memory_order_relaxed);
-}
+inline bool IsSet(const std::atomic<bool> *stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 } // namespace stopflag

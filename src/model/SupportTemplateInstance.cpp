@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace supportpieces
-{
+namespace supportpieces {
 Matrix3<double> rotation(double angle, Vector3D<double> axis)
 {
     if (!(axis.Length() > 1e-6))
@@ -54,16 +53,14 @@ bool appendTemplate(const PillarSupportelement *piece, const Matrix4<double> &m,
     const int vertexCount = static_cast<int>(verts.size());
     const size_t faceCount = std::min(faces.size(), static_cast<size_t>(std::max(mesh->GetFaceNum(), 0)));
     out.reserve(out.size() + 3 * faceCount);
-    for (size_t f = 0; f < faceCount; ++f)
-    {
+    for (size_t f = 0; f < faceCount; ++f) {
         const TriangleFace &face = faces[f];
         bool valid = true;
         for (int k = 0; k < 3; ++k)
             valid = valid && face.index[k] >= 0 && face.index[k] < vertexCount;
         if (!valid)
             continue;
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             Vector3D<float> v = verts[static_cast<size_t>(face.index[k])];
             v.Multiple4(m.m);
             out.push_back(v + t);

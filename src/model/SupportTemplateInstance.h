@@ -9,8 +9,7 @@
 
 class PillarSupportelement;
 
-namespace supportpieces
-{
+namespace supportpieces {
 // Rotation by angle (radians) about axis. A zero axis (the direction is
 // already vertical) turns about the x axis instead, so that half a turn stays
 // a rotation and never becomes a point reflection that would turn the piece

@@ -38,10 +38,7 @@ GcodeLayer::GcodeLayer()
     }
 }
 
-GcodeLayer::~GcodeLayer()
-{
-    freeAll(false);
-}
+GcodeLayer::~GcodeLayer() { freeAll(false); }
 
 GcodePath &GcodeLayer::addPath(MoveType move, PathType type, float width, float height, int extruder)
 {

@@ -118,9 +118,9 @@ public:
     bool printTimeCapped = false;
     double materialUsed[2] = {0.0, 0.0};
     double materialCost[2] = {0.0, 0.0};
-    int currency[2] = {0, 0}; // 0 USD, 1 CNY, 2 JPY, 3 KRW
+    int currency[2] = {0, 0};    // 0 USD, 1 CNY, 2 JPY, 3 KRW
     double materialVolume = 0.0; // ml, from the program's own end line
-    int renderMode = 1;       // 1 extruder colours, 0 structure
+    int renderMode = 1;          // 1 extruder colours, 0 structure
     std::vector<GcodeLayer *> layers;
     static constexpr int kExtruderOffsetCount = 16;
     Vector3D<float> extruderOffsets[kExtruderOffsetCount];

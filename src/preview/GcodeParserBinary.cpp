@@ -57,10 +57,7 @@ public:
         refill();
         return m_end - m_pos >= n;
     }
-    bool atEnd()
-    {
-        return !need(1);
-    }
+    bool atEnd() { return !need(1); }
     bool readFailed() const { return m_failed; }
     // The body offset of the next byte.
     std::uint64_t offset() const { return m_base + m_pos; }
@@ -104,9 +101,9 @@ private:
         m_pos = 0;
         m_end = kept;
         while (m_end < m_size) {
-            const qint64 got = readAt(m_file, static_cast<qint64>(HeaderSize + m_next),
-                                      reinterpret_cast<char *>(m_buffer.data() + m_end),
-                                      static_cast<qint64>(m_size - m_end));
+            const qint64 got =
+                readAt(m_file, static_cast<qint64>(HeaderSize + m_next),
+                       reinterpret_cast<char *>(m_buffer.data() + m_end), static_cast<qint64>(m_size - m_end));
             if (got <= 0) {
                 m_failed = got < 0;
                 m_eof = true;
@@ -136,16 +133,26 @@ struct Words
     static int slot(std::uint8_t letter)
     {
         switch (letter + 64) {
-        case 'D': return 0;
-        case 'E': return 1;
-        case 'F': return 2;
-        case 'P': return 3;
-        case 'S': return 4;
-        case 'X': return 5;
-        case 'Y': return 6;
-        case 'Z': return 7;
-        case 'V': return 8;
-        default: return -1;
+        case 'D':
+            return 0;
+        case 'E':
+            return 1;
+        case 'F':
+            return 2;
+        case 'P':
+            return 3;
+        case 'S':
+            return 4;
+        case 'X':
+            return 5;
+        case 'Y':
+            return 6;
+        case 'Z':
+            return 7;
+        case 'V':
+            return 8;
+        default:
+            return -1;
         }
     }
     bool found[9] = {};
@@ -191,13 +198,13 @@ struct BinaryStart
     bool sameAs(const BinaryStart &o) const
     {
         const BinaryCarried &a = carried, &b = o.carried;
-        return sameBits(a.position, b.position) && sameBits(a.feed, b.feed) && sameBits(a.units, b.units)
-               && a.absolutePositioning == b.absolutePositioning && a.absoluteExtrusion == b.absoluteExtrusion
-               && sameBits(a.flow, b.flow) && sameBits(a.width, b.width) && sameBits(a.height, b.height)
-               && sameBits(a.defaultHeight, b.defaultHeight) && sameBits(a.lastPrintZ, b.lastPrintZ)
-               && sameBits(a.lastE, b.lastE) && sameBits(a.cumulativeE, b.cumulativeE) && extruder == o.extruder
-               && sameBits(offset, o.offset) && sameBits(last.e, o.last.e) && sameBits(last.flow, o.last.flow)
-               && sameBits(last.position, o.last.position) && sameFigures(figures, o.figures);
+        return sameBits(a.position, b.position) && sameBits(a.feed, b.feed) && sameBits(a.units, b.units) &&
+               a.absolutePositioning == b.absolutePositioning && a.absoluteExtrusion == b.absoluteExtrusion &&
+               sameBits(a.flow, b.flow) && sameBits(a.width, b.width) && sameBits(a.height, b.height) &&
+               sameBits(a.defaultHeight, b.defaultHeight) && sameBits(a.lastPrintZ, b.lastPrintZ) &&
+               sameBits(a.lastE, b.lastE) && sameBits(a.cumulativeE, b.cumulativeE) && extruder == o.extruder &&
+               sameBits(offset, o.offset) && sameBits(last.e, o.last.e) && sameBits(last.flow, o.last.flow) &&
+               sameBits(last.position, o.last.position) && sameFigures(figures, o.figures);
     }
 };
 
@@ -439,22 +446,28 @@ PathType markerType(std::uint8_t marker, bool &isType)
 {
     isType = true;
     switch (marker) {
-    case KindNone: return PathNone;
-    case KindFill: return PathFill;
-    case KindInnerWall: return PathWallInner;
-    case KindOuterWall: return PathWallOuter;
-    case KindSupport: return PathSupport;
-    case KindSkirt: return PathSkirt;
-    case KindRaft: return PathRaft;
-    default: isType = false; return PathNone;
+    case KindNone:
+        return PathNone;
+    case KindFill:
+        return PathFill;
+    case KindInnerWall:
+        return PathWallInner;
+    case KindOuterWall:
+        return PathWallOuter;
+    case KindSupport:
+        return PathSupport;
+    case KindSkirt:
+        return PathSkirt;
+    case KindRaft:
+        return PathRaft;
+    default:
+        isType = false;
+        return PathNone;
     }
 }
 
 // Records whose T word is a value, not a tool.
-bool tWordIsNoTool(int m)
-{
-    return m == 5002 || m == 5003 || m == 714;
-}
+bool tWordIsNoTool(int m) { return m == 5002 || m == 5003 || m == 714; }
 
 } // namespace
 
@@ -463,8 +476,8 @@ namespace {
 // How reading a stretch of records ended.
 enum class RecordsEnd
 {
-    Reached,  // the next record starts at or after the stretch's end
-    FileEnd,  // the whole body was read
+    Reached, // the next record starts at or after the stretch's end
+    FileEnd, // the whole body was read
     Stopped,
     Invalid,  // a byte that no record has: not print records
     CutShort, // a read failed or the file ended inside a record
@@ -473,10 +486,14 @@ enum class RecordsEnd
 PrintFileLoadEnd loadEnd(RecordsEnd end)
 {
     switch (end) {
-    case RecordsEnd::Stopped: return PrintFileLoadEnd::Stopped;
-    case RecordsEnd::Invalid: return PrintFileLoadEnd::Unreadable;
-    case RecordsEnd::CutShort: return PrintFileLoadEnd::CutShort;
-    default: return PrintFileLoadEnd::Read;
+    case RecordsEnd::Stopped:
+        return PrintFileLoadEnd::Stopped;
+    case RecordsEnd::Invalid:
+        return PrintFileLoadEnd::Unreadable;
+    case RecordsEnd::CutShort:
+        return PrintFileLoadEnd::CutShort;
+    default:
+        return PrintFileLoadEnd::Read;
     }
 }
 
@@ -603,8 +620,8 @@ long long nextLayerRecord(QFile &file, std::uint64_t fileSize, std::uint64_t fro
         unscramble(window.data(), static_cast<std::size_t>(got), key, at);
         for (std::size_t i = 0; i + kRecordBytes <= static_cast<std::size_t>(got); ++i) {
             const std::uint8_t headAfter = window[i + 6];
-            if (window[i] == MarkerRecord && window[i + 1] == LayerStart
-                && (headAfter <= MaxWordCount || headAfter == MarkerRecord))
+            if (window[i] == MarkerRecord && window[i + 1] == LayerStart &&
+                (headAfter <= MaxWordCount || headAfter == MarkerRecord))
                 return static_cast<long long>(at + i);
         }
     }
@@ -621,7 +638,7 @@ struct BinaryPiece
     std::unique_ptr<GcodeParser> local;
     // Declared after local: the cursor hands its layer to local first.
     std::unique_ptr<BinaryState> state;
-    TimeSteps times; // of a piece after the first
+    TimeSteps times;           // of a piece after the first
     std::uint64_t reached = 0; // body offset of the first record not read
     RecordsEnd how = RecordsEnd::Reached;
 };

@@ -16,10 +16,7 @@
 #include <new>
 
 namespace {
-bool stopRequested(const ModelVBOLoadThread *loader)
-{
-    return loader && loader->stopRequested();
-}
+bool stopRequested(const ModelVBOLoadThread *loader) { return loader && loader->stopRequested(); }
 } // namespace
 
 void GcodeParser::setExtruderColors(const std::vector<Vector3D<int>> &colors)

@@ -25,10 +25,7 @@ constexpr int kBlockBuffers = kPathTypeCount + 2; // 7 tube buffers, travel, ret
 constexpr int kTravelBuffer = kPathTypeCount;
 constexpr int kRetractBuffer = kPathTypeCount + 1;
 
-const float *floats(const Points *points)
-{
-    return points && !points->empty() ? &points->front().x : nullptr;
-}
+const float *floats(const Points *points) { return points && !points->empty() ? &points->front().x : nullptr; }
 
 // Bytes of CPU copies dropped since the heap was last trimmed.
 std::size_t droppedBytes = 0;
@@ -72,8 +69,7 @@ GLVBO *uploadStored(int count, const Vector3D<float> *vertices, const Vector3D<f
                     int indexCount = 0, const TubeIndex *indices = nullptr)
 {
     auto *vbo = new GLVBO;
-    vbo->initOverArray(count, vertices ? &vertices->x : nullptr, normals ? &normals->x : nullptr, indexCount,
-                       indices);
+    vbo->initOverArray(count, vertices ? &vertices->x : nullptr, normals ? &normals->x : nullptr, indexCount, indices);
     if (glGetError() == GL_OUT_OF_MEMORY)
         refused = true;
     return vbo;
@@ -94,15 +90,9 @@ void giveDroppedCopiesBack(bool uploadEnded)
     TrimHeap();
 }
 
-void setColor(const RGBA &c, float fade = 1.0f)
-{
-    glColor4f(c.r * fade, c.g * fade, c.b * fade, c.a);
-}
+void setColor(const RGBA &c, float fade = 1.0f) { glColor4f(c.r * fade, c.g * fade, c.b * fade, c.a); }
 
-void setColor(const Vector3D<float> &c)
-{
-    glColor3f(c.x, c.y, c.z);
-}
+void setColor(const Vector3D<float> &c) { glColor3f(c.x, c.y, c.z); }
 
 GLVBO *bufferAt(const std::vector<GLVBO *> &buffers, int index)
 {
@@ -224,26 +214,25 @@ bool uploadSlice(const std::vector<GcodeLayer *> &layers, const RenderStore *sto
                 layer->blockVBOs.push_back(nullptr);
                 continue;
             }
-            layer->blockVBOs.push_back(
-                stored ? uploadStored(layer->blockCornerCounts[type], stored->blockVertices[type],
-                                      stored->blockNormals[type], abort, tubeIndicesOf(count),
-                                      stored->blockIndices[type])
-                       : upload(count, layer->blockVertices[type], &layer->blockNormals[type],
-                                &layer->blockIndices[type], abort));
+            layer->blockVBOs.push_back(stored ? uploadStored(layer->blockCornerCounts[type],
+                                                             stored->blockVertices[type], stored->blockNormals[type],
+                                                             abort, tubeIndicesOf(count), stored->blockIndices[type])
+                                              : upload(count, layer->blockVertices[type], &layer->blockNormals[type],
+                                                       &layer->blockIndices[type], abort));
             if (abort || outOfTime())
                 return false;
         }
         if (static_cast<int>(layer->blockVBOs.size()) == kTravelBuffer) {
             const int count = layer->travelCount;
             layer->blockVBOs.push_back(count < 1 ? nullptr
-                                       : stored ? uploadStored(count, stored->travelVertices, nullptr, abort)
-                                                : upload(count, layer->travelVertices, nullptr, nullptr, abort));
+                                       : stored  ? uploadStored(count, stored->travelVertices, nullptr, abort)
+                                                 : upload(count, layer->travelVertices, nullptr, nullptr, abort));
         }
         if (static_cast<int>(layer->blockVBOs.size()) == kRetractBuffer) {
             const int count = layer->retractCount;
             layer->blockVBOs.push_back(count < 1 ? nullptr
-                                       : stored ? uploadStored(count, stored->retractVertices, nullptr, abort)
-                                                : upload(count, layer->retractVertices, nullptr, nullptr, abort));
+                                       : stored  ? uploadStored(count, stored->retractVertices, nullptr, abort)
+                                                 : upload(count, layer->retractVertices, nullptr, nullptr, abort));
         }
         if (abort || outOfTime())
             return false;
@@ -304,10 +293,7 @@ void drawMoves(const GcodeLayer *layer, bool showTravel, bool showRetraction)
     }
 }
 
-bool movesShownAt(int layer, int current)
-{
-    return layer == current || (current == 1 && layer == 0);
-}
+bool movesShownAt(int layer, int current) { return layer == current || (current == 1 && layer == 0); }
 } // namespace
 
 void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, bool showRetraction) const

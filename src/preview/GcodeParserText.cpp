@@ -78,10 +78,7 @@ Word codeFloat(const std::string &line, const LetterIndex &index, char letter)
     return word;
 }
 
-bool contains(const std::string &text, const char *key)
-{
-    return text.find(key) != std::string::npos;
-}
+bool contains(const std::string &text, const char *key) { return text.find(key) != std::string::npos; }
 
 // The comment's text after key to its end, as a finite number.
 bool restNumber(const std::string &comment, std::size_t keyEnd, double &out)
@@ -143,13 +140,13 @@ struct TextStart
     bool sameAs(const TextStart &o) const
     {
         const TextCarried &a = carried, &b = o.carried;
-        return sameBits(a.position, b.position) && sameBits(a.feed, b.feed) && sameBits(a.units, b.units)
-               && a.absolutePositioning == b.absolutePositioning && a.absoluteExtrusion == b.absoluteExtrusion
-               && sameBits(a.lastE, b.lastE) && sameBits(a.cumulativeE, b.cumulativeE) && sameBits(a.flow, b.flow)
-               && sameBits(a.width, b.width) && sameBits(a.height, b.height)
-               && sameBits(a.defaultHeight, b.defaultHeight) && extruder == o.extruder && sameBits(offset, o.offset)
-               && sameBits(last.e, o.last.e) && sameBits(last.flow, o.last.flow)
-               && sameBits(last.position, o.last.position) && sameFigures(figures, o.figures);
+        return sameBits(a.position, b.position) && sameBits(a.feed, b.feed) && sameBits(a.units, b.units) &&
+               a.absolutePositioning == b.absolutePositioning && a.absoluteExtrusion == b.absoluteExtrusion &&
+               sameBits(a.lastE, b.lastE) && sameBits(a.cumulativeE, b.cumulativeE) && sameBits(a.flow, b.flow) &&
+               sameBits(a.width, b.width) && sameBits(a.height, b.height) &&
+               sameBits(a.defaultHeight, b.defaultHeight) && extruder == o.extruder && sameBits(offset, o.offset) &&
+               sameBits(last.e, o.last.e) && sameBits(last.flow, o.last.flow) &&
+               sameBits(last.position, o.last.position) && sameFigures(figures, o.figures);
     }
 };
 
@@ -218,9 +215,15 @@ struct CommentWord
 };
 
 constexpr CommentWord kCommentWords[] = {
-    {"fill", PathFill},           {"perimeter", PathWallInner},       {"skirt", PathSkirt},
-    {"raft", PathRaft},           {"outer perimeter", PathWallOuter}, {"support", PathSupport},
-    {"dense support", PathSupport}, {"solid layer", PathWallOuter},   {"inner perimeter", PathWallInner},
+    {"fill", PathFill},
+    {"perimeter", PathWallInner},
+    {"skirt", PathSkirt},
+    {"raft", PathRaft},
+    {"outer perimeter", PathWallOuter},
+    {"support", PathSupport},
+    {"dense support", PathSupport},
+    {"solid layer", PathWallOuter},
+    {"inner perimeter", PathWallInner},
     {"infill", PathFill},
 };
 
@@ -236,10 +239,7 @@ std::vector<std::string> restPieces(const std::string &comment, std::size_t keyE
     return pieces;
 }
 
-double pieceNumber(const std::string &piece)
-{
-    return Utility::ConvertStringToNumericValue<double>(piece);
-}
+double pieceNumber(const std::string &piece) { return Utility::ConvertStringToNumericValue<double>(piece); }
 
 void applyCommentKeys(GcodeParser &parser, State &s, const std::string &comment)
 {
@@ -291,8 +291,10 @@ void applyCommentKeys(GcodeParser &parser, State &s, const std::string &comment)
         float *member;
     };
     const FloatKey floatKeys[] = {
-        {"Filament Diameter #1:", &parser.filamentDiameter[0]}, {"Filament Diameter #2:", &parser.filamentDiameter[1]},
-        {"Filament Density #1:", &parser.filamentDensity[0]},   {"Filament Density #2:", &parser.filamentDensity[1]},
+        {"Filament Diameter #1:", &parser.filamentDiameter[0]},
+        {"Filament Diameter #2:", &parser.filamentDiameter[1]},
+        {"Filament Density #1:", &parser.filamentDensity[0]},
+        {"Filament Density #2:", &parser.filamentDensity[1]},
     };
     for (const FloatKey &k : floatKeys) {
         if (comment.find(k.key) != std::string::npos) {
@@ -644,10 +646,7 @@ void mWord(GcodeParser &parser, State &s, const std::string &line, const LetterI
 }
 
 // Lines whose T word is a value, not a tool.
-bool tWordIsNoTool(int m)
-{
-    return (m >= 5002 && m <= 5005) || m == 714;
-}
+bool tWordIsNoTool(int m) { return (m >= 5002 && m <= 5005) || m == 714; }
 
 } // namespace
 
@@ -806,9 +805,12 @@ LinesEnd readLines(QFile &file, qint64 begin, qint64 end, bool fileEnd, const st
 PrintFileLoadEnd loadEnd(LinesEnd end)
 {
     switch (end) {
-    case LinesEnd::Stopped: return PrintFileLoadEnd::Stopped;
-    case LinesEnd::CutShort: return PrintFileLoadEnd::CutShort;
-    default: return PrintFileLoadEnd::Read;
+    case LinesEnd::Stopped:
+        return PrintFileLoadEnd::Stopped;
+    case LinesEnd::CutShort:
+        return PrintFileLoadEnd::CutShort;
+    default:
+        return PrintFileLoadEnd::Read;
     }
 }
 
@@ -838,8 +840,7 @@ qint64 nextLayerLine(QFile &file, qint64 from, qint64 limit)
     constexpr qint64 kOverlap = 64; // a layer line across two windows
     std::vector<char> window(static_cast<std::size_t>(std::min(kWindow, limit - std::min(from, limit) + 1)));
     for (qint64 at = std::max<qint64>(from - 1, 0); at < limit; at += kWindow - kOverlap) {
-        const qint64 got =
-            readAt(file, at, window.data(), std::min(static_cast<qint64>(window.size()), limit - at));
+        const qint64 got = readAt(file, at, window.data(), std::min(static_cast<qint64>(window.size()), limit - at));
         if (got <= 0)
             return -1;
         const char *begin = window.data();
@@ -974,8 +975,7 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
         thread_local std::vector<char> block;
         thread_local PrintFileCursor::Workspace workspace;
         const PrintFileCursor::Loan loan(piece.state->cursor, workspace);
-        piece.how = readLines(file, piece.begin, piece.end, piece.end == size, stop, *piece.local, *piece.state,
-                              block);
+        piece.how = readLines(file, piece.begin, piece.end, piece.end == size, stop, *piece.local, *piece.state, block);
     });
 
     // Joined in file order; a piece whose guess was wrong is read again by

@@ -106,15 +106,9 @@ using TubeIndex = std::uint32_t;
 
 // The tubes' counts, runs and print order count quad corners; each quad is
 // drawn as two triangles, six indices.
-inline int tubeIndicesOf(int quadCorners)
-{
-    return quadCorners / 4 * 6;
-}
+inline int tubeIndicesOf(int quadCorners) { return quadCorners / 4 * 6; }
 
-inline int quadCornersOf(int tubeIndices)
-{
-    return tubeIndices / 6 * 4;
-}
+inline int quadCornersOf(int tubeIndices) { return tubeIndices / 6 * 4; }
 
 // A run of consecutive tube quad corners.
 struct VBOOffsetIndice

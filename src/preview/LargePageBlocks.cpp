@@ -16,10 +16,7 @@ constexpr std::size_t kFirstBlockBytes = kLargePage;
 constexpr std::size_t kLargestBlockBytes = std::size_t(32) << 20;
 constexpr std::size_t kAlign = 64;
 
-std::size_t roundUp(std::size_t n, std::size_t to)
-{
-    return (n + to - 1) / to * to;
-}
+std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
 char *mapPlain(std::size_t bytes)
 {
@@ -67,10 +64,7 @@ LargePageBlocks::ReadyBlock LargePageBlocks::makeReadyBlock(std::size_t bytes)
     return {begin, rounded};
 }
 
-void LargePageBlocks::unmapReady(const ReadyBlock &block)
-{
-    munmap(block.begin, block.bytes);
-}
+void LargePageBlocks::unmapReady(const ReadyBlock &block) { munmap(block.begin, block.bytes); }
 
 void LargePageBlocks::addReady(ReadyBlocks &&blocks)
 {
@@ -87,10 +81,7 @@ void LargePageBlocks::releaseReady()
     m_ready.clear();
 }
 
-void LargePageBlocks::unmap(const Block &block)
-{
-    munmap(block.begin, block.bytes);
-}
+void LargePageBlocks::unmap(const Block &block) { munmap(block.begin, block.bytes); }
 
 void *LargePageBlocks::take(std::size_t bytes)
 {
@@ -138,9 +129,8 @@ void LargePageBlocks::give(void *room)
         return;
     char *at = static_cast<char *>(room);
     std::lock_guard<std::mutex> hold(m_lock);
-    const auto block = std::find_if(m_blocks.begin(), m_blocks.end(), [at](const Block &b) {
-        return at >= b.begin && at < b.begin + b.bytes;
-    });
+    const auto block = std::find_if(m_blocks.begin(), m_blocks.end(),
+                                    [at](const Block &b) { return at >= b.begin && at < b.begin + b.bytes; });
     if (block == m_blocks.end())
         return;
     if (--block->live > 0)

@@ -65,7 +65,7 @@ private:
     mutable std::mutex m_lock;
     std::vector<Block> m_blocks; // the last one is the one room is cut from
     std::vector<ReadyBlock> m_ready;
-    char *m_next = nullptr;      // its free room
+    char *m_next = nullptr; // its free room
     char *m_end = nullptr;
     std::size_t m_mappedEver = 0; // sets the size of the next block
 };

@@ -13,8 +13,8 @@ struct PresetPlace
     float panX, panY, pitch, yaw;
 };
 // Index order: front, left, back, right, home, top; every distance 330 mm.
-const PresetPlace kPresets[6] = {{0, -60, 270, 0}, {0, -80, 270, 90}, {0, -60, 270, 180},
-                                 {0, -80, 270, 270}, {0, -20, 310, 0}, {0, 0, 0, 0}};
+const PresetPlace kPresets[6] = {{0, -60, 270, 0},   {0, -80, 270, 90}, {0, -60, 270, 180},
+                                 {0, -80, 270, 270}, {0, -20, 310, 0},  {0, 0, 0, 0}};
 constexpr float kPresetDistance = 330.0f;
 
 float wrapDegrees(float a)
@@ -106,9 +106,9 @@ void anglesOf(const LayerCameraQuat &q, float &pitchDegrees, float &yawDegrees)
 {
     const double s = std::max(-1.0, std::min(1.0, 2.0 * (double(q.x) * q.w - double(q.y) * q.z)));
     pitchDegrees = static_cast<float>(std::asin(s) * kDegrees);
-    yawDegrees = static_cast<float>(std::atan2(2.0 * (double(q.x) * q.y + double(q.z) * q.w),
-                                               1.0 - 2.0 * (double(q.x) * q.x + double(q.z) * q.z)) *
-                                    kDegrees);
+    yawDegrees = static_cast<float>(
+        std::atan2(2.0 * (double(q.x) * q.y + double(q.z) * q.w), 1.0 - 2.0 * (double(q.x) * q.x + double(q.z) * q.z)) *
+        kDegrees);
 }
 
 void cameraMatrix(const LayerCameraQuat &q, float tx, float ty, float tz, float m[16])

@@ -78,8 +78,8 @@ std::vector<int> layerRangesByWeight(const std::vector<long long> &weights, int 
         // least one layer.
         const long long share = total / pieces * piece + total % pieces * piece / pieces;
         const int lastCut = count - (pieces - piece);
-        while (layer < lastCut &&
-               (layer == bounds.back() || 2 * (share - sum) > std::max(0LL, weights[static_cast<std::size_t>(layer)]))) {
+        while (layer < lastCut && (layer == bounds.back() ||
+                                   2 * (share - sum) > std::max(0LL, weights[static_cast<std::size_t>(layer)]))) {
             sum += std::max(0LL, weights[static_cast<std::size_t>(layer)]);
             ++layer;
         }

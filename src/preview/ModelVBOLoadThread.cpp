@@ -4,10 +4,7 @@
 
 #include <QVariant>
 
-void registerParserResult()
-{
-    qRegisterMetaType<ParserResult>("ParserResult");
-}
+void registerParserResult() { qRegisterMetaType<ParserResult>("ParserResult"); }
 
 ModelVBOLoadThread::ModelVBOLoadThread(QObject *parent) : QThread(parent)
 {
@@ -23,7 +20,7 @@ void ModelVBOLoadThread::SetParams(QString path, float diameter1, float diameter
                                    float nozzle)
 {
     filePath = path;
-    const float values[10] = {diameter1, diameter2, density1, density2, third1,
+    const float values[10] = {diameter1, diameter2, density1, density2,  third1,
                               third2,    bedWidth,  bedDepth, bedHeight, nozzle};
     for (int i = 0; i < 10; ++i)
         params[i] = values[i];

@@ -74,10 +74,7 @@ void ModelVBOLoadThread::releaseMemory()
         memoryAhead.reset();
 }
 
-std::size_t ModelVBOLoadThread::preparedBytes() const
-{
-    return memoryAhead ? memoryAhead->readyBytes() : 0;
-}
+std::size_t ModelVBOLoadThread::preparedBytes() const { return memoryAhead ? memoryAhead->readyBytes() : 0; }
 
 void ModelVBOLoadThread::run()
 {

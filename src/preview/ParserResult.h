@@ -15,7 +15,7 @@ struct ParserResult
     float bedDepth = 0.0f;
     float bedHeight = 0.0f;
     float nozzleDiameter = 0.0f;
-    int printTime = 0; // seconds, as the file carries it; 0 when it carries none
+    int printTime = 0;            // seconds, as the file carries it; 0 when it carries none
     bool printTimeCapped = false; // the time stands at the binary form's ceiling: at least that long
     double used1 = 0.0;
     double used2 = 0.0;

@@ -24,18 +24,20 @@ PreviewPanelLines previewPanelLines(const ParserResult &figures)
     // binary form's ceiling it is only the least the print takes.
     if (figures.printTime > 0) {
         const QString time = formatPrintTime(figures.printTime);
-        lines.time = QCoreApplication::translate("QOpenGLWidget", "Time: ") +
-                     (figures.printTimeCapped ? QCoreApplication::translate("QOpenGLWidget", "at least %1").arg(time)
-                                              : time);
+        lines.time =
+            QCoreApplication::translate("QOpenGLWidget", "Time: ") +
+            (figures.printTimeCapped ? QCoreApplication::translate("QOpenGLWidget", "at least %1").arg(time) : time);
     }
     const bool second = std::fabs(figures.used2) > 1e-6;
     if (figures.hasVolume)
-        lines.filament = (second ? QCoreApplication::translate("QOpenGLWidget", "Left Filament: ") : QCoreApplication::translate("QOpenGLWidget", "Filament: ")) +
+        lines.filament = (second ? QCoreApplication::translate("QOpenGLWidget", "Left Filament: ")
+                                 : QCoreApplication::translate("QOpenGLWidget", "Filament: ")) +
                          QStringLiteral("%1 ml").arg(figures.volume, 0, 'f', 2);
     if (second)
         lines.rightFilament = QCoreApplication::translate("QOpenGLWidget", "Right Filament: ");
     const double price = figures.cost1 + figures.cost2;
     if (std::fabs(price) > 1e-6)
-        lines.price = QCoreApplication::translate("QOpenGLWidget", "Estimated Price: ") + QStringLiteral("%1").arg(price, 0, 'f', 2);
+        lines.price = QCoreApplication::translate("QOpenGLWidget", "Estimated Price: ") +
+                      QStringLiteral("%1").arg(price, 0, 'f', 2);
     return lines;
 }

@@ -198,10 +198,10 @@ private:
     static bool hasOffsetEntry(int tool) { return tool > 0 && tool < GcodeParser::kExtruderOffsetCount; }
 
     GcodeParser &m_parser;
-    std::unique_ptr<GcodeLayer> m_building; // the arrays the open layer is built in
+    std::unique_ptr<GcodeLayer> m_building;    // the arrays the open layer is built in
     std::shared_ptr<LargePageBlocks> m_blocks; // where closed layers go
-    GcodeLayer *m_layer = nullptr;          // the open layer (m_building), or none
-    NozzleInfo m_last;                      // before the first layer of a piece
+    GcodeLayer *m_layer = nullptr;             // the open layer (m_building), or none
+    NozzleInfo m_last;                         // before the first layer of a piece
     int m_extruder = 0;
     Vector3D<float> m_offset;
 };

@@ -12,24 +12,15 @@ namespace PrintFileNumbers {
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Powers of ten that a double holds exactly.
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-double slowParse(const char *begin, const char *end)
-{
-    return parseCLocaleDouble(std::string(begin, end).c_str());
-}
+double slowParse(const char *begin, const char *end) { return parseCLocaleDouble(std::string(begin, end).c_str()); }
 
 } // namespace
 
@@ -54,8 +45,8 @@ double parseDouble(const char *begin, const char *end)
     }
     // Exponents, hexadecimal, inf and nan, or more digits than a double holds
     // exactly: the C library decides.
-    if (digits > 15 || (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'n' || *p == 'N'
-                                    || *p == 'i' || *p == 'I')))
+    if (digits > 15 || (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'n' || *p == 'N' ||
+                                    *p == 'i' || *p == 'I')))
         return slowParse(begin, end);
     if (digits == 0)
         return 0.0;

@@ -67,15 +67,15 @@ bool sameBits(const Vector3D<float> &a, const Vector3D<float> &b)
 
 bool sameFigures(const PrintFileFigures &a, const PrintFileFigures &b)
 {
-    bool same = a.printTime == b.printTime && a.printTimeCapped == b.printTimeCapped && sameBits(a.materialVolume, b.materialVolume)
-                && a.miracleGrueFile == b.miracleGrueFile && sameBits(a.bedWidth, b.bedWidth)
-                && sameBits(a.bedDepth, b.bedDepth) && sameBits(a.bedHeight, b.bedHeight)
-                && sameBits(a.nozzleDiameter, b.nozzleDiameter);
+    bool same = a.printTime == b.printTime && a.printTimeCapped == b.printTimeCapped &&
+                sameBits(a.materialVolume, b.materialVolume) && a.miracleGrueFile == b.miracleGrueFile &&
+                sameBits(a.bedWidth, b.bedWidth) && sameBits(a.bedDepth, b.bedDepth) &&
+                sameBits(a.bedHeight, b.bedHeight) && sameBits(a.nozzleDiameter, b.nozzleDiameter);
     for (int i = 0; i < 2 && same; ++i)
-        same = sameBits(a.materialUsed[i], b.materialUsed[i]) && sameBits(a.materialCost[i], b.materialCost[i])
-               && a.currency[i] == b.currency[i] && sameBits(a.filamentDiameter[i], b.filamentDiameter[i])
-               && sameBits(a.filamentDensity[i], b.filamentDensity[i])
-               && sameBits(a.thirdMaterialValue[i], b.thirdMaterialValue[i]);
+        same = sameBits(a.materialUsed[i], b.materialUsed[i]) && sameBits(a.materialCost[i], b.materialCost[i]) &&
+               a.currency[i] == b.currency[i] && sameBits(a.filamentDiameter[i], b.filamentDiameter[i]) &&
+               sameBits(a.filamentDensity[i], b.filamentDensity[i]) &&
+               sameBits(a.thirdMaterialValue[i], b.thirdMaterialValue[i]);
     for (int i = 0; i < GcodeParser::kExtruderOffsetCount && same; ++i)
         same = sameBits(a.extruderOffsets[i], b.extruderOffsets[i]);
     return same;

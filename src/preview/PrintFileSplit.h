@@ -10,10 +10,10 @@
 #include "standard/Vector3D.h"
 
 #include <QtGlobal>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -113,9 +113,9 @@ private:
         std::size_t steps;
     };
     std::shared_ptr<LargePageBlocks> m_blocks;
-    std::vector<Chunk> m_chunks;   // NaN: the next of m_exact
-    float *m_at = nullptr;         // the next step's place in the last chunk
-    std::size_t m_free = 0;        // places left there
+    std::vector<Chunk> m_chunks; // NaN: the next of m_exact
+    float *m_at = nullptr;       // the next step's place in the last chunk
+    std::size_t m_free = 0;      // places left there
     std::vector<double> m_exact;
 };
 

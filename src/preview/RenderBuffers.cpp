@@ -17,20 +17,14 @@ constexpr double kEpsilon = 1e-6;
 // tubes are closed and restarted instead of mitred.
 constexpr double kSharpCosine = 0.3;
 
-Vec toDouble(const Vector3D<float> &p)
-{
-    return Vec(p.x, p.y, p.z);
-}
+Vec toDouble(const Vector3D<float> &p) { return Vec(p.x, p.y, p.z); }
 
 Vector3D<float> toFloat(const Vec &v)
 {
     return Vector3D<float>(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
 }
 
-double length(const Vec &v)
-{
-    return std::sqrt(v.Dot(v));
-}
+double length(const Vec &v) { return std::sqrt(v.Dot(v)); }
 
 Vec normalisedIfLong(Vec v)
 {
@@ -73,8 +67,8 @@ struct TubeSegment
     Vec A, B;
     Vec At, Ab, Ap, Am;
     Vec Bt, Bb, Bp, Bm;
-    bool fresh = true; // starts with a cap
-    bool last = false; // ends with a cap
+    bool fresh = true;  // starts with a cap
+    bool last = false;  // ends with a cap
     bool sharp = false; // ends with a closing quad
     // At and Ab are the previous segment's Bt and Bb to the bit (their
     // normals point straight up and down alike), so those corners are kept
@@ -251,10 +245,7 @@ private:
     TubeIndex previousBb = 0;
 };
 
-bool stopRequested(const ModelVBOLoadThread *loader)
-{
-    return loader && loader->stopRequested();
-}
+bool stopRequested(const ModelVBOLoadThread *loader) { return loader && loader->stopRequested(); }
 
 // Writes the layer's paths into the sinks. False when the loader asked to stop.
 template <template <typename> class Sink>
@@ -319,10 +310,7 @@ void setCounts(GcodeLayer *layer, const LayerSinks<Sink> &out)
     layer->retractCount = static_cast<int>(out.retract.size());
 }
 
-void reserveOrder(GcodeLayer *layer, const RenderArraySizes &sizes)
-{
-    layer->blockOrder.reserve(sizes.steps);
-}
+void reserveOrder(GcodeLayer *layer, const RenderArraySizes &sizes) { layer->blockOrder.reserve(sizes.steps); }
 
 // Builds the layer's arrays, reserved at their exact sizes first.
 bool buildLayer(GcodeLayer *layer, const RenderArraySizes &sizes, bool &outOfMemory, ModelVBOLoadThread *loader)

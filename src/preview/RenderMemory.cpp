@@ -33,7 +33,4 @@ std::size_t renderMemoryAvailable()
     return limit != 0 ? limit : systemAvailable();
 }
 
-void setRenderMemoryLimit(std::size_t bytes)
-{
-    memoryLimit.store(bytes);
-}
+void setRenderMemoryLimit(std::size_t bytes) { memoryLimit.store(bytes); }

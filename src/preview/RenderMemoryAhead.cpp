@@ -11,8 +11,8 @@ constexpr long long kArrayBytesPerFileByte = 8;
 RenderMemoryAhead::RenderMemoryAhead(std::size_t bytes, const std::atomic<bool> &stop, int threads)
     : m_outerStop(stop), m_blockCount(bytes / kBlockBytes)
 {
-    const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 0)),
-                                                             m_blockCount));
+    const int count =
+        static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 0)), m_blockCount));
     for (int i = 0; i < count; ++i)
         m_threads.emplace_back([this] { makeBlocks(); });
 }

@@ -2,7 +2,4 @@
 
 #include <QtGlobal>
 
-void InitializeResources()
-{
-    Q_INIT_RESOURCE(lumacast);
-}
+void InitializeResources() { Q_INIT_RESOURCE(lumacast); }

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace manualpillar
-{
-namespace
-{
+namespace manualpillar {
+namespace {
 void put(std::vector<double> &v, const Vector3D<float> &p)
 {
     v.push_back(p.x);
@@ -17,25 +15,22 @@ void put(std::vector<double> &v, const Vector3D<float> &p)
     v.push_back(p.z);
 }
 
-template <typename Entries> void dropMissing(Entries &entries, const std::vector<ModelRender *> &models)
+template <typename Entries>
+void dropMissing(Entries &entries, const std::vector<ModelRender *> &models)
 {
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const auto &e) {
-                                     return std::find(models.begin(), models.end(), e.model) == models.end();
-                                 }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [&](const auto &e) { return std::find(models.begin(), models.end(), e.model) == models.end(); }),
+        entries.end());
 }
 
 // Whether the ray origin + t * direction meets the box at some t >= 0.
-bool rayMeetsBox(const Vector3D<float> &origin, const Vector3D<float> &direction, const float lo[3],
-                 const float hi[3])
+bool rayMeetsBox(const Vector3D<float> &origin, const Vector3D<float> &direction, const float lo[3], const float hi[3])
 {
     double enter = -INFINITY, exit = INFINITY;
-    for (int a = 0; a < 3; ++a)
-    {
+    for (int a = 0; a < 3; ++a) {
         const double o = origin[a], d = direction[a];
-        if (d == 0.0)
-        {
+        if (d == 0.0) {
             if (o < lo[a] || o > hi[a])
                 return false;
             continue;
@@ -60,8 +55,7 @@ void AppendModelKey(HoverKey &key, const ModelRender *model, bool withPillars)
     // The world corners follow from the mesh and the placement.
     const ModelMesh *mesh = model->getRawMesh();
     ids.push_back(mesh);
-    if (mesh)
-    {
+    if (mesh) {
         ids.push_back(mesh->GetVerticesVecPtr()->data());
         ids.push_back(mesh->GetFacesVecPtr()->data());
         v.push_back(double(mesh->GetVerticesVecPtr()->size()));
@@ -86,8 +80,7 @@ void AppendModelKey(HoverKey &key, const ModelRender *model, bool withPillars)
         return;
     const auto &items = model->getPillarManager().items;
     v.push_back(double(items.size()));
-    for (const auto &item : items)
-    {
+    for (const auto &item : items) {
         ids.push_back(item.vertices.data());
         v.push_back(double(item.vertices.size()));
         put(v, item.position);
@@ -109,15 +102,13 @@ HoverKey MakeHoverKey(int kind, const std::vector<ModelRender *> &models, const 
     v.push_back(kind);
     put(v, ray.origin);
     put(v, ray.direction);
-    if (kind == 1)
-    {
+    if (kind == 1) {
         v.push_back(overhangAngle);
         v.push_back(contactDepth);
         v.push_back(branchLength);
     }
     v.push_back(double(models.size()));
-    for (const ModelRender *model : models)
-    {
+    for (const ModelRender *model : models) {
         v.push_back(model && model->isSelected() ? 1.0 : 0.0);
         AppendModelKey(key, model, kind == 2);
     }
@@ -132,14 +123,11 @@ const TriangleTree &PickTrees::of(ModelRender &model)
     HoverKey key;
     AppendModelKey(key, &model, false);
     auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.model == &model; });
-    if (found == entries.end())
-    {
+    if (found == entries.end()) {
         entries.emplace_back();
         found = entries.end() - 1;
         found->model = &model;
-    }
-    else if (found->key == key)
-    {
+    } else if (found->key == key) {
         return found->tree;
     }
     found->key = std::move(key);
@@ -170,8 +158,7 @@ bool NearestFaceHit(const ModelRender &model, const TriangleTree &tree, const Ve
         if (i < count && i != skipFace &&
             model.checkCollision(origin, direction, corners[3 * size_t(i)], corners[3 * size_t(i) + 1],
                                  corners[3 * size_t(i) + 2], d2, p) &&
-            (d2 < dist2 || (d2 == dist2 && i < face)))
-        {
+            (d2 < dist2 || (d2 == dist2 && i < face))) {
             face = i;
             dist2 = d2;
             hit = p;
@@ -183,8 +170,7 @@ bool NearestFaceHit(const ModelRender &model, const TriangleTree &tree, const Ve
     return face >= 0;
 }
 
-namespace
-{
+namespace {
 FaceHitTest treeTest(const std::vector<ModelRender *> &models, PickTrees &trees)
 {
     trees.keepOnly(models);
@@ -196,8 +182,7 @@ FaceHitTest treeTest(const std::vector<ModelRender *> &models, PickTrees &trees)
 }
 } // namespace
 
-ModelHit PickNearestModel(const std::vector<ModelRender *> &models, const Ray &ray, bool onlySelected,
-                          PickTrees &trees)
+ModelHit PickNearestModel(const std::vector<ModelRender *> &models, const Ray &ray, bool onlySelected, PickTrees &trees)
 {
     return PickNearestModel(models, ray, onlySelected, treeTest(models, trees));
 }
@@ -221,23 +206,18 @@ const PillarCorners::Entry &PillarCorners::of(const ModelRender &model)
     HoverKey key;
     AppendModelKey(key, &model, true);
     auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.model == &model; });
-    if (found == entries.end())
-    {
+    if (found == entries.end()) {
         entries.emplace_back();
         found = entries.end() - 1;
         found->model = &model;
-    }
-    else if (found->key == key)
-    {
+    } else if (found->key == key) {
         return *found;
     }
     found->key = std::move(key);
     found->pillars.clear();
-    for (const auto &item : model.getPillarManager().items)
-    {
+    for (const auto &item : model.getPillarManager().items) {
         Pillar pillar;
-        for (int a = 0; a < 3; ++a)
-        {
+        for (int a = 0; a < 3; ++a) {
             pillar.lo[a] = INFINITY;
             pillar.hi[a] = -INFINITY;
         }
@@ -245,19 +225,16 @@ const PillarCorners::Entry &PillarCorners::of(const ModelRender &model)
         // Only whole triangles, as the scan takes them.
         const size_t whole = item.vertices.size() - item.vertices.size() % 3;
         pillar.corners.reserve(whole);
-        for (size_t k = 0; k < whole; ++k)
-        {
+        for (size_t k = 0; k < whole; ++k) {
             const Vector3D<float> w = model.toWorld(item.vertices[k]);
             pillar.corners.push_back(w);
-            for (int a = 0; a < 3; ++a)
-            {
+            for (int a = 0; a < 3; ++a) {
                 finite = finite && std::isfinite(w[a]);
                 pillar.lo[a] = std::min(pillar.lo[a], w[a]);
                 pillar.hi[a] = std::max(pillar.hi[a], w[a]);
             }
         }
-        for (int a = 0; a < 3; ++a)
-        {
+        for (int a = 0; a < 3; ++a) {
             // A box that rounding cannot fool; a pillar with a corner that is
             // not finite is always scanned.
             const float pad = 0.01f + 1e-4f * std::max(std::fabs(pillar.lo[a]), std::fabs(pillar.hi[a]));
@@ -275,8 +252,7 @@ PillarHit PillarCorners::nearest(const std::vector<ModelRender *> &models, const
     PillarHit best;
     if (models.empty())
         best.distance2 = INFINITY;
-    for (int i = 0; i < int(models.size()); ++i)
-    {
+    for (int i = 0; i < int(models.size()); ++i) {
         if (!models[size_t(i)])
             continue;
         const ModelRender &model = *models[size_t(i)];
@@ -284,27 +260,23 @@ PillarHit PillarCorners::nearest(const std::vector<ModelRender *> &models, const
         // ModelRender::checkCollisionPillars over the kept corners.
         double dist2 = 1e60;
         int pillar = -1;
-        for (size_t p = 0; p < entry.pillars.size(); ++p)
-        {
+        for (size_t p = 0; p < entry.pillars.size(); ++p) {
             const Pillar &kept = entry.pillars[p];
             const bool unbounded = std::isinf(kept.lo[0]);
             if (!unbounded && !rayMeetsBox(ray.origin, ray.direction, kept.lo, kept.hi))
                 continue;
             const std::vector<Vector3D<float>> &c = kept.corners;
-            for (size_t k = 0; k + 2 < c.size(); k += 3)
-            {
+            for (size_t k = 0; k + 2 < c.size(); k += 3) {
                 double d2 = 0.0;
                 Vector3D<float> point;
                 if (model.checkCollision(ray.origin, ray.direction, c[k], c[k + 1], c[k + 2], d2, point) &&
-                    d2 < dist2)
-                {
+                    d2 < dist2) {
                     dist2 = d2;
                     pillar = int(p);
                 }
             }
         }
-        if (pillar >= 0 && dist2 < best.distance2)
-        {
+        if (pillar >= 0 && dist2 < best.distance2) {
             best.model = i;
             best.pillar = pillar;
             best.distance2 = dist2;

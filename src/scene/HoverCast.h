@@ -14,8 +14,7 @@
 
 class ModelRender;
 
-namespace manualpillar
-{
+namespace manualpillar {
 
 // Everything a cast reads, as plain values: the ray, the pick settings, and
 // per model its identity, mesh, placement, selection and (for the pillar
@@ -24,10 +23,7 @@ struct HoverKey
 {
     std::vector<double> values;
     std::vector<const void *> identities;
-    bool operator==(const HoverKey &other) const
-    {
-        return values == other.values && identities == other.identities;
-    }
+    bool operator==(const HoverKey &other) const { return values == other.values && identities == other.identities; }
 };
 // kind: 1 the add sub-mode's pick (settings used), 2 the pillar pick
 // (pillars used).

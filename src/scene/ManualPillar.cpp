@@ -1,7 +1,7 @@
 #include "scene/ManualPillar.h"
 
-#include "model/PillarBracing.h"
 #include "model/ModelRender.h"
+#include "model/PillarBracing.h"
 #include "model/PillarSupportelement.h"
 #include "scene/ModelManager.h"
 
@@ -11,19 +11,11 @@
 #include <cmath>
 #include <limits>
 
-namespace manualpillar
-{
-namespace
-{
-bool finite3(const double p[3])
-{
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
+namespace manualpillar {
+namespace {
+bool finite3(const double p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-bool finitePoint(const Vector3D<float> &p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
+bool finitePoint(const Vector3D<float> &p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 bool templatesUsable(const std::vector<PillarSupportelement *> &templates)
 {
@@ -46,8 +38,7 @@ bool RayFromUnprojection(bool nearOk, const double nearPoint[3], bool farOk, con
     return true;
 }
 
-namespace
-{
+namespace {
 FaceHitTest plainTest(const std::vector<ModelRender *> &models)
 {
     return [&models](int i, const Vector3D<float> &origin, const Vector3D<float> &direction, int skipFace, int &face,
@@ -66,8 +57,7 @@ ModelHit PickNearestModel(const std::vector<ModelRender *> &models, const Ray &r
                           const FaceHitTest &hitTest)
 {
     ModelHit best;
-    for (int i = 0; i < int(models.size()); ++i)
-    {
+    for (int i = 0; i < int(models.size()); ++i) {
         ModelRender *model = models[i];
         if (!model || (onlySelected && !model->isSelected()))
             continue;
@@ -75,8 +65,7 @@ ModelHit PickNearestModel(const std::vector<ModelRender *> &models, const Ray &r
         int face = -1;
         double distance2 = 1e60;
         Vector3D<float> point;
-        if (hitTest(i, ray.origin, ray.direction, -1, face, distance2, point) && distance2 < best.distance2)
-        {
+        if (hitTest(i, ray.origin, ray.direction, -1, face, distance2, point) && distance2 < best.distance2) {
             best.model = i;
             best.face = face;
             best.distance2 = distance2;
@@ -91,16 +80,14 @@ PillarHit PickNearestPillar(const std::vector<ModelRender *> &models, const Ray 
     PillarHit best;
     if (models.empty())
         best.distance2 = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < int(models.size()); ++i)
-    {
+    for (int i = 0; i < int(models.size()); ++i) {
         if (!models[i])
             continue;
         int triangle = -1, pillar = -1;
         double distance2 = 1e60;
         Vector3D<float> point;
         if (models[i]->checkCollisionPillars(ray.origin, ray.direction, triangle, pillar, distance2, point) &&
-            distance2 < best.distance2)
-        {
+            distance2 < best.distance2) {
             best.model = i;
             best.pillar = pillar;
             best.distance2 = distance2;
@@ -112,7 +99,8 @@ PillarHit PickNearestPillar(const std::vector<ModelRender *> &models, const Ray 
 bool IsDownwardFace(const Vector3D<float> &a, const Vector3D<float> &b, const Vector3D<float> &c,
                     float overhangAngleDegrees)
 {
-    const Vector3D<double> n = (Vector3D<double>(b) - Vector3D<double>(a)).Cross(Vector3D<double>(c) - Vector3D<double>(a));
+    const Vector3D<double> n =
+        (Vector3D<double>(b) - Vector3D<double>(a)).Cross(Vector3D<double>(c) - Vector3D<double>(a));
     const double length = n.Length();
     if (!(length > 0.0))
         return false;
@@ -136,8 +124,7 @@ float TrunkBelowKnee(const std::vector<ModelRender *> &models, const Vector3D<fl
     double best = 1e60;
     Vector3D<float> bestPoint;
     bool any = false;
-    for (int i = 0; i < int(models.size()); ++i)
-    {
+    for (int i = 0; i < int(models.size()); ++i) {
         ModelRender *model = models[i];
         if (!model)
             continue;
@@ -145,9 +132,7 @@ float TrunkBelowKnee(const std::vector<ModelRender *> &models, const Vector3D<fl
         int face = -1;
         double distance2 = 1e60;
         Vector3D<float> point;
-        if (hitTest(i, knee, down, i == pickedModel ? contactFace : -1, face, distance2, point) &&
-            distance2 < best)
-        {
+        if (hitTest(i, knee, down, i == pickedModel ? contactFace : -1, face, distance2, point) && distance2 < best) {
             best = distance2;
             bestPoint = point;
             any = true;
@@ -201,8 +186,7 @@ Item PillarFromPick(const PillarPick &pick, float diameter)
         position.z -= pick.trunk;
     if (position.z < 0.0f)
         position.z = 0.0f;
-    if (position.z < 0.01f)
-    {
+    if (position.z < 0.01f) {
         item.height = std::fabs(position.z) + std::fabs(pick.trunk);
         position.z = 0.0f;
     }
@@ -234,18 +218,13 @@ bool BuildPreviewPillar(const PillarPick &pick, float diameter, const std::vecto
 bool ApplySelectionClick(ModelManager &scene, int hitModel, bool shift)
 {
     const bool valid = hitModel >= 0 && hitModel < int(scene.models.size());
-    if (!valid)
-    {
+    if (!valid) {
         if (shift)
             return false;
         scene.setSelectedAll(false, -1);
-    }
-    else if (shift)
-    {
+    } else if (shift) {
         scene.setSelected(hitModel, !scene.isSelected(hitModel), -1);
-    }
-    else
-    {
+    } else {
         scene.setSelectedAll(false, -1);
         scene.setSelected(hitModel, true, -1);
     }
@@ -269,8 +248,7 @@ AddResult AddHandPillar(ModelManager &scene, const PillarPick &pick, float diame
     // One bracing job per placement: every pillar of the scene is a partner,
     // and a bar may not pass through a model.
     PillarBracing bracing;
-    for (ModelRender *m : scene.models)
-    {
+    for (ModelRender *m : scene.models) {
         bracing.models.push_back(BracingModel::of(*m));
         m->transformVertices();
     }
@@ -304,8 +282,7 @@ AddResult AddHandPillar(ModelManager &scene, const PillarPick &pick, float diame
 
 QString AddRefusalText(AddResult result)
 {
-    switch (result)
-    {
+    switch (result) {
     case AddResult::NoTemplates:
         return QCoreApplication::translate("GLMainWidget",
                                            "The support templates are missing, so no pillar can be added.");
@@ -313,15 +290,15 @@ QString AddRefusalText(AddResult result)
         return QCoreApplication::translate(
             "GLMainWidget", "This pillar cannot be built. Check that the pillar diameter is greater than zero and "
                             "that the model is not scaled to nothing along an axis.");
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
 void ClearBracesOf(std::vector<Item> &items, const std::vector<int> &ids)
 {
     for (int id : ids)
-        for (Item &item : items)
-        {
+        for (Item &item : items) {
             if (item.networkId != id || item.braceVertexBegin == 65536 || item.braceVertexEnd == 65536)
                 continue;
             const long size = long(item.vertices.size());

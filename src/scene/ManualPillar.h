@@ -13,8 +13,7 @@
 class ModelManager;
 class ModelRender;
 
-namespace manualpillar
-{
+namespace manualpillar {
 using Item = PillarSupportManager::PillarSupportItem;
 
 struct Ray
@@ -95,9 +94,9 @@ bool ApplySelectionClick(ModelManager &scene, int hitModel, bool shift);
 enum class AddResult
 {
     Added,
-    NoPick,        // nothing under the pointer, or a model index out of range
-    NoTemplates,   // the scene lacks a usable tip or body template
-    NotBuildable   // no mesh: size 0, or a model transform without inverse
+    NoPick,      // nothing under the pointer, or a model index out of range
+    NoTemplates, // the scene lacks a usable tip or body template
+    NotBuildable // no mesh: size 0, or a model transform without inverse
 };
 // Adds the picked pillar by hand: built and braced in world coordinates,
 // converted into the model's frame, appended only when that worked; one undo

@@ -31,15 +31,13 @@ void ModelCloneThread::run()
     std::vector<ModelRender *> placed = scene->models;
     qCDebug(lcTrace) << "models before duplication" << placed.size();
     std::vector<ModelRender *> copies;
-    for (const ModelRender *model : scene->models)
-    {
+    for (const ModelRender *model : scene->models) {
         if (!model->isSelected())
             continue;
         for (int k = 0; k < cloneCount; ++k)
             copies.push_back(model->clone(true, nullptr));
     }
-    for (ModelRender *copy : copies)
-    {
+    for (ModelRender *copy : copies) {
         ModelManager::PutModelInValidPosition(placed, copy);
         copy->resetClipPlane();
         placed.push_back(copy);
@@ -49,7 +47,8 @@ void ModelCloneThread::run()
         pending.insert(pending.end(), copies.begin(), copies.end());
         handOverPending = true;
     }
-    QMetaObject::invokeMethod(this, [this] { takeCopies(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { takeCopies(); }, Qt::QueuedConnection);
 }
 
 void ModelCloneThread::takeCopies()
@@ -61,8 +60,7 @@ void ModelCloneThread::takeCopies()
         handOverPending = false;
     }
     ModelManager *scene = ModelManager::GetInstance();
-    if (!scene)
-    {
+    if (!scene) {
         for (ModelRender *copy : copies)
             delete copy;
         return;
@@ -71,8 +69,7 @@ void ModelCloneThread::takeCopies()
     scene->setSelectedAll(false, -1);
     const int firstCopy = static_cast<int>(scene->models.size());
     int order = scene->CalcMaxSelectionOrderValue();
-    for (ModelRender *copy : copies)
-    {
+    for (ModelRender *copy : copies) {
         copy->setSelected(true, -1);
         scene->models.push_back(copy);
         scene->setSelected(static_cast<int>(scene->models.size()) - 1, true, order);

@@ -11,10 +11,7 @@
 
 namespace {
 
-bool hasPillars(const ModelRender *model)
-{
-    return !model->getPillarManager().items.empty();
-}
+bool hasPillars(const ModelRender *model) { return !model->getPillarManager().items.empty(); }
 
 // The two parts of a model, or nothing when the plane does not divide it.
 std::vector<ModelRender *> cutIntoParts(ModelRender *model)
@@ -28,8 +25,8 @@ std::vector<ModelRender *> cutIntoParts(ModelRender *model)
     ModelMesh *first = outputs[0].get(), *second = outputs[1].get();
     std::vector<Vector3D<float>> corners;
     model->getTransformedScissorPoints(corners);
-    if (!model->getRawMesh() || cutter.NewCutter(model->getRawMesh(), &first, &second, corners, KeepBoth) !=
-                                    CutStatus::CutMade)
+    if (!model->getRawMesh() ||
+        cutter.NewCutter(model->getRawMesh(), &first, &second, corners, KeepBoth) != CutStatus::CutMade)
         return {};
 
     std::string name = model->getFilename();
@@ -37,8 +34,7 @@ std::vector<ModelRender *> cutIntoParts(ModelRender *model)
         name = "untitled.stl";
     std::vector<ModelRender *> parts;
     ModelMesh *built[2] = {first, second};
-    for (int k = 0; k < 2; ++k)
-    {
+    for (int k = 0; k < 2; ++k) {
         auto *part = new ModelRender;
         part->loadModelFromMesh(nullptr, *built[k], nullptr);
         part->resetScissorWithModel();
@@ -81,24 +77,20 @@ void ModelCuttingThread::run()
     bool declined = false;
     const auto supported = std::find_if(models.begin(), models.end(),
                                         [](const ModelRender *m) { return m->isSelected() && hasPillars(m); });
-    if (supported != models.end())
-    {
+    if (supported != models.end()) {
         setProperty(MessageRetProperty, -1);
-        emit triggerMessageBox(
-            tr("The cutting function will clear the manual supports, do you want to continue?"), QString(),
-            QMessageBox::Yes | QMessageBox::No);
+        emit triggerMessageBox(tr("The cutting function will clear the manual supports, do you want to continue?"),
+                               QString(), QMessageBox::Yes | QMessageBox::No);
         bool ok = false;
         declined = property(MessageRetProperty).toInt(&ok) == QMessageBox::No && ok;
     }
 
     ModelRender *source = nullptr;
     std::vector<ModelRender *> parts;
-    if (!declined)
-    {
+    if (!declined) {
         const auto selected =
             std::find_if(models.begin(), models.end(), [](const ModelRender *m) { return m->isSelected(); });
-        if (selected != models.end())
-        {
+        if (selected != models.end()) {
             source = *selected;
             parts = cutIntoParts(source);
         }
@@ -109,7 +101,8 @@ void ModelCuttingThread::run()
         pendingParts = parts;
         handOverPending = true;
     }
-    QMetaObject::invokeMethod(this, [this] { finishCut(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { finishCut(); }, Qt::QueuedConnection);
 }
 
 void ModelCuttingThread::finishCut()
@@ -124,8 +117,7 @@ void ModelCuttingThread::finishCut()
         handOverPending = false;
     }
     ModelManager *scene = ModelManager::GetInstance();
-    if (!scene)
-    {
+    if (!scene) {
         for (ModelRender *part : parts)
             delete part;
         return;
@@ -133,8 +125,7 @@ void ModelCuttingThread::finishCut()
     bool cutMade = false;
     auto &models = scene->models;
     const auto at = std::find(models.begin(), models.end(), source);
-    if (parts.size() == 2 && at != models.end())
-    {
+    if (parts.size() == 2 && at != models.end()) {
         QMutexLocker stateLocker(&scene->stateLock);
         QMutexLocker releaseLocker(&scene->releaseListLock);
         // Only the model that was cut is replaced: other selected models
@@ -150,9 +141,7 @@ void ModelCuttingThread::finishCut()
         scene->selectionCount = static_cast<int>(
             std::count_if(models.begin(), models.end(), [](const ModelRender *m) { return m->isSelected(); }));
         cutMade = true;
-    }
-    else
-    {
+    } else {
         for (ModelRender *part : parts)
             delete part;
     }

@@ -30,10 +30,7 @@ ModelExportThread::ModelExportThread(QObject *parent) : QThread(parent)
     setProperty(MessageRetProperty, -1);
 }
 
-ModelExportThread::~ModelExportThread()
-{
-    wait();
-}
+ModelExportThread::~ModelExportThread() { wait(); }
 
 void ModelExportThread::SetParameters(QString name, bool binaryFile)
 {

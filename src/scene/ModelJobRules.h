@@ -11,7 +11,12 @@ class ModelRender;
 
 // A path as the workspace and the command line see it: case-sensitive
 // substring tests of the whole path, a model first.
-enum class OpenedFileKind { Model, PrintFile, Ignored };
+enum class OpenedFileKind
+{
+    Model,
+    PrintFile,
+    Ignored
+};
 OpenedFileKind ClassifyOpenedFile(const QString &path);
 
 // The files of a drop that go on to the readability test: none unless the
@@ -29,7 +34,13 @@ QString ExportSuggestion(const std::string &modelFilename, const QString &export
 
 // What is wrong with an export target, tested in this order; None when the
 // name is usable (writability is tested separately).
-enum class ExportNameProblem { None, Extension, EmptyName, EmptyBeforeDot };
+enum class ExportNameProblem
+{
+    None,
+    Extension,
+    EmptyName,
+    EmptyBeforeDot
+};
 ExportNameProblem CheckExportName(const QString &target);
 
 // The duplicate dialog's label: the first file name's file part, with ", ..."

@@ -93,9 +93,9 @@ void ModelLoadThread::run()
         // is refused like a file that holds no model.
         if (!QFileInfo(path).isFile()) {
             const QString name = Utility::GetFileName(path);
-            question(QCoreApplication::translate("ModelRender", "File \"%1\" is invalid, please select another!").arg(name),
-                     name,
-                     QMessageBox::Ok);
+            question(
+                QCoreApplication::translate("ModelRender", "File \"%1\" is invalid, please select another!").arg(name),
+                name, QMessageBox::Ok);
             continue;
         }
         auto *model = new ModelRender;
@@ -114,7 +114,8 @@ void ModelLoadThread::run()
         pending.insert(pending.end(), loaded.begin(), loaded.end());
         handOverPending = true;
     }
-    QMetaObject::invokeMethod(this, [this] { takeLoadedModels(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { takeLoadedModels(); }, Qt::QueuedConnection);
 }
 
 void ModelLoadThread::takeLoadedModels()

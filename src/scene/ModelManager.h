@@ -35,7 +35,8 @@ public:
     static constexpr int kSnapshotWidth = SliceJobHooks::kSnapshotWidth;
     static constexpr int kSnapshotHeight = SliceJobHooks::kSnapshotHeight;
     static constexpr int kSnapshotBytes = kSnapshotWidth * kSnapshotHeight * 4;
-    enum SnapshotStatus {
+    enum SnapshotStatus
+    {
         SnapshotPending = SliceJobHooks::SnapshotPending,
         SnapshotReady = SliceJobHooks::SnapshotReady,
         SnapshotFailed = SliceJobHooks::SnapshotFailed
@@ -89,8 +90,8 @@ public:
     // ---- owned objects and shared fields ----
     int maxSelectionOrder = 0;
     int selectionCount = 0;
-    std::vector<ModelRender *> models;  // owned
-    std::vector<ModelRender *> models2; // never filled; kept for the delete command
+    std::vector<ModelRender *> models;                    // owned
+    std::vector<ModelRender *> models2;                   // never filled; kept for the delete command
     std::vector<PillarSupportelement *> supportTemplates; // body first, then tip; owned
     QMutex releaseListLock;
     std::vector<std::vector<GLVBO *>> releaseList;

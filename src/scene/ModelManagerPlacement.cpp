@@ -13,10 +13,7 @@ namespace {
 constexpr int kMaxDropSteps = 64;
 constexpr float kOnPlate = 0.001f;
 
-bool hasExtent(const BoundingBox &b)
-{
-    return b.minX <= b.maxX && b.minY <= b.maxY && b.minZ <= b.maxZ;
-}
+bool hasExtent(const BoundingBox &b) { return b.minX <= b.maxX && b.minY <= b.maxY && b.minZ <= b.maxZ; }
 
 BoundingBox worldBox(ModelRender *model)
 {

@@ -6,10 +6,7 @@
 #include <cmath>
 
 namespace {
-bool isEmptyBox(const BoundingBox &b)
-{
-    return b.minX > b.maxX || b.minY > b.maxY || b.minZ > b.maxZ;
-}
+bool isEmptyBox(const BoundingBox &b) { return b.minX > b.maxX || b.minY > b.maxY || b.minZ > b.maxZ; }
 
 Vector3D<float> extent(const BoundingBox &b)
 {

@@ -11,16 +11,14 @@
 
 bool onCreateSled(ModelManager &scene, const QVector<QPointF> &footCircle, QString *refusal)
 {
-    if (scene.busy)
-    {
+    if (scene.busy) {
         if (refusal)
             *refusal = QCoreApplication::translate("SledBuilder",
                                                    "Another job is running. Please wait until it has finished.");
         return false;
     }
     bool anyBottom = false;
-    for (ModelRender *model : scene.models)
-    {
+    for (ModelRender *model : scene.models) {
         bool bottom = false;
         if (model && SledBuilder::buildSled(*model, footCircle, &bottom))
             anyBottom = anyBottom || bottom;

@@ -11,15 +11,12 @@
 #include <cmath>
 #include <limits>
 
-namespace selectioncommands
-{
-namespace
-{
+namespace selectioncommands {
+namespace {
 BoundingBox unionBox(const ModelManager &scene)
 {
     BoundingBox box;
-    for (const ModelRender *model : scene.models)
-    {
+    for (const ModelRender *model : scene.models) {
         if (!model || !model->isSelected())
             continue;
         const BoundingBox *b = model->getBoundingBox();
@@ -57,8 +54,7 @@ bool CenterSelection(ModelManager &scene)
     const BoundingBox box = unionBox(scene);
     const float cx = (box.minX + box.maxX) / 2.0f;
     const float cy = (box.minY + box.maxY) / 2.0f;
-    if (std::fabs(cx) > 1e-6f || std::fabs(cy) > 1e-6f)
-    {
+    if (std::fabs(cx) > 1e-6f || std::fabs(cy) > 1e-6f) {
         scene.sceneModified = true;
         selectiondrag::MoveSelection(scene, Vector3D<float>(-cx, -cy, 0.0f));
     }
@@ -85,15 +81,19 @@ void ResetSelection(ModelManager &scene, Reset what)
 {
     if (what == Reset::Rotation)
         std::fill(std::begin(scene.dragAngles), std::end(scene.dragAngles), 0.0f);
-    for (ModelRender *model : scene.models)
-    {
+    for (ModelRender *model : scene.models) {
         if (!model || !model->isSelected())
             continue;
-        switch (what)
-        {
-        case Reset::Position: model->resetPosition(); break;
-        case Reset::Rotation: model->resetRotation(); break;
-        case Reset::Scale: model->resetScale(); break;
+        switch (what) {
+        case Reset::Position:
+            model->resetPosition();
+            break;
+        case Reset::Rotation:
+            model->resetRotation();
+            break;
+        case Reset::Scale:
+            model->resetScale();
+            break;
         }
         scene.ValidateModel(model);
         scene.sceneModified = true;
@@ -107,8 +107,7 @@ float MaxFitFactor(const BoundingBox &box, float width, float depth, float heigh
     const float extents[3] = {std::fabs(box.maxX - box.minX), std::fabs(box.maxY - box.minY),
                               std::fabs(box.maxZ - box.minZ)};
     float factor = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         // An axis without extent does not limit the factor.
         if (!(extents[i] > 0.0f) || !std::isfinite(extents[i]))
             continue;
@@ -122,15 +121,13 @@ bool MaxFitSelection(ModelManager &scene)
     const PrinterInfo *printer = currentPrinter(scene.config);
     if (!printer)
         return false;
-    const float s =
-        MaxFitFactor(scene.GetSelectedModelBoundingBox(), printer->machine_width, printer->machine_depth,
-                     printer->machine_height);
+    const float s = MaxFitFactor(scene.GetSelectedModelBoundingBox(), printer->machine_width, printer->machine_depth,
+                                 printer->machine_height);
     if (!(s > 0.0f))
         return false;
     const Vector3D<float> centre = scene.GetSelectedModelCenter();
     const bool several = scene.GetSelectedModelCount() > 1;
-    for (ModelRender *model : scene.models)
-    {
+    for (ModelRender *model : scene.models) {
         if (!model || !model->isSelected())
             continue;
         if (several)
@@ -160,8 +157,7 @@ void RotateSelectionBy(ModelManager &scene, const Vector3D<float> &delta)
     const int selected = scene.GetSelectedModelCount();
     if (axis >= 0)
         selectiondrag::RotateSelection(scene, axis, delta[axis]);
-    if (selected > 0)
-    {
+    if (selected > 0) {
         if (scene.config.drop_to_plate)
             scene.ValidateSelectedModel();
         else
@@ -174,8 +170,7 @@ void ScaleSelectionBy(ModelManager &scene, const Vector3D<float> &delta, bool ra
 {
     const int selected = scene.GetSelectedModelCount();
     const Vector3D<float> centre = scene.GetSelectedModelCenter();
-    for (ModelRender *model : scene.models)
-    {
+    for (ModelRender *model : scene.models) {
         if (!model || !model->isSelected())
             continue;
         if (ratio)
@@ -185,8 +180,7 @@ void ScaleSelectionBy(ModelManager &scene, const Vector3D<float> &delta, bool ra
             selected > 1 ? model->scaleModel(delta.x, delta.y, delta.z, centre)
                          : model->scaleModel(delta.x, delta.y, delta.z);
     }
-    if (selected > 0)
-    {
+    if (selected > 0) {
         if (scene.config.drop_to_plate)
             scene.ValidateSelectedModel();
         else
@@ -219,8 +213,7 @@ float LiftSelection(ModelManager &scene, float dz)
     const double mean = scene.GetSelectedModelPosition().z;
     const double shown = std::round(mean * 100.0) / 100.0;
     float delta = float(shown + dz - mean);
-    if (delta < 0.0f)
-    {
+    if (delta < 0.0f) {
         // Never below the plate: the lowest point stops at z = 0.
         const float lowest = scene.GetSelectedModelBoundingBox().minZ;
         delta = std::max(delta, std::min(0.0f, -lowest));
@@ -258,10 +251,8 @@ bool RecordAutoSupportResult(ModelManager &scene, bool result, const std::vector
 std::vector<PillarSupportManager *> TakePillarSnapshot(const ModelManager &scene)
 {
     std::vector<PillarSupportManager *> snapshot;
-    for (const ModelRender *model : scene.models)
-    {
-        if (!model || !model->isSelected())
-        {
+    for (const ModelRender *model : scene.models) {
+        if (!model || !model->isSelected()) {
             snapshot.push_back(nullptr);
             continue;
         }
@@ -275,8 +266,7 @@ std::vector<PillarSupportManager *> TakePillarSnapshot(const ModelManager &scene
 
 void FreePillarSnapshot(std::vector<PillarSupportManager *> &snapshot)
 {
-    for (PillarSupportManager *entry : snapshot)
-    {
+    for (PillarSupportManager *entry : snapshot) {
         if (entry)
             entry->clear();
         delete entry;

@@ -11,14 +11,13 @@
 class ModelManager;
 class PillarSupportManager;
 
-namespace selectioncommands
-{
+namespace selectioncommands {
 enum class Guard
 {
     Ok,
-    Busy,        // a job runs: the command does nothing and says nothing
-    EmptyPlate,  // "The platform is empty, please add model!"
-    NoSelection  // "Please select at least one model!"
+    Busy,       // a job runs: the command does nothing and says nothing
+    EmptyPlate, // "The platform is empty, please add model!"
+    NoSelection // "Please select at least one model!"
 };
 Guard CheckSelection(const ModelManager &scene);
 

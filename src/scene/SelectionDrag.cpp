@@ -6,10 +6,8 @@
 #include <QMutexLocker>
 #include <cmath>
 
-namespace selectiondrag
-{
-namespace
-{
+namespace selectiondrag {
+namespace {
 double usableFactor(double f) { return f > 0.1 ? f : 1.0; }
 
 Vector2D<double> unit(const Vector2D<double> &v)
@@ -32,13 +30,11 @@ Vector2D<double> scaledStep(const PointerStep &step, double fineDivisor, bool yU
 Vector3D<float> MoveStep(int handle, const PointerStep &step, const Vector2D<double> &screenX,
                          const Vector2D<double> &screenY, const Vector2D<double> &screenZUp)
 {
-    if (handle == 1 || handle == 2)
-    {
+    if (handle == 1 || handle == 2) {
         const Vector2D<double> uv = scaledStep(step, 15.0, false);
         return Vector3D<float>(float(uv.Dot(unit(screenX))), float(uv.Dot(unit(screenY))), 0.0f);
     }
-    if (handle == 3)
-    {
+    if (handle == 3) {
         const Vector2D<double> uv = scaledStep(step, 15.0, true);
         return Vector3D<float>(0.0f, 0.0f, float(uv.Dot(unit(screenZUp))));
     }
@@ -53,16 +49,12 @@ RingStep RotateStep(int axis, const PointerStep &step, float snapAngle, float re
         a /= 10.0;
     RingStep out;
     out.remainder = remainder;
-    if (snapAngle > 0.0f)
-    {
+    if (snapAngle > 0.0f) {
         const double r = a + remainder;
-        if (std::fabs(r) > snapAngle)
-        {
+        if (std::fabs(r) > snapAngle) {
             out.remainder = 0.0f;
             a = r > 0.0 ? snapAngle : -snapAngle;
-        }
-        else
-        {
+        } else {
             out.remainder = float(r);
             a = 0.0;
         }
@@ -107,15 +99,19 @@ void RotateSelection(ModelManager &scene, int axis, float degrees)
 {
     const int selected = scene.GetSelectedModelCount();
     const Vector3D<float> centre = scene.GetSelectedModelCenter();
-    for (ModelRender *model : scene.models)
-    {
+    for (ModelRender *model : scene.models) {
         if (!model || !model->isSelected())
             continue;
-        switch (axis)
-        {
-        case 0: selected > 1 ? model->rotateXModel(degrees, centre) : model->rotateXModel(degrees); break;
-        case 1: selected > 1 ? model->rotateYModel(degrees, centre) : model->rotateYModel(degrees); break;
-        default: selected > 1 ? model->rotateZModel(degrees, centre) : model->rotateZModel(degrees); break;
+        switch (axis) {
+        case 0:
+            selected > 1 ? model->rotateXModel(degrees, centre) : model->rotateXModel(degrees);
+            break;
+        case 1:
+            selected > 1 ? model->rotateYModel(degrees, centre) : model->rotateYModel(degrees);
+            break;
+        default:
+            selected > 1 ? model->rotateZModel(degrees, centre) : model->rotateZModel(degrees);
+            break;
         }
         model->setOverhangUpdate(); // the mesh buffer is in the model's frame
     }
@@ -127,8 +123,7 @@ void ScaleSelection(ModelManager &scene, const Vector3D<float> &ratios)
         return;
     const int selected = scene.GetSelectedModelCount();
     const Vector3D<float> centre = scene.GetSelectedModelCenter();
-    for (ModelRender *model : scene.models)
-    {
+    for (ModelRender *model : scene.models) {
         if (!model || !model->isSelected())
             continue;
         if (selected > 1)
@@ -141,8 +136,7 @@ void ScaleSelection(ModelManager &scene, const Vector3D<float> &ratios)
 
 bool EndDrag(ModelManager &scene, const DragEnd &drag)
 {
-    if (drag.rotate || drag.scale)
-    {
+    if (drag.rotate || drag.scale) {
         if (scene.config.drop_to_plate)
             scene.ValidateSelectedModel();
         else

@@ -9,8 +9,7 @@
 
 class ModelManager;
 
-namespace selectiondrag
-{
+namespace selectiondrag {
 // The pointer's change in device pixels with the display factors it is
 // divided by (x and y; a factor of 0.1 or less is not used) and the fine
 // modifier.

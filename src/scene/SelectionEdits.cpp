@@ -11,10 +11,7 @@ namespace {
 
 constexpr float kTinyExtent = 1e-6f;
 
-bool canEdit(const ModelManager &scene)
-{
-    return !scene.busy && scene.selectionCount > 0 && !scene.models.empty();
-}
+bool canEdit(const ModelManager &scene) { return !scene.busy && scene.selectionCount > 0 && !scene.models.empty(); }
 
 std::vector<ModelRender *> selectedModels(const ModelManager &scene)
 {
@@ -100,7 +97,8 @@ bool ScaleSelection(ModelManager &scene, const Vector3D<float> &change, bool rat
             aboutCentre ? m->scaleModelRatio(change.x, change.y, change.z, centre)
                         : m->scaleModelRatio(change.x, change.y, change.z);
         else
-            aboutCentre ? m->scaleModel(change.x, change.y, change.z, centre) : m->scaleModel(change.x, change.y, change.z);
+            aboutCentre ? m->scaleModel(change.x, change.y, change.z, centre)
+                        : m->scaleModel(change.x, change.y, change.z);
         const Vector3D<float> after = m->getModelScale();
         changed = changed || after.x != before.x || after.y != before.y || after.z != before.z;
     }

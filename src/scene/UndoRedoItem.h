@@ -41,8 +41,8 @@ struct ModelItem
     }
 
     int modelIndex = 0;
-    ModelRender *model = nullptr; // not owned
-    ModelState state;             // the model after the edit
+    ModelRender *model = nullptr;        // not owned
+    ModelState state;                    // the model after the edit
     ModelState *previousState = nullptr; // owned; before the edit, when recorded
 };
 

@@ -5,10 +5,7 @@
 #include <cstdint>
 
 namespace {
-long long modelKey(const ModelRender *model)
-{
-    return static_cast<long long>(reinterpret_cast<std::intptr_t>(model));
-}
+long long modelKey(const ModelRender *model) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(model)); }
 } // namespace
 
 UndoRedoManager::~UndoRedoManager()
@@ -22,8 +19,7 @@ UndoRedoManager::~UndoRedoManager()
     history.clear();
 }
 
-void UndoRedoManager::setAddState(const std::vector<ModelRender *> &models, int firstIndex,
-                                  ReleaseList &releaseList)
+void UndoRedoManager::setAddState(const std::vector<ModelRender *> &models, int firstIndex, ReleaseList &releaseList)
 {
     if (models.empty())
         return;

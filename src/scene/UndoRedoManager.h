@@ -32,8 +32,8 @@ public:
     void setAddDeleteState(const std::vector<ModelRender *> &models, ReleaseList &releaseList, int newCount);
     // before: one entry per model (the selected ones' supports before the
     // change, null for the others).
-    void setPillarAddState(const std::vector<ModelRender *> &models,
-                           const std::vector<PillarSupportManager *> &before, ReleaseList &releaseList);
+    void setPillarAddState(const std::vector<ModelRender *> &models, const std::vector<PillarSupportManager *> &before,
+                           ReleaseList &releaseList);
     void setPillarClearState(const std::vector<ModelRender *> &models, ReleaseList &releaseList);
     // Single-pillar records; an index outside the pillar list records nothing.
     void setPillarEditState(ModelRender *model, int modelIndex, int pillarIndex,
@@ -79,10 +79,8 @@ private:
                          const PillarSupportManager::PillarSupportItem *newPillar, ReleaseList &releaseList);
     void addSupportsRecord(int kind, const std::vector<ModelRender *> &models,
                            const std::vector<PillarSupportManager *> *before, ReleaseList &releaseList);
-    bool applyUndo(const UndoRedoItem &record, std::vector<ModelRender *> &models, int &modelIndex,
-                   int &pillarIndex);
-    bool applyRedo(const UndoRedoItem &record, std::vector<ModelRender *> &models, int &modelIndex,
-                   int &pillarIndex);
+    bool applyUndo(const UndoRedoItem &record, std::vector<ModelRender *> &models, int &modelIndex, int &pillarIndex);
+    bool applyRedo(const UndoRedoItem &record, std::vector<ModelRender *> &models, int &modelIndex, int &pillarIndex);
     void undoAdded(const std::vector<ModelItem> &items, std::vector<ModelRender *> &models);
     void undoDeleted(const std::vector<ModelItem> &items, std::vector<ModelRender *> &models);
     void redoAdded(const std::vector<ModelItem> &items, std::vector<ModelRender *> &models);

@@ -12,18 +12,14 @@
 
 namespace {
 
-long long keyOf(const ModelRender *model)
-{
-    return static_cast<long long>(reinterpret_cast<std::intptr_t>(model));
-}
+long long keyOf(const ModelRender *model) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(model)); }
 
 } // namespace
 
 ModelState *getModelState(std::map<long long, ModelState *> &states, const ModelRender *model)
 {
     ModelState *&entry = states[keyOf(model)];
-    if (!entry)
-    {
+    if (!entry) {
         entry = new ModelState;
         entry->setData(model);
     }
@@ -37,10 +33,7 @@ ModelState *ModifyModelState(std::map<long long, ModelState *> &states, const Mo
     return entry;
 }
 
-void UndoRedoManager::setMaxRecords(int count)
-{
-    recordLimit = std::max(1, count);
-}
+void UndoRedoManager::setMaxRecords(int count) { recordLimit = std::max(1, count); }
 
 void UndoRedoManager::trimToLimit(ReleaseList &releaseList)
 {
@@ -51,15 +44,13 @@ void UndoRedoManager::trimToLimit(ReleaseList &releaseList)
     currentRecord = std::max(-1, currentRecord - excess);
     // A kept model that no remaining record names can never come back.
     std::set<const ModelRender *> named;
-    for (const UndoRedoItem &record : history)
-    {
+    for (const UndoRedoItem &record : history) {
         for (const ModelItem &item : record.items)
             named.insert(item.model);
         for (const ModelItem &item : record.replacedItems)
             named.insert(item.model);
     }
-    for (std::size_t i = tempModels.size(); i-- > 0;)
-    {
+    for (std::size_t i = tempModels.size(); i-- > 0;) {
         ModelRender *model = tempModels[i];
         if (named.count(model))
             continue;
@@ -76,8 +67,7 @@ void UndoRedoManager::setTransformState(const std::vector<ModelRender *> &models
 {
     UndoRedoItem record;
     record.kind = TransformState;
-    for (std::size_t i = 0; i < models.size(); ++i)
-    {
+    for (std::size_t i = 0; i < models.size(); ++i) {
         ModelRender *model = models[i];
         if (!model || (onlySelected && !model->isSelected()))
             continue;
@@ -99,8 +89,7 @@ void UndoRedoManager::setDeleteState(const std::vector<ModelRender *> &models, R
         return;
     UndoRedoItem record;
     record.kind = DeleteState;
-    for (std::size_t i = 0; i < models.size(); ++i)
-    {
+    for (std::size_t i = 0; i < models.size(); ++i) {
         ModelRender *model = models[i];
         if (!model || !model->isSelected())
             continue;
@@ -125,16 +114,14 @@ void UndoRedoManager::setAddDeleteState(const std::vector<ModelRender *> &models
     UndoRedoItem record;
     record.kind = AddDeleteState;
     int replaced = 0;
-    for (int i = 0; i < total; ++i)
-    {
+    for (int i = 0; i < total; ++i) {
         ModelRender *model = models[static_cast<std::size_t>(i)];
         if (!model)
             continue;
         ModelItem item;
         item.model = model;
         item.state.setData(model);
-        if (i < firstPiece)
-        {
+        if (i < firstPiece) {
             if (!model->isSelected())
                 continue;
             item.modelIndex = i;
@@ -142,9 +129,7 @@ void UndoRedoManager::setAddDeleteState(const std::vector<ModelRender *> &models
             ++replaced;
             keepModel(model);
             eraseLastState(model);
-        }
-        else
-        {
+        } else {
             item.modelIndex = i - replaced;
             record.items.push_back(item);
             replaceLastState(model);
@@ -154,21 +139,18 @@ void UndoRedoManager::setAddDeleteState(const std::vector<ModelRender *> &models
 }
 
 void UndoRedoManager::addSupportsRecord(int kind, const std::vector<ModelRender *> &models,
-                                        const std::vector<PillarSupportManager *> *before,
-                                        ReleaseList &releaseList)
+                                        const std::vector<PillarSupportManager *> *before, ReleaseList &releaseList)
 {
     UndoRedoItem record;
     record.kind = kind;
-    for (std::size_t i = 0; i < models.size(); ++i)
-    {
+    for (std::size_t i = 0; i < models.size(); ++i) {
         ModelRender *model = models[i];
         if (!model || !model->isSelected())
             continue;
         const PillarSupportManager *now = &model->getPillarManager();
         const PillarSupportManager *oldSupports = now;
         const PillarSupportManager *newSupports = nullptr;
-        if (before)
-        {
+        if (before) {
             oldSupports = i < before->size() ? (*before)[i] : nullptr;
             newSupports = now;
         }
@@ -190,8 +172,7 @@ void UndoRedoManager::addSupportsRecord(int kind, const std::vector<ModelRender 
 }
 
 void UndoRedoManager::setPillarAddState(const std::vector<ModelRender *> &models,
-                                        const std::vector<PillarSupportManager *> &before,
-                                        ReleaseList &releaseList)
+                                        const std::vector<PillarSupportManager *> &before, ReleaseList &releaseList)
 {
     addSupportsRecord(PillarAddState, models, &before, releaseList);
 }
@@ -225,8 +206,7 @@ namespace {
 const PillarSupportManager::PillarSupportItem *pillarAt(const ModelRender *model, int index, const char *what)
 {
     const auto &items = model->getPillarManager().items;
-    if (index < 0 || index >= static_cast<int>(items.size()))
-    {
+    if (index < 0 || index >= static_cast<int>(items.size())) {
         qCDebug(lcTrace) << what << index << items.size();
         return nullptr;
     }
@@ -247,8 +227,7 @@ void UndoRedoManager::setPillarEditState(ModelRender *model, int modelIndex, int
     addPillarRecord(PillarEditState, model, modelIndex, pillarIndex, oldPillar, now, releaseList);
 }
 
-void UndoRedoManager::setPillarAddState(ModelRender *model, int modelIndex, int pillarIndex,
-                                        ReleaseList &releaseList)
+void UndoRedoManager::setPillarAddState(ModelRender *model, int modelIndex, int pillarIndex, ReleaseList &releaseList)
 {
     if (!model)
         return;

@@ -24,8 +24,7 @@ void restoreFullTransform(ModelRender *model, const ModelState &state)
 {
     model->setModelFromPosRotScale(state.position, state.rotation, state.scale, state.modelMatrix);
     model->setClipPlane(state.clipPlanePos[0], state.clipPlanePos[1], state.clipPlanePos[2]);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         model->toggleClipPlaneEnable(i, state.clipEnable);
         model->toggleClipPlaneReverse(i, state.clipReverse[i]);
     }
@@ -55,18 +54,14 @@ bool restoreTransforms(const std::vector<ModelRender *> &models, const std::vect
 {
     if (!allAtIndex(models, items))
         return false;
-    for (const ModelItem &item : items)
-    {
+    for (const ModelItem &item : items) {
         restoreFullTransform(item.model, pick(item));
         ModifyModelState(states, item.model);
     }
     return true;
 }
 
-int pillarCount(const ModelRender *model)
-{
-    return static_cast<int>(model->getPillarManager().items.size());
-}
+int pillarCount(const ModelRender *model) { return static_cast<int>(model->getPillarManager().items.size()); }
 
 void insertPillar(ModelRender *model, int index, const Pillar &source)
 {
@@ -108,8 +103,8 @@ void makePillarList(PillarSupportManager::PillarSupportItem &pillar)
     pillar.makeVertices(pillar.base, kBoxGrow);
     const Vector3D<float> kept = pillar.position;
     pillar.position = pillar.base;
-    PillarSupportManager::transformSupportsToModel(pillar, false, true, pillar.modelInnerPosition,
-                                                   pillar.modelPosition, pillar.modelMatrix, kBoxGrow);
+    PillarSupportManager::transformSupportsToModel(pillar, false, true, pillar.modelInnerPosition, pillar.modelPosition,
+                                                   pillar.modelMatrix, kBoxGrow);
     pillar.position = kept;
 }
 
@@ -118,10 +113,7 @@ bool UndoRedoManager::isUndoExist() const
     return currentRecord >= 0 && currentRecord < static_cast<int>(history.size());
 }
 
-bool UndoRedoManager::isRedoExist() const
-{
-    return currentRecord + 1 < static_cast<int>(history.size());
-}
+bool UndoRedoManager::isRedoExist() const { return currentRecord + 1 < static_cast<int>(history.size()); }
 
 void UndoRedoManager::undoState(std::vector<ModelRender *> &models, int &modelIndex, int &pillarIndex)
 {
@@ -149,8 +141,7 @@ void UndoRedoManager::redoState(std::vector<ModelRender *> &models, int &modelIn
 
 void UndoRedoManager::undoAdded(const std::vector<ModelItem> &items, std::vector<ModelRender *> &models)
 {
-    for (const ModelItem &item : items)
-    {
+    for (const ModelItem &item : items) {
         keepModel(item.model);
         restoreTransform(item.model, item.state);
         ModifyModelState(modelStates, item.model);
@@ -161,16 +152,12 @@ void UndoRedoManager::undoAdded(const std::vector<ModelItem> &items, std::vector
 
 void UndoRedoManager::undoDeleted(const std::vector<ModelItem> &items, std::vector<ModelRender *> &models)
 {
-    for (const ModelItem &item : items)
-    {
+    for (const ModelItem &item : items) {
         const std::size_t k = static_cast<std::size_t>(item.modelIndex);
-        if (k < models.size())
-        {
+        if (k < models.size()) {
             if (models[k] != item.model)
                 models.insert(models.begin() + static_cast<long>(k), item.model);
-        }
-        else
-        {
+        } else {
             models.push_back(item.model);
         }
         deleteTempModel(item.model, true);
@@ -181,8 +168,7 @@ void UndoRedoManager::undoDeleted(const std::vector<ModelItem> &items, std::vect
 
 void UndoRedoManager::redoAdded(const std::vector<ModelItem> &items, std::vector<ModelRender *> &models)
 {
-    for (const ModelItem &item : items)
-    {
+    for (const ModelItem &item : items) {
         models.push_back(item.model);
         deleteTempModel(item.model, true);
         restoreTransform(item.model, item.state);
@@ -193,8 +179,7 @@ void UndoRedoManager::redoAdded(const std::vector<ModelItem> &items, std::vector
 void UndoRedoManager::redoDeleted(const std::vector<ModelItem> &items, std::vector<ModelRender *> &models)
 {
     std::size_t position = 0;
-    for (const ModelItem &item : items)
-    {
+    for (const ModelItem &item : items) {
         while (position < models.size() && models[position] != item.model)
             ++position;
         if (position >= models.size())
@@ -209,8 +194,7 @@ void UndoRedoManager::redoDeleted(const std::vector<ModelItem> &items, std::vect
 bool UndoRedoManager::applyUndo(const UndoRedoItem &record, std::vector<ModelRender *> &models, int &modelIndex,
                                 int &pillarIndex)
 {
-    switch (record.kind)
-    {
+    switch (record.kind) {
     case TransformState:
         return restoreTransforms(models, record.items, modelStates, [](const ModelItem &item) -> const ModelState & {
             return item.previousState ? *item.previousState : item.state;
@@ -238,26 +222,22 @@ bool UndoRedoManager::applyUndo(const UndoRedoItem &record, std::vector<ModelRen
         return true; // unknown kinds change nothing
     if (!allAtIndex(models, record.items))
         return false;
-    for (const ModelItem &item : record.items)
-    {
+    for (const ModelItem &item : record.items) {
         const ModelState &state = item.state;
         const ModelState *previous = item.previousState;
         const int pi = state.pillarIndex;
         auto &pillars = item.model->getPillarManager().items;
-        switch (record.kind)
-        {
+        switch (record.kind) {
         case PillarEditState:
             if (!restoreEditedPillar(item, state.oldPillar, modelIndex, pillarIndex))
                 return false;
             break;
         case PillarAddState:
-            if (pi < 0)
-            {
+            if (pi < 0) {
                 replaceSupports(item.model, state.oldSupports);
                 break;
             }
-            if (pi >= pillarCount(item.model))
-            {
+            if (pi >= pillarCount(item.model)) {
                 qCDebug(lcTrace) << "undo add, exceed size" << pi << pillarCount(item.model);
                 return false;
             }
@@ -267,8 +247,7 @@ bool UndoRedoManager::applyUndo(const UndoRedoItem &record, std::vector<ModelRen
                           previous ? previous->newPillar : nullptr);
             continue;
         case PillarDeleteState:
-            if (pi < 0 || !state.oldPillar)
-            {
+            if (pi < 0 || !state.oldPillar) {
                 qCDebug(lcTrace) << "undo delete, exceed size" << pi << pillarCount(item.model);
                 return false;
             }
@@ -289,8 +268,7 @@ bool UndoRedoManager::applyUndo(const UndoRedoItem &record, std::vector<ModelRen
 bool UndoRedoManager::applyRedo(const UndoRedoItem &record, std::vector<ModelRender *> &models, int &modelIndex,
                                 int &pillarIndex)
 {
-    switch (record.kind)
-    {
+    switch (record.kind) {
     case TransformState:
         return restoreTransforms(models, record.items, modelStates,
                                  [](const ModelItem &item) -> const ModelState & { return item.state; });
@@ -315,25 +293,21 @@ bool UndoRedoManager::applyRedo(const UndoRedoItem &record, std::vector<ModelRen
         return true;
     if (!allAtIndex(models, record.items))
         return false;
-    for (const ModelItem &item : record.items)
-    {
+    for (const ModelItem &item : record.items) {
         const ModelState &state = item.state;
         const int pi = state.pillarIndex;
         auto &pillars = item.model->getPillarManager().items;
-        switch (record.kind)
-        {
+        switch (record.kind) {
         case PillarEditState:
             if (!restoreEditedPillar(item, state.newPillar, modelIndex, pillarIndex))
                 return false;
             break;
         case PillarAddState:
-            if (pi < 0)
-            {
+            if (pi < 0) {
                 replaceSupports(item.model, state.newSupports);
                 break;
             }
-            if (!state.newPillar)
-            {
+            if (!state.newPillar) {
                 qCDebug(lcTrace) << "redo add, exceed size" << pi << pillarCount(item.model);
                 return false;
             }
@@ -341,8 +315,7 @@ bool UndoRedoManager::applyRedo(const UndoRedoItem &record, std::vector<ModelRen
             getModelState(modelStates, item.model)->setData(item.model, pi, state.oldPillar, state.newPillar);
             continue;
         case PillarDeleteState:
-            if (pi < 0 || pi >= pillarCount(item.model))
-            {
+            if (pi < 0 || pi >= pillarCount(item.model)) {
                 qCDebug(lcTrace) << "redo delete, exceed size" << pi << pillarCount(item.model);
                 return false;
             }
@@ -363,8 +336,7 @@ void UndoRedoManager::resetAll(ReleaseList &releaseList)
 {
     currentRecord = -1;
     history.clear();
-    for (ModelRender *model : tempModels)
-    {
+    for (ModelRender *model : tempModels) {
         releaseList.push_back(model->getVBOs());
         model->setVBONull();
         delete model;

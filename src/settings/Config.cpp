@@ -3,8 +3,7 @@
 
 #include <QDir>
 
-Config::Config()
-    : save_dir(QDir::homePath() + "/"), open_dir(QDir::homePath() + "/")
+Config::Config() : save_dir(QDir::homePath() + "/"), open_dir(QDir::homePath() + "/")
 {
     rotate_modifier = ConvertModifierToValue("none");
     rotate_button = ConvertKeyToValue("right");

@@ -1,8 +1,8 @@
 // The slice config file of one printer: its printer-wide values in
 // "global" and one "train" per extruder, matched to extruders by name.
 #include "settings/Config.h"
-#include "settings/SliceFileFields.h"
 #include "settings/SettingsXmlFile.h"
+#include "settings/SliceFileFields.h"
 #include "standard/TraceCategory.h"
 
 #include <QCoreApplication>
@@ -99,9 +99,9 @@ bool Config::loadSlicefile(int printer)
     const QString fileName = SettingsFolders::sliceFileName(record.name);
     const QString path = fileName.isEmpty() ? QString() : m_folders.readPath(fileName);
     if (path.isEmpty()) {
-        noteUnreadFile(QString::fromStdString(record.name) + ".xml",
-                       QCoreApplication::translate("SettingsXmlFile",
-                                                   "The printer name cannot be used as a file name."));
+        noteUnreadFile(
+            QString::fromStdString(record.name) + ".xml",
+            QCoreApplication::translate("SettingsXmlFile", "The printer name cannot be used as a file name."));
         return false;
     }
     const bool existed = QFileInfo::exists(path);

@@ -37,10 +37,7 @@ bool flagOf(const pugi::xml_node &element)
     return Utility::ConvertStringToBooleanValue(SettingsXmlFile::textOf(element));
 }
 
-std::string twoDecimals(float value)
-{
-    return Utility::ConvertNumericValueToString(static_cast<double>(value), 2);
-}
+std::string twoDecimals(float value) { return Utility::ConvertNumericValueToString(static_cast<double>(value), 2); }
 
 // Replaces the record of the same name in place, or appends it.
 template <class Record>
@@ -106,10 +103,7 @@ MaterialInfo defaultMaterial(const char *name, float printtemp)
 }
 } // namespace
 
-QString Config::sysFilePath() const
-{
-    return m_folders.readPath(kSysFileName);
-}
+QString Config::sysFilePath() const { return m_folders.readPath(kSysFileName); }
 
 bool Config::loadSysfile(const QString &path)
 {

@@ -3,17 +3,15 @@
 #include <iterator>
 
 namespace {
-const EnumKeyword kInfillPattern[] = {
-    {"grid", 0}, {"lines", 1}, {"triangles", 2}, {"trihexagon", 3}, {"cubic", 4},
-    {"cubicsubdiv", 5}, {"tetrahedral", 6}, {"quarter_cubic", 7}, {"concentric", 8},
-    {"concentric_3d", 9}, {"zigzag", 10}, {"cross", 11}, {"cross_3d", 12}};
+const EnumKeyword kInfillPattern[] = {{"grid", 0},       {"lines", 1},         {"triangles", 2},   {"trihexagon", 3},
+                                      {"cubic", 4},      {"cubicsubdiv", 5},   {"tetrahedral", 6}, {"quarter_cubic", 7},
+                                      {"concentric", 8}, {"concentric_3d", 9}, {"zigzag", 10},     {"cross", 11},
+                                      {"cross_3d", 12}};
 const EnumKeyword kRetractionCombing[] = {{"off", 0}, {"all", 1}, {"noskin", 2}, {"infill", 3}};
-const EnumKeyword kZSeamAlignment[] = {
-    {"back", 0}, {"shortest", 1}, {"random", 2}, {"sharpest_corner", 3}};
+const EnumKeyword kZSeamAlignment[] = {{"back", 0}, {"shortest", 1}, {"random", 2}, {"sharpest_corner", 3}};
 const EnumKeyword kSupportPlacement[] = {{"buildplate", 0}, {"everywhere", 1}};
-const EnumKeyword kSupportPattern[] = {
-    {"lines", 0}, {"grid", 1}, {"triangles", 2}, {"concentric", 3},
-    {"concentric_3d", 4}, {"zigzag", 5}, {"cross", 6}};
+const EnumKeyword kSupportPattern[] = {{"lines", 0},         {"grid", 1},   {"triangles", 2}, {"concentric", 3},
+                                       {"concentric_3d", 4}, {"zigzag", 5}, {"cross", 6}};
 const EnumKeyword kPlateAdhesion[] = {{"skirt", 0}, {"brim", 1}, {"raft", 2}, {"none", 3}};
 const EnumKeyword kPrintSequence[] = {{"all_at_once", 0}, {"one_at_a_time", 1}};
 const EnumKeyword kFillPerimeterGap[] = {{"nowhere", 0}, {"everywhere", 1}};

@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <string>
 
-struct EnumKeyword {
+struct EnumKeyword
+{
     const char *keyword;
     int value;
 };
 
-struct EnumKeywordTable {
+struct EnumKeywordTable
+{
     const EnumKeyword *entries;
     std::size_t count;
     int fallback; // value of any text that is not a keyword

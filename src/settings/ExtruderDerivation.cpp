@@ -9,10 +9,7 @@
 #include <cmath>
 
 namespace {
-bool positive(float value)
-{
-    return std::isfinite(value) && value > 0.0f;
-}
+bool positive(float value) { return std::isfinite(value) && value > 0.0f; }
 
 void store(float &field, double value)
 {
@@ -48,11 +45,10 @@ void deriveFromNozzle(const PrinterInfo &printer, ExtruderInfo &e)
     qCDebug(lcTrace) << n * 0.5f;
 
     const float w = e.line_width;
-    for (float *width : {&e.wall_line_width, &e.wall_line_width_0, &e.wall_line_width_x,
-                         &e.skin_line_width, &e.support_line_width, &e.infill_line_width,
-                         &e.sub_div_rad_add, &e.support_interface_line_width,
-                         &e.support_tree_wall_thickness, &e.raft_surface_line_width,
-                         &e.roofing_line_width})
+    for (float *width :
+         {&e.wall_line_width, &e.wall_line_width_0, &e.wall_line_width_x, &e.skin_line_width, &e.support_line_width,
+          &e.infill_line_width, &e.sub_div_rad_add, &e.support_interface_line_width, &e.support_tree_wall_thickness,
+          &e.raft_surface_line_width, &e.roofing_line_width})
         *width = w;
     store(e.support_xy_distance_overhang, n * 0.5f);
     store(e.raft_base_line_width, n + n);

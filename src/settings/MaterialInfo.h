@@ -12,6 +12,6 @@ public:
     int red = 255;
     int green = 128;
     int blue = 0;
-    float printtemp = 200.0f; // print temperature, degrees Celsius
+    float printtemp = 200.0f;        // print temperature, degrees Celsius
     float additional_value = 100.0f; // not saved; read by the print preview
 };

@@ -12,14 +12,13 @@ PrintDataFile::~PrintDataFile()
 namespace {
 bool drawn(const char *rgba, int width, int column, int row)
 {
-    const std::size_t pixel = (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(column)) * 4u;
+    const std::size_t pixel =
+        (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)) * 4u;
     return rgba[pixel + 3] != 0;
 }
 } // namespace
 
-char *PrintDataFile::getExactSnapshotBuffer(const char *rgba, int width, int height, int &outWidth,
-                                            int &outHeight)
+char *PrintDataFile::getExactSnapshotBuffer(const char *rgba, int width, int height, int &outWidth, int &outHeight)
 {
     outWidth = 0;
     outHeight = 0;
@@ -65,8 +64,8 @@ char *PrintDataFile::getExactSnapshotBuffer(const char *rgba, int width, int hei
     char *cut = new char[static_cast<std::size_t>(bytes)];
     const std::size_t rowBytes = static_cast<std::size_t>(cutWidth) * 4u;
     for (int row = top; row <= bottom; ++row) {
-        const std::size_t from = (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                                  static_cast<std::size_t>(left)) * 4u;
+        const std::size_t from =
+            (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(left)) * 4u;
         std::memcpy(cut + static_cast<std::size_t>(row - top) * rowBytes, rgba + from, rowBytes);
     }
     outWidth = cutWidth;

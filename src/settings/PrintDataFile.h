@@ -20,8 +20,7 @@ public:
     // alpha is not 0. Returns a new[] buffer the caller delete[]s, with its
     // size in outWidth x outHeight; null and 0 x 0 when nothing is drawn or
     // the size is not positive.
-    static char *getExactSnapshotBuffer(const char *rgba, int width, int height, int &outWidth,
-                                        int &outHeight);
+    static char *getExactSnapshotBuffer(const char *rgba, int width, int height, int &outWidth, int &outHeight);
 
     PrinterInfo printer;
     std::vector<std::string> lines;

@@ -4,10 +4,7 @@
 
 #include <cmath>
 
-PrintSetupEdits::PrintSetupEdits(const Config &master)
-{
-    reload(master);
-}
+PrintSetupEdits::PrintSetupEdits(const Config &master) { reload(master); }
 
 void PrintSetupEdits::reload(const Config &master)
 {
@@ -20,20 +17,11 @@ const PrinterInfo &PrintSetupEdits::printer() const
     return m_copy.printers[static_cast<std::size_t>(m_copy.select_item)];
 }
 
-const ExtruderInfo &PrintSetupEdits::firstExtruder() const
-{
-    return printer().extruders.front();
-}
+const ExtruderInfo &PrintSetupEdits::firstExtruder() const { return printer().extruders.front(); }
 
-PrinterInfo &PrintSetupEdits::currentPrinter()
-{
-    return m_copy.printers[static_cast<std::size_t>(m_copy.select_item)];
-}
+PrinterInfo &PrintSetupEdits::currentPrinter() { return m_copy.printers[static_cast<std::size_t>(m_copy.select_item)]; }
 
-ExtruderInfo &PrintSetupEdits::currentExtruder()
-{
-    return currentPrinter().extruders.front();
-}
+ExtruderInfo &PrintSetupEdits::currentExtruder() { return currentPrinter().extruders.front(); }
 
 void PrintSetupEdits::choosePrinter(int index)
 {

@@ -8,7 +8,8 @@ class PrintSetupEdits
 {
 public:
     // What one commit did.
-    struct CommitResult {
+    struct CommitResult
+    {
         bool deferred = false;   // a job was running: nothing written, edits kept
         bool reslice = false;    // the master took the copy's printers
         bool meshupdate = false; // the fill rate had changed

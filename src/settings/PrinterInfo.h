@@ -20,11 +20,9 @@ public:
     float head_polygon_y_max = 0.0f;
     float gantry_height = 999999.0f;
     bool extruder_multi_to_one = false;
-    std::string machine_start_gcode =
-        "G28 ;Home\nG1 Z15.0 F6000 ;Move the platform down 15mm\n;Prime the extruder\n"
-        "G92 E0\nG1 F200 E3\nG92 E0";
-    std::string machine_end_gcode =
-        "M104 S0\nM140 S0\n;Retract the filament\nG92 E1\nG1 E-1 F300\nG28 X0 Y0\nM84";
+    std::string machine_start_gcode = "G28 ;Home\nG1 Z15.0 F6000 ;Move the platform down 15mm\n;Prime the extruder\n"
+                                      "G92 E0\nG1 F200 E3\nG92 E0";
+    std::string machine_end_gcode = "M104 S0\nM140 S0\n;Retract the filament\nG92 E1\nG1 E-1 F300\nG28 X0 Y0\nM84";
     bool machine_heated_bed = false;
     bool machine_center_is_zero = false;
     int machine_extruder_count = 1;

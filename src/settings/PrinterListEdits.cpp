@@ -29,10 +29,7 @@ PrinterInfo &current(Config &config)
     return config.printers[static_cast<std::size_t>(config.select_item)];
 }
 
-Outcome saved(bool ok)
-{
-    return ok ? Outcome::Done : Outcome::SaveFailed;
-}
+Outcome saved(bool ok) { return ok ? Outcome::Done : Outcome::SaveFailed; }
 } // namespace
 
 std::string uniqueName(std::string name, const std::vector<std::string> &names)
@@ -159,8 +156,7 @@ Outcome addExtruder(Config &copy, const std::string &answer)
 Outcome deleteExtruder(Config &copy, int extruder)
 {
     PrinterInfo &printer = current(copy);
-    if (printer.extruders.size() < 2 || extruder < 0 ||
-        static_cast<std::size_t>(extruder) >= printer.extruders.size())
+    if (printer.extruders.size() < 2 || extruder < 0 || static_cast<std::size_t>(extruder) >= printer.extruders.size())
         return Outcome::Unchanged;
     printer.extruders.erase(printer.extruders.begin() + extruder);
     printer.machine_extruder_count = static_cast<int>(printer.extruders.size());

@@ -11,7 +11,8 @@
 
 namespace PrinterListEdits {
 
-enum class Outcome {
+enum class Outcome
+{
     Unchanged,  // empty or unchanged answer: nothing done
     Refused,    // the name cannot be a settings file: nothing done
     TooLong,    // the name's settings file name is too long for its folder: nothing done
@@ -54,7 +55,8 @@ Outcome renameExtruder(Config &copy, Config &master, int extruder, const std::st
 
 // What the printer page shows and OK stores; sizes as shown (width and
 // depth without the 60 mm margin).
-struct PrinterPage {
+struct PrinterPage
+{
     double width = 0, depth = 0, height = 0;
     bool heatedBed = false;
     int mainExtruder = 0;

@@ -2,7 +2,8 @@
 // Enumerated slicing settings. Records store them as plain ints; the slice
 // config file carries them as keywords (see EnumKeywords.h).
 
-enum Infill_pattern_type {
+enum Infill_pattern_type
+{
     INFILL_GRID = 0,
     INFILL_LINES = 1,
     INFILL_TRIANGLES = 2,
@@ -18,26 +19,30 @@ enum Infill_pattern_type {
     INFILL_CROSS_3D = 12
 };
 
-enum Retraction_combing_type {
+enum Retraction_combing_type
+{
     COMBING_OFF = 0,
     COMBING_ALL = 1,
     COMBING_NOSKIN = 2,
     COMBING_INFILL = 3
 };
 
-enum Z_seam_alignment_type {
+enum Z_seam_alignment_type
+{
     Z_SEAM_BACK = 0,
     Z_SEAM_SHORTEST = 1,
     Z_SEAM_RANDOM = 2,
     Z_SEAM_SHARPEST_CORNER = 3
 };
 
-enum Support_placement_type {
+enum Support_placement_type
+{
     SUPPORT_BUILDPLATE = 0,
     SUPPORT_EVERYWHERE = 1
 };
 
-enum Support_pattern_type {
+enum Support_pattern_type
+{
     SUPPORT_PATTERN_LINES = 0,
     SUPPORT_PATTERN_GRID = 1,
     SUPPORT_PATTERN_TRIANGLES = 2,
@@ -47,19 +52,22 @@ enum Support_pattern_type {
     SUPPORT_PATTERN_CROSS = 6
 };
 
-enum Plate_adhesion_type {
+enum Plate_adhesion_type
+{
     ADHESION_SKIRT = 0,
     ADHESION_BRIM = 1,
     ADHESION_RAFT = 2,
     ADHESION_NONE = 3
 };
 
-enum Print_sequence_type {
+enum Print_sequence_type
+{
     PRINT_ALL_AT_ONCE = 0,
     PRINT_ONE_AT_A_TIME = 1
 };
 
-enum Fill_perimeter_gap_type {
+enum Fill_perimeter_gap_type
+{
     FILL_GAPS_NOWHERE = 0,
     FILL_GAPS_EVERYWHERE = 1
 };

@@ -37,8 +37,7 @@ QString programSettingsFolder()
 } // namespace
 
 SettingsFolders::SettingsFolders()
-    : m_program(programSettingsFolder()),
-      m_user(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+    : m_program(programSettingsFolder()), m_user(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
 {
 }
 

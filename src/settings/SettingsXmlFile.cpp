@@ -28,10 +28,7 @@ pugi::xml_node appendText(pugi::xml_node parent, const char *name, const std::st
     return element;
 }
 
-const char *textOf(const pugi::xml_node &element)
-{
-    return element.first_child().value();
-}
+const char *textOf(const pugi::xml_node &element) { return element.first_child().value(); }
 
 namespace {
 // The first element, attribute or text longer than the limit, or null.
@@ -55,10 +52,7 @@ public:
     pugi::xml_node found;
 
 private:
-    static bool tooLong(const char *text)
-    {
-        return std::strlen(text) > kMaxValueBytes;
-    }
+    static bool tooLong(const char *text) { return std::strlen(text) > kMaxValueBytes; }
 };
 
 bool refuse(pugi::xml_document &document, QString *reason, const QString &why)
@@ -87,41 +81,40 @@ bool load(const QString &path, pugi::xml_document &document, QString *reason)
         return refuse(document, reason, tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return refuse(document, reason,
-                      QCoreApplication::translate("SettingsXmlFile", "The file cannot be opened: %1")
-                          .arg(file.errorString()));
+        return refuse(
+            document, reason,
+            QCoreApplication::translate("SettingsXmlFile", "The file cannot be opened: %1").arg(file.errorString()));
     }
     // Read one byte past the limit: the size on disk may change meanwhile.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        return refuse(document, reason,
-                      QCoreApplication::translate("SettingsXmlFile", "The file cannot be read: %1")
-                          .arg(file.errorString()));
+        return refuse(
+            document, reason,
+            QCoreApplication::translate("SettingsXmlFile", "The file cannot be read: %1").arg(file.errorString()));
     }
     if (bytes.size() > kMaxFileBytes)
         return refuse(document, reason, tooLarge);
-    const pugi::xml_parse_result result =
-        document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                             pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result result = document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
+                                                               pugi::parse_default, pugi::encoding_auto);
     if (!result) {
-        return refuse(document, reason,
-                      QCoreApplication::translate("SettingsXmlFile",
-                                                  "The file is not a valid settings file: %1 at byte %2.")
-                          .arg(QString::fromLatin1(result.description()))
-                          .arg(result.offset));
+        return refuse(
+            document, reason,
+            QCoreApplication::translate("SettingsXmlFile", "The file is not a valid settings file: %1 at byte %2.")
+                .arg(QString::fromLatin1(result.description()))
+                .arg(result.offset));
     }
     LongTextFinder finder;
     document.traverse(finder);
     if (finder.found) {
-        const QString element = QString::fromUtf8(finder.found.type() == pugi::node_element
-                                                      ? finder.found.name()
-                                                      : finder.found.parent().name())
-                                    .left(40);
-        return refuse(document, reason,
-                      QCoreApplication::translate("SettingsXmlFile",
-                                                  "A value in the element \"%1\" is longer than %2 bytes.")
-                          .arg(element)
-                          .arg(kMaxValueBytes));
+        const QString element =
+            QString::fromUtf8(finder.found.type() == pugi::node_element ? finder.found.name()
+                                                                        : finder.found.parent().name())
+                .left(40);
+        return refuse(
+            document, reason,
+            QCoreApplication::translate("SettingsXmlFile", "A value in the element \"%1\" is longer than %2 bytes.")
+                .arg(element)
+                .arg(kMaxValueBytes));
     }
     return true;
 }

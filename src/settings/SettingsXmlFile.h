@@ -4,8 +4,8 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <pugixml.hpp>
 #include <cstddef>
+#include <pugixml.hpp>
 #include <string>
 
 namespace SettingsXmlFile {

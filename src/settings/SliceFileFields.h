@@ -10,8 +10,16 @@
 #include <string>
 
 template <class Record>
-struct SliceFileField {
-    enum Kind { Float, Int, Bool, Text, Enum };
+struct SliceFileField
+{
+    enum Kind
+    {
+        Float,
+        Int,
+        Bool,
+        Text,
+        Enum
+    };
 
     const char *key;
     Kind kind;
@@ -29,7 +37,8 @@ struct SliceFileField {
 };
 
 template <class Record>
-struct SliceFileFieldList {
+struct SliceFileFieldList
+{
     const SliceFileField<Record> *fields;
     std::size_t count;
 

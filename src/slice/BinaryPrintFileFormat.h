@@ -29,7 +29,8 @@ inline constexpr int MaxWordCount = 100;
 inline constexpr int MaxMessageBytes = 255; // M117 text before its NUL
 // A T word is two bytes: a larger number (a long print time) saturates here.
 inline constexpr long MaxTWord = 65535;
-enum Marker : std::uint8_t {
+enum Marker : std::uint8_t
+{
     KindNone = 0,
     LayerStart = 1,
     KindSkirt = 2,
@@ -70,9 +71,6 @@ inline std::uint64_t scramble(char *data, std::size_t length, const Key &key, st
 }
 
 // Word letter byte: the upper-case letter's code minus 64 (G 7, M 13, T 20).
-inline std::uint8_t letterCode(char upperCaseLetter)
-{
-    return static_cast<std::uint8_t>(upperCaseLetter - 64);
-}
+inline std::uint8_t letterCode(char upperCaseLetter) { return static_cast<std::uint8_t>(upperCaseLetter - 64); }
 
 } // namespace BinaryPrintFile

@@ -10,7 +10,7 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
-int GetBridgeAngle(const Paths& region, const LayerInfo* layerBelow)
+int GetBridgeAngle(const Paths &region, const LayerInfo *layerBelow)
 {
     IntPoint regionMin;
     IntPoint regionMax;
@@ -24,7 +24,7 @@ int GetBridgeAngle(const Paths& region, const LayerInfo* layerBelow)
         return -1;
 
     Paths islands;
-    for (const PolyPart& part : layerBelow->parts) {
+    for (const PolyPart &part : layerBelow->parts) {
         if (!BoundingBoxCollision(regionMin, regionMax, part.boundsMin, part.boundsMax))
             continue;
         const Paths resting = PolyIntersection(region, part.outline);
@@ -58,8 +58,8 @@ int GetBridgeAngle(const Paths& region, const LayerInfo* layerBelow)
 
     const IntPoint c1 = GetMassCenterPt(islands[static_cast<size_t>(largest)]);
     const IntPoint c2 = GetMassCenterPt(islands[static_cast<size_t>(second)]);
-    double angle = std::atan2(static_cast<double>(c2.X - c1.X), static_cast<double>(c2.Y - c1.Y)) * 180.0
-        / 3.141592653589793;
+    double angle =
+        std::atan2(static_cast<double>(c2.X - c1.X), static_cast<double>(c2.Y - c1.Y)) * 180.0 / 3.141592653589793;
     if (angle < 0.0)
         angle += 360.0;
     // A tiny negative angle rounds up to 360 when 360 is added.
@@ -67,20 +67,20 @@ int GetBridgeAngle(const Paths& region, const LayerInfo* layerBelow)
     return whole >= 360 ? whole - 360 : whole;
 }
 
-bool TestLineInIntervalRegions(const LayerInfo* layer, int enable, Path line)
+bool TestLineInIntervalRegions(const LayerInfo *layer, int enable, Path line)
 {
     if (!layer || enable <= 0)
         return false;
-    for (const PolyPart& part : layer->parts) {
-        for (const Paths& wall : part.insets) {
+    for (const PolyPart &part : layer->parts) {
+        for (const Paths &wall : part.insets) {
             if (PolysContainLines(wall, line))
                 return true;
         }
-        for (const Paths& area : part.infillAreas) {
+        for (const Paths &area : part.infillAreas) {
             if (PolysContainLines(area, line))
                 return true;
         }
-        for (const Paths& area : part.skinAreas) {
+        for (const Paths &area : part.skinAreas) {
             if (PolysContainLines(area, line))
                 return true;
         }

@@ -55,7 +55,4 @@ std::string formatCLocale(const char *format, ...)
     return text;
 }
 
-double parseCLocaleDouble(const char *text)
-{
-    return strtod_l(text, nullptr, cLocale());
-}
+double parseCLocaleDouble(const char *text) { return strtod_l(text, nullptr, cLocale()); }

@@ -1,7 +1,7 @@
 #pragma once
 // Work record for combing one travel move inside one part.
-#include <polyclipping/clipper.hpp>
 #include <cstdint>
+#include <polyclipping/clipper.hpp>
 #include <vector>
 
 struct CombInfo

@@ -4,7 +4,7 @@
 
 namespace {
 bool faceLess(const FaceSegmentIndex::Entry &entry, int32_t face) { return entry.first < face; }
-}
+} // namespace
 
 void FaceSegmentIndex::set(int32_t face, int32_t segment)
 {

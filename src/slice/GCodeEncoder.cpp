@@ -35,8 +35,8 @@ std::string filterLine(const std::string &rawLine)
         const float value = static_cast<float>(parseCLocaleDouble(line.c_str() + d + 1));
         return formatCLocale(tag, static_cast<double>(value));
     }
-    if (startsWith(line, ";LAYER:") || startsWith(line, ";TYPE:") || startsWith(line, ";HEIGHT:")
-        || startsWith(line, ";WIDTH:"))
+    if (startsWith(line, ";LAYER:") || startsWith(line, ";TYPE:") || startsWith(line, ";HEIGHT:") ||
+        startsWith(line, ";WIDTH:"))
         return line;
     if (startsWith(line, ";total_layers") || startsWith(line, ";Layer count"))
         return "M1001";
@@ -71,10 +71,7 @@ void GCodeEncoder::clearFile()
     m_file.discard();
 }
 
-void GCodeEncoder::writeRaw(const std::string &bytes)
-{
-    writeRaw(bytes.data(), bytes.size());
-}
+void GCodeEncoder::writeRaw(const std::string &bytes) { writeRaw(bytes.data(), bytes.size()); }
 
 void GCodeEncoder::writeRaw(const char *bytes, std::size_t length)
 {
@@ -166,8 +163,8 @@ bool GCodeEncoder::postProcess(float, double *used, double *cost, int)
     return !m_file.failed();
 }
 
-void GCodeEncoder::g01Encode(unsigned short code, float x, float y, float z, float f, bool hasX, bool hasY,
-                             bool hasZ, bool hasF)
+void GCodeEncoder::g01Encode(unsigned short code, float x, float y, float z, float f, bool hasX, bool hasY, bool hasZ,
+                             bool hasF)
 {
     if (!isOpen())
         return;

@@ -5,10 +5,7 @@
 
 namespace {
 
-float millimetres(int64_t micrometres)
-{
-    return static_cast<float>(micrometres / 1000.0);
-}
+float millimetres(int64_t micrometres) { return static_cast<float>(micrometres / 1000.0); }
 
 } // namespace
 

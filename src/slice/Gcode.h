@@ -1,8 +1,8 @@
 #pragma once
 // The move writer of one run: writes each move through a print-file writer,
 // times it and performs the lift sequence when the layer's height changes.
-#include <polyclipping/clipper.hpp>
 #include <cstdint>
+#include <polyclipping/clipper.hpp>
 #include <vector>
 
 class PrintFileEncoder;
@@ -21,13 +21,13 @@ public:
     // as the moves hand it over (so an estimator can start from any head).
     void seedTimer(TimeCalc &timer) const;
 
-    double totalTime = 0.0;       // seconds
-    int currentSpeed = 0;         // mm/s of the last written move
-    float firstLayerHeight = 0.0f; // mm; layers at or below it are not lifted
-    int zSpeed = 150;             // mm/s
+    double totalTime = 0.0;          // seconds
+    int currentSpeed = 0;            // mm/s of the last written move
+    float firstLayerHeight = 0.0f;   // mm; layers at or below it are not lifted
+    int zSpeed = 150;                // mm/s
     ClipperLib::IntPoint positionXY; // head position, micrometres
-    int64_t positionZ = 0;        // micrometres, Z of the last move
-    int64_t layerZ = 0;           // micrometres, Z of the layer being written
+    int64_t positionZ = 0;           // micrometres, Z of the last move
+    int64_t layerZ = 0;              // micrometres, Z of the layer being written
 
     // Where the moves go. Unset: the run's `encoder` and `timeCalculator`.
     PrintFileEncoder *writer = nullptr;

@@ -5,9 +5,9 @@
 #include "slice/GCodeLine.h"
 #include "slice/LineConfig.h"
 
-#include <polyclipping/clipper.hpp>
 #include <deque>
 #include <memory>
+#include <polyclipping/clipper.hpp>
 
 class Gcode;
 

@@ -64,7 +64,11 @@ std::string commentRecord(const std::string &line)
         out += static_cast<char>(LayerStart);
         putInt32(out, static_cast<std::int32_t>(integerOf(line.c_str() + 7)));
     } else if (startsWith(line, ";TYPE:")) {
-        static const struct { const char *text; Marker marker; } kinds[] = {
+        static const struct
+        {
+            const char *text;
+            Marker marker;
+        } kinds[] = {
             {"SKIRT", KindSkirt}, {"WALL-INNER", KindInnerWall}, {"WALL-OUTER", KindOuterWall},
             {"FILL", KindFill},   {"SUPPORT", KindSupport},      {"RAFT", KindRaft},
         };
@@ -95,10 +99,7 @@ std::string commentRecord(const std::string &line)
 
 ICodeEncoder::ICodeEncoder() = default;
 
-ICodeEncoder::~ICodeEncoder()
-{
-    discard();
-}
+ICodeEncoder::~ICodeEncoder() { discard(); }
 
 void ICodeEncoder::discard()
 {
@@ -127,11 +128,10 @@ bool ICodeEncoder::setFilename(std::string path)
     }
     // The finished file replaces the path: keep an existing file's permissions.
     m_file->setPermissions(QFile::exists(name) ? QFile::permissions(name)
-                                               : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                     | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (m_file->write(Magic, MagicSize) != static_cast<qint64>(MagicSize)
-        || m_file->write(reinterpret_cast<const char *>(PRINTGUID), SignatureSize)
-               != static_cast<qint64>(SignatureSize)) {
+                                               : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (m_file->write(Magic, MagicSize) != static_cast<qint64>(MagicSize) ||
+        m_file->write(reinterpret_cast<const char *>(PRINTGUID), SignatureSize) != static_cast<qint64>(SignatureSize)) {
         m_file.reset();
         return false;
     }
@@ -140,10 +140,7 @@ bool ICodeEncoder::setFilename(std::string path)
     return true;
 }
 
-void ICodeEncoder::clearFile()
-{
-    discard();
-}
+void ICodeEncoder::clearFile() { discard(); }
 
 std::string ICodeEncoder::encodeRecords(bool flag, const std::string &text) const
 {
@@ -274,8 +271,8 @@ void ICodeEncoder::encodeCodeToBuffer(bool flag, const char *text)
     appendRecord(encodeRecords(flag, text));
 }
 
-void ICodeEncoder::g01Encode(unsigned short code, float x, float y, float z, float f, bool hasX, bool hasY,
-                             bool hasZ, bool hasF)
+void ICodeEncoder::g01Encode(unsigned short code, float x, float y, float z, float f, bool hasX, bool hasY, bool hasZ,
+                             bool hasF)
 {
     if (!m_open)
         return;
@@ -283,8 +280,12 @@ void ICodeEncoder::g01Encode(unsigned short code, float x, float y, float z, flo
     record += static_cast<char>(1 + hasF + hasX + hasY + hasZ);
     record += static_cast<char>(letterCode('G'));
     putUInt16(record, code);
-    const struct { bool has; char letter; float value; } words[] = {
-        {hasF, 'F', f}, {hasX, 'X', x}, {hasY, 'Y', y}, {hasZ, 'Z', z}};
+    const struct
+    {
+        bool has;
+        char letter;
+        float value;
+    } words[] = {{hasF, 'F', f}, {hasX, 'X', x}, {hasY, 'Y', y}, {hasZ, 'Z', z}};
     for (const auto &w : words)
         if (w.has) {
             record += static_cast<char>(letterCode(w.letter));
@@ -312,20 +313,20 @@ bool ICodeEncoder::postProcess(float printTime, double *used, double *cost, int)
     std::vector<char> block;
     for (const BufferTag &tag : m_tags) {
         block.resize(static_cast<size_t>(tag.length));
-        if (!m_file->seek(static_cast<qint64>(HeaderSize + offset))
-            || m_file->read(block.data(), tag.length) != tag.length) {
+        if (!m_file->seek(static_cast<qint64>(HeaderSize + offset)) ||
+            m_file->read(block.data(), tag.length) != tag.length) {
             m_writeError = true;
             break;
         }
         scramble(block.data(), block.size(), tag.key, 0);
         if (offset == 0 && tag.length >= statsEnd[4]) {
             const unsigned char *b = reinterpret_cast<const unsigned char *>(block.data());
-            statsFound = b[0] == 2 && b[1] == letterCode('M') && b[2] == (4001 & 0xff) && b[3] == (4001 >> 8)
-                         && b[4] == letterCode('F');
+            statsFound = b[0] == 2 && b[1] == letterCode('M') && b[2] == (4001 & 0xff) && b[3] == (4001 >> 8) &&
+                         b[4] == letterCode('F');
             for (int r = 1; r < 5 && statsFound; ++r) {
                 const unsigned char *rec = b + statsEnd[r - 1];
-                statsFound = rec[0] == 3 && rec[1] == letterCode('M') && rec[4] == letterCode('T')
-                             && rec[7] == letterCode('F');
+                statsFound =
+                    rec[0] == 3 && rec[1] == letterCode('M') && rec[4] == letterCode('T') && rec[7] == letterCode('F');
             }
             if (statsFound)
                 for (int r = 0; r < 5; ++r) {
@@ -335,8 +336,8 @@ bool ICodeEncoder::postProcess(float printTime, double *used, double *cost, int)
                 }
         }
         index = scramble(block.data(), block.size(), finalKey, index);
-        if (!m_file->seek(static_cast<qint64>(HeaderSize + offset))
-            || m_file->write(block.data(), tag.length) != tag.length) {
+        if (!m_file->seek(static_cast<qint64>(HeaderSize + offset)) ||
+            m_file->write(block.data(), tag.length) != tag.length) {
             m_writeError = true;
             break;
         }
@@ -348,8 +349,7 @@ bool ICodeEncoder::postProcess(float printTime, double *used, double *cost, int)
     m_file->close();
     if (ok) {
         ok = std::rename(QFile::encodeName(tempName).constData(),
-                         QFile::encodeName(QString::fromStdString(m_name)).constData())
-             == 0;
+                         QFile::encodeName(QString::fromStdString(m_name)).constData()) == 0;
     }
     m_file.reset();
     m_finished = ok;

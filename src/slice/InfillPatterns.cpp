@@ -17,10 +17,7 @@ namespace {
 
 const double kPi = 3.141592653589793;
 
-bool keepRunning()
-{
-    return SliceRunFlag::sliceFlag.load();
-}
+bool keepRunning() { return SliceRunFlag::sliceFlag.load(); }
 
 // Turns points by +angle into the scan frame and back by -angle.
 struct ScanFrame
@@ -29,12 +26,11 @@ struct ScanFrame
     double s;
 
     explicit ScanFrame(double angleDegrees)
-        : c(std::cos(angleDegrees / 180.0 * kPi))
-        , s(std::sin(angleDegrees / 180.0 * kPi))
+        : c(std::cos(angleDegrees / 180.0 * kPi)), s(std::sin(angleDegrees / 180.0 * kPi))
     {
     }
 
-    void toScan(Paths& paths) const
+    void toScan(Paths &paths) const
     {
         const double m[4] = {c, -s, s, c};
         PolyRotate(paths, m);
@@ -57,17 +53,11 @@ cInt floorDiv(cInt a, cInt b)
     return q;
 }
 
-cInt ceilDiv(cInt a, cInt b)
-{
-    return -floorDiv(-a, b);
-}
+cInt ceilDiv(cInt a, cInt b) { return -floorDiv(-a, b); }
 
-bool isEven(cInt k)
-{
-    return (k & 1) == 0;
-}
+bool isEven(cInt k) { return (k & 1) == 0; }
 
-void emitAsSegments(const Path& piece, const ScanFrame& frame, Paths& segments)
+void emitAsSegments(const Path &piece, const ScanFrame &frame, Paths &segments)
 {
     for (size_t i = 1; i < piece.size(); ++i) {
         const IntPoint a = frame.fromScan(piece[i - 1].X, piece[i - 1].Y);
@@ -79,10 +69,10 @@ void emitAsSegments(const Path& piece, const ScanFrame& frame, Paths& segments)
 }
 
 // Whether segment/polyline end points meet, and how to attach.
-bool attachSegment(Path& line, const Path& segment)
+bool attachSegment(Path &line, const Path &segment)
 {
-    const IntPoint& a = segment[0];
-    const IntPoint& b = segment[1];
+    const IntPoint &a = segment[0];
+    const IntPoint &b = segment[1];
     if (line.back() == a) {
         line.push_back(b);
     } else if (line.front() == a) {
@@ -98,7 +88,7 @@ bool attachSegment(Path& line, const Path& segment)
 }
 
 // Merges second into first when they share an end point, the shared point kept once.
-bool mergePolylines(Path& first, Path& second)
+bool mergePolylines(Path &first, Path &second)
 {
     if (first.back() == second.front()) {
         first.insert(first.end(), second.begin() + 1, second.end());
@@ -114,12 +104,12 @@ bool mergePolylines(Path& first, Path& second)
     return true;
 }
 
-Paths chainSegments(const Paths& segments)
+Paths chainSegments(const Paths &segments)
 {
     Paths polylines;
-    for (const Path& segment : segments) {
+    for (const Path &segment : segments) {
         bool attached = false;
-        for (Path& line : polylines) {
+        for (Path &line : polylines) {
             if (attachSegment(line, segment)) {
                 attached = true;
                 break;
@@ -147,7 +137,7 @@ Paths chainSegments(const Paths& segments)
 
 } // namespace
 
-void MakeInfill(const Paths& area, Paths& out, int width, int spacing, int overlap, double angle)
+void MakeInfill(const Paths &area, Paths &out, int width, int spacing, int overlap, double angle)
 {
     // A spacing of zero or less has no scan lines (and would divide by zero).
     if (!keepRunning() || spacing <= 0)
@@ -169,11 +159,11 @@ void MakeInfill(const Paths& area, Paths& out, int width, int spacing, int overl
     // Where each edge crosses the scan lines, gathered line by line into one
     // flat array: counted first, so that no line's list grows piece by piece.
     auto forEachCrossing = [&](auto f) {
-        for (const Path& polygon : grown) {
+        for (const Path &polygon : grown) {
             if (polygon.empty())
                 continue;
             IntPoint p1 = polygon.back();
-            for (const IntPoint& p0 : polygon) {
+            for (const IntPoint &p0 : polygon) {
                 const cInt xMin = std::min(p0.X, p1.X);
                 const cInt xMax = std::max(p0.X, p1.X);
                 if (xMin != xMax) {
@@ -191,19 +181,19 @@ void MakeInfill(const Paths& area, Paths& out, int width, int spacing, int overl
         }
     };
     std::vector<size_t> first(lines + 1, 0);
-    forEachCrossing([&](size_t i, const IntPoint&, const IntPoint&, cInt) { ++first[i + 1]; });
+    forEachCrossing([&](size_t i, const IntPoint &, const IntPoint &, cInt) { ++first[i + 1]; });
     for (size_t i = 0; i < lines; ++i)
         first[i + 1] += first[i];
     std::vector<cInt> crossings(first[lines]);
     std::vector<size_t> filled(first.begin(), first.end() - 1);
-    forEachCrossing([&](size_t i, const IntPoint& p0, const IntPoint& p1, cInt x) {
+    forEachCrossing([&](size_t i, const IntPoint &p0, const IntPoint &p1, cInt x) {
         crossings[filled[i]++] = p0.Y + (x - p0.X) * (p1.Y - p0.Y) / (p1.X - p0.X);
     });
 
     const cInt shortest = width / 5;
     cInt k = 0;
     for (cInt x = minX + step / 2; x < maxX && k < static_cast<cInt>(lines); x += step, ++k) {
-        cInt* ys = crossings.data() + first[static_cast<size_t>(k)];
+        cInt *ys = crossings.data() + first[static_cast<size_t>(k)];
         const size_t count = first[static_cast<size_t>(k) + 1] - first[static_cast<size_t>(k)];
         std::sort(ys, ys + count);
         for (size_t i = 0; i + 1 < count; i += 2) {
@@ -214,12 +204,12 @@ void MakeInfill(const Paths& area, Paths& out, int width, int spacing, int overl
     }
 }
 
-void MakeInfillLine(const Paths& area, Paths& out, int width, int spacing, int overlap, double angle)
+void MakeInfillLine(const Paths &area, Paths &out, int width, int spacing, int overlap, double angle)
 {
     MakeInfill(area, out, width, spacing, overlap, angle);
 }
 
-void MakeInfillGrid(const Paths& area, Paths& out, int width, int spacing, int overlap, double angle)
+void MakeInfillGrid(const Paths &area, Paths &out, int width, int spacing, int overlap, double angle)
 {
     // Saturate rather than overflow for absurd spacings (which give no lines anyway).
     const long long doubled = 2LL * spacing;
@@ -228,7 +218,7 @@ void MakeInfillGrid(const Paths& area, Paths& out, int width, int spacing, int o
     MakeInfillLine(area, out, width, gridSpacing, overlap, angle + 90.0);
 }
 
-void MakeInfillAuto(const Paths& area, Paths& out, int width, int spacing, int overlap, double angle)
+void MakeInfillAuto(const Paths &area, Paths &out, int width, int spacing, int overlap, double angle)
 {
     if (4LL * width < spacing)
         MakeInfillGrid(area, out, width, spacing, overlap, angle);
@@ -236,7 +226,7 @@ void MakeInfillAuto(const Paths& area, Paths& out, int width, int spacing, int o
         MakeInfillLine(area, out, width, spacing, overlap, angle);
 }
 
-void MakeInfillConcentric(const Paths& area, Paths& out, int spacing)
+void MakeInfillConcentric(const Paths &area, Paths &out, int spacing)
 {
     // Offsetting by zero or outwards never empties the area: refuse.
     if (spacing <= 0)
@@ -248,7 +238,7 @@ void MakeInfillConcentric(const Paths& area, Paths& out, int spacing)
     }
 }
 
-void MakeInfillRectlinear(const Paths& area, Paths& out, int width, int spacing, int overlap, double angle)
+void MakeInfillRectlinear(const Paths &area, Paths &out, int width, int spacing, int overlap, double angle)
 {
     if (!keepRunning() || spacing <= 0 || area.empty())
         return;
@@ -270,7 +260,7 @@ void MakeInfillRectlinear(const Paths& area, Paths& out, int width, int spacing,
     std::vector<std::vector<cInt>> crossings(static_cast<size_t>(std::max<cInt>(count, 0)));
 
     Paths segments;
-    for (const Path& polygon : region) {
+    for (const Path &polygon : region) {
         if (polygon.empty())
             continue;
         Path firstPiece{polygon.back()};
@@ -279,7 +269,7 @@ void MakeInfillRectlinear(const Paths& area, Paths& out, int width, int spacing,
         bool firstEven = true;
         bool lastEven = true;
         IntPoint p0 = polygon.back();
-        for (const IntPoint& p1 : polygon) {
+        for (const IntPoint &p1 : polygon) {
             if (p0.X != p1.X) {
                 const cInt lo = std::min(p0.X, p1.X);
                 const cInt hi = std::max(p0.X, p1.X);
@@ -329,7 +319,7 @@ void MakeInfillRectlinear(const Paths& area, Paths& out, int width, int spacing,
         const cInt slot = k - firstIndex;
         if (slot < 0 || slot >= static_cast<cInt>(crossings.size()))
             break;
-        std::vector<cInt>& ys = crossings[static_cast<size_t>(slot)];
+        std::vector<cInt> &ys = crossings[static_cast<size_t>(slot)];
         std::sort(ys.begin(), ys.end());
         for (size_t i = 0; i + 1 < ys.size(); i += 2) {
             if (ys[i + 1] - ys[i] < shortest)
@@ -342,8 +332,7 @@ void MakeInfillRectlinear(const Paths& area, Paths& out, int width, int spacing,
     out.insert(out.end(), polylines.begin(), polylines.end());
 }
 
-void MakeSparseInfill(int pattern, const Paths& area, Paths& out, int width, int spacing, int overlap,
-                      double angle)
+void MakeSparseInfill(int pattern, const Paths &area, Paths &out, int width, int spacing, int overlap, double angle)
 {
     switch (pattern) {
     case InfillPatternAuto:
@@ -366,7 +355,7 @@ void MakeSparseInfill(int pattern, const Paths& area, Paths& out, int width, int
     }
 }
 
-void MakeSkinInfill(int pattern, const Paths& area, Paths& out, int width, int overlap, double angle)
+void MakeSkinInfill(int pattern, const Paths &area, Paths &out, int width, int overlap, double angle)
 {
     if (pattern == InfillPatternZigzag)
         MakeInfillRectlinear(area, out, width, width, overlap, angle);

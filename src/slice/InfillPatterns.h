@@ -17,26 +17,26 @@ enum InfillPattern
 
 // Parallel two-point lines at the spacing, turned by angle; each reaches 50 um
 // past the boundary at both ends. The area is first grown by width * overlap %.
-void MakeInfill(const ClipperLib::Paths& area, ClipperLib::Paths& out, int width, int spacing, int overlap,
+void MakeInfill(const ClipperLib::Paths &area, ClipperLib::Paths &out, int width, int spacing, int overlap,
                 double angle);
-void MakeInfillLine(const ClipperLib::Paths& area, ClipperLib::Paths& out, int width, int spacing, int overlap,
+void MakeInfillLine(const ClipperLib::Paths &area, ClipperLib::Paths &out, int width, int spacing, int overlap,
                     double angle);
 // Lines at twice the spacing at the angle and again at the angle + 90.
-void MakeInfillGrid(const ClipperLib::Paths& area, ClipperLib::Paths& out, int width, int spacing, int overlap,
+void MakeInfillGrid(const ClipperLib::Paths &area, ClipperLib::Paths &out, int width, int spacing, int overlap,
                     double angle);
 // Grid when the spacing exceeds four widths, lines otherwise.
-void MakeInfillAuto(const ClipperLib::Paths& area, ClipperLib::Paths& out, int width, int spacing, int overlap,
+void MakeInfillAuto(const ClipperLib::Paths &area, ClipperLib::Paths &out, int width, int spacing, int overlap,
                     double angle);
 // Zigzag: scan lines joined along the boundary into polylines.
-void MakeInfillRectlinear(const ClipperLib::Paths& area, ClipperLib::Paths& out, int width, int spacing,
-                          int overlap, double angle);
+void MakeInfillRectlinear(const ClipperLib::Paths &area, ClipperLib::Paths &out, int width, int spacing, int overlap,
+                          double angle);
 // Closed loops: the area's boundary and its inward offsets by the spacing.
 // A spacing of zero or less would never shrink the area and gives nothing.
-void MakeInfillConcentric(const ClipperLib::Paths& area, ClipperLib::Paths& out, int spacing);
+void MakeInfillConcentric(const ClipperLib::Paths &area, ClipperLib::Paths &out, int spacing);
 
 // Sparse infill with the pattern of the given number; unknown numbers give nothing.
-void MakeSparseInfill(int pattern, const ClipperLib::Paths& area, ClipperLib::Paths& out, int width, int spacing,
+void MakeSparseInfill(int pattern, const ClipperLib::Paths &area, ClipperLib::Paths &out, int width, int spacing,
                       int overlap, double angle);
 // Solid skin lines: zigzag for pattern 4, plain lines otherwise; spacing = width.
-void MakeSkinInfill(int pattern, const ClipperLib::Paths& area, ClipperLib::Paths& out, int width, int overlap,
+void MakeSkinInfill(int pattern, const ClipperLib::Paths &area, ClipperLib::Paths &out, int width, int overlap,
                     double angle);

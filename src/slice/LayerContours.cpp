@@ -29,8 +29,7 @@ bool closeEnough(const IntPoint &a, const IntPoint &b)
 
 void removeEmpty(Paths &paths)
 {
-    paths.erase(std::remove_if(paths.begin(), paths.end(), [](const Path &p) { return p.empty(); }),
-                paths.end());
+    paths.erase(std::remove_if(paths.begin(), paths.end(), [](const Path &p) { return p.empty(); }), paths.end());
 }
 
 // Start points of the open pieces in 20 micrometre cells, sorted by cell and
@@ -91,8 +90,7 @@ private:
 // Each piece in order takes, in index order, the pieces whose start lies
 // under 20 micrometres from its growing end; a piece whose end comes back to
 // its own start (with 3 points or more) is closed.
-void gapJoin(Paths &polygons, Paths &open, const std::atomic<bool> &keepRunning, JoinResult &result,
-             int64_t workLimit)
+void gapJoin(Paths &polygons, Paths &open, const std::atomic<bool> &keepRunning, JoinResult &result, int64_t workLimit)
 {
     const StartCells starts(open);
     for (std::size_t a = 0; a < open.size() && keepRunning; ++a) {
@@ -240,8 +238,7 @@ void makePolygonsFromSegments(std::vector<PolygonSeg> &segments, Paths &polygons
     }
 }
 
-JoinResult joinOpenPolylines(Paths &polygons, Paths &open, const std::atomic<bool> &keepRunning,
-                             int64_t workLimit)
+JoinResult joinOpenPolylines(Paths &polygons, Paths &open, const std::atomic<bool> &keepRunning, int64_t workLimit)
 {
     JoinResult result;
     gapJoin(polygons, open, keepRunning, result, workLimit);

@@ -5,9 +5,9 @@
 #include "slice/FaceSegmentIndex.h"
 #include "slice/PolygonSeg.h"
 
-#include <polyclipping/clipper.hpp>
 #include <atomic>
 #include <cstdint>
+#include <polyclipping/clipper.hpp>
 #include <vector>
 
 // Chains the segments into closed contours (polygons) and open pieces
@@ -34,6 +34,5 @@ struct JoinResult
 // Joins open pieces into closed contours: first pieces whose ends lie under
 // 20 micrometres apart, then repeatedly the nearest pair of ends under 10 mm.
 // Closed results move to polygons; empty pieces are removed from open.
-JoinResult joinOpenPolylines(ClipperLib::Paths &polygons, ClipperLib::Paths &open,
-                             const std::atomic<bool> &keepRunning,
+JoinResult joinOpenPolylines(ClipperLib::Paths &polygons, ClipperLib::Paths &open, const std::atomic<bool> &keepRunning,
                              int64_t workLimit = kDefaultJoinWorkLimit);

@@ -10,26 +10,23 @@ using ClipperLib::Paths;
 
 namespace {
 
-bool keepRunning()
-{
-    return SliceRunFlag::sliceFlag.load();
-}
+bool keepRunning() { return SliceRunFlag::sliceFlag.load(); }
 
 } // namespace
 
-void PrepareLayerFills(std::vector<LayerInfo>& layers, int layer, int sparseSpacing, int width, int overlap,
+void PrepareLayerFills(std::vector<LayerInfo> &layers, int layer, int sparseSpacing, int width, int overlap,
                        int sparsePattern, int skinPattern, int firstLayerWidth)
 {
     if (layer < 0 || static_cast<size_t>(layer) >= layers.size())
         return;
-    LayerInfo& current = layers[static_cast<size_t>(layer)];
+    LayerInfo &current = layers[static_cast<size_t>(layer)];
     const double defaultAngle = layer % 2 == 1 ? 135.0 : 45.0;
     const int w = layer == 0 ? firstLayerWidth : width;
-    const LayerInfo* below = layer > 0 ? &layers[static_cast<size_t>(layer - 1)] : nullptr;
+    const LayerInfo *below = layer > 0 ? &layers[static_cast<size_t>(layer - 1)] : nullptr;
     if (current.parts.empty() || !keepRunning())
         return;
 
-    for (PolyPart& part : current.parts) {
+    for (PolyPart &part : current.parts) {
         if (!keepRunning())
             return;
 
@@ -45,8 +42,9 @@ void PrepareLayerFills(std::vector<LayerInfo>& layers, int layer, int sparseSpac
                 for (size_t k = 1; k < n; ++k) {
                     if (!keepRunning())
                         return;
-                    MakeSparseInfill(sparsePattern, part.infillAreas[k], part.moreInfillLines[std::min(k - 1, sets - 1)],
-                                     w, sparseSpacing, overlap, defaultAngle);
+                    MakeSparseInfill(sparsePattern, part.infillAreas[k],
+                                     part.moreInfillLines[std::min(k - 1, sets - 1)], w, sparseSpacing, overlap,
+                                     defaultAngle);
                 }
             }
             std::vector<Paths>().swap(part.infillAreas);

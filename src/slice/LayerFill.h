@@ -12,5 +12,5 @@
 // types and the first infill set takes the first one.
 constexpr int kMaxMoreInfillSets = 9;
 
-void PrepareLayerFills(std::vector<LayerInfo>& layers, int layer, int sparseSpacing, int width, int overlap,
+void PrepareLayerFills(std::vector<LayerInfo> &layers, int layer, int sparseSpacing, int width, int overlap,
                        int sparsePattern, int skinPattern, int firstLayerWidth);

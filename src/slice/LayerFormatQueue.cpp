@@ -26,10 +26,7 @@ LayerFormatQueue::LayerFormatQueue(int workers, std::size_t window, const Gcode 
     });
 }
 
-LayerFormatQueue::~LayerFormatQueue()
-{
-    stop();
-}
+LayerFormatQueue::~LayerFormatQueue() { stop(); }
 
 void LayerFormatQueue::stop()
 {
@@ -156,8 +153,8 @@ void LayerFormatQueue::work()
         slot->failure = caught;
         (format ? slot->formatted : slot->filled) = true;
         // The writer goes on only with the oldest layer of each step.
-        const bool writerNext = format ? out.front().get() == slot
-                                       : advanced < out.size() && out[advanced].get() == slot;
+        const bool writerNext =
+            format ? out.front().get() == slot : advanced < out.size() && out[advanced].get() == slot;
         if (writerNext)
             writerWakes.notify_one();
     }

@@ -69,18 +69,18 @@ private:
     Gcode head; // touched by the writer thread only (the handing thread when inline)
 
     std::mutex lock;
-    std::condition_variable workReady;   // workers wait here
-    std::condition_variable writerWakes; // the writer thread waits here
-    std::condition_variable roomFreed;   // the handing thread waits here
-    std::deque<std::unique_ptr<Slot>> out; // in layer order, not yet written; guarded by lock
-    std::size_t advanced = 0;              // the first `advanced` of out have their start; guarded by lock
-    std::deque<Slot *> fillTodo;           // guarded by lock
-    std::deque<Slot *> formatTodo;         // guarded by lock
+    std::condition_variable workReady;              // workers wait here
+    std::condition_variable writerWakes;            // the writer thread waits here
+    std::condition_variable roomFreed;              // the handing thread waits here
+    std::deque<std::unique_ptr<Slot>> out;          // in layer order, not yet written; guarded by lock
+    std::size_t advanced = 0;                       // the first `advanced` of out have their start; guarded by lock
+    std::deque<Slot *> fillTodo;                    // guarded by lock
+    std::deque<Slot *> formatTodo;                  // guarded by lock
     std::vector<std::unique_ptr<LayerMoves>> spent; // written, to be ended by the handing thread; guarded by lock
-    std::exception_ptr failure;            // the first failure met in layer order; guarded by lock
-    bool closing = false;                  // no more layers come; guarded by lock
-    bool stopping = false;                 // guarded by lock
-    bool writerDone = false;               // guarded by lock
+    std::exception_ptr failure;                     // the first failure met in layer order; guarded by lock
+    bool closing = false;                           // no more layers come; guarded by lock
+    bool stopping = false;                          // guarded by lock
+    bool writerDone = false;                        // guarded by lock
     std::vector<std::thread> threads;
     std::thread writer;
 };

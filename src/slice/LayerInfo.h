@@ -5,8 +5,8 @@
 #include "slice/PolyPart.h"
 #include "slice/PolygonSeg.h"
 
-#include <polyclipping/clipper.hpp>
 #include <cstdint>
+#include <polyclipping/clipper.hpp>
 #include <vector>
 
 struct LayerInfo

@@ -26,15 +26,12 @@ void appendFillSet(Paths &set, GcodeLogic &fillList, LineConfig *config, bool op
         MakeOptimalPolys(StartAtCorner, IntPoint(0, 0), layer, 1, markTest, set, fillList, config, false, false,
                          nullptr, &flags);
     } else {
-        MakeOptimalPolys(StartAtCorner, IntPoint(0, 0), layer, 1, markTest, set, fillList, config, true, false,
-                         nullptr, nullptr);
+        MakeOptimalPolys(StartAtCorner, IntPoint(0, 0), layer, 1, markTest, set, fillList, config, true, false, nullptr,
+                         nullptr);
     }
 }
 
-void freePaths(Paths &paths)
-{
-    Paths().swap(paths);
-}
+void freePaths(Paths &paths) { Paths().swap(paths); }
 
 } // namespace
 
@@ -46,10 +43,7 @@ int RampedSpeed(int target, int initialSpeed, int layer, int rampLayers)
     return std::min(target, ramped);
 }
 
-int LaserLevel(int powerPercent)
-{
-    return (powerPercent - 5) * 2695 / 95 + 1400;
-}
+int LaserLevel(int powerPercent) { return (powerPercent - 5) * 2695 / 95 + 1400; }
 
 void DumpModelLayerGcode(GcodeLogic &wallList, GcodeLogic &fillList, int layerIndex, SModel *model,
                          LineConfig &outerWall, LineConfig &innerWall, std::vector<LineConfig> &fills,
@@ -58,9 +52,9 @@ void DumpModelLayerGcode(GcodeLogic &wallList, GcodeLogic &fillList, int layerIn
                          bool outerWallFirst, bool markTest, int mode)
 {
     LayerFillSets fillSets;
-    OrderModelLayerWalls(wallList, fillSets, layerIndex, model, outerWall, innerWall, fills, downFill, topFill,
-                         combing, sparseSpacing, width, wallCount, bottomSkinCount, topSkinCount, infillPattern,
-                         skinPattern, outerWallFirst, markTest, mode);
+    OrderModelLayerWalls(wallList, fillSets, layerIndex, model, outerWall, innerWall, fills, downFill, topFill, combing,
+                         sparseSpacing, width, wallCount, bottomSkinCount, topSkinCount, infillPattern, skinPattern,
+                         outerWallFirst, markTest, mode);
     OrderLayerFills(fillSets, fillList);
 }
 
@@ -81,15 +75,13 @@ void OrderModelLayerWalls(GcodeLogic &wallList, LayerFillSets &fillSets, int lay
                           int wallCount, int bottomSkinCount, int topSkinCount, int infillPattern, int skinPattern,
                           bool outerWallFirst, bool markTest, int mode)
 {
-    if (!SliceRunFlag::sliceFlag || !model || layerIndex < 0
-        || layerIndex >= static_cast<int>(model->layers.size()))
+    if (!SliceRunFlag::sliceFlag || !model || layerIndex < 0 || layerIndex >= static_cast<int>(model->layers.size()))
         return;
     LayerInfo &layer = model->layers[static_cast<std::size_t>(layerIndex)];
     if (layer.parts.empty() && layer.extraPaths.empty())
         return;
     const int layerCount = static_cast<int>(model->layers.size());
-    if ((topSkinCount == 1 && layerIndex == model->topLayer)
-        || (topSkinCount > 1 && layerIndex >= model->topLayer - 1))
+    if ((topSkinCount == 1 && layerIndex == model->topLayer) || (topSkinCount > 1 && layerIndex >= model->topLayer - 1))
         markTest = false;
     const IntPoint target(0, 0);
 
@@ -188,8 +180,9 @@ void OrderModelLayerWalls(GcodeLogic &wallList, LayerFillSets &fillSets, int lay
                 const int w = outerWallFirst ? step : sets - 1 - step;
                 IntPoint start;
                 if (w > 0) {
-                    start = MakeOptimalPolys(mode, target, &layer, 1, markTest, part.insets[static_cast<std::size_t>(w)],
-                                             wallList, &innerWall, true, false, nullptr, nullptr);
+                    start =
+                        MakeOptimalPolys(mode, target, &layer, 1, markTest, part.insets[static_cast<std::size_t>(w)],
+                                         wallList, &innerWall, true, false, nullptr, nullptr);
                 } else if (!part.thinWalls.empty()) {
                     Paths set;
                     std::vector<bool> flags;
@@ -203,11 +196,11 @@ void OrderModelLayerWalls(GcodeLogic &wallList, LayerFillSets &fillSets, int lay
                             set.push_back(part.thinWalls[t]);
                             flags.push_back(t < part.thinWallClosed.size() && part.thinWallClosed[t]);
                         }
-                    start = MakeOptimalPolys(mode, target, &layer, 1, markTest, set, wallList, &outerWall, true,
-                                             false, nullptr, &flags);
+                    start = MakeOptimalPolys(mode, target, &layer, 1, markTest, set, wallList, &outerWall, true, false,
+                                             nullptr, &flags);
                 } else {
-                    start = MakeOptimalPolys(mode, target, &layer, 1, markTest, part.insets[0], wallList,
-                                             &outerWall, true, false, nullptr, nullptr);
+                    start = MakeOptimalPolys(mode, target, &layer, 1, markTest, part.insets[0], wallList, &outerWall,
+                                             true, false, nullptr, nullptr);
                 }
                 if (!part.insets[static_cast<std::size_t>(w)].empty())
                     storeFirst(start);
@@ -236,8 +229,8 @@ void OrderModelLayerWalls(GcodeLogic &wallList, LayerFillSets &fillSets, int lay
 
         // On bottom layers, leave the head inside the part so the next
         // travel does not drag across the fresh outline.
-        if (bottom && wallList.combInfo && wallList.combInfo->boundary
-            && !InsidePolygon(wallList.lastPosition, *wallList.combInfo->boundary)) {
+        if (bottom && wallList.combInfo && wallList.combInfo->boundary &&
+            !InsidePolygon(wallList.lastPosition, *wallList.combInfo->boundary)) {
             IntPoint inside = wallList.lastPosition;
             const ClipperLib::Paths &boundary = *wallList.combInfo->boundary;
             if (MoveInsidePolygon(inside, 2LL * width, boundary)) {
@@ -276,13 +269,13 @@ void OutputLayerGcode(GcodeLogic &list)
         const int speed = config->speed;
         const int width = config->lineWidth;
 
-        if (line.path.size() == 1 && !travel
-            && WithInCube2D(PtDiffVector(line.path[0], gcode.positionXY), 2LL * width)) {
+        if (line.path.size() == 1 && !travel &&
+            WithInCube2D(PtDiffVector(line.path[0], gcode.positionXY), 2LL * width)) {
             // A run of one-point paths lying close together: the short
             // segments of a fill, each reached by a short travel.
             std::size_t i = n + 1;
-            while (i < count && list.lines[i].path.size() == 1
-                   && WithInCube2D(PtDiffVector(list.lines[i].path[0], list.lines[i - 1].path[0]), 2LL * width))
+            while (i < count && list.lines[i].path.size() == 1 &&
+                   WithInCube2D(PtDiffVector(list.lines[i].path[0], list.lines[i - 1].path[0]), 2LL * width))
                 ++i;
             if (list.lines[i - 1].config == &list.travelConfig)
                 --i;

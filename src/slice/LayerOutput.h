@@ -28,11 +28,11 @@ struct LayerFillSets
 // Fills the wall list (walls, thin walls, extra paths) and the fill list
 // (infill and skin lines) with one model's layer. Fill sets are freed once
 // appended.
-void DumpModelLayerGcode(GcodeLogic &wallList, GcodeLogic &fillList, int layer, SModel *model,
-                         LineConfig &outerWall, LineConfig &innerWall, std::vector<LineConfig> &fills,
-                         LineConfig &downFill, LineConfig &topFill, bool combing, int sparseSpacing, int width,
-                         int wallCount, int bottomSkinCount, int topSkinCount, int infillPattern, int skinPattern,
-                         bool outerWallFirst, bool markTest, int mode);
+void DumpModelLayerGcode(GcodeLogic &wallList, GcodeLogic &fillList, int layer, SModel *model, LineConfig &outerWall,
+                         LineConfig &innerWall, std::vector<LineConfig> &fills, LineConfig &downFill,
+                         LineConfig &topFill, bool combing, int sparseSpacing, int width, int wallCount,
+                         int bottomSkinCount, int topSkinCount, int infillPattern, int skinPattern, bool outerWallFirst,
+                         bool markTest, int mode);
 
 // The walls half of DumpModelLayerGcode: the wall list as it makes it, and
 // the fill sets it would append, in their order, moved into fillSets (appended

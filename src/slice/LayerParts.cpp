@@ -31,8 +31,10 @@ void appendReversed(Path &out, const Path &in) { out.insert(out.end(), in.rbegin
 
 void setBounds(PolyPart &part)
 {
-    part.boundsMin = IntPoint(std::numeric_limits<ClipperLib::cInt>::max(), std::numeric_limits<ClipperLib::cInt>::max());
-    part.boundsMax = IntPoint(std::numeric_limits<ClipperLib::cInt>::min(), std::numeric_limits<ClipperLib::cInt>::min());
+    part.boundsMin =
+        IntPoint(std::numeric_limits<ClipperLib::cInt>::max(), std::numeric_limits<ClipperLib::cInt>::max());
+    part.boundsMax =
+        IntPoint(std::numeric_limits<ClipperLib::cInt>::min(), std::numeric_limits<ClipperLib::cInt>::min());
     for (const Path &path : part.outline)
         for (const IntPoint &p : path) {
             part.boundsMin.X = std::min(part.boundsMin.X, p.X);
@@ -110,8 +112,8 @@ void stitchOpenPolylines(Paths &polygons, Paths &open, const std::atomic<bool> &
     }
 }
 
-bool makeLayerContours(LayerInfo &layer, int z, const std::vector<NeighbourTriangleFace> &neighbours,
-                       int fixHorrible, const std::atomic<bool> &keepRunning)
+bool makeLayerContours(LayerInfo &layer, int z, const std::vector<NeighbourTriangleFace> &neighbours, int fixHorrible,
+                       const std::atomic<bool> &keepRunning)
 {
     layer.z = z;
     makePolygonsFromSegments(layer.segments, layer.polygons, layer.openPolylines, layer.faceSegments, neighbours,

@@ -22,8 +22,8 @@ enum FixHorribleBits
 // Chains the layer's segments at height z, frees them, joins what did not
 // close, drops what still stays open and cleans the contours. False when the
 // keep-running flag fell (the layer is then unfinished).
-bool makeLayerContours(LayerInfo &layer, int z, const std::vector<NeighbourTriangleFace> &neighbours,
-                       int fixHorrible, const std::atomic<bool> &keepRunning);
+bool makeLayerContours(LayerInfo &layer, int z, const std::vector<NeighbourTriangleFace> &neighbours, int fixHorrible,
+                       const std::atomic<bool> &keepRunning);
 
 // Splits the layer's contours into islands (outline first, then its holes)
 // with their bounds, then frees the contours.

@@ -44,10 +44,10 @@ private:
     const int64_t lead;
     std::mutex lock;
     std::condition_variable changed;
-    std::vector<char> done; // guarded by lock
-    bool ended = false;     // guarded by lock
+    std::vector<char> done;       // guarded by lock
+    bool ended = false;           // guarded by lock
     int64_t failedAt = INT64_MAX; // lowest failed layer; guarded by lock
-    int64_t taken = 0;      // the layer the caller last waited for; guarded by lock
+    int64_t taken = 0;            // the layer the caller last waited for; guarded by lock
     std::exception_ptr failure;
     std::thread worker;
 };

@@ -11,14 +11,14 @@
 
 struct SkinSettings
 {
-    int width = 0;          // line width W, micrometres
-    int downSkinCount = 0;  // D: layers below that must support a fill area
-    int upSkinCount = 0;    // U: layers above that must cover it
-    int sparseSpacing = 0;  // S: sparse line distance; no infill area when <= 0
-    int infillOverlap = 0;  // percent of W
+    int width = 0;         // line width W, micrometres
+    int downSkinCount = 0; // D: layers below that must support a fill area
+    int upSkinCount = 0;   // U: layers above that must cover it
+    int sparseSpacing = 0; // S: sparse line distance; no infill area when <= 0
+    int infillOverlap = 0; // percent of W
 };
 
 // Skin areas smaller than this (square micrometres) are not worth a solid fill.
 double SmallestSkinArea(int width);
 
-void MakeLayerSkins(std::vector<LayerInfo>& layers, int layer, const SkinSettings& settings);
+void MakeLayerSkins(std::vector<LayerInfo> &layers, int layer, const SkinSettings &settings);

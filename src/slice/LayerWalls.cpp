@@ -19,15 +19,11 @@ const double kShortestThinWall = 10.0;
 // Ends closer than this (squared micrometres) make a thin wall a closed loop.
 const long long kClosedLoopGap2 = 399;
 
-bool isEmptyWall(const Paths& wall)
-{
-    return wall.empty();
-}
+bool isEmptyWall(const Paths &wall) { return wall.empty(); }
 
 } // namespace
 
-void MakeThinWalls(const Paths& outline, const Paths& outerWall, int width, Paths& thinWalls,
-                   std::vector<bool>& closed)
+void MakeThinWalls(const Paths &outline, const Paths &outerWall, int width, Paths &thinWalls, std::vector<bool> &closed)
 {
     const int h = width / 2;
     ComplexPolygons uncovered;
@@ -36,11 +32,11 @@ void MakeThinWalls(const Paths& outline, const Paths& outerWall, int width, Path
     PolyOffsetComplexPolygon2(static_cast<Paths>(uncovered), -1, 1, regions);
 
     Paths found;
-    for (const ComplexPolygon& region : regions.polygons) {
+    for (const ComplexPolygon &region : regions.polygons) {
         PolygonMedialAxis axis;
         axis.SetWidth(2.0, 2.0);
         axis.AddLines(region.outline);
-        for (const Path& hole : region.holes)
+        for (const Path &hole : region.holes)
             axis.AddLines(hole);
         Paths lines;
         axis.RunVoronoi(lines);
@@ -54,9 +50,9 @@ void MakeThinWalls(const Paths& outline, const Paths& outerWall, int width, Path
     ClassifyThinWalls(found, thinWalls, closed);
 }
 
-void ClassifyThinWalls(Paths& lines, Paths& thinWalls, std::vector<bool>& closed)
+void ClassifyThinWalls(Paths &lines, Paths &thinWalls, std::vector<bool> &closed)
 {
-    for (Path& line : lines) {
+    for (Path &line : lines) {
         if (line.size() < 2 || polylength(line) < kShortestThinWall)
             continue;
         const ClipperLib::IntPoint gap = PtDiffVector(line.front(), line.back());
@@ -75,7 +71,7 @@ void ClassifyThinWalls(Paths& lines, Paths& thinWalls, std::vector<bool>& closed
     }
 }
 
-void MakePartWalls(PolyPart& part, const WallSettings& settings)
+void MakePartWalls(PolyPart &part, const WallSettings &settings)
 {
     const int w = settings.width;
     const int h = w / 2;
@@ -121,14 +117,14 @@ void MakePartWalls(PolyPart& part, const WallSettings& settings)
         part.insets.erase(std::remove_if(part.insets.begin(), part.insets.end(), isEmptyWall), part.insets.end());
 }
 
-void MakeLayerWalls(LayerInfo& layer, const WallSettings& settings)
+void MakeLayerWalls(LayerInfo &layer, const WallSettings &settings)
 {
-    for (PolyPart& part : layer.parts) {
+    for (PolyPart &part : layer.parts) {
         if (!SliceRunFlag::sliceFlag.load())
             return;
         MakePartWalls(part, settings);
     }
     layer.parts.erase(std::remove_if(layer.parts.begin(), layer.parts.end(),
-                                     [](const PolyPart& part) { return part.insets.empty(); }),
+                                     [](const PolyPart &part) { return part.insets.empty(); }),
                       layer.parts.end());
 }

@@ -189,7 +189,8 @@ bool sliceModelLayers(SModel &model, const SliceLayerPlan &plan, int kBegin, int
     // every face is visited in order, so each layer gets its segments in face
     // order whatever the number of threads.
     const int layersPerPiece = 8;
-    const int64_t pieces = kEnd > kBegin ? (static_cast<int64_t>(kEnd) - kBegin + layersPerPiece - 1) / layersPerPiece : 0;
+    const int64_t pieces =
+        kEnd > kBegin ? (static_cast<int64_t>(kEnd) - kBegin + layersPerPiece - 1) / layersPerPiece : 0;
     // The caller's progress advances as before: one tick per 500 faces.
     const int64_t totalTicks = faceCount > 0 ? static_cast<int64_t>((faceCount - 1) / 500) : 0;
     int64_t piecesDone = 0;

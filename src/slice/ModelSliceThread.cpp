@@ -17,8 +17,7 @@ void ModelSliceThread::callMessageBox(QString text, QString informativeText, QMe
     emit triggerMessageBox(text, informativeText, buttons);
 }
 
-int ModelSliceThread::callMessageBoxBlock(QString text, QString informativeText,
-                                          QMessageBox::StandardButtons buttons,
+int ModelSliceThread::callMessageBoxBlock(QString text, QString informativeText, QMessageBox::StandardButtons buttons,
                                           QMessageBox::StandardButton defaultButton)
 {
     setProperty(MessageRetProperty, -1);

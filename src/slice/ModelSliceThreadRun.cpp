@@ -23,8 +23,7 @@ void ModelSliceThread::run()
 
     std::vector<ModelRender *> models = hooks.sceneModels();
     SliceGeneratorNew *slicer = hooks.sceneFrontEnd();
-    const bool sliced =
-        slicer && slicer->RunSlicer(models, hooks.currentPrintFilePath().toUtf8().toStdString(), this);
+    const bool sliced = slicer && slicer->RunSlicer(models, hooks.currentPrintFilePath().toUtf8().toStdString(), this);
     ReturnFreedMemoryInBackground();
     if (!sliced) {
         msleep(100);

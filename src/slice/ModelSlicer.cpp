@@ -3,10 +3,7 @@
 #include "slice/PrintFileEncoder.h"
 #include "slice/TimeCalc.h"
 
-ModelSlicer::ModelSlicer()
-{
-    sliceFlag = false;
-}
+ModelSlicer::ModelSlicer() { sliceFlag = false; }
 
 ModelSlicer::~ModelSlicer()
 {

@@ -5,8 +5,8 @@
 #include "model/TriangleFace.h"
 #include "slice/PrintFileEncoder.h"
 #include "slice/ValueObject.h"
-#include "standard/Vector3D.h"
 #include "standard/SliceRunFlag.h"
+#include "standard/Vector3D.h"
 
 #include <functional>
 #include <map>

@@ -27,15 +27,12 @@
 #include <QDebug>
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <omp.h>
+#include <stdexcept>
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ModelSlicer", text);
-}
+QString tr(const char *text) { return QCoreApplication::translate("ModelSlicer", text); }
 
 // The file name of a model's path: the text after the last slash or
 // backslash, the whole path when there is none or it ends with one.

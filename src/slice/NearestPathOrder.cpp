@@ -89,7 +89,12 @@ public:
     }
 
 private:
-    enum Kind : unsigned char { None, Loop, Line };
+    enum Kind : unsigned char
+    {
+        None,
+        Loop,
+        Line
+    };
     struct Record
     {
         IntPoint a;         // a loop's start point, a line's first end
@@ -174,8 +179,8 @@ public:
         const long long cy = floorDiv(p.Y - originY, cell);
         // Rings nearer than the grid are empty; past the farthest corner nothing is left.
         const long long firstRing = std::max({0LL, -cx, cx - (columns - 1), -cy, cy - (rows - 1)});
-        const long long lastRing = std::max({std::llabs(cx), std::llabs(cx - (columns - 1)), std::llabs(cy),
-                                         std::llabs(cy - (rows - 1))});
+        const long long lastRing =
+            std::max({std::llabs(cx), std::llabs(cx - (columns - 1)), std::llabs(cy), std::llabs(cy - (rows - 1))});
         for (long long r = firstRing; r <= lastRing; ++r) {
             // Every entry in ring r or beyond lies at least (r - 1) cells away.
             if (best.index >= 0 && r > 0) {
@@ -190,8 +195,7 @@ public:
                     // term cannot win through this end; a line's other end
                     // is costed where that end lies (or lies beyond the
                     // rings searched, dearer still).
-                    if (best.index >= 0
-                        && static_cast<float>(PtSquare(PtDiffVector(list[e].at, p))) > best.cost)
+                    if (best.index >= 0 && static_cast<float>(PtSquare(PtDiffVector(list[e].at, p))) > best.cost)
                         continue;
                     Candidate c;
                     if (costs.cost(static_cast<std::size_t>(list[e].index), p, n, c) && c.beats(best))
@@ -241,8 +245,8 @@ private:
     long long cell = 1;
     int columns = 0;
     int rows = 0;
-    std::vector<int> first;   // per cell, where its entries begin (one more at the end)
-    std::vector<int> used;    // per cell, how many of its entries are still there
+    std::vector<int> first; // per cell, where its entries begin (one more at the end)
+    std::vector<int> used;  // per cell, how many of its entries are still there
     struct Slot
     {
         IntPoint at; // the entry point

@@ -16,15 +16,9 @@ using ClipperLib::Path;
 
 // Distances are compared in single precision, as costs: a later candidate
 // wins only when strictly cheaper.
-float distanceCost(const IntPoint &a, const IntPoint &b)
-{
-    return static_cast<float>(PtSquare(PtDiffVector(a, b)));
-}
+float distanceCost(const IntPoint &a, const IntPoint &b) { return static_cast<float>(PtSquare(PtDiffVector(a, b))); }
 
-bool isOpen(const std::vector<bool> *flags, std::size_t i)
-{
-    return flags && i < flags->size() && !(*flags)[i];
-}
+bool isOpen(const std::vector<bool> *flags, std::size_t i) { return flags && i < flags->size() && !(*flags)[i]; }
 
 int nearestVertex(const Path &path, const IntPoint &p, bool evenOnly)
 {

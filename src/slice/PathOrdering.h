@@ -11,10 +11,10 @@
 // How a loop's start vertex is chosen.
 enum PathStartMode
 {
-    StartAtCorner = 0,     // by distance and corner shape
-    StartNearTarget = 1,   // the vertex nearest the target point
+    StartAtCorner = 0,   // by distance and corner shape
+    StartNearTarget = 1, // the vertex nearest the target point
     StartAtRandom = 2,
-    StartNearTarget2 = 3,  // as 1
+    StartNearTarget2 = 3, // as 1
 };
 
 // Appends one start index per path to starts and the picking order to order

@@ -86,8 +86,8 @@ void HSL2RGB(float h, float s, float l, int &r, int &g, int &b)
     b = static_cast<int>(Hue2RGB(p, q, h - 1.0f / 3.0f) * 255.0f);
 }
 
-bool AdjustColorFromRGBBuffer(QByteArray &out, const char *rgba, int width, int height, int red, int green,
-                              int blue, int alpha, int, const QString &folder)
+bool AdjustColorFromRGBBuffer(QByteArray &out, const char *rgba, int width, int height, int red, int green, int blue,
+                              int alpha, int, const QString &folder)
 {
     out.clear();
     if (!rgba || width <= 0 || height <= 0)

@@ -21,8 +21,8 @@ QImage FitPlateImage(const QImage &image);
 // colour's hue and saturation with each pixel's own lightness and the given
 // alpha, fits the result, encodes it as BMP into out and saves it as
 // "gray_screen.bmp" in folder. False when it could not be saved.
-bool AdjustColorFromRGBBuffer(QByteArray &out, const char *rgba, int width, int height, int red, int green,
-                              int blue, int alpha, int unused, const QString &folder = QString());
+bool AdjustColorFromRGBBuffer(QByteArray &out, const char *rgba, int width, int height, int red, int green, int blue,
+                              int alpha, int unused, const QString &folder = QString());
 
 void RGB2HSL(int r, int g, int b, float &h, float &s, float &l);
 float Hue2RGB(float p, float q, float t);

@@ -12,17 +12,19 @@ using ClipperLib::Paths;
 
 namespace {
 
-IntPoint toIntPoint(const PolygonMedialAxis::Diagram::vertex_type* v)
+IntPoint toIntPoint(const PolygonMedialAxis::Diagram::vertex_type *v)
 {
     return IntPoint(TruncateCoordinate(v->x()), TruncateCoordinate(v->y()));
 }
 
-IntPoint toIntPoint(const Vector2D<double>& p)
-{
-    return IntPoint(TruncateCoordinate(p.x), TruncateCoordinate(p.y));
-}
+IntPoint toIntPoint(const Vector2D<double> &p) { return IntPoint(TruncateCoordinate(p.x), TruncateCoordinate(p.y)); }
 
-enum class JoinMode { None, Start, End };
+enum class JoinMode
+{
+    None,
+    Start,
+    End
+};
 
 } // namespace
 
@@ -32,34 +34,31 @@ void PolygonMedialAxis::SetWidth(double minLength_, double joinWidth_)
     joinWidth = joinWidth_;
 }
 
-void PolygonMedialAxis::AddLines(const Path& loop)
+void PolygonMedialAxis::AddLines(const Path &loop)
 {
     const size_t n = loop.size();
     for (size_t i = 0; i < n; ++i) {
-        const IntPoint& a = loop[i];
-        const IntPoint& b = loop[(i + 1) % n];
+        const IntPoint &a = loop[i];
+        const IntPoint &b = loop[(i + 1) % n];
         segments.emplace_back(Point2D(a.X, a.Y), Point2D(b.X, b.Y));
     }
 }
 
-PolygonMedialAxis::Segment2D PolygonMedialAxis::retrieve_segment(const Cell& cell) const
+PolygonMedialAxis::Segment2D PolygonMedialAxis::retrieve_segment(const Cell &cell) const
 {
     return segments[cell.source_index() - pointSites.size()];
 }
 
-void PolygonMedialAxis::dropUnusableSegments()
-{
-    segments = UsableVoronoiSegments(segments);
-}
+void PolygonMedialAxis::dropUnusableSegments() { segments = UsableVoronoiSegments(segments); }
 
-void PolygonMedialAxis::process_edge_neighbors(const Edge& e, Path* line)
+void PolygonMedialAxis::process_edge_neighbors(const Edge &e, Path *line)
 {
-    const Edge* current = &e;
+    const Edge *current = &e;
     for (;;) {
-        const Edge* twin = current->twin();
-        const Edge* next = nullptr;
+        const Edge *twin = current->twin();
+        const Edge *next = nullptr;
         int candidates = 0;
-        for (const Edge* around = twin->rot_next(); around != twin; around = around->rot_next()) {
+        for (const Edge *around = twin->rot_next(); around != twin; around = around->rot_next()) {
             if (edges.count(around) != 0 && is_valid_edge(*around)) {
                 ++candidates;
                 next = around;
@@ -75,23 +74,22 @@ void PolygonMedialAxis::process_edge_neighbors(const Edge& e, Path* line)
     }
 }
 
-void PolygonMedialAxis::RunVoronoi(Paths& lines)
+void PolygonMedialAxis::RunVoronoi(Paths &lines)
 {
     edges.clear();
     diagram.clear();
     dropUnusableSegments();
     if (segments.empty())
         return;
-    boost::polygon::construct_voronoi(pointSites.begin(), pointSites.end(), segments.begin(), segments.end(),
-                                      &diagram);
+    boost::polygon::construct_voronoi(pointSites.begin(), pointSites.end(), segments.begin(), segments.end(), &diagram);
 
-    for (const Edge& e : diagram.edges()) {
+    for (const Edge &e : diagram.edges()) {
         if (e.is_primary() && e.is_finite())
             edges.insert(&e);
     }
 
     while (!edges.empty()) {
-        const Edge* e = *edges.begin();
+        const Edge *e = *edges.begin();
         Path line{toIntPoint(e->vertex0()), toIntPoint(e->vertex1())};
         edges.erase(e);
         edges.erase(e->twin());
@@ -108,26 +106,26 @@ void PolygonMedialAxis::RunVoronoi(Paths& lines)
     }
 }
 
-void PolygonMedialAxis::PostProcess(Paths& lines, const Paths& polygons) const
+void PolygonMedialAxis::PostProcess(Paths &lines, const Paths &polygons) const
 {
     Paths pieces;
     PolyIntersectionSubjectLines(lines, polygons, pieces);
     RemoveDuplicatePt(pieces);
 
     const double halfJoin = joinWidth / 2.0;
-    auto isOpen = [this](const Path& line) {
+    auto isOpen = [this](const Path &line) {
         return !line.empty() && distance_to(line.front(), line.back()) >= minLength;
     };
 
     // Join polylines that cross near their ends. Boxes skip pairs that cannot meet.
     std::vector<PolylineBox> boxes;
     boxes.reserve(pieces.size());
-    for (const Path& piece : pieces)
+    for (const Path &piece : pieces)
         boxes.push_back(BoxOf(piece));
     for (size_t ia = 0; ia < pieces.size(); ++ia) {
         for (size_t ib = ia + 1; ib < pieces.size(); ++ib) {
-            Path& a = pieces[ia];
-            Path& b = pieces[ib];
+            Path &a = pieces[ia];
+            Path &b = pieces[ib];
             if (a.empty())
                 break;
             if (b.empty() || !BoxesMeet(boxes[ia], boxes[ib]))
@@ -187,11 +185,11 @@ void PolygonMedialAxis::PostProcess(Paths& lines, const Paths& polygons) const
             boxes[ib] = BoxOf(b);
         }
     }
-    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const Path& line) { return line.empty(); }),
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const Path &line) { return line.empty(); }),
                  pieces.end());
     RemoveDuplicatePt(pieces);
     boxes.clear();
-    for (const Path& piece : pieces)
+    for (const Path &piece : pieces)
         boxes.push_back(BoxOf(piece));
 
     // Stretch free ends onto the neighbouring lines. The other polylines are
@@ -203,7 +201,7 @@ void PolygonMedialAxis::PostProcess(Paths& lines, const Paths& polygons) const
         // A stretched end stops on the other line it meets. Lines that merely
         // touch the end segment's inner point (a junction) do not count, or the
         // end would collapse onto its own inner point.
-        Path& line = pieces[i];
+        Path &line = pieces[i];
         Vector2D<double> crossing;
         extendLineStart(line, joinWidth);
         if (NearestCrossingAwayFrom(line[0], line[1], line[0], line[1], pieces, crossing, i, &boxes))

@@ -24,8 +24,8 @@ public:
     using Cell = Diagram::cell_type;
 
     PolygonMedialAxis() = default;
-    PolygonMedialAxis(const PolygonMedialAxis&) = delete;
-    PolygonMedialAxis& operator=(const PolygonMedialAxis&) = delete;
+    PolygonMedialAxis(const PolygonMedialAxis &) = delete;
+    PolygonMedialAxis &operator=(const PolygonMedialAxis &) = delete;
 
     // minLength: shorter chains are dropped, and a polyline whose ends are
     // closer than this counts as closed. joinWidth: free ends are stretched by
@@ -33,27 +33,27 @@ public:
     void SetWidth(double minLength, double joinWidth);
 
     // Appends the loop's segments as a closed ring.
-    void AddLines(const ClipperLib::Path& loop);
+    void AddLines(const ClipperLib::Path &loop);
 
     // Builds the diagram and appends the chained centre lines to lines.
-    void RunVoronoi(ClipperLib::Paths& lines);
+    void RunVoronoi(ClipperLib::Paths &lines);
 
     // Clips, joins and stretches lines inside polygons (outline, then holes).
-    void PostProcess(ClipperLib::Paths& lines, const ClipperLib::Paths& polygons) const;
+    void PostProcess(ClipperLib::Paths &lines, const ClipperLib::Paths &polygons) const;
 
-    const std::vector<Segment2D>& inputSegments() const { return segments; }
-    const Diagram& voronoiDiagram() const { return diagram; }
+    const std::vector<Segment2D> &inputSegments() const { return segments; }
+    const Diagram &voronoiDiagram() const { return diagram; }
 
     // The input segment a cell was built from.
-    Segment2D retrieve_segment(const Cell& cell) const;
+    Segment2D retrieve_segment(const Cell &cell) const;
 
 private:
-    void process_edge_neighbors(const Edge& e, ClipperLib::Path* line);
-    bool is_valid_edge(const Edge&) const { return true; }
+    void process_edge_neighbors(const Edge &e, ClipperLib::Path *line);
+    bool is_valid_edge(const Edge &) const { return true; }
     void dropUnusableSegments();
 
     std::vector<Segment2D> segments;
-    std::set<const Edge*, std::less<const Edge*>> edges;
+    std::set<const Edge *, std::less<const Edge *>> edges;
     std::vector<Point2D> pointSites;
     Diagram diagram;
     double minLength = 0.0;

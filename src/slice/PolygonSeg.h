@@ -1,7 +1,7 @@
 #pragma once
 // One straight segment where a triangle crosses a layer's cut plane.
-#include <polyclipping/clipper.hpp>
 #include <cstdint>
+#include <polyclipping/clipper.hpp>
 
 struct PolygonSeg
 {

@@ -10,7 +10,7 @@ const double kEpsilon = 2.220446049250313e-16; // 2^-52
 // Crossings closer than this to a segment's start count as touching it there.
 const double kTouchTolerance = 1e-6;
 
-Vector2D<double> toCrossing(const ClipperLib::IntPoint& p)
+Vector2D<double> toCrossing(const ClipperLib::IntPoint &p)
 {
     Vector2D<double> c;
     c.x = static_cast<double>(p.X);
@@ -18,7 +18,7 @@ Vector2D<double> toCrossing(const ClipperLib::IntPoint& p)
     return c;
 }
 
-Segment makeSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)
+Segment makeSegment(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b)
 {
     Segment s;
     s.x0 = static_cast<double>(a.X);
@@ -30,26 +30,23 @@ Segment makeSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b
 
 // Whether (x, y), known to lie on the line of s, lies within s's extent,
 // measured in x, or in y when s is vertical.
-bool withinExtent(const Segment& s, double x, double y)
+bool withinExtent(const Segment &s, double x, double y)
 {
     if (s.x0 != s.x1)
         return x >= std::min(s.x0, s.x1) && x <= std::max(s.x0, s.x1);
     return y >= std::min(s.y0, s.y1) && y <= std::max(s.y0, s.y1);
 }
 
-double segmentLength(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)
-{
-    return distance_to(a, b);
-}
+double segmentLength(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b) { return distance_to(a, b); }
 
 } // namespace
 
-bool SegmentSegmentCollision(const Segment& a, const Segment& b, Vector2D<double>& point)
+bool SegmentSegmentCollision(const Segment &a, const Segment &b, Vector2D<double> &point)
 {
-    if (std::max(a.x0, a.x1) + kEpsilon < std::min(b.x0, b.x1) - kEpsilon
-        || std::max(b.x0, b.x1) + kEpsilon < std::min(a.x0, a.x1) - kEpsilon
-        || std::max(a.y0, a.y1) + kEpsilon < std::min(b.y0, b.y1) - kEpsilon
-        || std::max(b.y0, b.y1) + kEpsilon < std::min(a.y0, a.y1) - kEpsilon)
+    if (std::max(a.x0, a.x1) + kEpsilon < std::min(b.x0, b.x1) - kEpsilon ||
+        std::max(b.x0, b.x1) + kEpsilon < std::min(a.x0, a.x1) - kEpsilon ||
+        std::max(a.y0, a.y1) + kEpsilon < std::min(b.y0, b.y1) - kEpsilon ||
+        std::max(b.y0, b.y1) + kEpsilon < std::min(a.y0, a.y1) - kEpsilon)
         return false;
 
     const double dax = a.x1 - a.x0;
@@ -67,9 +64,12 @@ bool SegmentSegmentCollision(const Segment& a, const Segment& b, Vector2D<double
         if (std::fabs(side) >= kEpsilon)
             return false;
         // The touching point is the first end of one segment lying on the other.
-        const struct { const Segment& on; double x, y; } ends[] = {
-            {a, b.x0, b.y0}, {a, b.x1, b.y1}, {b, a.x0, a.y0}, {b, a.x1, a.y1}};
-        for (const auto& end : ends) {
+        const struct
+        {
+            const Segment &on;
+            double x, y;
+        } ends[] = {{a, b.x0, b.y0}, {a, b.x1, b.y1}, {b, a.x0, a.y0}, {b, a.x1, a.y1}};
+        for (const auto &end : ends) {
             if (withinExtent(end.on, end.x, end.y)) {
                 point.x = end.x;
                 point.y = end.y;
@@ -88,9 +88,8 @@ bool SegmentSegmentCollision(const Segment& a, const Segment& b, Vector2D<double
     return true;
 }
 
-bool PolylinePolylineCollision(const ClipperLib::Path& a, const ClipperLib::Path& b,
-                               Vector2D<double>& point, double& alongA, double& alongB,
-                               int& segmentA, int& segmentB)
+bool PolylinePolylineCollision(const ClipperLib::Path &a, const ClipperLib::Path &b, Vector2D<double> &point,
+                               double &alongA, double &alongB, int &segmentA, int &segmentB)
 {
     if (!BoxesMeet(BoxOf(a), BoxOf(b)))
         return false;
@@ -103,8 +102,8 @@ bool PolylinePolylineCollision(const ClipperLib::Path& a, const ClipperLib::Path
             if (SegmentSegmentCollision(sa, makeSegment(b[j - 1], b[j]), c)) {
                 point = c;
                 alongA = beforeA + std::hypot(c.x - sa.x0, c.y - sa.y0);
-                alongB = beforeB + std::hypot(c.x - static_cast<double>(b[j - 1].X),
-                                              c.y - static_cast<double>(b[j - 1].Y));
+                alongB =
+                    beforeB + std::hypot(c.x - static_cast<double>(b[j - 1].X), c.y - static_cast<double>(b[j - 1].Y));
                 segmentA = static_cast<int>(i);
                 segmentB = static_cast<int>(j);
                 return true;
@@ -116,7 +115,7 @@ bool PolylinePolylineCollision(const ClipperLib::Path& a, const ClipperLib::Path
     return false;
 }
 
-bool SegmentPolylineCollision(const Segment& s, const ClipperLib::Path& line, Vector2D<double>& point)
+bool SegmentPolylineCollision(const Segment &s, const ClipperLib::Path &line, Vector2D<double> &point)
 {
     for (size_t j = 1; j < line.size(); ++j) {
         if (SegmentSegmentCollision(s, makeSegment(line[j - 1], line[j]), point))
@@ -125,20 +124,20 @@ bool SegmentPolylineCollision(const Segment& s, const ClipperLib::Path& line, Ve
     return false;
 }
 
-bool SegmentPolylineCollision(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
-                              const ClipperLib::Path& line, Vector2D<double>& point)
+bool SegmentPolylineCollision(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b,
+                              const ClipperLib::Path &line, Vector2D<double> &point)
 {
     return SegmentPolylineCollision(makeSegment(a, b), line, point);
 }
 
-bool SegmentPolylineCollision(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
-                              const ClipperLib::Paths& lines, Vector2D<double>& point)
+bool SegmentPolylineCollision(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b,
+                              const ClipperLib::Paths &lines, Vector2D<double> &point)
 {
     const Segment s = makeSegment(a, b);
     const Vector2D<double> start = toCrossing(a);
     bool found = false;
     double best = std::numeric_limits<double>::infinity();
-    for (const ClipperLib::Path& line : lines) {
+    for (const ClipperLib::Path &line : lines) {
         Vector2D<double> c;
         if (!SegmentPolylineCollision(s, line, c))
             continue;
@@ -152,10 +151,10 @@ bool SegmentPolylineCollision(const ClipperLib::IntPoint& a, const ClipperLib::I
     return found;
 }
 
-bool NearestCrossingAwayFrom(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
-                             const ClipperLib::IntPoint& nearTo, const ClipperLib::IntPoint& inner,
-                             const ClipperLib::Paths& lines, Vector2D<double>& point, size_t skip,
-                             const std::vector<PolylineBox>* boxes)
+bool NearestCrossingAwayFrom(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b,
+                             const ClipperLib::IntPoint &nearTo, const ClipperLib::IntPoint &inner,
+                             const ClipperLib::Paths &lines, Vector2D<double> &point, size_t skip,
+                             const std::vector<PolylineBox> *boxes)
 {
     const Segment s = makeSegment(a, b);
     const PolylineBox segmentBox = BoxOf(ClipperLib::Path{a, b});
@@ -164,7 +163,7 @@ bool NearestCrossingAwayFrom(const ClipperLib::IntPoint& a, const ClipperLib::In
     bool found = false;
     double best = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < lines.size(); ++i) {
-        const ClipperLib::Path& line = lines[i];
+        const ClipperLib::Path &line = lines[i];
         if (i == skip || !BoxesMeet(segmentBox, boxes ? (*boxes)[i] : BoxOf(line)))
             continue;
         for (size_t j = 1; j < line.size(); ++j) {
@@ -184,10 +183,10 @@ bool NearestCrossingAwayFrom(const ClipperLib::IntPoint& a, const ClipperLib::In
     return found;
 }
 
-PolylineBox BoxOf(const ClipperLib::Path& line)
+PolylineBox BoxOf(const ClipperLib::Path &line)
 {
     PolylineBox b;
-    for (const ClipperLib::IntPoint& p : line) {
+    for (const ClipperLib::IntPoint &p : line) {
         b.minX = std::min(b.minX, static_cast<double>(p.X) - kEpsilon);
         b.maxX = std::max(b.maxX, static_cast<double>(p.X) + kEpsilon);
         b.minY = std::min(b.minY, static_cast<double>(p.Y) - kEpsilon);
@@ -196,18 +195,18 @@ PolylineBox BoxOf(const ClipperLib::Path& line)
     return b;
 }
 
-bool BoxesMeet(const PolylineBox& a, const PolylineBox& b)
+bool BoxesMeet(const PolylineBox &a, const PolylineBox &b)
 {
     return a.maxX >= b.minX && b.maxX >= a.minX && a.maxY >= b.minY && b.maxY >= a.minY;
 }
 
-double distance_to(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)
+double distance_to(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b)
 {
     return std::hypot(static_cast<double>(b.X) - static_cast<double>(a.X),
                       static_cast<double>(b.Y) - static_cast<double>(a.Y));
 }
 
-double polylength(const ClipperLib::Path& line)
+double polylength(const ClipperLib::Path &line)
 {
     double total = 0.0;
     for (size_t i = 1; i < line.size(); ++i)
@@ -215,23 +214,22 @@ double polylength(const ClipperLib::Path& line)
     return total;
 }
 
-ClipperLib::IntPoint extendPointAlong(const ClipperLib::IntPoint& from, const ClipperLib::IntPoint& to,
-                                      double d)
+ClipperLib::IntPoint extendPointAlong(const ClipperLib::IntPoint &from, const ClipperLib::IntPoint &to, double d)
 {
     const double length = distance_to(from, to);
     ClipperLib::IntPoint out = from;
     if (length <= 0.0)
         return out;
     if (from.X != to.X)
-        out.X = TruncateCoordinate(static_cast<double>(from.X)
-                                   + (static_cast<double>(to.X) - static_cast<double>(from.X)) * d / length);
+        out.X = TruncateCoordinate(static_cast<double>(from.X) +
+                                   (static_cast<double>(to.X) - static_cast<double>(from.X)) * d / length);
     if (from.Y != to.Y)
-        out.Y = TruncateCoordinate(static_cast<double>(from.Y)
-                                   + (static_cast<double>(to.Y) - static_cast<double>(from.Y)) * d / length);
+        out.Y = TruncateCoordinate(static_cast<double>(from.Y) +
+                                   (static_cast<double>(to.Y) - static_cast<double>(from.Y)) * d / length);
     return out;
 }
 
-void extendLineStart(ClipperLib::Path& line, double d)
+void extendLineStart(ClipperLib::Path &line, double d)
 {
     if (line.size() < 2)
         return;
@@ -239,7 +237,7 @@ void extendLineStart(ClipperLib::Path& line, double d)
     line[0] = extendPointAlong(line[1], line[0], distance_to(line[1], line[0]) + d);
 }
 
-void extendLineEnd(ClipperLib::Path& line, double d)
+void extendLineEnd(ClipperLib::Path &line, double d)
 {
     const size_t n = line.size();
     if (n < 2)
@@ -247,18 +245,15 @@ void extendLineEnd(ClipperLib::Path& line, double d)
     line[n - 1] = extendPointAlong(line[n - 2], line[n - 1], distance_to(line[n - 2], line[n - 1]) + d);
 }
 
-void RemoveDuplicatePt(ClipperLib::Path& line)
-{
-    line.erase(std::unique(line.begin(), line.end()), line.end());
-}
+void RemoveDuplicatePt(ClipperLib::Path &line) { line.erase(std::unique(line.begin(), line.end()), line.end()); }
 
-void RemoveDuplicatePt(ClipperLib::Paths& lines)
+void RemoveDuplicatePt(ClipperLib::Paths &lines)
 {
-    for (ClipperLib::Path& line : lines)
+    for (ClipperLib::Path &line : lines)
         RemoveDuplicatePt(line);
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const ClipperLib::Path& line) { return line.size() < 2; }),
-                lines.end());
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(), [](const ClipperLib::Path &line) { return line.size() < 2; }),
+        lines.end());
 }
 
 ClipperLib::cInt TruncateCoordinate(double v)

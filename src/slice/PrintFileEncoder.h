@@ -18,8 +18,7 @@ public:
     // Drops what was written; a file already at the path keeps every byte.
     virtual void clearFile() = 0;
     // printf-style line written as it is (text form) or as records (binary form).
-    virtual void encodeArgCodeDirectToBuffer(const char *format, ...)
-        __attribute__((format(printf, 2, 3))) = 0;
+    virtual void encodeArgCodeDirectToBuffer(const char *format, ...) __attribute__((format(printf, 2, 3))) = 0;
     // printf-style text (C locale) passed to encodeCodeToBuffer with flag set.
     virtual void encodeArgCodeToBuffer(const char *format, ...) __attribute__((format(printf, 2, 3)));
     virtual void encodeCodeToBuffer(bool flag, const char *text) = 0;
@@ -27,8 +26,8 @@ public:
     // be written completely.
     virtual bool postProcess(float printTime, double *used, double *cost, int currency) = 0;
     // One move: code 0 travel, 1 print; only the flagged values are written.
-    virtual void g01Encode(unsigned short code, float x, float y, float z, float f, bool hasX, bool hasY,
-                           bool hasZ, bool hasF) = 0;
+    virtual void g01Encode(unsigned short code, float x, float y, float z, float f, bool hasX, bool hasY, bool hasZ,
+                           bool hasF) = 0;
     // Finishes the file and puts it in place. False when any write failed: the
     // file is then not replaced, so a caller must treat it as a failed run.
     virtual bool finishFile() = 0;

@@ -8,10 +8,7 @@
 
 PrintFileExportThread::PrintFileExportThread(QObject *parent) : QThread(parent) {}
 
-void PrintFileExportThread::SetTargetName(QString name)
-{
-    m_targetName = std::move(name);
-}
+void PrintFileExportThread::SetTargetName(QString name) { m_targetName = std::move(name); }
 
 namespace {
 
@@ -103,8 +100,7 @@ void PrintFileExportThread::run()
     const QString target = QString(m_targetName).replace(QLatin1Char('\\'), QLatin1Char('/'));
     bool result = false;
     if (!target.isEmpty()) {
-        const QString source =
-            sliceJobHooks().currentPrintFilePath().replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString source = sliceJobHooks().currentPrintFilePath().replace(QLatin1Char('\\'), QLatin1Char('/'));
         m_error.clear();
         result = m_copyAsIs ? CopyAsIs(source, target, &m_error) : CopyWithCrLf(source, target, &m_error);
     }

@@ -46,7 +46,7 @@ bool readWhole(const QString &path, QByteArray &bytes)
 } // namespace
 
 PrintFileImageTrailer::Result PrintFileImageTrailer::append(const QString &target, const QString &grayImagePath,
-                                                          const QString &redImagePath, QString *error)
+                                                            const QString &redImagePath, QString *error)
 {
     QByteArray gray;
     QByteArray red;

@@ -11,7 +11,8 @@
 class PrintFileImageTrailer
 {
 public:
-    enum class Result {
+    enum class Result
+    {
         Appended,
         ImageUnreadable,  // an image file could not be opened or read
         TargetUnreadable, // the saved file could not be opened

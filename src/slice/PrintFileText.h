@@ -5,10 +5,7 @@
 namespace PrintFileText {
 
 // Space and TAB, LF, VT, FF, CR.
-inline bool isBlank(char c)
-{
-    return c == ' ' || (c >= 9 && c <= 13);
-}
+inline bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 inline std::string trimmed(const std::string &s)
 {
@@ -21,9 +18,6 @@ inline std::string trimmed(const std::string &s)
     return s.substr(begin, end - begin);
 }
 
-inline bool startsWith(const std::string &s, const char *prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
+inline bool startsWith(const std::string &s, const char *prefix) { return s.rfind(prefix, 0) == 0; }
 
 } // namespace PrintFileText

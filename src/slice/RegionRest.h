@@ -11,6 +11,7 @@
 // True when loop is one simple closed loop whose edges neither cross nor touch
 // any outline edge of the parts of below whose bounds meet [loopMin, loopMax],
 // holds no contour of them and lies inside one of them at most: the loop then
-// lies whole inside one island or outside all of them, so it rests on at most one. False means "not known" (also for long loops).
-bool RestsOnAtMostOneIsland(const ClipperLib::Path& loop, const ClipperLib::IntPoint& loopMin,
-                            const ClipperLib::IntPoint& loopMax, const LayerInfo& below);
+// lies whole inside one island or outside all of them, so it rests on at most one. False means "not known" (also for
+// long loops).
+bool RestsOnAtMostOneIsland(const ClipperLib::Path &loop, const ClipperLib::IntPoint &loopMin,
+                            const ClipperLib::IntPoint &loopMax, const LayerInfo &below);

@@ -8,9 +8,9 @@
 #include "slice/LayerInfo.h"
 #include "standard/Vector3D.h"
 
-#include <polyclipping/clipper.hpp>
 #include <cstdint>
 #include <map>
+#include <polyclipping/clipper.hpp>
 #include <vector>
 
 class ModelMesh;

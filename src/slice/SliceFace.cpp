@@ -17,8 +17,8 @@ ClipperLib::IntPoint edgePoint(const Vector3D<int> &a, const Vector3D<int> &b, i
 
 } // namespace
 
-bool sliceFace(const int &faceIndex, const Vector3D<int> *p0, const Vector3D<int> *p1,
-               const Vector3D<int> *p2, int z, LayerInfo *layer)
+bool sliceFace(const int &faceIndex, const Vector3D<int> *p0, const Vector3D<int> *p1, const Vector3D<int> *p2, int z,
+               LayerInfo *layer)
 {
     const int z0 = p0->z, z1 = p1->z, z2 = p2->z;
     // The corner alone on its side, and the two corners that follow it in the
@@ -27,17 +27,29 @@ bool sliceFace(const int &faceIndex, const Vector3D<int> *p0, const Vector3D<int
     const Vector3D<int> *startTo = nullptr;
     const Vector3D<int> *endTo = nullptr;
     if (z0 < z && z1 >= z && z2 >= z) {
-        lone = p0; startTo = p2; endTo = p1;
+        lone = p0;
+        startTo = p2;
+        endTo = p1;
     } else if (z0 > z && z1 < z && z2 < z) {
-        lone = p0; startTo = p1; endTo = p2;
+        lone = p0;
+        startTo = p1;
+        endTo = p2;
     } else if (z1 < z && z0 >= z && z2 >= z) {
-        lone = p1; startTo = p0; endTo = p2;
+        lone = p1;
+        startTo = p0;
+        endTo = p2;
     } else if (z1 > z && z0 < z && z2 < z) {
-        lone = p1; startTo = p2; endTo = p0;
+        lone = p1;
+        startTo = p2;
+        endTo = p0;
     } else if (z2 < z && z1 >= z && z0 >= z) {
-        lone = p2; startTo = p1; endTo = p0;
+        lone = p2;
+        startTo = p1;
+        endTo = p0;
     } else if (z2 > z && z1 < z && z0 < z) {
-        lone = p2; startTo = p0; endTo = p1;
+        lone = p2;
+        startTo = p0;
+        endTo = p1;
     } else {
         return false;
     }

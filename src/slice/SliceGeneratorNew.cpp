@@ -23,10 +23,7 @@ int truncToInt(double x)
     return static_cast<int>(x);
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SliceGeneratorNew", text);
-}
+QString tr(const char *text) { return QCoreApplication::translate("SliceGeneratorNew", text); }
 
 } // namespace
 
@@ -150,11 +147,15 @@ bool SliceGeneratorNew::SetSettings()
 bool SliceGeneratorNew::validateRunSettings()
 {
     // Keys the run divides by or steps with, and the settings they come from.
-    static const struct { const char *key; const char *setting; } positive[] = {
-        {"layerThickness", "layer_height"},      {"initialLayerThickness", "layer_height_0"},
-        {"initialLayerSpeed", "speed_layer_0"},  {"infillSpeed", "speed_infill"},
-        {"inset0Speed", "speed_wall_0"},         {"insetXSpeed", "speed_wall_x"},
-        {"moveSpeed", "speed_travel"},           {"moveZSpeed", "moveZSpeed"},
+    static const struct
+    {
+        const char *key;
+        const char *setting;
+    } positive[] = {
+        {"layerThickness", "layer_height"},     {"initialLayerThickness", "layer_height_0"},
+        {"initialLayerSpeed", "speed_layer_0"}, {"infillSpeed", "speed_infill"},
+        {"inset0Speed", "speed_wall_0"},        {"insetXSpeed", "speed_wall_x"},
+        {"moveSpeed", "speed_travel"},          {"moveZSpeed", "moveZSpeed"},
         {"extrusionWidth", "extrusionWidth"},
     };
     for (const auto &p : positive) {

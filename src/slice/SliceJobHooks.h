@@ -18,7 +18,12 @@ struct SliceJobHooks
 {
     // The plate snapshot the workspace renders for the plate images: its
     // states and the size of its RGBA buffer.
-    enum SnapshotStatus { SnapshotPending = 0, SnapshotReady = 1, SnapshotFailed = 2 };
+    enum SnapshotStatus
+    {
+        SnapshotPending = 0,
+        SnapshotReady = 1,
+        SnapshotFailed = 2
+    };
     static constexpr int kSnapshotWidth = 600;
     static constexpr int kSnapshotHeight = 600;
 
@@ -28,8 +33,8 @@ struct SliceJobHooks
     std::function<std::vector<ModelRender *>()> models = nullptr; // the placed models, in list order
     std::function<SliceGeneratorNew *()> frontEnd = nullptr;      // the scene's slicing front end
     std::function<const Config *()> settings = nullptr;           // the scene's settings
-    std::function<void()> requestSnapshot = nullptr; // marks the snapshot pending and asks for a new one
-    std::function<int()> snapshotStatus = nullptr;   // a SnapshotStatus
+    std::function<void()> requestSnapshot = nullptr;              // marks the snapshot pending and asks for a new one
+    std::function<int()> snapshotStatus = nullptr;                // a SnapshotStatus
     std::function<const unsigned char *()> snapshotBuffer = nullptr; // kSnapshotWidth x kSnapshotHeight, RGBA
 
     // True while a scene has installed its hooks.

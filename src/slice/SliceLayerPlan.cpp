@@ -7,7 +7,8 @@ bool makeSliceLayerPlan(int layerThickness, int firstLayerThickness, SliceLayerP
     if (layerThickness <= 0 || firstLayerThickness <= 0) {
         if (error)
             *error = QCoreApplication::translate(
-                "ModelSlicer", "Layer height and first layer height must be greater than zero, please check slice settings.");
+                "ModelSlicer",
+                "Layer height and first layer height must be greater than zero, please check slice settings.");
         return false;
     }
     plan.layerThickness = layerThickness;

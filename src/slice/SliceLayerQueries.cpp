@@ -37,8 +37,8 @@ bool segmentsCross(const IntPoint &p0, const IntPoint &p1, const IntPoint &q0, c
     const double bx = static_cast<double>(p1.X), by = static_cast<double>(p1.Y);
     const double cx = static_cast<double>(q0.X), cy = static_cast<double>(q0.Y);
     const double dx = static_cast<double>(q1.X), dy = static_cast<double>(q1.Y);
-    if (std::max(ax, bx) + kTiny < std::min(cx, dx) || std::max(cx, dx) + kTiny < std::min(ax, bx)
-        || std::max(ay, by) + kTiny < std::min(cy, dy) || std::max(cy, dy) + kTiny < std::min(ay, by))
+    if (std::max(ax, bx) + kTiny < std::min(cx, dx) || std::max(cx, dx) + kTiny < std::min(ax, bx) ||
+        std::max(ay, by) + kTiny < std::min(cy, dy) || std::max(cy, dy) + kTiny < std::min(ay, by))
         return false;
     const double rx = bx - ax, ry = by - ay, sx = dx - cx, sy = dy - cy;
     const double denom = rx * sy - ry * sx;

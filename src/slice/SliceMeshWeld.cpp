@@ -33,8 +33,8 @@ uint32_t cellIndex(int32_t coordinate, int half, int cell)
 
 int32_t cornerKey(int32_t x, int32_t y, int32_t z, const SliceWeldCell &c)
 {
-    const uint32_t key = (cellIndex(y, c.half, c.cell) << 10) ^ (cellIndex(z, c.half, c.cell) << 20)
-                         ^ cellIndex(x, c.half, c.cell);
+    const uint32_t key =
+        (cellIndex(y, c.half, c.cell) << 10) ^ (cellIndex(z, c.half, c.cell) << 20) ^ cellIndex(x, c.half, c.cell);
     return static_cast<int32_t>(key);
 }
 
@@ -115,8 +115,7 @@ void weldCornerList(float threshold, const std::vector<Vector3D<float>> &corners
 
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const Vector3D<float> &corner = corners[i];
-        const int32_t key = cornerKey(toMicrometres(corner.x), toMicrometres(corner.y),
-                                      toMicrometres(corner.z), cell);
+        const int32_t key = cornerKey(toMicrometres(corner.x), toMicrometres(corner.y), toMicrometres(corner.z), cell);
         int index = -1;
         for (int v = vertexBuckets.first(key); v >= 0; v = vertexBuckets.next[static_cast<std::size_t>(v)]) {
             if (sameCorner(vertices[static_cast<std::size_t>(vertexBase + v)], corner, threshold, cell.exact)) {
@@ -140,8 +139,8 @@ void weldCornerList(float threshold, const std::vector<Vector3D<float>> &corners
         const int lo = std::min({a, b, c});
         const int hi = std::max({a, b, c});
         const int mid = a + b + c - lo - hi;
-        const int64_t faceKey = 13 * static_cast<int64_t>(lo) + 11 * static_cast<int64_t>(mid)
-                                + 7 * static_cast<int64_t>(hi);
+        const int64_t faceKey =
+            13 * static_cast<int64_t>(lo) + 11 * static_cast<int64_t>(mid) + 7 * static_cast<int64_t>(hi);
         bool repeat = false;
         for (int f = faceBuckets.first(faceKey); f >= 0 && !repeat; f = faceBuckets.next[static_cast<std::size_t>(f)])
             repeat = holdsAll(faces[static_cast<std::size_t>(f)], a, b, c);

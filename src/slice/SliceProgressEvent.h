@@ -10,7 +10,12 @@ class SliceProgressEvent : public QEvent
 public:
     static constexpr QEvent::Type EventType = static_cast<QEvent::Type>(3050);
     // Subtypes the main window knows: progress report, postprocessing, saved.
-    enum Subtype { Progress = 1, Postprocessing = 2, Saved = 3 };
+    enum Subtype
+    {
+        Progress = 1,
+        Postprocessing = 2,
+        Saved = 3
+    };
 
     SliceProgressEvent();
     ~SliceProgressEvent() override;

@@ -20,7 +20,8 @@ int edgeId(int a, int b, int &edgeCount, std::map<long long, int> &edgeIds)
 {
     const long long hi = std::max(a, b);
     const long long lo = std::min(a, b);
-    const long long key = static_cast<long long>(static_cast<unsigned long long>(hi) | (static_cast<unsigned long long>(lo) << 32));
+    const long long key =
+        static_cast<long long>(static_cast<unsigned long long>(hi) | (static_cast<unsigned long long>(lo) << 32));
     const auto it = edgeIds.find(key);
     if (it != edgeIds.end())
         return it->second;
@@ -39,16 +40,15 @@ IntPoint planePoint(const Vector3D<int> &a, const Vector3D<int> &b, int z)
 // Clockwise seen from above: negative signed area of the projected triangle.
 bool clockwiseFromAbove(const Vector3D<int> &a, const Vector3D<int> &b, const Vector3D<int> &c)
 {
-    const int64_t cross = (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - a.y)
-                          - (static_cast<int64_t>(b.y) - a.y) * (static_cast<int64_t>(c.x) - a.x);
+    const int64_t cross = (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - a.y) -
+                          (static_cast<int64_t>(b.y) - a.y) * (static_cast<int64_t>(c.x) - a.x);
     return cross < 0;
 }
 
 } // namespace
 
-bool sliceFace(const TriangleFace &face, const int &faceIndex, const std::vector<const Vector3D<int> *> &corners,
-               int z, const int &zMin, const int &zMax, LayerInfo &layer, int &edgeCount,
-               std::map<long long, int> &edgeIds)
+bool sliceFace(const TriangleFace &face, const int &faceIndex, const std::vector<const Vector3D<int> *> &corners, int z,
+               const int &zMin, const int &zMax, LayerInfo &layer, int &edgeCount, std::map<long long, int> &edgeIds)
 {
     if (corners.size() < 3 || !corners[0] || !corners[1] || !corners[2])
         return false;
@@ -216,8 +216,8 @@ void makePolygonsFromSegments(std::vector<PolygonSeg> &segments, ClipperLib::Pat
         }
         const PolygonSeg &startSeg = segments[i];
         const PolygonSeg &last = segments[cur];
-        const bool returns = (last.endEdge >= 0 && last.endEdge == startSeg.startEdge)
-                             || (last.endVertex >= 0 && last.endVertex == startSeg.startVertex);
+        const bool returns = (last.endEdge >= 0 && last.endEdge == startSeg.startEdge) ||
+                             (last.endVertex >= 0 && last.endVertex == startSeg.startVertex);
         if (!returns)
             path.push_back(last.end);
         (returns ? closed : open).push_back(std::move(path));

@@ -112,7 +112,8 @@ double TimeCalc::GetTime()
         const double a = e.acceleration;
         if (a > 0.0) {
             total += (std::sqrt(e.initialSpeed * e.initialSpeed + 2.0 * a * e.accelerateUntil) - e.initialSpeed) / a;
-            total += (std::sqrt(e.finalSpeed * e.finalSpeed + 2.0 * a * (e.length - e.decelerateAfter)) - e.finalSpeed) / a;
+            total +=
+                (std::sqrt(e.finalSpeed * e.finalSpeed + 2.0 * a * (e.length - e.decelerateAfter)) - e.finalSpeed) / a;
         }
         if (e.nominalSpeed > 0.0)
             total += (e.decelerateAfter - e.accelerateUntil) / e.nominalSpeed;

@@ -23,7 +23,12 @@ struct TimeElement
 class TimeCalc
 {
 public:
-    enum TimeCalcType { PrintMove = 0, TravelMove = 1, ZMove = 2 };
+    enum TimeCalcType
+    {
+        PrintMove = 0,
+        TravelMove = 1,
+        ZMove = 2
+    };
 
     // Z moves accelerate and brake at this rate, mm/s^2.
     static constexpr double ZAcceleration = 100.0;

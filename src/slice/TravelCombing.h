@@ -3,8 +3,8 @@
 // 0.2 mm off their outlines, instead of crossing them.
 #include "slice/CombInfo.h"
 
-#include <polyclipping/clipper.hpp>
 #include <cstdint>
+#include <polyclipping/clipper.hpp>
 
 // Appends to path the points of a route from `from` to `to` inside
 // info.boundary (the target itself only when it had to be moved inside).

@@ -6,7 +6,13 @@
 class ValueObject
 {
 public:
-    enum Type { Double = 0, Int = 1, Bool = 2, String = 3 };
+    enum Type
+    {
+        Double = 0,
+        Int = 1,
+        Bool = 2,
+        String = 3
+    };
 
     ValueObject();
     explicit ValueObject(int value);

@@ -11,7 +11,7 @@ using Segment2D = boost::polygon::segment_data<long long>;
 using Point2D = boost::polygon::point_data<long long>;
 
 // Sign of the cross product (b - a) x (c - a); exact for 32-bit inputs.
-int orientation(const Point2D& a, const Point2D& b, const Point2D& c)
+int orientation(const Point2D &a, const Point2D &b, const Point2D &c)
 {
     const __int128 abx = static_cast<__int128>(b.x()) - a.x();
     const __int128 aby = static_cast<__int128>(b.y()) - a.y();
@@ -21,19 +21,19 @@ int orientation(const Point2D& a, const Point2D& b, const Point2D& c)
     return (cross > 0) - (cross < 0);
 }
 
-bool withinBox(const Point2D& p, const Point2D& a, const Point2D& b)
+bool withinBox(const Point2D &p, const Point2D &a, const Point2D &b)
 {
-    return p.x() >= std::min(a.x(), b.x()) && p.x() <= std::max(a.x(), b.x()) && p.y() >= std::min(a.y(), b.y())
-        && p.y() <= std::max(a.y(), b.y());
+    return p.x() >= std::min(a.x(), b.x()) && p.x() <= std::max(a.x(), b.x()) && p.y() >= std::min(a.y(), b.y()) &&
+           p.y() <= std::max(a.y(), b.y());
 }
 
 // p lies on segment a-b somewhere other than at its end points.
-bool touchesInside(const Point2D& p, const Point2D& a, const Point2D& b)
+bool touchesInside(const Point2D &p, const Point2D &a, const Point2D &b)
 {
     return orientation(a, b, p) == 0 && withinBox(p, a, b) && p != a && p != b;
 }
 
-bool conflicts(const Segment2D& s, const Segment2D& t)
+bool conflicts(const Segment2D &s, const Segment2D &t)
 {
     const Point2D a = s.low(), b = s.high(), c = t.low(), d = t.high();
     const int o1 = orientation(a, b, c);
@@ -45,7 +45,7 @@ bool conflicts(const Segment2D& s, const Segment2D& t)
     if (o1 == 0 && o2 == 0) {
         // Collinear: they conflict when they share more than one point.
         const bool useX = std::llabs(b.x() - a.x()) >= std::llabs(b.y() - a.y());
-        auto coord = [useX](const Point2D& p) { return useX ? p.x() : p.y(); };
+        auto coord = [useX](const Point2D &p) { return useX ? p.x() : p.y(); };
         const long long lo = std::max(std::min(coord(a), coord(b)), std::min(coord(c), coord(d)));
         const long long hi = std::min(std::max(coord(a), coord(b)), std::max(coord(c), coord(d)));
         return hi > lo;
@@ -53,7 +53,7 @@ bool conflicts(const Segment2D& s, const Segment2D& t)
     return touchesInside(c, a, b) || touchesInside(d, a, b) || touchesInside(a, c, d) || touchesInside(b, c, d);
 }
 
-bool fits32(const Point2D& p)
+bool fits32(const Point2D &p)
 {
     const long long lo = std::numeric_limits<int32_t>::min();
     const long long hi = std::numeric_limits<int32_t>::max();
@@ -62,12 +62,12 @@ bool fits32(const Point2D& p)
 
 } // namespace
 
-std::vector<Segment2D> UsableVoronoiSegments(const std::vector<Segment2D>& input)
+std::vector<Segment2D> UsableVoronoiSegments(const std::vector<Segment2D> &input)
 {
     std::vector<size_t> candidates;
     candidates.reserve(input.size());
     for (size_t i = 0; i < input.size(); ++i) {
-        const Segment2D& s = input[i];
+        const Segment2D &s = input[i];
         if (s.low() != s.high() && fits32(s.low()) && fits32(s.high()))
             candidates.push_back(i);
     }
@@ -78,9 +78,8 @@ std::vector<Segment2D> UsableVoronoiSegments(const std::vector<Segment2D>& input
     auto minY = [&](size_t i) { return std::min(input[i].low().y(), input[i].high().y()); };
     auto maxY = [&](size_t i) { return std::max(input[i].low().y(), input[i].high().y()); };
     std::vector<size_t> byX = candidates;
-    std::sort(byX.begin(), byX.end(), [&](size_t l, size_t r) {
-        return minX(l) != minX(r) ? minX(l) < minX(r) : l < r;
-    });
+    std::sort(byX.begin(), byX.end(),
+              [&](size_t l, size_t r) { return minX(l) != minX(r) ? minX(l) < minX(r) : l < r; });
 
     // For each segment, the earlier (in input order) segments it conflicts with.
     std::vector<std::vector<size_t>> earlierConflicts(input.size());
@@ -99,8 +98,8 @@ std::vector<Segment2D> UsableVoronoiSegments(const std::vector<Segment2D>& input
     std::vector<Segment2D> out;
     out.reserve(candidates.size());
     for (size_t i : candidates) {
-        const bool clash = std::any_of(earlierConflicts[i].begin(), earlierConflicts[i].end(),
-                                       [&](size_t e) { return kept[e] != 0; });
+        const bool clash =
+            std::any_of(earlierConflicts[i].begin(), earlierConflicts[i].end(), [&](size_t e) { return kept[e] != 0; });
         if (clash)
             continue;
         kept[i] = 1;

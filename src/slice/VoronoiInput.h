@@ -14,4 +14,4 @@
 // segments outside the 32-bit range and every segment that crosses, overlaps or
 // touches (other than at a shared end point) an earlier kept one are dropped.
 std::vector<boost::polygon::segment_data<long long>>
-UsableVoronoiSegments(const std::vector<boost::polygon::segment_data<long long>>& input);
+UsableVoronoiSegments(const std::vector<boost::polygon::segment_data<long long>> &input);

@@ -14,10 +14,7 @@ const qint64 kWritebackStep = 16LL << 20;
 
 } // namespace
 
-AtomicFileWriter::~AtomicFileWriter()
-{
-    discard();
-}
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
 
 bool AtomicFileWriter::open(const QString &targetPath)
 {

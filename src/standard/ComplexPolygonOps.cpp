@@ -20,10 +20,7 @@ bool fitsFine(const Paths &polys)
     return true;
 }
 
-bool distanceFitsFine(long long d)
-{
-    return d >= -kFineLimit && d <= kFineLimit;
-}
+bool distanceFitsFine(long long d) { return d >= -kFineLimit && d <= kFineLimit; }
 
 void offsetInPlace(ClipperLib::ClipperOffset &offsetter, Paths &paths, double delta)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Basic value types of the geom polygon utilities.
-#include <polyclipping/clipper.hpp>
 #include <cmath>
+#include <polyclipping/clipper.hpp>
 
 namespace geom {
 
@@ -22,10 +22,34 @@ struct Point3
     Point3 operator-(const Point3 &p) const { return Point3(x - p.x, y - p.y, z - p.z); }
     Point3 operator*(const Point3 &p) const { return Point3(x * p.x, y * p.y, z * p.z); }
     Point3 operator/(const Point3 &p) const { return Point3(x / p.x, y / p.y, z / p.z); }
-    Point3 &operator+=(const Point3 &p) { x += p.x; y += p.y; z += p.z; return *this; }
-    Point3 &operator-=(const Point3 &p) { x -= p.x; y -= p.y; z -= p.z; return *this; }
-    Point3 &operator*=(const Point3 &p) { x *= p.x; y *= p.y; z *= p.z; return *this; }
-    Point3 &operator/=(const Point3 &p) { x /= p.x; y /= p.y; z /= p.z; return *this; }
+    Point3 &operator+=(const Point3 &p)
+    {
+        x += p.x;
+        y += p.y;
+        z += p.z;
+        return *this;
+    }
+    Point3 &operator-=(const Point3 &p)
+    {
+        x -= p.x;
+        y -= p.y;
+        z -= p.z;
+        return *this;
+    }
+    Point3 &operator*=(const Point3 &p)
+    {
+        x *= p.x;
+        y *= p.y;
+        z *= p.z;
+        return *this;
+    }
+    Point3 &operator/=(const Point3 &p)
+    {
+        x /= p.x;
+        y /= p.y;
+        z /= p.z;
+        return *this;
+    }
     bool operator==(const Point3 &p) const { return x == p.x && y == p.y && z == p.z; }
     bool operator!=(const Point3 &p) const { return !(*this == p); }
 };

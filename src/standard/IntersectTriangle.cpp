@@ -5,9 +5,8 @@ namespace {
 const float kEpsilon = 1e-6f;
 }
 
-bool IntersectTriangle(const Vector3D<float> &origin, const Vector3D<float> &direction,
-                       const Vector3D<float> &p0, const Vector3D<float> &p1, const Vector3D<float> &p2,
-                       float &t, float &u, float &v)
+bool IntersectTriangle(const Vector3D<float> &origin, const Vector3D<float> &direction, const Vector3D<float> &p0,
+                       const Vector3D<float> &p1, const Vector3D<float> &p2, float &t, float &u, float &v)
 {
     const Vector3D<float> e1 = p1 - p0;
     const Vector3D<float> e2 = p2 - p0;
@@ -41,9 +40,8 @@ bool IntersectTriangle(const Vector3D<float> &origin, const Vector3D<float> &dir
     return true;
 }
 
-int IntersectTriangle(const Vector3D<float> &origin, const Vector3D<float> &direction,
-                      const Vector3D<float> &p0, const Vector3D<float> &p1, const Vector3D<float> &p2,
-                      Vector3D<float> &hit)
+int IntersectTriangle(const Vector3D<float> &origin, const Vector3D<float> &direction, const Vector3D<float> &p0,
+                      const Vector3D<float> &p1, const Vector3D<float> &p2, Vector3D<float> &hit)
 {
     const Vector3D<float> e1 = p1 - p0;
     const Vector3D<float> e2 = p2 - p0;

@@ -6,10 +6,7 @@
 namespace geom {
 
 namespace {
-coord_t dot(const Point &a, const Point &b)
-{
-    return a.X * b.X + a.Y * b.Y;
-}
+coord_t dot(const Point &a, const Point &b) { return a.X * b.X + a.Y * b.Y; }
 
 coord_t size(const Point &v)
 {

@@ -94,18 +94,10 @@ bool Logging::WriteMessage(LogLevel level, const QString &message)
     return true;
 }
 
-void Logging::InitializeMutex()
-{
-}
+void Logging::InitializeMutex() {}
 
-void ILOG(const char *, ...)
-{
-}
+void ILOG(const char *, ...) {}
 
-void WLOG(const char *, ...)
-{
-}
+void WLOG(const char *, ...) {}
 
-void ELOG(const char *, ...)
-{
-}
+void ELOG(const char *, ...) {}

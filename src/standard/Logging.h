@@ -13,7 +13,12 @@ class Logging
 {
 public:
     // Any int is a valid level; values outside these three write no tag.
-    enum LogLevel : int { Info = 0, Warn = 1, Error = 2 };
+    enum LogLevel : int
+    {
+        Info = 0,
+        Warn = 1,
+        Error = 2
+    };
 
     static Logging *GetInstance();
     // Destroys the singleton (closing the file); a later GetInstance makes a new one.

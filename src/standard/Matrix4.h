@@ -110,8 +110,8 @@ struct Matrix4
         double c[16];
         Cofactors(c);
         // Expansion along the first row.
-        return static_cast<double>(m[0]) * c[0] + static_cast<double>(m[1]) * c[1]
-             + static_cast<double>(m[2]) * c[2] + static_cast<double>(m[3]) * c[3];
+        return static_cast<double>(m[0]) * c[0] + static_cast<double>(m[1]) * c[1] + static_cast<double>(m[2]) * c[2] +
+               static_cast<double>(m[3]) * c[3];
     }
 
     // Inverts in place. A determinant of exactly zero makes every element a quiet NaN.
@@ -119,8 +119,8 @@ struct Matrix4
     {
         double c[16];
         Cofactors(c);
-        const double det = static_cast<double>(m[0]) * c[0] + static_cast<double>(m[1]) * c[1]
-                         + static_cast<double>(m[2]) * c[2] + static_cast<double>(m[3]) * c[3];
+        const double det = static_cast<double>(m[0]) * c[0] + static_cast<double>(m[1]) * c[1] +
+                           static_cast<double>(m[2]) * c[2] + static_cast<double>(m[3]) * c[3];
         if (det == 0.0) {
             for (int i = 0; i < 16; ++i)
                 m[i] = std::numeric_limits<T>::quiet_NaN();
@@ -169,8 +169,8 @@ private:
                         a[k++] = static_cast<double>(m[4 * r + cc]);
                     }
                 }
-                const double minor = a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6])
-                                   + a[2] * (a[3] * a[7] - a[4] * a[6]);
+                const double minor = a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
+                                     a[2] * (a[3] * a[7] - a[4] * a[6]);
                 c[4 * row + col] = ((row + col) % 2 == 0) ? minor : -minor;
             }
     }

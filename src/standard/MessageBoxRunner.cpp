@@ -7,7 +7,8 @@
 
 namespace {
 
-struct ButtonCaption {
+struct ButtonCaption
+{
     QMessageBox::StandardButton button;
     const char *source;
 };

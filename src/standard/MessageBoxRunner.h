@@ -5,7 +5,8 @@
 #include <QMessageBox>
 #include <QString>
 
-struct MessageBoxRequest {
+struct MessageBoxRequest
+{
     QWidget *parent = nullptr;
     QString title;
     QString text;

@@ -3,7 +3,12 @@
 #include <polyclipping/clipper.hpp>
 #include <utility>
 
-enum class PathVerdict { Keep, Erase, Stop };
+enum class PathVerdict
+{
+    Keep,
+    Erase,
+    Stop
+};
 
 // `visit` decides for each path; Stop keeps that path and every later one untouched.
 template <typename Visit>

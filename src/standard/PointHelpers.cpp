@@ -3,10 +3,7 @@
 
 using ClipperLib::IntPoint;
 
-long long PtLength(const IntPoint &p)
-{
-    return static_cast<long long>(std::sqrt(static_cast<double>(PtSquare(p))));
-}
+long long PtLength(const IntPoint &p) { return static_cast<long long>(std::sqrt(static_cast<double>(PtSquare(p)))); }
 
 double PtLengthToMM(const IntPoint &p)
 {
@@ -19,15 +16,9 @@ bool WithInCube2D(const IntPoint &p, long long r)
     return p.X >= -r && p.X <= r && p.Y >= -r && p.Y <= r && PtSquare(p) <= r * r;
 }
 
-IntPoint PtMultiple(const IntPoint &p, long long k)
-{
-    return IntPoint(p.X * k, p.Y * k);
-}
+IntPoint PtMultiple(const IntPoint &p, long long k) { return IntPoint(p.X * k, p.Y * k); }
 
-IntPoint PtDivide(const IntPoint &p, long long k)
-{
-    return IntPoint(p.X / k, p.Y / k);
-}
+IntPoint PtDivide(const IntPoint &p, long long k) { return IntPoint(p.X / k, p.Y / k); }
 
 IntPoint PtNormal(const IntPoint &p, long long len)
 {
@@ -37,10 +28,7 @@ IntPoint PtNormal(const IntPoint &p, long long len)
     return PtDivide(PtMultiple(p, len), l);
 }
 
-IntPoint PtCrossZ(const IntPoint &p)
-{
-    return IntPoint(-p.Y, p.X);
-}
+IntPoint PtCrossZ(const IntPoint &p) { return IntPoint(-p.Y, p.X); }
 
 namespace {
 // Nearest integer, halves rounding up (2.5 -> 3, -2.5 -> -2).
@@ -69,10 +57,7 @@ long long PtSquare(const Vector3D<int> &v)
     return x * x + y * y + z * z;
 }
 
-long long PtSquare(const Vector3D<long long> &v)
-{
-    return v.x * v.x + v.y * v.y + v.z * v.z;
-}
+long long PtSquare(const Vector3D<long long> &v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
 long long PtLength(const Vector3D<int> &v)
 {
@@ -86,6 +71,6 @@ long long PtLength(const Vector3D<long long> &v)
 
 bool WithInCube(const Vector3D<int> &v, int r)
 {
-    return v.x >= -r && v.x <= r && v.y >= -r && v.y <= r && v.z >= -r && v.z <= r
-        && PtSquare(v) <= static_cast<long long>(r) * r;
+    return v.x >= -r && v.x <= r && v.y >= -r && v.y <= r && v.z >= -r && v.z <= r &&
+           PtSquare(v) <= static_cast<long long>(r) * r;
 }

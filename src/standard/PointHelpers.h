@@ -4,10 +4,7 @@
 #include <polyclipping/clipper.hpp>
 
 // The small ones are inline: simplification and path ordering call them per point.
-inline long long PtSquare(const ClipperLib::IntPoint &p)
-{
-    return p.X * p.X + p.Y * p.Y;
-}
+inline long long PtSquare(const ClipperLib::IntPoint &p) { return p.X * p.X + p.Y * p.Y; }
 inline ClipperLib::IntPoint PtDiffVector(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b)
 {
     return ClipperLib::IntPoint(a.X - b.X, a.Y - b.Y);

@@ -8,10 +8,7 @@ using ClipperLib::Path;
 using ClipperLib::Paths;
 
 namespace {
-bool keepRunning()
-{
-    return SliceRunFlag::sliceFlag.load();
-}
+bool keepRunning() { return SliceRunFlag::sliceFlag.load(); }
 } // namespace
 
 bool checkTriangle(const IntPoint &a, const IntPoint &b, const IntPoint &c)

@@ -44,8 +44,8 @@ ClipperLib::IntPoint GetBoundaryPt(int pathIndex, int index, const ClipperLib::P
 
 // The first edge passing within 100 units of the point: its foot, path index and end vertex.
 // pathIndex is -1 when none qualifies. Writes nothing when no slicing run is going on.
-void FindClosetPolygonPt(const ClipperLib::IntPoint &point, const ClipperLib::Paths &polys,
-                         ClipperLib::IntPoint &foot, int &pathIndex, int &index);
+void FindClosetPolygonPt(const ClipperLib::IntPoint &point, const ClipperLib::Paths &polys, ClipperLib::IntPoint &foot,
+                         int &pathIndex, int &index);
 
 // Shorter walk along one outline from p1 to p2. distance is -1 when the points
 // are not both on one path; forward tells whether the walk follows the vertex order.

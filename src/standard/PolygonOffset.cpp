@@ -56,8 +56,7 @@ void PolyOffsetSafe(const Paths &polys, int distance, int width, Paths &out, boo
     out = safeOffset(polys, distance, width, s, h);
 }
 
-void PolyOffsetSafe(const Paths &polys, int distance, int distance2, int width, Paths &out, Paths *extra,
-                    bool safe)
+void PolyOffsetSafe(const Paths &polys, int distance, int distance2, int width, Paths &out, Paths *extra, bool safe)
 {
     if (!safe) {
         out = PolyOffset(polys, distance);

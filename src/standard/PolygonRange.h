@@ -9,8 +9,8 @@ constexpr ClipperLib::cInt kPolygonCoordLimit = ClipperLib::cInt(1) << 52;
 
 inline bool IsPointInRange(const ClipperLib::IntPoint &p)
 {
-    return p.X >= -kPolygonCoordLimit && p.X <= kPolygonCoordLimit && p.Y >= -kPolygonCoordLimit
-        && p.Y <= kPolygonCoordLimit;
+    return p.X >= -kPolygonCoordLimit && p.X <= kPolygonCoordLimit && p.Y >= -kPolygonCoordLimit &&
+           p.Y <= kPolygonCoordLimit;
 }
 
 inline bool IsPathInRange(const ClipperLib::Path &path)

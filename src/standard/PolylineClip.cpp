@@ -35,10 +35,7 @@ bool PolysContainLines(const Paths &polys, const Paths &lines)
     return out.empty();
 }
 
-bool PolysContainLines(const Paths &polys, const Path &line)
-{
-    return PolysContainLines(polys, Paths{line});
-}
+bool PolysContainLines(const Paths &polys, const Path &line) { return PolysContainLines(polys, Paths{line}); }
 
 void PolyIntersectionSubjectLines(const Paths &lines, const Paths &polys, Paths &out)
 {
@@ -52,7 +49,4 @@ bool PolysIntersectionLines(const Paths &polys, const Paths &lines)
     return !out.empty();
 }
 
-bool PolysIntersectionLines(const Paths &polys, const Path &line)
-{
-    return PolysIntersectionLines(polys, Paths{line});
-}
+bool PolysIntersectionLines(const Paths &polys, const Path &line) { return PolysIntersectionLines(polys, Paths{line}); }

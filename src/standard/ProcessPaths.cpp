@@ -33,10 +33,7 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-QString errnoText(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
+QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 } // namespace
 

@@ -11,8 +11,7 @@ struct Quaternion
     static Vector3D<T> Mat3x3ToEuler(const Matrix3<T> &r)
     {
         const T *m = r.m;
-        return Vector3D<T>(std::atan2(m[7], m[8]),
-                           std::atan2(-m[6], std::sqrt(m[7] * m[7] + m[8] * m[8])),
+        return Vector3D<T>(std::atan2(m[7], m[8]), std::atan2(-m[6], std::sqrt(m[7] * m[7] + m[8] * m[8])),
                            std::atan2(m[3], m[0]));
     }
 };

@@ -20,10 +20,7 @@ namespace {
 thread_local SmallBlockCache threadBlocks;
 } // namespace
 
-SmallBlockScope::SmallBlockScope()
-{
-    ++threadBlocks.depth;
-}
+SmallBlockScope::SmallBlockScope() { ++threadBlocks.depth; }
 
 SmallBlockScope::~SmallBlockScope()
 {
@@ -31,15 +28,9 @@ SmallBlockScope::~SmallBlockScope()
         threadBlocks.release();
 }
 
-bool SmallBlockScope::cacheInUse()
-{
-    return LUMACAST_SMALL_BLOCKS != 0;
-}
+bool SmallBlockScope::cacheInUse() { return LUMACAST_SMALL_BLOCKS != 0; }
 
-std::size_t SmallBlockScope::keptBytes()
-{
-    return threadBlocks.bytes;
-}
+std::size_t SmallBlockScope::keptBytes() { return threadBlocks.bytes; }
 
 #if LUMACAST_SMALL_BLOCKS
 // The program's new and delete (they replace the standard library's for every
@@ -74,7 +65,8 @@ void deallocate(void *p, std::size_t size) noexcept
     if (!p)
         return;
     if (threadBlocks.depth > 0) {
-        const std::size_t c = size ? SmallBlockCache::classOf(size) : SmallBlockCache::classOfBlock(malloc_usable_size(p));
+        const std::size_t c =
+            size ? SmallBlockCache::classOf(size) : SmallBlockCache::classOfBlock(malloc_usable_size(p));
         if (c && threadBlocks.keep(p, c))
             return;
     }
@@ -83,14 +75,8 @@ void deallocate(void *p, std::size_t size) noexcept
 
 } // namespace
 
-void *operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void *operator new[](std::size_t size)
-{
-    return allocate(size);
-}
+void *operator new(std::size_t size) { return allocate(size); }
+void *operator new[](std::size_t size) { return allocate(size); }
 void *operator new(std::size_t size, const std::nothrow_t &) noexcept
 {
     try {
@@ -107,28 +93,10 @@ void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
         return nullptr;
     }
 }
-void operator delete(void *p) noexcept
-{
-    deallocate(p, 0);
-}
-void operator delete[](void *p) noexcept
-{
-    deallocate(p, 0);
-}
-void operator delete(void *p, std::size_t size) noexcept
-{
-    deallocate(p, size);
-}
-void operator delete[](void *p, std::size_t size) noexcept
-{
-    deallocate(p, size);
-}
-void operator delete(void *p, const std::nothrow_t &) noexcept
-{
-    deallocate(p, 0);
-}
-void operator delete[](void *p, const std::nothrow_t &) noexcept
-{
-    deallocate(p, 0);
-}
+void operator delete(void *p) noexcept { deallocate(p, 0); }
+void operator delete[](void *p) noexcept { deallocate(p, 0); }
+void operator delete(void *p, std::size_t size) noexcept { deallocate(p, size); }
+void operator delete[](void *p, std::size_t size) noexcept { deallocate(p, size); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { deallocate(p, 0); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { deallocate(p, 0); }
 #endif

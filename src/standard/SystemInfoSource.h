@@ -7,7 +7,8 @@
 #include <vector>
 
 // The fields of the kernel's system identification (uname).
-struct SystemIdentification {
+struct SystemIdentification
+{
     std::string sysname;
     std::string release;
     std::string version;
@@ -15,9 +16,10 @@ struct SystemIdentification {
 };
 
 // One entry of the network interface list.
-struct NetworkInterfaceEntry {
+struct NetworkInterfaceEntry
+{
     std::string name;
-    bool isLinkLayer = false;   // carries a hardware (packet) address
+    bool isLinkLayer = false; // carries a hardware (packet) address
     bool isLoopback = false;
     std::vector<unsigned char> hardwareAddress;
 };

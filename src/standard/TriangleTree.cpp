@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr int kLeafSize = 8;
 
 bool finite(const Vector3D<float> &p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -20,12 +19,10 @@ void TriangleTree::build(const std::vector<Vector3D<float>> &corners, int count)
     // memory in order.
     std::vector<Centre> centres;
     centres.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const Vector3D<float> &a = corners[3 * size_t(i)], &b = corners[3 * size_t(i) + 1],
                               &c = corners[3 * size_t(i) + 2];
-        if (!finite(a) || !finite(b) || !finite(c))
-        {
+        if (!finite(a) || !finite(b) || !finite(c)) {
             unboxed.push_back(i);
             continue;
         }
@@ -46,27 +43,22 @@ int TriangleTree::buildRange(const std::vector<Vector3D<float>> &corners, std::v
     const int index = int(nodes.size());
     nodes.emplace_back();
     Node n;
-    for (int a = 0; a < 3; ++a)
-    {
+    for (int a = 0; a < 3; ++a) {
         n.lo[a] = INFINITY;
         n.hi[a] = -INFINITY;
     }
-    if (end - begin <= kLeafSize)
-    {
-        for (int k = begin; k < end; ++k)
-        {
+    if (end - begin <= kLeafSize) {
+        for (int k = begin; k < end; ++k) {
             const size_t t = size_t(centres[size_t(k)].triangle);
             for (int j = 0; j < 3; ++j)
-                for (int a = 0; a < 3; ++a)
-                {
+                for (int a = 0; a < 3; ++a) {
                     const float v = corners[3 * t + size_t(j)][a];
                     n.lo[a] = std::min(n.lo[a], v);
                     n.hi[a] = std::max(n.hi[a], v);
                 }
         }
         // Padding far above the rounding of a ray/triangle test at these sizes.
-        for (int a = 0; a < 3; ++a)
-        {
+        for (int a = 0; a < 3; ++a) {
             const float pad = 0.01f + 1e-4f * std::max(std::fabs(n.lo[a]), std::fabs(n.hi[a]));
             n.lo[a] -= pad;
             n.hi[a] += pad;
@@ -79,8 +71,7 @@ int TriangleTree::buildRange(const std::vector<Vector3D<float>> &corners, std::v
     // Split at the median centre along the axis the centres spread most.
     float cLo[3] = {INFINITY, INFINITY, INFINITY}, cHi[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (int k = begin; k < end; ++k)
-        for (int a = 0; a < 3; ++a)
-        {
+        for (int a = 0; a < 3; ++a) {
             cLo[a] = std::min(cLo[a], centres[size_t(k)].at[a]);
             cHi[a] = std::max(cHi[a], centres[size_t(k)].at[a]);
         }
@@ -96,8 +87,7 @@ int TriangleTree::buildRange(const std::vector<Vector3D<float>> &corners, std::v
     n.right = buildRange(corners, centres, middle, end);
     // An inner box is the union of its children's padded boxes.
     const Node &l = nodes[size_t(n.first)], &r = nodes[size_t(n.right)];
-    for (int a = 0; a < 3; ++a)
-    {
+    for (int a = 0; a < 3; ++a) {
         n.lo[a] = std::min(l.lo[a], r.lo[a]);
         n.hi[a] = std::max(l.hi[a], r.hi[a]);
     }
@@ -110,10 +100,8 @@ bool TriangleTree::span(const Node &n, const double o[3], const double inv[3], c
 {
     enter = -INFINITY;
     exit = INFINITY;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (flat[a])
-        {
+    for (int a = 0; a < 3; ++a) {
+        if (flat[a]) {
             if (o[a] < n.lo[a] || o[a] > n.hi[a])
                 return false;
             continue;

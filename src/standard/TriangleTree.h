@@ -17,8 +17,8 @@ public:
     // Offers every triangle whose box the ray origin + t * direction meets at
     // some t >= 0 and t <= limit, nearest boxes first. offer(index) returns
     // the new limit (the t of the best hit so far, or the old limit).
-    template <typename Offer> void visit(const Vector3D<float> &origin, const Vector3D<float> &direction,
-                                         double limit, Offer &&offer) const;
+    template <typename Offer>
+    void visit(const Vector3D<float> &origin, const Vector3D<float> &direction, double limit, Offer &&offer) const;
 
 private:
     struct Node
@@ -55,8 +55,7 @@ void TriangleTree::visit(const Vector3D<float> &origin, const Vector3D<float> &d
     const double d[3] = {direction.x, direction.y, direction.z};
     double inv[3];
     bool flat[3];
-    for (int a = 0; a < 3; ++a)
-    {
+    for (int a = 0; a < 3; ++a) {
         flat[a] = d[a] == 0.0;
         inv[a] = flat[a] ? 0.0 : 1.0 / d[a];
     }
@@ -71,39 +70,30 @@ void TriangleTree::visit(const Vector3D<float> &origin, const Vector3D<float> &d
     if (!span(nodes[0], o, inv, flat, enter, exit) || exit < 0.0)
         return;
     stack.push_back({0, enter});
-    while (!stack.empty())
-    {
+    while (!stack.empty()) {
         const Entry e = stack.back();
         stack.pop_back();
         if (e.enter > limit)
             continue;
         const Node &n = nodes[size_t(e.node)];
-        if (n.count > 0)
-        {
+        if (n.count > 0) {
             for (int k = n.first; k < n.first + n.count; ++k)
                 limit = offer(order[size_t(k)]);
             continue;
         }
         double enterL = 0, exitL = 0, enterR = 0, exitR = 0;
-        const bool left = span(nodes[size_t(n.first)], o, inv, flat, enterL, exitL) && exitL >= 0.0 &&
-                          enterL <= limit;
-        const bool right = span(nodes[size_t(n.right)], o, inv, flat, enterR, exitR) && exitR >= 0.0 &&
-                           enterR <= limit;
+        const bool left = span(nodes[size_t(n.first)], o, inv, flat, enterL, exitL) && exitL >= 0.0 && enterL <= limit;
+        const bool right = span(nodes[size_t(n.right)], o, inv, flat, enterR, exitR) && exitR >= 0.0 && enterR <= limit;
         // The nearer child is taken first, so it goes on the stack last.
-        if (left && right)
-        {
-            if (enterL <= enterR)
-            {
+        if (left && right) {
+            if (enterL <= enterR) {
                 stack.push_back({n.right, enterR});
                 stack.push_back({n.first, enterL});
-            }
-            else
-            {
+            } else {
                 stack.push_back({n.first, enterL});
                 stack.push_back({n.right, enterR});
             }
-        }
-        else if (left)
+        } else if (left)
             stack.push_back({n.first, enterL});
         else if (right)
             stack.push_back({n.right, enterR});

@@ -94,8 +94,8 @@ public:
     // --- Style sheets, images and memory --------------------------------
     static void ChangeQSSDPI(QByteArray &sheet, double factor);
     static void ChangeQSSDPI(QByteArray &out, const QString &name, double factor);
-    static void AdjustColorFromRGBBuffer(QByteArray &out, const unsigned char *pixels, int width, int height,
-                                         int red, int green, int blue, int alpha, int reserved);
+    static void AdjustColorFromRGBBuffer(QByteArray &out, const unsigned char *pixels, int width, int height, int red,
+                                         int green, int blue, int alpha, int reserved);
     static bool EmptyCurrentMemory();
     static bool GetCurrentMemoryUsage(qint64 &out);
 

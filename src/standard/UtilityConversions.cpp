@@ -25,8 +25,7 @@ Text insertCarriageReturns(const Text &text, typename Text::value_type cr, typen
 }
 
 template <typename Text>
-Text dropCarriageReturnsBeforeLineFeeds(const Text &text, typename Text::value_type cr,
-                                       typename Text::value_type lf)
+Text dropCarriageReturnsBeforeLineFeeds(const Text &text, typename Text::value_type cr, typename Text::value_type lf)
 {
     Text out;
     out.reserve(text.size());
@@ -41,10 +40,7 @@ Text dropCarriageReturnsBeforeLineFeeds(const Text &text, typename Text::value_t
 
 } // namespace
 
-std::string Utility::ConvertNumericValueToString(int value)
-{
-    return std::to_string(value);
-}
+std::string Utility::ConvertNumericValueToString(int value) { return std::to_string(value); }
 
 std::string Utility::ConvertNumericValueToString(double value, int decimals)
 {
@@ -75,10 +71,7 @@ bool Utility::ConvertStringToBooleanValue(const char *text)
     return std::strcmp(text, "true") == 0 || std::strcmp(text, "True") == 0 || std::strcmp(text, "TRUE") == 0;
 }
 
-bool Utility::ConvertStringToBooleanValue(const std::string &text)
-{
-    return ConvertStringToBooleanValue(text.c_str());
-}
+bool Utility::ConvertStringToBooleanValue(const std::string &text) { return ConvertStringToBooleanValue(text.c_str()); }
 
 double Utility::ConvertBufferToDouble(const char *text)
 {

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,10 +54,7 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-bool Utility::TestFileWritable(const QString &path)
-{
-    return probeWritable(path);
-}
+bool Utility::TestFileWritable(const QString &path) { return probeWritable(path); }
 
 bool Utility::TestFileReadable(const QString &path)
 {
@@ -173,8 +170,8 @@ bool Utility::DeleteFolder(const QString &folder)
         base += QDir::separator();
 
     bool entriesRemoved = true;
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QString &name : names) {
         const QString path = base + name;
         const QFileInfo entry(path);

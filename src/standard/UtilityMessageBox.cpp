@@ -6,10 +6,7 @@
 
 namespace {
 
-TitledMessageBoxes boxes()
-{
-    return TitledMessageBoxes(QStringLiteral("Quorvel"));
-}
+TitledMessageBoxes boxes() { return TitledMessageBoxes(QStringLiteral("Quorvel")); }
 
 } // namespace
 
@@ -40,13 +37,12 @@ int Utility::MessageInformation(QWidget *parent, const QString &text, const QStr
 
 int Utility::MessageWarningWithCheckBox(QWidget *parent, const QString &text, const QString &checkBoxText,
                                         Qt::CheckState &checkState, const QString &informativeText,
-                                        QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
                                         const QList<QMessageBox::StandardButton> &toolTipButtons,
                                         const QList<QString> &toolTips)
 {
-    return boxes().warningWithCheckBox(parent, text, checkBoxText, checkState, informativeText, buttons,
-                                       defaultButton, toolTipButtons, toolTips);
+    return boxes().warningWithCheckBox(parent, text, checkBoxText, checkState, informativeText, buttons, defaultButton,
+                                       toolTipButtons, toolTips);
 }
 
 int Utility::MessageInformationWithCheckBox(QWidget *parent, const QString &text, const QString &checkBoxText,

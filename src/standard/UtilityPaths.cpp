@@ -36,10 +36,7 @@ QString textAfterDot(const QString &path, int dot)
 
 } // namespace
 
-QString Utility::GetApplicationPath()
-{
-    return globalApplicationDirPath;
-}
+QString Utility::GetApplicationPath() { return globalApplicationDirPath; }
 
 QString Utility::GetSystemTempDir()
 {
@@ -115,10 +112,7 @@ QString Utility::GetDataName(const QString &path)
     return path.left(dot) + QStringLiteral(".data");
 }
 
-QString Utility::GetDataName(const QFileInfo &info)
-{
-    return GetDataName(info.absoluteFilePath());
-}
+QString Utility::GetDataName(const QFileInfo &info) { return GetDataName(info.absoluteFilePath()); }
 
 QString Utility::SelectDefaultName(const QString &name)
 {
@@ -127,6 +121,4 @@ QString Utility::SelectDefaultName(const QString &name)
     return name;
 }
 
-void Utility::SelectResName(const QString &)
-{
-}
+void Utility::SelectResName(const QString &) {}

@@ -3,10 +3,7 @@
 
 namespace {
 
-bool isSpaceOrControlBlank(char c)
-{
-    return c == ' ' || (c >= 9 && c <= 13);
-}
+bool isSpaceOrControlBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 } // namespace
 

@@ -10,10 +10,7 @@
 
 namespace {
 
-bool isNumberChar(char c)
-{
-    return (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
+bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
 } // namespace
 
@@ -53,8 +50,8 @@ void Utility::ChangeQSSDPI(QByteArray &out, const QString &name, double factor)
     ChangeQSSDPI(out, factor);
 }
 
-void Utility::AdjustColorFromRGBBuffer(QByteArray &out, const unsigned char *pixels, int width, int height,
-                                       int, int, int, int alpha, int)
+void Utility::AdjustColorFromRGBBuffer(QByteArray &out, const unsigned char *pixels, int width, int height, int, int,
+                                       int, int alpha, int)
 {
     out.clear();
     if (pixels == nullptr || width <= 0 || height <= 0)
@@ -80,12 +77,6 @@ void Utility::AdjustColorFromRGBBuffer(QByteArray &out, const unsigned char *pix
     image.save(&buffer, "PNG");
 }
 
-bool Utility::EmptyCurrentMemory()
-{
-    return true;
-}
+bool Utility::EmptyCurrentMemory() { return true; }
 
-bool Utility::GetCurrentMemoryUsage(qint64 &)
-{
-    return false;
-}
+bool Utility::GetCurrentMemoryUsage(qint64 &) { return false; }

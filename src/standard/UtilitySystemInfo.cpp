@@ -51,10 +51,7 @@ quint64 microcodeValue(const QByteArray &text)
 
 } // namespace
 
-std::string Utility::GetCPUName()
-{
-    return GetCPUName(SystemInfoSource::host());
-}
+std::string Utility::GetCPUName() { return GetCPUName(SystemInfoSource::host()); }
 
 std::string Utility::GetCPUName(const SystemInfoSource &source)
 {
@@ -71,10 +68,7 @@ std::string Utility::GetCPUName(const SystemInfoSource &source)
     return "Invalid CPU";
 }
 
-std::string Utility::GetOSFriendlyName()
-{
-    return GetOSFriendlyName(SystemInfoSource::host());
-}
+std::string Utility::GetOSFriendlyName() { return GetOSFriendlyName(SystemInfoSource::host()); }
 
 std::string Utility::GetOSFriendlyName(const SystemInfoSource &source)
 {
@@ -84,10 +78,7 @@ std::string Utility::GetOSFriendlyName(const SystemInfoSource &source)
     return id.sysname + " " + id.release + " " + id.version + " " + id.machine;
 }
 
-bool Utility::IsOS64Bit()
-{
-    return IsOS64Bit(SystemInfoSource::host());
-}
+bool Utility::IsOS64Bit() { return IsOS64Bit(SystemInfoSource::host()); }
 
 bool Utility::IsOS64Bit(const SystemInfoSource &source)
 {
@@ -97,20 +88,11 @@ bool Utility::IsOS64Bit(const SystemInfoSource &source)
     return QByteArray::fromStdString(id.machine).trimmed().contains("64");
 }
 
-std::string Utility::GetGeoLocation()
-{
-    return GetGeoLocation(SystemInfoSource::host());
-}
+std::string Utility::GetGeoLocation() { return GetGeoLocation(SystemInfoSource::host()); }
 
-std::string Utility::GetGeoLocation(const SystemInfoSource &source)
-{
-    return source.localeName();
-}
+std::string Utility::GetGeoLocation(const SystemInfoSource &source) { return source.localeName(); }
 
-bool Utility::GetMACAddress(std::string &out)
-{
-    return GetMACAddress(out, SystemInfoSource::host());
-}
+bool Utility::GetMACAddress(std::string &out) { return GetMACAddress(out, SystemInfoSource::host()); }
 
 bool Utility::GetMACAddress(std::string &out, const SystemInfoSource &source)
 {
@@ -136,10 +118,7 @@ bool Utility::GetMACAddress(std::string &out, const SystemInfoSource &source)
     return !out.empty();
 }
 
-std::string Utility::GetUniqueID(bool)
-{
-    return GetUniqueID(SystemInfoSource::host());
-}
+std::string Utility::GetUniqueID(bool) { return GetUniqueID(SystemInfoSource::host()); }
 
 std::string Utility::GetUniqueID(const SystemInfoSource &source)
 {
@@ -222,7 +201,4 @@ QString Utility::GetCameraName(const QString &devicePath)
     return QStringLiteral("Camera-%1").arg(qint64(n) + 1);
 }
 
-QString Utility::GetVersionInfo()
-{
-    return QStringLiteral("1, 6, 11, 2464");
-}
+QString Utility::GetVersionInfo() { return QStringLiteral("1, 6, 11, 2464"); }

@@ -11,16 +11,33 @@ struct Vector2D
     Vector2D() : x(0), y(0) {}
     Vector2D(T xv, T yv) : x(xv), y(yv) {}
     template <typename U>
-    explicit Vector2D(const Vector2D<U> &o) : x(static_cast<T>(o.x)), y(static_cast<T>(o.y)) {}
+    explicit Vector2D(const Vector2D<U> &o) : x(static_cast<T>(o.x)), y(static_cast<T>(o.y))
+    {
+    }
 
     Vector2D operator+(const Vector2D &o) const { return Vector2D(x + o.x, y + o.y); }
     Vector2D operator-(const Vector2D &o) const { return Vector2D(x - o.x, y - o.y); }
     Vector2D operator-() const { return Vector2D(-x, -y); }
     Vector2D operator*(T s) const { return Vector2D(x * s, y * s); }
     Vector2D operator/(T s) const { return Vector2D(x / s, y / s); }
-    Vector2D &operator+=(const Vector2D &o) { x += o.x; y += o.y; return *this; }
-    Vector2D &operator-=(const Vector2D &o) { x -= o.x; y -= o.y; return *this; }
-    Vector2D &operator*=(T s) { x *= s; y *= s; return *this; }
+    Vector2D &operator+=(const Vector2D &o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2D &operator-=(const Vector2D &o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2D &operator*=(T s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     bool operator==(const Vector2D &o) const { return x == o.x && y == o.y; }
     bool operator!=(const Vector2D &o) const { return !(*this == o); }
 

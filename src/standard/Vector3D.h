@@ -14,8 +14,9 @@ struct Vector3D
     Vector3D() : x(0), y(0), z(0) {}
     Vector3D(T xv, T yv, T zv) : x(xv), y(yv), z(zv) {}
     template <typename U>
-    explicit Vector3D(const Vector3D<U> &o)
-        : x(static_cast<T>(o.x)), y(static_cast<T>(o.y)), z(static_cast<T>(o.z)) {}
+    explicit Vector3D(const Vector3D<U> &o) : x(static_cast<T>(o.x)), y(static_cast<T>(o.y)), z(static_cast<T>(o.z))
+    {
+    }
 
     T &operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     const T &operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
@@ -25,10 +26,34 @@ struct Vector3D
     Vector3D operator-() const { return Vector3D(-x, -y, -z); }
     Vector3D operator*(T s) const { return Vector3D(x * s, y * s, z * s); }
     Vector3D operator/(T s) const { return Vector3D(x / s, y / s, z / s); }
-    Vector3D &operator+=(const Vector3D &o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3D &operator-=(const Vector3D &o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3D &operator*=(T s) { x *= s; y *= s; z *= s; return *this; }
-    Vector3D &operator/=(T s) { x /= s; y /= s; z /= s; return *this; }
+    Vector3D &operator+=(const Vector3D &o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3D &operator-=(const Vector3D &o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3D &operator*=(T s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vector3D &operator/=(T s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     bool operator==(const Vector3D &o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const Vector3D &o) const { return !(*this == o); }
 
@@ -88,13 +113,22 @@ struct Vector3D
 };
 
 template <typename T>
-inline Vector3D<T> operator*(T s, const Vector3D<T> &v) { return v * s; }
+inline Vector3D<T> operator*(T s, const Vector3D<T> &v)
+{
+    return v * s;
+}
 
 template <typename T>
-inline T Dot(const Vector3D<T> &a, const Vector3D<T> &b) { return a.Dot(b); }
+inline T Dot(const Vector3D<T> &a, const Vector3D<T> &b)
+{
+    return a.Dot(b);
+}
 
 template <typename T>
-inline Vector3D<T> Cross(const Vector3D<T> &a, const Vector3D<T> &b) { return a.Cross(b); }
+inline Vector3D<T> Cross(const Vector3D<T> &a, const Vector3D<T> &b)
+{
+    return a.Cross(b);
+}
 
 // The element with the smallest component k (0 x, 1 y, 2 z); the first of equal minima wins.
 // Nothing below 1e60 (or no elements) gives the zero vector.

@@ -29,23 +29,17 @@ double vectorLength(const Point &v)
     return std::sqrt(static_cast<double>(v.X) * v.X + static_cast<double>(v.Y) * v.Y);
 }
 
-double cross(const Point &a, const Point &b)
-{
-    return static_cast<double>(a.X) * b.Y - static_cast<double>(a.Y) * b.X;
-}
+double cross(const Point &a, const Point &b) { return static_cast<double>(a.X) * b.Y - static_cast<double>(a.Y) * b.X; }
 
-Point minus(const Point &a, const Point &b)
-{
-    return Point(a.X - b.X, a.Y - b.Y);
-}
+Point minus(const Point &a, const Point &b) { return Point(a.X - b.X, a.Y - b.Y); }
 
 // p on the segment a-b (collinear and inside its box).
 bool onSegment(const Point &p, const Point &a, const Point &b)
 {
     if (cross(minus(b, a), minus(p, a)) != 0)
         return false;
-    return p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X) && p.Y >= std::min(a.Y, b.Y)
-        && p.Y <= std::max(a.Y, b.Y);
+    return p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X) && p.Y >= std::min(a.Y, b.Y) &&
+           p.Y <= std::max(a.Y, b.Y);
 }
 
 // x where the edge a-b meets the horizontal line through p, for an edge whose
@@ -54,15 +48,12 @@ bool crossingX(const Point &a, const Point &b, const Point &p, double &x)
 {
     if (!((a.Y <= p.Y && p.Y < b.Y) || (b.Y <= p.Y && p.Y < a.Y)))
         return false;
-    x = static_cast<double>(a.X)
-      + static_cast<double>(b.X - a.X) * static_cast<double>(p.Y - a.Y) / static_cast<double>(b.Y - a.Y);
+    x = static_cast<double>(a.X) +
+        static_cast<double>(b.X - a.X) * static_cast<double>(p.Y - a.Y) / static_cast<double>(b.Y - a.Y);
     return true;
 }
 
-ClipperLib::PolyFillType fillRule(bool unionAll)
-{
-    return unionAll ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
-}
+ClipperLib::PolyFillType fillRule(bool unionAll) { return unionAll ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd; }
 
 bool uniteIntoTree(const ClipperLib::Paths &paths, ClipperLib::PolyFillType fill, ClipperLib::PolyTree &tree)
 {
@@ -538,8 +529,7 @@ Polygons Polygons::approxConvexHull(int extraOutset) const
 
 Polygons Polygons::smooth(int removeLength) const
 {
-    return smoothEach(
-        [removeLength](ConstPolygonRef polygon, PolygonRef out) { polygon.smooth(removeLength, out); });
+    return smoothEach([removeLength](ConstPolygonRef polygon, PolygonRef out) { polygon.smooth(removeLength, out); });
 }
 
 Polygons Polygons::smooth2(int removeLength, int minArea) const

@@ -36,8 +36,7 @@ public:
     // Crossing test; a point on the boundary gives borderResult.
     bool _inside(Point p, bool borderResult = false) const;
     // Offset of this path alone (no union); distance 0 gives a copy.
-    Polygons offset(int distance, ClipperLib::JoinType joinType = ClipperLib::jtMiter,
-                    double miterLimit = 1.2) const;
+    Polygons offset(int distance, ClipperLib::JoinType joinType = ClipperLib::jtMiter, double miterLimit = 1.2) const;
     // Even-odd intersection with another closed path.
     Polygons intersection(const ConstPolygonRef &other) const;
 
@@ -127,8 +126,7 @@ public:
 
     // Union (non-zero) of the set, then offset with the given joins and arc tolerance 10.
     // Distance 0 returns the set unchanged.
-    Polygons offset(int distance, ClipperLib::JoinType joinType = ClipperLib::jtMiter,
-                    double miterLimit = 1.2) const;
+    Polygons offset(int distance, ClipperLib::JoinType joinType = ClipperLib::jtMiter, double miterLimit = 1.2) const;
     // One part per outer outline at any depth, each with its direct holes; an island
     // inside a hole comes before the part owning the hole.
     std::vector<PolygonsPart> splitIntoParts(bool unionAll = false) const;
@@ -153,8 +151,7 @@ public:
     Polygons smooth_outward(float maxAngle, int shortcutLength) const;
 
 private:
-    void splitIntoParts_processPolyTreeNode(const ClipperLib::PolyNode *node,
-                                            std::vector<PolygonsPart> &parts) const;
+    void splitIntoParts_processPolyTreeNode(const ClipperLib::PolyNode *node, std::vector<PolygonsPart> &parts) const;
     void removeEmptyHoles_processPolyTreeNode(const ClipperLib::PolyNode &node, bool keepOutlines,
                                               Polygons &result) const;
     void splitIntoPartsView_processPolyTreeNode(PartsView &view, Polygons &reordered,

@@ -195,8 +195,9 @@ void ConstPolygonRef::smooth_outward(float maxAngle, int shortcutLength, Polygon
             ++it;
             continue;
         }
-        const double cosAngle = (static_cast<double>(pa.X - pb.X) * (pd.X - pb.X)
-                                 + static_cast<double>(pa.Y - pb.Y) * (pd.Y - pb.Y)) / (la * ld);
+        const double cosAngle =
+            (static_cast<double>(pa.X - pb.X) * (pd.X - pb.X) + static_cast<double>(pa.Y - pb.Y) * (pd.Y - pb.Y)) /
+            (la * ld);
         if (cosAngle <= cosMax) {
             ++it;
             continue;

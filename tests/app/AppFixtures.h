@@ -2,13 +2,13 @@
 // The scene and the main window for the window tests: the test scene with its
 // slicer, as the program's start-up makes it; each window test starts from an
 // empty scene.
-#include "app/MainWindow.h"
-#include "app/Modellistwidget.h"
-#include "view/GLMainWidget.h"
-#include "scene/ModelManager.h"
-#include "model/ModelRender.h"
 #include "TestScene.h"
 #include "WaitFor.h"
+#include "app/MainWindow.h"
+#include "app/Modellistwidget.h"
+#include "model/ModelRender.h"
+#include "scene/ModelManager.h"
+#include "view/GLMainWidget.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,11 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
-#include <gtest/gtest.h>
+#include <cstring>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <link.h>
 #include <memory>
-#include <cstring>
 
 namespace apptest {
 
@@ -88,10 +88,7 @@ inline QString writeLargeStl(const QString &path, int count)
     return path;
 }
 
-inline QAction *action(QWidget *window, const char *name)
-{
-    return window->findChild<QAction *>(QLatin1String(name));
-}
+inline QAction *action(QWidget *window, const char *name) { return window->findChild<QAction *>(QLatin1String(name)); }
 
 // Mesa unloads its driver when the last GL display closes, after which the
 // leak checker can no longer name (and so suppress) the driver's own caches.

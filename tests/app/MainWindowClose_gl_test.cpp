@@ -6,7 +6,6 @@
 
 #include "standard/SliceRunFlag.h"
 
-
 using namespace apptest;
 
 TEST(MainWindowClose, WhileTheLoadWorkerWaitsOnItsQuestion)

@@ -22,7 +22,8 @@ QStringList entries(const QList<QAction *> &actions)
     return texts;
 }
 
-struct ActionRow {
+struct ActionRow
+{
     const char *name;
     const char *text;
     bool checkable;
@@ -104,8 +105,8 @@ TEST(MainWindowFrame, MenusAndToolBar)
 
     auto *toolBar = window->findChild<QToolBar *>("mainToolBar");
     ASSERT_NE(toolBar, nullptr);
-    EXPECT_EQ(entries(toolBar->actions()), QStringList({"Move", "Rotate", "Scale", "-", "Slice", "Preview", "Save",
-                                                        "-", "Support", "Free cut", "Max fit"}));
+    EXPECT_EQ(entries(toolBar->actions()), QStringList({"Move", "Rotate", "Scale", "-", "Slice", "Preview", "Save", "-",
+                                                        "Support", "Free cut", "Max fit"}));
     for (QAction *a : toolBar->actions()) {
         if (!a->isSeparator()) {
             EXPECT_FALSE(toolBar->widgetForAction(a)->isEnabled()) << a->text().toStdString();

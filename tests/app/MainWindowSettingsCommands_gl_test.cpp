@@ -1,7 +1,7 @@
 // The Preference and Help commands that open the settings dialogs and the
 // update check, triggered from the main window's own actions.
-#include "AppFixtures.h"
 #include "../dialogs/ModalAnswer.h"
+#include "AppFixtures.h"
 
 #include "app/version.h"
 #include "dialogs/SettingPrinterForm.h"

@@ -78,7 +78,8 @@ public:
     std::unique_ptr<MainWindow> window;
 };
 
-struct ToolCase {
+struct ToolCase
+{
     const char *name;
     std::vector<std::string> steps;
     int editMode;
@@ -98,7 +99,12 @@ TEST(MainWindowTools, ActionSequences)
         {"rotate kept when selecting another", {"sel:0", "rotate", "sel:1"}, 3, {"rotate"}, 3, true, "workspace"},
         {"empty selection switches the tool off", {"sel:0", "sel:"}, 0, {}, 2, false, "workspace"},
         {"reselecting enters the last tool", {"sel:0", "scale", "sel:", "sel:2"}, 7, {"scale"}, 7, true, "workspace"},
-        {"support from scale keeps the focus", {"sel:0", "scale", "focuslist", "support"}, 10, {"support"}, 10, true,
+        {"support from scale keeps the focus",
+         {"sel:0", "scale", "focuslist", "support"},
+         10,
+         {"support"},
+         10,
+         true,
          "list"},
         {"tool to tool", {"sel:0", "rotate", "move"}, 2, {"move"}, 2, true, "workspace"},
         {"free cut", {"sel:0", "rotate", "cut"}, 9, {}, 3, true, "workspace"},
@@ -128,7 +134,8 @@ TEST(MainWindowTools, ActionSequences)
 
 TEST(MainWindowTools, ViewProjection)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<std::string> steps;
         bool perspectiveChecked;
         bool orthographicChecked;

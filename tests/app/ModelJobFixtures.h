@@ -1,8 +1,8 @@
 #pragma once
 // Models put straight into the scene for the model-list and model-job tests,
 // and clicks on the list's rows.
-#include "AppFixtures.h"
 #include "../dialogs/ModalAnswer.h"
+#include "AppFixtures.h"
 
 #include <QTreeWidget>
 #include <cfloat>

@@ -81,7 +81,8 @@ TEST(ModelJobs, DropsLoadTheStlFilesTheRulesKeep)
     const QString b = writeBoxStl(folder.filePath("B.STL"), 0, 0, 0, 10, 10, 10);
     const QString obj = folder.filePath("b.obj");
     QFile::copy(a, obj);
-    const struct {
+    const struct
+    {
         QStringList files;
         std::size_t models;
     } cases[] = {{{a, b}, 2}, {{a, obj}, 1}, {{obj, a}, 0}, {{folder.filePath("missing.stl")}, 0}};
@@ -132,7 +133,8 @@ TEST(ModelJobs, ImportModelDialogLoadsTheTypedFileOrNothingWhenCancelled)
 {
     QTemporaryDir folder;
     ASSERT_FALSE(writeBoxStl(folder.filePath("part.stl"), 0, 0, 0, 10, 10, 10).isEmpty());
-    const struct {
+    const struct
+    {
         QString typed; // a name in the starting folder; empty: the dialog is cancelled
         std::size_t models;
     } cases[] = {
@@ -230,7 +232,8 @@ TEST(ModelJobs, ExportSuggestsANameAndChecksTheTarget)
     ASSERT_TRUE(gear->isSelected());
 
     const QString out = folder.filePath("out/gear-export.stl");
-    const struct {
+    const struct
+    {
         QString target; // typed into the dialog
         QString message;
     } cases[] = {
@@ -353,8 +356,7 @@ TEST(ModelJobs, ACutRebuildsTheRowsAndTheActionStates)
     action(window.get(), "action_print_preview")->setEnabled(true);
     startCut(window.get(), "5");
     ASSERT_TRUE(jobsEnded(window.get()));
-    EXPECT_EQ(rowTexts(window.get()),
-              (std::vector<QString>{"cube.stl", "block_part0.stl", "block_part1.stl"}));
+    EXPECT_EQ(rowTexts(window.get()), (std::vector<QString>{"cube.stl", "block_part0.stl", "block_part1.stl"}));
     EXPECT_EQ(sceneSelection(), (std::vector<int>{1, 2}));
     EXPECT_EQ(selectedRows(window->modelList()->tree()), (std::vector<int>{1, 2}));
     EXPECT_FALSE(enabled(window.get(), "action_save_gcode"));

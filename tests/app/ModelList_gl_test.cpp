@@ -52,8 +52,7 @@ TEST(ModelList, RowsMarkDefectiveMeshesAndTheSelectedRowIsBlue)
         EXPECT_EQ(row->foreground(0).color() == QColor("#DF403F"), i == 1) << i;
     }
     // Row icons differ: the warning icon marks the defective mesh.
-    EXPECT_NE(tree->topLevelItem(1)->icon(0).pixmap(16).toImage(),
-              tree->topLevelItem(0)->icon(0).pixmap(16).toImage());
+    EXPECT_NE(tree->topLevelItem(1)->icon(0).pixmap(16).toImage(), tree->topLevelItem(0)->icon(0).pixmap(16).toImage());
 
     clickRow(tree, 2);
     QCoreApplication::processEvents();

@@ -8,15 +8,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QGroupBox>
-#include <QPushButton>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 
-namespace
-{
+namespace {
 using V = Vector3D<float>;
 
 ModelManager *panelScene()
@@ -65,8 +64,7 @@ struct BoxCloser
     BoxCloser()
     {
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-            {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 texts << box->text() + " | " + box->informativeText();
                 box->done(QMessageBox::Ok);
             }
@@ -114,8 +112,7 @@ TEST(ModelSupportWidget, FormFieldsAndRanges)
     EXPECT_TRUE(panel.settingsChanged()) << "filling the fields counts as a change";
 }
 
-namespace
-{
+namespace {
 QStringList warnings;
 void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
@@ -147,8 +144,7 @@ TEST(ModelSupportWidget, CreateSignalCarriesAngleSpacingAndTouch)
         double spacing;
     };
     const Case cases[] = {{100, 1.0, true, 4.0}, {0, 2.5, false, 15.5}, {0, 1.0, true, 14.0}};
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         ModelManager *s = panelScene();
         addBox(s, V(0, 0, 0), V(10, 10, 10), true);
         ModelSupportWidget panel;

@@ -80,8 +80,8 @@ int orangePixels(const QImage &image)
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2) {
             const QColor c = image.pixelColor(x, y);
-            n += c.red() > 100 && c.blue() < c.red() / 4 && c.green() > c.red() * 3 / 10 &&
-                 c.green() < c.red() * 7 / 10;
+            n +=
+                c.red() > 100 && c.blue() < c.red() / 4 && c.green() > c.red() * 3 / 10 && c.green() < c.red() * 7 / 10;
         }
     return n;
 }

@@ -17,7 +17,8 @@ QStringList namesOf(const ReleaseWalk &walk)
 
 TEST(ReleaseCheck, WalkCases)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         int running;
         std::function<void(MemoryReleaseSource &)> change;

@@ -8,18 +8,29 @@
 namespace {
 
 const char *const kPictures[] = {
-    ":/toolbar/new_file.png",    ":/toolbar/start_slice.png", ":/toolbar/move.png",
-    ":/toolbar/rotate.png",      ":/toolbar/maxfit.png",      ":/toolbar/preview.png",
-    ":/toolbar/save_gcode.png",  ":/toolbar/support.png",     ":/toolbar/res/toolbar/cut.png",
-    ":/res/toolbar/Maxfix.png",  ":/ui/model.png",            ":/ui/warning.png",
-    ":/ui/radio-dot.png",        ":/ui/res/ui/2d.png",        ":/ui/res/ui/3d.png",
-    ":/ui/res/ui/home.png",      ":/ui/res/ui/zuo.png",       ":/ui/res/ui/you.png",
+    ":/toolbar/new_file.png",
+    ":/toolbar/start_slice.png",
+    ":/toolbar/move.png",
+    ":/toolbar/rotate.png",
+    ":/toolbar/maxfit.png",
+    ":/toolbar/preview.png",
+    ":/toolbar/save_gcode.png",
+    ":/toolbar/support.png",
+    ":/toolbar/res/toolbar/cut.png",
+    ":/res/toolbar/Maxfix.png",
+    ":/ui/model.png",
+    ":/ui/warning.png",
+    ":/ui/radio-dot.png",
+    ":/ui/res/ui/2d.png",
+    ":/ui/res/ui/3d.png",
+    ":/ui/res/ui/home.png",
+    ":/ui/res/ui/zuo.png",
+    ":/ui/res/ui/you.png",
     ":/ui/res/ui/shang.png",
 };
 
 class Picture : public ::testing::TestWithParam<const char *>
-{
-};
+{};
 
 TEST_P(Picture, LoadsAsANonEmptyImageWithTransparency)
 {
@@ -60,8 +71,8 @@ TEST(Resources, TreeStyleSheetColoursSelectedRowsActiveOrNot)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll()).simplified().remove(' ');
     for (const char *state : {"active", "!active"}) {
-        const QString rule = QStringLiteral("QTreeView::item:selected:%1{background:#3d8ec9;color:#FFFFFF;}")
-                                 .arg(QLatin1String(state));
+        const QString rule =
+            QStringLiteral("QTreeView::item:selected:%1{background:#3d8ec9;color:#FFFFFF;}").arg(QLatin1String(state));
         EXPECT_TRUE(text.contains(rule)) << state;
     }
     EXPECT_FALSE(text.contains("px"));

@@ -162,9 +162,9 @@ TEST_F(SliceSave, SliceRefusesWhatCannotBePrinted)
     const struct Case
     {
         const char *what;
-        float x;        // of a second box, 10 mm, on the plate
-        int sequence;   // print_sequence
-        int extruder;   // of the second box
+        float x;          // of a second box, 10 mm, on the plate
+        int sequence;     // print_sequence
+        int extruder;     // of the second box
         const char *text; // of the warning; null: the slice starts
     } cases[] = {
         {"empty plate", 0, 0, 0, "The platform is empty, please add model!"},
@@ -285,7 +285,8 @@ TEST_F(SliceSave, FullDiskAtSaveIsToldWithTheSystemsReason)
     const qint64 copied = readAll(s->printFilePath).replace("\n", "\r\n").size();
     ASSERT_GT(copied, 2000);
     const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
-    const struct {
+    const struct
+    {
         const char *what;
         qint64 room; // bytes a file may grow to
         const char *told;

@@ -1,7 +1,7 @@
 // Start-up: the translation by the language setting, the command line's file
 // and how it is opened, and the platform's file-open requests.
-#include "AppFixtures.h"
 #include "../dialogs/ModalAnswer.h"
+#include "AppFixtures.h"
 
 #include "app/Application.h"
 #include "app/CustomFileOpenEvent.h"
@@ -42,9 +42,8 @@ private:
 // A folder with the compiled translation where the program looks for it.
 bool placeTranslation(const QString &folder)
 {
-    return QDir(folder).mkpath("translation") &&
-           QFile::copy(QString(LUMACAST_RUNTIME_DIR "/translation/brontal_zh.qm"),
-                       QDir(folder).filePath("translation/brontal_zh.qm"));
+    return QDir(folder).mkpath("translation") && QFile::copy(QString(LUMACAST_RUNTIME_DIR "/translation/brontal_zh.qm"),
+                                                             QDir(folder).filePath("translation/brontal_zh.qm"));
 }
 
 QStringList menuTitles(MainWindow &window)
@@ -90,7 +89,8 @@ TEST(StartUp, EnglishWithoutMessageWhenTheTranslationIsMissingOrNotWanted)
 {
     QTemporaryDir withTranslation, without;
     ASSERT_TRUE(placeTranslation(withTranslation.path()));
-    const struct {
+    const struct
+    {
         const char *what;
         int lang;
         QString working, program;
@@ -131,18 +131,15 @@ TEST(StartUp, CommandLineFileIsTheFirstArgumentLeft)
 
 TEST(StartUp, CommandLineFileKinds)
 {
-    const struct {
+    const struct
+    {
         const char *path;
         CommandLineFileKind kind;
     } cases[] = {
-        {"/data/part.stl", CommandLineFileKind::Model},
-        {"/data/part.STL", CommandLineFileKind::Model},
-        {"/data/part.Stl", CommandLineFileKind::Ignored},
-        {"/data/x.stl.d/a.lcp", CommandLineFileKind::Model},
-        {"/data/a.lcp", CommandLineFileKind::PrintFile},
-        {"/data/a.LCP", CommandLineFileKind::PrintFile},
-        {"/data/a.obj", CommandLineFileKind::Ignored},
-        {"", CommandLineFileKind::Ignored},
+        {"/data/part.stl", CommandLineFileKind::Model},   {"/data/part.STL", CommandLineFileKind::Model},
+        {"/data/part.Stl", CommandLineFileKind::Ignored}, {"/data/x.stl.d/a.lcp", CommandLineFileKind::Model},
+        {"/data/a.lcp", CommandLineFileKind::PrintFile},  {"/data/a.LCP", CommandLineFileKind::PrintFile},
+        {"/data/a.obj", CommandLineFileKind::Ignored},    {"", CommandLineFileKind::Ignored},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ClassifyCommandLineFile(QString::fromLatin1(c.path)), c.kind) << c.path;
@@ -203,10 +200,7 @@ TEST(StartUp, FileOpenRequests)
 
 namespace {
 QStringList capturedLines;
-void capture(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    capturedLines << message;
-}
+void capture(QtMsgType, const QMessageLogContext &, const QString &message) { capturedLines << message; }
 } // namespace
 
 TEST(StartUp, OpenGLIdentificationReadWithACurrentContext)
@@ -216,7 +210,8 @@ TEST(StartUp, OpenGLIdentificationReadWithACurrentContext)
     WriteOpenGLIdentification();
     qInstallMessageHandler(previous);
     ASSERT_EQ(capturedLines.size(), 4);
-    const char *const labels[] = {"OpenGL实现厂商的名字 ", "渲染器标识符： ", "OpenGL实现的版本号： ", "GLU工具库版本： "};
+    const char *const labels[] = {"OpenGL实现厂商的名字 ", "渲染器标识符： ", "OpenGL实现的版本号： ",
+                                  "GLU工具库版本： "};
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(capturedLines[i].startsWith(QString::fromUtf8(labels[i]))) << capturedLines[i].toStdString();
         // Every value was read: the context was current.

@@ -108,7 +108,10 @@ protected:
         return false;
     }
     static bool green(QColor c) { return c.green() > 90 && c.green() > c.red() + 50 && c.green() > c.blue() + 50; }
-    static bool yellow(QColor c) { return c.red() > 80 && c.green() > 80 && c.blue() < std::min(c.red(), c.green()) - 50; }
+    static bool yellow(QColor c)
+    {
+        return c.red() > 80 && c.green() > 80 && c.blue() < std::min(c.red(), c.green()) - 50;
+    }
     static bool modelColour(QColor c) { return c.blue() > c.red() + 40 && c.blue() > c.green() + 20; }
 
     void undo()
@@ -274,10 +277,10 @@ TEST_F(SupportWorkflow, RefusedHandPillarShowsNothingAndAddsNothing)
     struct Case
     {
         const char *name;
-        float pitch;      // the camera's
-        V at;             // the point under the pointer
-        float diameter;   // of the pillar
-        bool told;        // a box says why after the frame
+        float pitch;    // the camera's
+        V at;           // the point under the pointer
+        float diameter; // of the pillar
+        bool told;      // a box says why after the frame
     };
     const Case cases[] = {
         // Seen from above: the top of the stem points up.

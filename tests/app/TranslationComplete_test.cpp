@@ -10,7 +10,8 @@
 
 namespace {
 
-struct Texts {
+struct Texts
+{
     QSet<QString> all;      // context + "\n" + source
     QSet<QString> finished; // of those, the ones with a finished translation
 };

@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Opened {
+struct Opened
+{
     std::vector<QUrl> addresses;
     AddressOpener opener()
     {
@@ -36,10 +37,9 @@ TEST(UpdateCheckDialog, ShowsTheNewerReleasesAndOpensTheDownloadPage)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->parentWidget(), &window);
     EXPECT_EQ(dialog->findChild<QLabel *>("label_2")->text(), "v8");
-    EXPECT_EQ(dialog->findChild<QTextBrowser *>("Text_b")->toPlainText(),
-              "v6 \n notes 6\nline a6\nline c6\n"
-              "v7 \n notes 7\nline a7\nline c7\n"
-              "v8 \n notes 8\nline a8\nline c8");
+    EXPECT_EQ(dialog->findChild<QTextBrowser *>("Text_b")->toPlainText(), "v6 \n notes 6\nline a6\nline c6\n"
+                                                                          "v7 \n notes 7\nline a7\nline c7\n"
+                                                                          "v8 \n notes 8\nline a8\nline c8");
     EXPECT_EQ(dialog->findChild<QLabel *>("label")->text(), "You have a new version that can be updated :");
 
     pressBoxButton(dialog, QDialogButtonBox::Ok);
@@ -53,8 +53,8 @@ TEST(UpdateCheckDialog, ReleaseTextsArePlainText)
 {
     QWidget window;
     MemoryReleaseSource source;
-    source.releases[2] = ReleaseRecord{"<i>v2</i>", "<b>bold</b> <a href=\"https://x.org\">link</a>",
-                                       "<img src=\"file:///etc/passwd\">", {}, {}};
+    source.releases[2] = ReleaseRecord{
+        "<i>v2</i>", "<b>bold</b> <a href=\"https://x.org\">link</a>", "<img src=\"file:///etc/passwd\">", {}, {}};
     Opened opened;
     QPointer<version> dialog = runUpdateCheck(&window, source, 1, opened.opener());
     ASSERT_FALSE(dialog.isNull());

@@ -158,7 +158,8 @@ protected:
         window->grab().save(qEnvironmentVariable("LUMACAST_TEST_SHOTS") + QString("/end-to-end-%1.png").arg(name));
     }
 
-    template <typename T> T *field(QWidget *panel, const char *name)
+    template <typename T>
+    T *field(QWidget *panel, const char *name)
     {
         T *found = panel->findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name;

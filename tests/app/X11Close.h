@@ -16,8 +16,8 @@ inline bool windowOfProcess(Display *display, Window window, Atom pidAtom, unsig
     unsigned long items = 0, after = 0;
     unsigned char *data = nullptr;
     bool match = false;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
         data && items == 1 && format == 32)
         match = *reinterpret_cast<unsigned long *>(data) == pid;
     if (data)

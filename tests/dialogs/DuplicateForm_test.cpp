@@ -54,8 +54,7 @@ TEST(DuplicateForm, OkGivesTheCountAndCancelGivesNone)
         int result;
         int count;
     } cases[] = {{"button_ok", 3, 1, 3}, {"button_cancel", 4, 0, 0}};
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         DuplicateForm form("part.stl", 1);
         form.findChild<QSpinBox *>("spin_copy_num")->setValue(c.value);
         EXPECT_EQ(form.getCopyCount(), 0);

@@ -3,11 +3,11 @@
 // steps, the 2-D plan view, the top preset and closing during a load.
 #include "dialogs/PrintPreviewForm.h"
 #include "dialogs/PrintPreviewOpener.h"
-#include "scene/ModelManager.h"
 #include "preview/GcodeModel.h"
+#include "scene/ModelManager.h"
+#include "settings/MaterialInfo.h"
 #include "view/GLLayerWidget.h"
 #include "view/GLMainWidget.h"
-#include "settings/MaterialInfo.h"
 
 #include "../slice/SliceRunFixtures.h"
 
@@ -27,14 +27,14 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-#include <sys/stat.h>
-#include <cstring>
-#include <vector>
-#include <string>
 #include <algorithm>
+#include <cstring>
+#include <dlfcn.h>
 #include <functional>
+#include <link.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -197,10 +197,7 @@ bool makeActive(QWidget *window)
     return window->isActiveWindow();
 }
 
-bool reddish(const QColor &c)
-{
-    return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
-}
+bool reddish(const QColor &c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; }
 } // namespace
 
 TEST_F(PreviewDialog, LoadsEnablesTheControlsOnceAndStepsWithKeys)
@@ -273,7 +270,8 @@ TEST_F(PreviewDialog, LayerBarMovesTheWayItIsClicked)
     auto *bar = child<QScrollBar>(*form, "scrollbar_layer");
     const int middle = (bar->minimum() + bar->maximum()) / 2;
     const int x = bar->width() / 2;
-    struct Case {
+    struct Case
+    {
         const char *what;
         QPoint at;
         int change;
@@ -515,8 +513,7 @@ TEST_F(PreviewDialog, EachControlReachesTheViewAndRepaintsIt)
     } cases[] = {
         {"show travel", [&] { click("check_move"); }, [&] { return !view->hideTravel(); }},
         {"retraction", [&] { click("check_retraction"); }, [&] { return view->showRetraction(); }},
-        {"only the current layer", [&] { click("check_showcurrentlayer"); },
-         [&] { return view->onlyCurrentLayer(); }},
+        {"only the current layer", [&] { click("check_showcurrentlayer"); }, [&] { return view->onlyCurrentLayer(); }},
         {"layer bar", [&] { layerBar->setValue(layerBar->value() - 3); },
          [&] { return view->currentLayer() == layerBar->maximum() - 3; }},
         {"step bar", [&] { stepBar->setValue(stepBar->value() - 2); },
@@ -687,11 +684,15 @@ std::vector<std::string> shownState(PrintPreviewForm &form)
         items.push_back(std::string(name) + "=" + value.toString().toStdString());
     };
     auto bar = [&](const char *name, const QScrollBar *b) {
-        add(name, QString("%1..%2 at %3, %4").arg(b->minimum()).arg(b->maximum()).arg(b->value())
+        add(name, QString("%1..%2 at %3, %4")
+                      .arg(b->minimum())
+                      .arg(b->maximum())
+                      .arg(b->value())
                       .arg(b->isEnabled() ? "enabled" : "disabled"));
     };
     auto box = [&](const char *name, const QCheckBox *b) {
-        add(name, QString("%1, %2").arg(b->isChecked() ? "checked" : "unchecked")
+        add(name, QString("%1, %2")
+                      .arg(b->isChecked() ? "checked" : "unchecked")
                       .arg(b->isEnabled() ? "enabled" : "disabled"));
     };
     add("title", form.windowTitle());
@@ -717,8 +718,12 @@ std::vector<std::string> shownState(PrintPreviewForm &form)
     add("view: step", view->animationStep());
     add("view: loading", view->loading());
     add("shortcut panel", view->shortcutPanelShown());
-    add("camera", QString("%1 %2 %3 %4 %5").arg(view->camera().distance).arg(view->camera().pitch)
-                      .arg(view->camera().yaw).arg(view->camera().panX).arg(view->camera().panY));
+    add("camera", QString("%1 %2 %3 %4 %5")
+                      .arg(view->camera().distance)
+                      .arg(view->camera().pitch)
+                      .arg(view->camera().yaw)
+                      .arg(view->camera().panX)
+                      .arg(view->camera().panY));
     add("plan view", QString("%1 %2 %3").arg(view->view2D().panX).arg(view->view2D().panY).arg(view->view2D().scale));
     add("preset", QString("%1, %2").arg(view->presetAnimation().preset()).arg(view->presetAnimation().idle()));
     add("plate", QString("%1 %2 %3").arg(view->plateWidth()).arg(view->plateDepth()).arg(view->plateHeight()));

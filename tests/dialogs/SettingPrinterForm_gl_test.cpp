@@ -169,7 +169,8 @@ TEST(SettingPrinterForm, AddPrinterReachesTheMasterAtOnce)
 
 TEST(SettingPrinterForm, RefusedNameIsTold)
 {
-    const struct {
+    const struct
+    {
         const char *button;
         QString typed;
         const char *notice;

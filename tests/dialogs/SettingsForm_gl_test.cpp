@@ -8,14 +8,8 @@
 #include <QGroupBox>
 
 namespace {
-QComboBox *languageOf(SettingsForm &form)
-{
-    return form.findChild<QComboBox *>("combo_language");
-}
-QPushButton *button(SettingsForm &form, const char *name)
-{
-    return form.findChild<QPushButton *>(name);
-}
+QComboBox *languageOf(SettingsForm &form) { return form.findChild<QComboBox *>("combo_language"); }
+QPushButton *button(SettingsForm &form, const char *name) { return form.findChild<QPushButton *>(name); }
 } // namespace
 
 TEST(SettingsForm, SelectsTheStoredLanguage)

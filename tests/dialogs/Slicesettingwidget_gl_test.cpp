@@ -11,9 +11,9 @@
 #include <QTreeWidget>
 
 namespace {
-struct Panel {
-    explicit Panel(Config &master, bool *busy = nullptr)
-        : widget(master, [busy] { return busy && *busy; })
+struct Panel
+{
+    explicit Panel(Config &master, bool *busy = nullptr) : widget(master, [busy] { return busy && *busy; })
     {
         widget.show();
         tree = widget.findChild<QTreeWidget *>("treeWidget_slicesetting");
@@ -47,8 +47,8 @@ TEST(Slicesettingwidget, ShowsTheFormAndTheCurrentValues)
     ASSERT_EQ(panel.tree->topLevelItemCount(), 2);
     EXPECT_EQ(panel.tree->topLevelItem(0)->text(0), "Slice settings");
     EXPECT_EQ(panel.tree->topLevelItem(1)->text(0), "Power");
-    const QStringList captions = {"Layer Height", "Outer Wall Thickness", "Fill rate",
-                                  "Outer Wall Power", "Fill Power", "Initial Layer Speed"};
+    const QStringList captions = {"Layer Height",     "Outer Wall Thickness", "Fill rate",
+                                  "Outer Wall Power", "Fill Power",           "Initial Layer Speed"};
     const QStringList texts = {"0.10 mm", "0.30 mm", "20.00 %", "80 %", "100 %", "30 mm/s"};
     for (int i = 0; i < 6; ++i) {
         QTreeWidgetItem *row = panel.tree->topLevelItem(i / 3)->child(i % 3);

@@ -15,8 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace fuzz
-{
+namespace fuzz {
 // The readers report every bad file through Qt's log; millions of runs
 // would drown the fuzzer's own output.
 inline void silenceQtMessages()

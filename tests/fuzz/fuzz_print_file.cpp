@@ -23,8 +23,8 @@ bool sameNozzle(const NozzleInfo &a, const NozzleInfo &b)
 
 bool sameLoad(const GcodeParser &a, const GcodeParser &b)
 {
-    if (!sameFigures(figuresOf(a), figuresOf(b)) || !sameBits(a.computedTime, b.computedTime)
-        || !sameBits(a.filamentLength, b.filamentLength) || a.layers.size() != b.layers.size())
+    if (!sameFigures(figuresOf(a), figuresOf(b)) || !sameBits(a.computedTime, b.computedTime) ||
+        !sameBits(a.filamentLength, b.filamentLength) || a.layers.size() != b.layers.size())
         return false;
     for (std::size_t l = 0; l < a.layers.size(); ++l) {
         const GcodeLayer &x = *a.layers[l];
@@ -34,9 +34,9 @@ bool sameLoad(const GcodeParser &a, const GcodeParser &b)
         for (std::size_t p = 0; p < x.paths.size(); ++p) {
             const GcodePath &u = x.paths[p];
             const GcodePath &v = y.paths[p];
-            if (u.moveType != v.moveType || u.pathType != v.pathType || !sameBits(u.width, v.width)
-                || !sameBits(u.height, v.height) || u.extruder != v.extruder || u.firstPoint != v.firstPoint
-                || u.pointCount != v.pointCount)
+            if (u.moveType != v.moveType || u.pathType != v.pathType || !sameBits(u.width, v.width) ||
+                !sameBits(u.height, v.height) || u.extruder != v.extruder || u.firstPoint != v.firstPoint ||
+                u.pointCount != v.pointCount)
                 return false;
         }
         for (std::size_t i = 0; i < x.points.size(); ++i)

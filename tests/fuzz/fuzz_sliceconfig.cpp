@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 const char sysConfig[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<config><printers><select_item>0</select_item>"
                          "<item><name>KV3Dprinter</name><extruder>Extruder_0</extruder>"

@@ -15,8 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace
-{
+namespace {
 const QString corpus = QStringLiteral(LUMACAST_SOURCE_DIR "/tests/fuzz/corpus/");
 
 bool write(const QString &path, const QByteArray &bytes)

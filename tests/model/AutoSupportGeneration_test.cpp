@@ -6,14 +6,13 @@
 #include "scene/ModelAutoSupportTask.h"
 
 #include <map>
-#include <tuple>
 #include <set>
+#include <tuple>
 
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;
 
-namespace
-{
+namespace {
 struct Fixture
 {
     std::unique_ptr<ModelRender> tShape = model(tShapeSoup());
@@ -26,8 +25,7 @@ struct Fixture
 std::map<std::pair<int, int>, std::pair<float, float>> feet(const PillarSupportManager &s)
 {
     std::map<std::pair<int, int>, std::pair<float, float>> out;
-    for (const Item &item : s.items)
-    {
+    for (const Item &item : s.items) {
         const std::pair<int, int> key(static_cast<int>(std::lround(item.base.x)),
                                       static_cast<int>(std::lround(item.base.y)));
         EXPECT_NEAR(item.base.x, key.first, 1e-4);
@@ -47,10 +45,7 @@ const PillarSupportManager &supportsOf(const AutoSupportResult &r, int model)
     return none;
 }
 
-double sphereBottomAt(int x, int y)
-{
-    return 42.0 - std::sqrt(144.0 - x * x - y * y);
-}
+double sphereBottomAt(int x, int y) { return 42.0 - std::sqrt(144.0 - x * x - y * y); }
 } // namespace
 
 TEST(AutoSupportGeneration, PillarsUnderTheTAndTheSphereStandOnThePlateOrOnTheT)
@@ -65,8 +60,7 @@ TEST(AutoSupportGeneration, PillarsUnderTheTAndTheSphereStandOnThePlateOrOnTheT)
     // (x -8..-4 and 4..8, y -3..3); none under the stem.
     const auto t = feet(supportsOf(r, 0));
     std::set<std::pair<int, int>> tCells;
-    for (const auto &e : t)
-    {
+    for (const auto &e : t) {
         tCells.insert(e.first);
         EXPECT_FLOAT_EQ(e.second.first, 0.0f);
         EXPECT_NEAR(e.second.second, 20.0f, 1e-3);
@@ -87,8 +81,7 @@ TEST(AutoSupportGeneration, PillarsUnderTheTAndTheSphereStandOnThePlateOrOnTheT)
         for (int y = -11; y <= 11; y += 2)
             if (x * x + y * y <= 34)
                 sExpected.insert({x, y});
-    for (const auto &e : s)
-    {
+    for (const auto &e : s) {
         sCells.insert(e.first);
         const int x = e.first.first, y = e.first.second;
         const float footZ = std::abs(y) <= 3 ? 25.0f : 0.0f;
@@ -101,8 +94,7 @@ TEST(AutoSupportGeneration, PillarsUnderTheTAndTheSphereStandOnThePlateOrOnTheT)
     // Every pillar is closed and faces outward; in the world it stands on
     // its foot.
     for (int mi = 0; mi < 2; ++mi)
-        for (const Item &item : supportsOf(r, mi).items)
-        {
+        for (const Item &item : supportsOf(r, mi).items) {
             ASSERT_FALSE(item.vertices.empty());
             ASSERT_EQ(item.normals.size(), item.vertices.size());
             Item world = item;
@@ -123,8 +115,7 @@ TEST(AutoSupportGeneration, TouchPlateOnlyKeepsThePlatePillars)
     EXPECT_EQ(supportsOf(r, 0).items.size(), 24u);
     const auto s = feet(supportsOf(r, 1));
     EXPECT_EQ(s.size(), 8u);
-    for (const auto &e : s)
-    {
+    for (const auto &e : s) {
         EXPECT_EQ(std::abs(e.first.second), 5);
         EXPECT_FLOAT_EQ(e.second.first, 0.0f);
     }
@@ -184,8 +175,7 @@ TEST(AutoSupportGeneration, RefusesWhatCannotBeBuilt)
         {"EmptyTemplate", f.list(), damaged, 2.0f},
         {"FlatModel", {flat.get()}, templates(), 2.0f},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const AutoSupportResult r = ModelAutoSupportTask::generate(c.models, c.templates, 60.0, c.size, false);
         EXPECT_FALSE(r.ok);
@@ -214,11 +204,9 @@ TEST(AutoSupportGeneration, TheSameSceneGivesTheSamePillarsEveryTime)
     const AutoSupportResult a = ModelAutoSupportTask::generate(f.list(), templates(), 60.0, 2.0f, false);
     const AutoSupportResult b = ModelAutoSupportTask::generate(f.list(), templates(), 60.0, 2.0f, false);
     ASSERT_EQ(a.supports.size(), b.supports.size());
-    for (size_t k = 0; k < a.supports.size(); ++k)
-    {
+    for (size_t k = 0; k < a.supports.size(); ++k) {
         ASSERT_EQ(a.supports[k].items.size(), b.supports[k].items.size());
-        for (size_t i = 0; i < a.supports[k].items.size(); ++i)
-        {
+        for (size_t i = 0; i < a.supports[k].items.size(); ++i) {
             EXPECT_EQ(a.supports[k].items[i].vertices, b.supports[k].items[i].vertices);
             EXPECT_EQ(a.supports[k].items[i].networkId, b.supports[k].items[i].networkId);
         }

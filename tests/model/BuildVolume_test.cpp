@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 BoundingBox box(float minX, float maxX, float minY, float maxY, float minZ, float maxZ)
 {
     BoundingBox b;
@@ -29,13 +28,12 @@ TEST(BuildVolume, EffectiveHeight)
         float gantry;
         float expected;
     } cases[] = {
-        {PRINT_ALL_AT_ONCE, 50.0f, 150.0f},   // the gantry counts only one at a time
-        {PRINT_ONE_AT_A_TIME, 50.0f, 50.0f},  // gantry below the machine height
-        {PRINT_ONE_AT_A_TIME, 0.0f, 150.0f},  // no gantry: the machine height
+        {PRINT_ALL_AT_ONCE, 50.0f, 150.0f},    // the gantry counts only one at a time
+        {PRINT_ONE_AT_A_TIME, 50.0f, 50.0f},   // gantry below the machine height
+        {PRINT_ONE_AT_A_TIME, 0.0f, 150.0f},   // no gantry: the machine height
         {PRINT_ONE_AT_A_TIME, 400.0f, 150.0f}, // gantry above: the machine height
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         PrinterInfo printer;
         printer.machine_height = 150.0f;
         printer.print_sequence = c.sequence;

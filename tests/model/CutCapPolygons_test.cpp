@@ -15,8 +15,7 @@ namespace {
 void addLoop(std::vector<IntersectLine> &lines, const Path &points, int firstEdge, bool open = false)
 {
     const int n = static_cast<int>(points.size());
-    for (int i = 0; i < (open ? n - 1 : n); ++i)
-    {
+    for (int i = 0; i < (open ? n - 1 : n); ++i) {
         IntersectLine l;
         l.startPoint = points[static_cast<std::size_t>(i)];
         l.endPoint = points[static_cast<std::size_t>((i + 1) % n)];
@@ -72,8 +71,7 @@ TEST(CapPolygons, RingIslandsAndNestedTubes)
     addLoop(nested, centredSquare(0, 0, 10 * mm, true), 30);
     caps = capsOf(nested);
     ASSERT_EQ(caps.size(), 2u);
-    for (const PolygonWithHoles1 &cap : caps)
-    {
+    for (const PolygonWithHoles1 &cap : caps) {
         ASSERT_EQ(cap.holes.size(), 1u);
         const double outer = ClipperLib::Area(cap.outline);
         const double hole = -ClipperLib::Area(cap.holes[0]);
@@ -113,8 +111,7 @@ TEST(CapPolygons, RingTriangulatesIntoTheAreaBetweenItsLoops)
     Paths triangles;
     TriangulatePolygon(ring, triangles);
     double sum = 0.0;
-    for (const Path &t : triangles)
-    {
+    for (const Path &t : triangles) {
         ASSERT_EQ(t.size(), 3u);
         EXPECT_GT(ClipperLib::Area(t), 0.0);
         sum += ClipperLib::Area(t);
@@ -124,7 +121,8 @@ TEST(CapPolygons, RingTriangulatesIntoTheAreaBetweenItsLoops)
 
 TEST(CapPolygons, ClipperWrappers)
 {
-    const Path big = centredSquare(0, 0, 10 * mm), inner = centredSquare(0, 0, 2 * mm), off = centredSquare(20 * mm, 0, 2 * mm);
+    const Path big = centredSquare(0, 0, 10 * mm), inner = centredSquare(0, 0, 2 * mm),
+               off = centredSquare(20 * mm, 0, 2 * mm);
     EXPECT_TRUE(InsidePolygon1(inner, big));
     EXPECT_FALSE(InsidePolygon1(off, big));
     EXPECT_FALSE(InsidePolygon1(big, inner));
@@ -143,17 +141,16 @@ TEST(CapPolygons, ChainsComingBackToAPointAreSplitIntoLoops)
     // through that corner: both are capped, each as a loop of its own.
     const ClipperLib::IntPoint touch{10 * mm, 10 * mm};
     std::vector<IntersectLine> eight;
-    addLoop(eight, {{0, 0}, {10 * mm, 0}, touch, {20 * mm, 10 * mm}, {20 * mm, 20 * mm}, {10 * mm, 20 * mm}, touch,
-                    {0, 10 * mm}},
-            0);
+    addLoop(
+        eight,
+        {{0, 0}, {10 * mm, 0}, touch, {20 * mm, 10 * mm}, {20 * mm, 20 * mm}, {10 * mm, 20 * mm}, touch, {0, 10 * mm}},
+        0);
     std::vector<PolygonWithHoles1> caps = capsOf(eight);
     ASSERT_EQ(caps.size(), 2u);
-    for (const PolygonWithHoles1 &cap : caps)
-    {
+    for (const PolygonWithHoles1 &cap : caps) {
         EXPECT_DOUBLE_EQ(ClipperLib::Area(cap.outline), 100.0 * mm * mm);
         EXPECT_TRUE(cap.holes.empty());
     }
-
 }
 
 } // namespace

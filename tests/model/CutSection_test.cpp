@@ -25,8 +25,7 @@ std::vector<IntersectLine> sliceFace(const std::vector<V> &corners, float h)
     const float minZ = std::min(corners[0].z, std::min(corners[1].z, corners[2].z));
     const float maxZ = std::max(corners[0].z, std::max(corners[1].z, corners[2].z));
     std::vector<IntersectLine> lines;
-    sliceTriangleFace(h * 1000000.0f, corners, scaledOf(corners), TriangleFace(0, 1, 2), 0, minZ, maxZ, lines,
-                      edges);
+    sliceTriangleFace(h * 1000000.0f, corners, scaledOf(corners), TriangleFace(0, 1, 2), 0, minZ, maxZ, lines, edges);
     return lines;
 }
 
@@ -60,8 +59,7 @@ TEST(SectionSegments, FaceCases)
     // A face lying in the plane: its three edges in its winding.
     lines = sliceFace({V(0, 0, 1), V(1, 0, 1), V(0, 1, 1)}, 1.0f);
     ASSERT_EQ(lines.size(), 3u);
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(lines[k].sideTag, 3);
         EXPECT_EQ(lines[k].endVertex, (lines[k].startVertex + 1) % 3);
     }
@@ -85,8 +83,7 @@ TEST(SectionSegments, TiltedWallCrossingsFollowZCrossN)
     const std::vector<std::vector<V>> faces{{V(0, 0, 0), V(2, 0, 0), V(1, 1, 3)},
                                             {V(2, 0, 0), V(0, 0, 0), V(1, -1, 3)},
                                             {V(0, 0, 3), V(2, 0, 3), V(1, 1, 0)}};
-    for (const auto &f : faces)
-    {
+    for (const auto &f : faces) {
         const std::vector<IntersectLine> lines = sliceFace(f, 1.5f);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_GT(alongZCrossN(f, lines[0]), 0.0);
@@ -103,8 +100,7 @@ TEST(SectionChaining, BoxMiddleGivesOneCounterClockwiseLoop)
     const auto &vs = *mesh->GetVerticesVecPtr();
     std::vector<IntersectLine> lines;
     int faceIndex = 0;
-    for (const TriangleFace &f : *mesh->GetFacesVecPtr())
-    {
+    for (const TriangleFace &f : *mesh->GetFacesVecPtr()) {
         std::vector<V> c{vs[f.index[0]], vs[f.index[1]], vs[f.index[2]]};
         const float minZ = std::min(c[0].z, std::min(c[1].z, c[2].z));
         const float maxZ = std::max(c[0].z, std::max(c[1].z, c[2].z));
@@ -143,22 +139,17 @@ TEST(SectionChaining, OpenChainsClosingAndCancelling)
         std::vector<IntersectLine> lines;
         ClipperLib::Paths expected;
     } cases[] = {
-        {"LoopThroughEdges",
-         {segment(a, b, 0, 1), segment(b, c, 1, 2), segment(c, a, 2, 0)},
-         {{a, b, c}}},
+        {"LoopThroughEdges", {segment(a, b, 0, 1), segment(b, c, 1, 2), segment(c, a, 2, 0)}, {{a, b, c}}},
         {"OpenChainKeepsItsLastEnd", {segment(a, b, 0, 1), segment(b, c, 1, 2)}, {{a, b, c}}},
         // The last segment has no ids: it meets the chain's two ends and
         // closes it without adding a point.
         {"BothEndsMetCloseTheChain", {segment(a, b, 0, 1), segment(b, c, 1, 2), segment(c, a, -1, -1)}, {{a, b, c}}},
-        {"InPlaneTwinsCancel",
-         {segment(a, b, -1, -1, 2, 0, 1), segment(a, b, -1, -1, 2, 0, 1)},
-         {}},
+        {"InPlaneTwinsCancel", {segment(a, b, -1, -1, 2, 0, 1), segment(a, b, -1, -1, 2, 0, 1)}, {}},
         {"ChainJoinsAnOpenPathAtItsStart",
          {segment(c, d, 5, 6), segment(a, b, 0, 1), segment(b, c, 1, 7)},
          {{a, b, c, d}}},
     };
-    for (Case &k : cases)
-    {
+    for (Case &k : cases) {
         ClipperLib::Paths out;
         BuildPolygons(k.lines, out, 4, 4);
         EXPECT_EQ(out, k.expected) << k.name;

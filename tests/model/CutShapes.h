@@ -18,8 +18,7 @@ using Ring = std::vector<V>;
 inline void addWall(std::vector<V> &soup, const Ring &lower, const Ring &upper, bool outward)
 {
     const std::size_t n = lower.size();
-    for (std::size_t i = 0; i < n; ++i)
-    {
+    for (std::size_t i = 0; i < n; ++i) {
         const std::size_t j = (i + 1) % n;
         if (outward)
             cuttest::addQuad(soup, lower[i], lower[j], upper[j], upper[i]);
@@ -32,8 +31,7 @@ inline void addWall(std::vector<V> &soup, const Ring &lower, const Ring &upper, 
 inline void addFan(std::vector<V> &soup, const V &apex, const Ring &ring, bool top)
 {
     const std::size_t n = ring.size();
-    for (std::size_t i = 0; i < n; ++i)
-    {
+    for (std::size_t i = 0; i < n; ++i) {
         const std::size_t j = (i + 1) % n;
         if (top)
             soup.insert(soup.end(), {apex, ring[i], ring[j]});
@@ -59,12 +57,10 @@ inline std::vector<V> sphereSoup(const V &centre, float r, int rings, int segmen
                                  float movedZ = 0.0f)
 {
     std::vector<Ring> stack;
-    for (int k = 1; k < rings; ++k)
-    {
+    for (int k = 1; k < rings; ++k) {
         const double phi = -M_PI / 2 + M_PI * k / rings;
         Ring ring;
-        for (int s = 0; s < segments; ++s)
-        {
+        for (int s = 0; s < segments; ++s) {
             const double theta = 2.0 * M_PI * s / segments;
             const float z = k == movedRing ? movedZ : static_cast<float>(centre.z + r * std::sin(phi));
             ring.push_back(V(static_cast<float>(centre.x + r * std::cos(phi) * std::cos(theta)),
@@ -81,8 +77,7 @@ inline std::vector<std::pair<double, double>> gearOutline(int teeth, double root
 {
     std::vector<std::pair<double, double>> polar; // angle, radius
     const double pitch = 2.0 * M_PI / teeth;
-    for (int t = 0; t < teeth; ++t)
-    {
+    for (int t = 0; t < teeth; ++t) {
         const double a = t * pitch;
         polar.emplace_back(a, root);
         polar.emplace_back(a + 0.2 * pitch, tip);
@@ -98,29 +93,25 @@ inline std::vector<V> gearSoup(int teeth = 12, float height = 10.0f, int levels 
 {
     const auto outline = gearOutline(teeth, 10.0, 12.0);
     std::vector<Ring> outer, inner;
-    for (int l = 0; l <= levels; ++l)
-    {
+    for (int l = 0; l <= levels; ++l) {
         const float z = height * static_cast<float>(l) / static_cast<float>(levels);
         Ring o, i;
-        for (const auto &p : outline)
-        {
+        for (const auto &p : outline) {
             o.push_back(V(static_cast<float>(p.second * std::cos(p.first)),
                           static_cast<float>(p.second * std::sin(p.first)), z));
-            i.push_back(V(static_cast<float>(bore * std::cos(p.first)), static_cast<float>(bore * std::sin(p.first)),
-                          z));
+            i.push_back(
+                V(static_cast<float>(bore * std::cos(p.first)), static_cast<float>(bore * std::sin(p.first)), z));
         }
         outer.push_back(o);
         inner.push_back(i);
     }
     std::vector<V> soup;
-    for (int l = 0; l < levels; ++l)
-    {
+    for (int l = 0; l < levels; ++l) {
         addWall(soup, outer[static_cast<std::size_t>(l)], outer[static_cast<std::size_t>(l + 1)], true);
         addWall(soup, inner[static_cast<std::size_t>(l)], inner[static_cast<std::size_t>(l + 1)], false);
     }
     const Ring &ob = outer.front(), &ib = inner.front(), &ot = outer.back(), &it = inner.back();
-    for (std::size_t k = 0; k < ob.size(); ++k)
-    {
+    for (std::size_t k = 0; k < ob.size(); ++k) {
         const std::size_t j = (k + 1) % ob.size();
         cuttest::addQuad(soup, ot[k], ot[j], it[j], it[k]); // top
         cuttest::addQuad(soup, ib[k], ib[j], ob[j], ob[k]); // bottom
@@ -150,13 +141,11 @@ inline std::vector<V> twistedPrismSoup(int sides = 6, float radius = 8.0f, float
                                        double twist = M_PI / 3)
 {
     std::vector<Ring> stack;
-    for (int l = 0; l <= levels; ++l)
-    {
+    for (int l = 0; l <= levels; ++l) {
         const double turn = twist * l / levels;
         const float z = height * static_cast<float>(l) / static_cast<float>(levels);
         Ring ring;
-        for (int s = 0; s < sides; ++s)
-        {
+        for (int s = 0; s < sides; ++s) {
             const double a = turn + 2.0 * M_PI * s / sides;
             ring.push_back(V(static_cast<float>(radius * std::cos(a)), static_cast<float>(radius * std::sin(a)), z));
         }

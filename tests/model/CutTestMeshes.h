@@ -23,8 +23,7 @@ inline std::vector<V> tubeSoup(float outer, float inner, float z0, float z1, int
 {
     std::vector<V> soup;
     const double step = 2.0 * M_PI / segments;
-    for (int i = 0; i < segments; ++i)
-    {
+    for (int i = 0; i < segments; ++i) {
         const double t0 = i * step, t1 = ((i + 1) % segments) * step;
         auto at = [](float r, double t, float z) {
             return V(static_cast<float>(r * std::cos(t)), static_cast<float>(r * std::sin(t)), z);
@@ -55,14 +54,14 @@ inline double signedVolume(const ModelMesh &mesh)
 {
     const auto &v = *mesh.GetVerticesVecPtr();
     double total = 0.0;
-    for (const TriangleFace &f : *mesh.GetFacesVecPtr())
-    {
+    for (const TriangleFace &f : *mesh.GetFacesVecPtr()) {
         const V &a = v[static_cast<std::size_t>(f.index[0])];
         const V &b = v[static_cast<std::size_t>(f.index[1])];
         const V &c = v[static_cast<std::size_t>(f.index[2])];
         total += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
                   double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
-                  double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) / 6.0;
+                  double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
+                 6.0;
     }
     return total;
 }
@@ -93,8 +92,8 @@ inline std::vector<V> cornersIn(const Vector4D<double> &plane, float half = 50.0
     Vector3D<double> n(plane.x, plane.y, plane.z);
     const double len2 = n.LengthSquared();
     const Vector3D<double> p0 = n * (-plane.w / len2);
-    Vector3D<double> helper = std::fabs(n.z) < 0.9 * std::sqrt(len2) ? Vector3D<double>(0, 0, 1)
-                                                                       : Vector3D<double>(1, 0, 0);
+    Vector3D<double> helper =
+        std::fabs(n.z) < 0.9 * std::sqrt(len2) ? Vector3D<double>(0, 0, 1) : Vector3D<double>(1, 0, 0);
     Vector3D<double> u = n.Cross(helper).Normalize();
     Vector3D<double> v = n.Cross(u).Normalize();
     auto at = [&](double su, double sv) { return V(p0 + u * (su * half) + v * (sv * half)); };
@@ -128,14 +127,12 @@ inline double halfSpaceVolume(const ModelMesh &mesh, const Vector4D<double> &pla
     const Vector3D<double> origin = n * (-plane.w / len2);
     const auto &v = *mesh.GetVerticesVecPtr();
     double total = 0.0;
-    for (const TriangleFace &f : *mesh.GetFacesVecPtr())
-    {
+    for (const TriangleFace &f : *mesh.GetFacesVecPtr()) {
         std::vector<Vector3D<double>> poly;
         for (int k = 0; k < 3; ++k)
             poly.push_back(Vector3D<double>(v[static_cast<std::size_t>(f.index[k])]) - origin);
         std::vector<Vector3D<double>> kept;
-        for (std::size_t i = 0; i < poly.size(); ++i)
-        {
+        for (std::size_t i = 0; i < poly.size(); ++i) {
             const Vector3D<double> &a = poly[i], &b = poly[(i + 1) % poly.size()];
             const double da = side * n.Dot(a), db = side * n.Dot(b);
             if (da >= 0)

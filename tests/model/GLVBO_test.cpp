@@ -24,7 +24,8 @@ TEST(GLUtilityExtensionList, MatchesWholeNamesOnly)
         {"GL_EXT_x", nullptr, true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(GLUtility::IsExtensionInList(c.name, c.list), c.expected) << c.name << " in " << (c.list ? c.list : "(none)");
+        EXPECT_EQ(GLUtility::IsExtensionInList(c.name, c.list), c.expected)
+            << c.name << " in " << (c.list ? c.list : "(none)");
 }
 
 TEST(GLVBOClientArrays, KeepsTheCallersArraysAndNeedsNoContext)

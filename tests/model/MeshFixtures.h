@@ -31,10 +31,7 @@ inline std::vector<V> soupOf(const std::vector<V> &vertices, const std::vector<T
     return soup;
 }
 
-inline TriangleFace reversed(const TriangleFace &f)
-{
-    return TriangleFace(f.index[0], f.index[2], f.index[1]);
-}
+inline TriangleFace reversed(const TriangleFace &f) { return TriangleFace(f.index[0], f.index[2], f.index[1]); }
 
 // A mesh holding exactly these arrays, with topology and defect counts built
 // the way the OBJ reader builds them.
@@ -56,9 +53,6 @@ inline std::vector<V> tetraOnCornerVertices()
     return {V(0, 0, 0), V(1, 0, 1), V(-0.5f, 0.8660254f, 1), V(-0.5f, -0.8660254f, 1)};
 }
 
-inline std::vector<TriangleFace> tetraOnCornerFaces()
-{
-    return {{1, 2, 3}, {0, 2, 1}, {0, 3, 2}, {0, 1, 3}};
-}
+inline std::vector<TriangleFace> tetraOnCornerFaces() { return {{1, 2, 3}, {0, 2, 1}, {0, 3, 2}, {0, 1, 3}}; }
 
 } // namespace meshfixtures

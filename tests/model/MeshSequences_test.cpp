@@ -144,8 +144,7 @@ TEST(MeshEdits, AddFaceSplitAndAppends)
     const auto &faces = *mesh->GetFacesVecPtr();
     const int expected[3][3] = {{0, 1, 3}, {3, 1, 2}, {3, 2, 0}};
     for (int f = 0; f < 3; ++f)
-        EXPECT_EQ(std::vector<int>(faces[f].index, faces[f].index + 3),
-                  std::vector<int>(expected[f], expected[f] + 3));
+        EXPECT_EQ(std::vector<int>(faces[f].index, faces[f].index + 3), std::vector<int>(expected[f], expected[f] + 3));
 
     EXPECT_EQ(mesh->AddFaceWithExistingVertex(TriangleFace(0, 1, 2)), 3);
     EXPECT_EQ(mesh->GetFaceNum(), 4);

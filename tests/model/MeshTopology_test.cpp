@@ -9,10 +9,7 @@ using namespace meshfixtures;
 
 namespace {
 
-unsigned long long key(unsigned long long lo, unsigned long long hi)
-{
-    return (lo << 32) | hi;
-}
+unsigned long long key(unsigned long long lo, unsigned long long hi) { return (lo << 32) | hi; }
 
 const std::vector<V> kSquare = {V(0, 0, 0), V(1, 0, 0), V(0, 1, 0), V(1, 1, 0)};
 const std::vector<TriangleFace> kSquareFaces = {{0, 1, 2}, {2, 1, 3}};
@@ -82,14 +79,10 @@ std::vector<DefectCase> defectCases()
     };
 }
 
-void PrintTo(const DefectCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const DefectCase &c, std::ostream *os) { *os << c.name; }
 
 class DefectCounts : public ::testing::TestWithParam<DefectCase>
-{
-};
+{};
 
 TEST_P(DefectCounts, MatchTheShape)
 {

@@ -22,14 +22,10 @@ struct WeldCase
     int faces;
 };
 
-void PrintTo(const WeldCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const WeldCase &c, std::ostream *os) { *os << c.name; }
 
 class WeldCases : public ::testing::TestWithParam<WeldCase>
-{
-};
+{};
 
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -54,8 +50,12 @@ std::vector<WeldCase> weldCases()
         {"FewerThanThreePoints", 0.0f, {a, b}, 2, 0},
         {"NonFiniteTriangleDropped", 0.0f, {a, b, c, V(kNan, 0, 0), b, d, a, V(0, kInf, 0), d}, 3, 1},
         {"NonFiniteLeftoverPointDropped", 0.0f, {a, b, c, V(0, 0, -kInf)}, 3, 1},
-        {"HugeCoordinatesSaturate", 0.0f, {V(1e30f, -1e30f, 3e9f), V(-3e38f, 0, 0), V(0, 2.5e9f, -2.5e9f),
-                                           V(1e30f, -1e30f, 3e9f), V(3e38f, 0, 0), V(0, 2.5e9f, -2.5e9f)}, 4, 2},
+        {"HugeCoordinatesSaturate",
+         0.0f,
+         {V(1e30f, -1e30f, 3e9f), V(-3e38f, 0, 0), V(0, 2.5e9f, -2.5e9f), V(1e30f, -1e30f, 3e9f), V(3e38f, 0, 0),
+          V(0, 2.5e9f, -2.5e9f)},
+         4,
+         2},
         // Below half a micrometre the cell would be 0 wide; it is taken as 1 um.
         {"TinyThresholdStillWelds", 0.0001f, {V(0.00002f, 0, 0), b, c, V(0.00004f, 0, 0), b, d}, 4, 2},
     };
@@ -92,9 +92,9 @@ TEST(MeshWeld, CellKeyFollowsTheBitLayout)
         {0, 16, 0, 30, 1u << 10},
         {0, 0, 16, 30, 1u << 20},
         {44, 45, 0, 30, 1u ^ (2u << 10)},
-        {-16, 0, 0, 30, 0},               // division truncates toward zero
-        {-46, 0, 0, 30, 0xffffffffu},     // -31 / 30 = -1
-        {0, -46, 0, 30, 0xfffffc00u},     // -1 shifted by 10, same bits as a 32-bit shift
+        {-16, 0, 0, 30, 0},           // division truncates toward zero
+        {-46, 0, 0, 30, 0xffffffffu}, // -31 / 30 = -1
+        {0, -46, 0, 30, 0xfffffc00u}, // -1 shifted by 10, same bits as a 32-bit shift
         {0, 0, -46, 30, 0xfff00000u},
         {5, 5, 5, 1, 5u ^ (5u << 10) ^ (5u << 20)},
         {2147483647, 0, 0, 30, 71582788u}, // no overflow in the sum
@@ -122,7 +122,7 @@ TEST(MeshWeld, DistanceModeTakesTheFirstMatchOfTheBucket)
     // Both earlier vertices are within reach of the third point; the older one wins.
     ModelMesh mesh(0.03f);
     const std::vector<V> soup = {V(0.016f, 0.016f, 0), V(0.044f, 0.044f, 0), V(5, 0, 0),
-                                 V(0.030f, 0.030f, 0), V(5, 5, 0), V(5, 0, 0)};
+                                 V(0.030f, 0.030f, 0), V(5, 5, 0),           V(5, 0, 0)};
     mesh.PostProcess(&soup, true, false, false, false, nullptr, nullptr);
     ASSERT_EQ(mesh.GetFaceNum(), 2);
     EXPECT_EQ((*mesh.GetFacesVecPtr())[1].index[0], 0);

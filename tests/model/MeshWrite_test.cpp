@@ -1,10 +1,10 @@
 // Writing STL (ASCII and binary, with pillar facets) and OBJ files, byte for byte.
 #include "MeshFixtures.h"
 #include "ModelFileFixtures.h"
+#include "TestSupport.h"
 #include "model/ModelRender.h"
 #include "model/OBJFile.h"
 #include "model/STLFile.h"
-#include "TestSupport.h"
 
 #include <QLocale>
 
@@ -43,8 +43,8 @@ struct PillarFixture
 std::unique_ptr<ModelMesh> objMesh()
 {
     // Vertex 1 is used by no face; the first face uses 7, 3 and 5.
-    return indexedMesh({V(0, 0, 0), V(9, 9, 9), V(0, 0, 0), V(1.234567f, -2.5f, 0), V(0, 0, 0),
-                        V(-0.0f, 3.000004f, 1), V(0, 0, 0), V(10.5f, 0.125f, -7.75f)},
+    return indexedMesh({V(0, 0, 0), V(9, 9, 9), V(0, 0, 0), V(1.234567f, -2.5f, 0), V(0, 0, 0), V(-0.0f, 3.000004f, 1),
+                        V(0, 0, 0), V(10.5f, 0.125f, -7.75f)},
                        {{7, 3, 5}, {3, 0, 5}}, false);
 }
 

@@ -40,8 +40,7 @@ std::vector<V> ledge()
 }
 
 class PlaneCut : public ::testing::TestWithParam<CutCase>
-{
-};
+{};
 
 TEST_P(PlaneCut, GivesTwoClosedPartsWhoseVolumesAddUp)
 {
@@ -66,8 +65,7 @@ TEST_P(PlaneCut, GivesTwoClosedPartsWhoseVolumesAddUp)
     std::unique_ptr<ModelMesh> upper(first), lower(second);
     ASSERT_TRUE(upper && lower);
 
-    for (ModelMesh *part : {upper.get(), lower.get()})
-    {
+    for (ModelMesh *part : {upper.get(), lower.get()}) {
         const cuttest::Closedness closed = cuttest::closedness(*part);
         EXPECT_EQ(closed.borderEdges, 0);
         EXPECT_EQ(closed.misorientedFaces, 0);
@@ -83,14 +81,12 @@ TEST_P(PlaneCut, GivesTwoClosedPartsWhoseVolumesAddUp)
         ModelMesh *mesh;
         double sign;
     } sides[] = {{upper.get(), 1.0}, {lower.get(), -1.0}};
-    for (const Side &side : sides)
-    {
+    for (const Side &side : sides) {
         const auto &vs = *side.mesh->GetVerticesVecPtr();
         for (const V &p : vs)
             EXPECT_GE(side.sign * distance(plane, p), -1e-3);
         int capFaces = 0;
-        for (const TriangleFace &f : *side.mesh->GetFacesVecPtr())
-        {
+        for (const TriangleFace &f : *side.mesh->GetFacesVecPtr()) {
             const V &a = vs[f.index[0]], &b = vs[f.index[1]], &d = vs[f.index[2]];
             if (std::fabs(distance(plane, a)) > 1e-3 || std::fabs(distance(plane, b)) > 1e-3 ||
                 std::fabs(distance(plane, d)) > 1e-3)
@@ -105,19 +101,18 @@ TEST_P(PlaneCut, GivesTwoClosedPartsWhoseVolumesAddUp)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, PlaneCut,
-    ::testing::Values(CutCase{"CubeHorizontal", cube, V(0, 0, 7.3f), {0, 0, 1}},
-                      CutCase{"CubeTilted", cube, V(1, -2, 9), {0.3, -0.5, 1}},
-                      CutCase{"CubeDownward", cube, V(0, 0, 12), {0, 0, -1}},
-                      CutCase{"TubeHorizontal", tube, V(0, 0, 13.7f), {0, 0, 1}},
-                      CutCase{"TubeTilted", tube, V(0, 0, 15), {0.4, 0.2, 1}},
-                      CutCase{"TubeAlongAxis", tube, V(0.5f, 0, 15), {1, 0, 0}},
-                      CutCase{"SphereHorizontal", sphere, V(0, 0, 23.1f), {0, 0, 1}},
-                      CutCase{"SphereTilted", sphere, V(2, 1, 19), {-0.7, 0.3, 0.6}},
-                      CutCase{"SphereThroughVertexRing", sphere, V(0, 0, 20), {0, 0, 1}},
-                      CutCase{"LedgeInPlane", ledge, V(0, 0, 10), {0, 0, 1}}),
-    [](const ::testing::TestParamInfo<CutCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, PlaneCut,
+                         ::testing::Values(CutCase{"CubeHorizontal", cube, V(0, 0, 7.3f), {0, 0, 1}},
+                                           CutCase{"CubeTilted", cube, V(1, -2, 9), {0.3, -0.5, 1}},
+                                           CutCase{"CubeDownward", cube, V(0, 0, 12), {0, 0, -1}},
+                                           CutCase{"TubeHorizontal", tube, V(0, 0, 13.7f), {0, 0, 1}},
+                                           CutCase{"TubeTilted", tube, V(0, 0, 15), {0.4, 0.2, 1}},
+                                           CutCase{"TubeAlongAxis", tube, V(0.5f, 0, 15), {1, 0, 0}},
+                                           CutCase{"SphereHorizontal", sphere, V(0, 0, 23.1f), {0, 0, 1}},
+                                           CutCase{"SphereTilted", sphere, V(2, 1, 19), {-0.7, 0.3, 0.6}},
+                                           CutCase{"SphereThroughVertexRing", sphere, V(0, 0, 20), {0, 0, 1}},
+                                           CutCase{"LedgeInPlane", ledge, V(0, 0, 10), {0, 0, 1}}),
+                         [](const ::testing::TestParamInfo<CutCase> &info) { return std::string(info.param.name); });
 
 TEST(PlaneCutTransform, PartsComeOutInWorldCoordinates)
 {
@@ -153,8 +148,7 @@ struct NoCutCase
 };
 
 class PlaneNoCut : public ::testing::TestWithParam<NoCutCase>
-{
-};
+{};
 
 TEST_P(PlaneNoCut, LeavesOutputsUntouched)
 {
@@ -177,16 +171,15 @@ TEST_P(PlaneNoCut, LeavesOutputsUntouched)
 
 const double kNaN = std::nan("");
 
-INSTANTIATE_TEST_SUITE_P(
-    Planes, PlaneNoCut,
-    ::testing::Values(NoCutCase{"Above", {0, 0, 1, -30}, CutStatus::WholeInSecond},
-                      NoCutCase{"Below", {0, 0, 1, 5}, CutStatus::WholeInFirst},
-                      NoCutCase{"AtBottomFace", {0, 0, 1, 0}, CutStatus::WholeInFirst},
-                      NoCutCase{"DownwardAbove", {0, 0, -1, 30}, CutStatus::WholeInFirst},
-                      NoCutCase{"ZeroNormal", {0, 0, 0, 1}, CutStatus::InvalidPlane},
-                      NoCutCase{"NaNNormal", {kNaN, 0, 1, 0}, CutStatus::InvalidPlane},
-                      NoCutCase{"InfiniteOffset", {0, 0, 1, INFINITY}, CutStatus::InvalidPlane}),
-    [](const ::testing::TestParamInfo<NoCutCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Planes, PlaneNoCut,
+                         ::testing::Values(NoCutCase{"Above", {0, 0, 1, -30}, CutStatus::WholeInSecond},
+                                           NoCutCase{"Below", {0, 0, 1, 5}, CutStatus::WholeInFirst},
+                                           NoCutCase{"AtBottomFace", {0, 0, 1, 0}, CutStatus::WholeInFirst},
+                                           NoCutCase{"DownwardAbove", {0, 0, -1, 30}, CutStatus::WholeInFirst},
+                                           NoCutCase{"ZeroNormal", {0, 0, 0, 1}, CutStatus::InvalidPlane},
+                                           NoCutCase{"NaNNormal", {kNaN, 0, 1, 0}, CutStatus::InvalidPlane},
+                                           NoCutCase{"InfiniteOffset", {0, 0, 1, INFINITY}, CutStatus::InvalidPlane}),
+                         [](const ::testing::TestParamInfo<NoCutCase> &info) { return std::string(info.param.name); });
 
 TEST(PlaneCutModes, KeepFirstFillsOnlyTheFirstOutput)
 {

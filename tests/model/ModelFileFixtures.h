@@ -40,8 +40,8 @@ inline QByteArray asciiFacets(const std::vector<V> &corners)
     for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
         text += "  facet normal 0 0 1\n    outer loop\n";
         for (std::size_t k = i; k < i + 3; ++k)
-            text += "      vertex " + QByteArray::number(corners[k].x) + " " + QByteArray::number(corners[k].y) + " "
-                + QByteArray::number(corners[k].z) + "\n";
+            text += "      vertex " + QByteArray::number(corners[k].x) + " " + QByteArray::number(corners[k].y) + " " +
+                    QByteArray::number(corners[k].z) + "\n";
         text += "    endloop\n  endfacet\n";
     }
     return text;

@@ -30,22 +30,20 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-enum class Reader { Stl, Obj };
+enum class Reader
+{
+    Stl,
+    Obj
+};
 
 bool load(Reader reader, const QString &path, ModelMesh &mesh)
 {
     return reader == Reader::Stl ? STLFile::LoadFile(path, mesh, false) : OBJFile::LoadFile(path, mesh, false);
 }
 
-QByteArray validAscii()
-{
-    return "solid s\n" + asciiFacets(squareCorners()) + "endsolid s\n";
-}
+QByteArray validAscii() { return "solid s\n" + asciiFacets(squareCorners()) + "endsolid s\n"; }
 
-QByteArray validObj()
-{
-    return "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0 1\nvt 0 0\nf 1/1 2/1 3/1 4/1\nf 4 3 2\n";
-}
+QByteArray validObj() { return "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0 1\nvt 0 0\nf 1/1 2/1 3/1 4/1\nf 4 3 2\n"; }
 
 TEST(ModelFileRobustness, BinaryStlTruncatedAtEveryLength)
 {
@@ -98,8 +96,8 @@ QByteArray corrupted(const QByteArray &source, std::mt19937 &random)
             bytes.remove(at, 1 + static_cast<int>(random() % 16));
             break;
         default: {
-            static const char *const pieces[] = {"nan", "-inf", "1e39", " -1", " 0", "/", "\n", "\r", "\t", "\0",
-                                                 "99999999999", "vertex", "endsolid", "f ", "v "};
+            static const char *const pieces[] = {"nan", "-inf", "1e39",        " -1",    " 0",       "/",  "\n", "\r",
+                                                 "\t",  "\0",   "99999999999", "vertex", "endsolid", "f ", "v "};
             const char *piece = pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
             bytes.insert(at, piece[0] ? QByteArray(piece) : QByteArray(1, '\0'));
         }

@@ -2,12 +2,12 @@
 // the next block of whatever stage it is in, and the model is dropped without
 // a question; a clear flag changes nothing.
 #include "ModelFileFixtures.h"
+#include "TestSupport.h"
 #include "model/MeshWelder.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
 #include "model/OBJFile.h"
 #include "model/STLFile.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,8 @@ QByteArray objText(const std::vector<V> &corners)
     for (const V &c : corners)
         text += "v " + QByteArray::number(c.x) + " " + QByteArray::number(c.y) + " " + QByteArray::number(c.z) + "\n";
     for (int i = 0; i < kTriangles; ++i)
-        text += "f " + QByteArray::number(3 * i + 1) + " " + QByteArray::number(3 * i + 2) + " "
-            + QByteArray::number(3 * i + 3) + "\n";
+        text += "f " + QByteArray::number(3 * i + 1) + " " + QByteArray::number(3 * i + 2) + " " +
+                QByteArray::number(3 * i + 3) + "\n";
     return text;
 }
 
@@ -97,8 +97,9 @@ TEST(ModelFileStop, StoppedModelAsksNothing)
     std::atomic<bool> stop{true};
     int questions = 0;
     ModelRender model;
-    EXPECT_FALSE(model.loadModel(path, V(1000, 1000, 1000), true,
-                                 [&](const QString &, const QString &, int) { return ++questions, 0; }, 0.0f, &stop));
+    EXPECT_FALSE(model.loadModel(
+        path, V(1000, 1000, 1000), true, [&](const QString &, const QString &, int) { return ++questions, 0; }, 0.0f,
+        &stop));
     EXPECT_EQ(questions, 0);
     EXPECT_EQ(model.getModelFaceCount(), 0);
 }
@@ -198,11 +199,10 @@ TEST(ModelFileStop, StopDuringAQuestionDropsTheModel)
 
     int unstoppedQuestions = 0;
     ModelRender unstopped;
-    ASSERT_TRUE(unstopped.loadModel(path, volume, true,
-                                    [&](const QString &a, const QString &b, int c) {
-                                        ++unstoppedQuestions;
-                                        return yes(a, b, c);
-                                    }));
+    ASSERT_TRUE(unstopped.loadModel(path, volume, true, [&](const QString &a, const QString &b, int c) {
+        ++unstoppedQuestions;
+        return yes(a, b, c);
+    }));
     ASSERT_EQ(unstoppedQuestions, 2);
 
     for (int stopAt = 1; stopAt <= 2; ++stopAt) {

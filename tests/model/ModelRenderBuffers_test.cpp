@@ -10,8 +10,7 @@
 
 using namespace modeltest;
 
-namespace
-{
+namespace {
 // Little-endian byte string built field by field.
 struct Bytes
 {
@@ -42,10 +41,7 @@ struct Bytes
 };
 
 // Two triangles forming the unit square at z = 0.
-std::vector<V> squareSoup()
-{
-    return {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-}
+std::vector<V> squareSoup() { return {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}; }
 
 std::string modelBuffer(const ModelRender &m)
 {
@@ -130,11 +126,10 @@ TEST(ModelRenderBuffers, ModelBufferKeepsOnlyTheFileName)
         const char *filename;
         const char *written;
     };
-    const Case cases[] = {{"/data/parts/gear.stl", "gear.stl"}, {"parts\\gear.stl", "gear.stl"},
-                          {"a\\b/gear.stl", "gear.stl"},        {"a/b\\gear.stl", "gear.stl"},
-                          {"gear.stl", "gear.stl"},             {"parts/", "parts/"}};
-    for (const Case &c : cases)
-    {
+    const Case cases[] = {
+        {"/data/parts/gear.stl", "gear.stl"}, {"parts\\gear.stl", "gear.stl"}, {"a\\b/gear.stl", "gear.stl"},
+        {"a/b\\gear.stl", "gear.stl"},        {"gear.stl", "gear.stl"},        {"parts/", "parts/"}};
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.filename);
         ModelRender m;
         m.setFilename(c.filename);
@@ -177,8 +172,7 @@ TEST(ModelRenderBuffers, RoundTripKeepsTheModel)
     expectNear(back.getModelRotation(), m->getModelRotation());
     EXPECT_EQ(back.getModelGlobalRotation(), V(10, 0, 0));
     EXPECT_EQ(back.getExtruder(), 3);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(back.getClipPlaneEnableState(i), m->getClipPlaneEnableState(i));
         EXPECT_EQ(back.getClipPlaneReverseState(i), m->getClipPlaneReverseState(i));
         EXPECT_EQ(back.getModelClipPlaneEquation(i), m->getModelClipPlaneEquation(i));
@@ -272,8 +266,7 @@ TEST(ModelRenderBuffers, InconsistentBuffersAreRejectedAndChangeNothing)
     target->setFilename("keep.stl");
     const std::string keptModel = modelBuffer(*target);
     const std::string keptExt = extensionBuffer(*target);
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::string model = goodModel, ext = goodExt;
         poke<int32_t>(c.inModel ? model : ext, c.offset, c.value);
@@ -293,15 +286,13 @@ TEST(ModelRenderBuffers, TruncatedBuffersNeverReadPastTheirEnd)
     std::string model, ext;
     richBuffers(model, ext);
     const int modelLen = static_cast<int>(model.size()) - 4;
-    for (int len = 0; len <= static_cast<int>(ext.size()) - 4; ++len)
-    {
+    for (int len = 0; len <= static_cast<int>(ext.size()) - 4; ++len) {
         std::unique_ptr<char[]> part(new char[static_cast<size_t>(len)]);
         std::memcpy(part.get(), ext.data() + 4, static_cast<size_t>(len));
         ModelRender m;
         m.loadModelFromRawBuf(model.data() + 4, modelLen, part.get(), len);
     }
-    for (int len = 0; len <= modelLen; ++len)
-    {
+    for (int len = 0; len <= modelLen; ++len) {
         std::unique_ptr<char[]> part(new char[static_cast<size_t>(len)]);
         std::memcpy(part.get(), model.data() + 4, static_cast<size_t>(len));
         ModelRender m;

@@ -7,12 +7,8 @@
 using namespace modeltest;
 using P = Vector4D<double>;
 
-namespace
-{
-std::unique_ptr<ModelRender> tallModel()
-{
-    return modelFromSoup(boxSoup(V(-5, -10, 0), V(5, 10, 30)));
-}
+namespace {
+std::unique_ptr<ModelRender> tallModel() { return modelFromSoup(boxSoup(V(-5, -10, 0), V(5, 10, 30))); }
 
 void expectPlaneNear(const P &a, const P &b, double tol = 1e-6)
 {
@@ -62,8 +58,7 @@ TEST(ModelRenderClipPlane, IndicesOutsideTheThreePlanesAreIgnored)
 {
     auto m = tallModel();
     m->resetClipPlane();
-    for (int i : {3, -1, 100})
-    {
+    for (int i : {3, -1, 100}) {
         SCOPED_TRACE(i);
         m->toggleClipPlaneEnable(i, true);
         m->toggleClipPlaneReverse(i, true);

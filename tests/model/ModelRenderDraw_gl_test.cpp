@@ -108,8 +108,8 @@ protected:
             return;
         }
         scenetest::scene(); // settings for the reader, in a private folder
-        const QString path =
-            modelfiles::writeFile(files, "cube.stl", "solid cube\n" + modelfiles::asciiFacets(soup) + "endsolid cube\n");
+        const QString path = modelfiles::writeFile(files, "cube.stl",
+                                                   "solid cube\n" + modelfiles::asciiFacets(soup) + "endsolid cube\n");
         model = std::make_unique<ModelRender>();
         ASSERT_TRUE(model->loadModel(path, V(FLT_MAX, FLT_MAX, FLT_MAX), false, nullptr));
         ASSERT_EQ(model->getModelFaceCount(), 12);

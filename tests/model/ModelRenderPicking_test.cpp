@@ -5,8 +5,7 @@
 
 using namespace modeltest;
 
-namespace
-{
+namespace {
 // Two unit squares in the planes z = 0 and z = 2 (faces 0, 1 and 2, 3).
 std::unique_ptr<ModelRender> twoLayers()
 {

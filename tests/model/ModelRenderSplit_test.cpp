@@ -5,8 +5,7 @@
 
 using namespace modeltest;
 
-namespace
-{
+namespace {
 std::vector<V> twoCubes()
 {
     std::vector<V> soup = cubeSoup(V(0, 0, 0), 1);
@@ -86,8 +85,7 @@ TEST(ModelRenderSplit, SeparateCubesBecomeNamedPieces)
         {"C:\\a.b\\cube.stl", "C:\\a.b\\cube_part0.stl", "C:\\a.b\\cube_part1.stl"},
         {"/data/v1.2/cube.old.stl", "/data/v1.2/cube.old_part0.stl", "/data/v1.2/cube.old_part1.stl"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.filename);
         auto m = modelFromSoup(twoCubes());
         m->setFilename(c.filename);
@@ -97,8 +95,7 @@ TEST(ModelRenderSplit, SeparateCubesBecomeNamedPieces)
         ASSERT_EQ(pieces.size(), 2u);
         EXPECT_EQ(pieces[0]->getFilename(), c.first);
         EXPECT_EQ(pieces[1]->getFilename(), c.second);
-        for (ModelRender *p : pieces)
-        {
+        for (ModelRender *p : pieces) {
             EXPECT_EQ(p->getModelFaceCount(), 12);
             EXPECT_EQ(p->getExtruder(), 1);
         }

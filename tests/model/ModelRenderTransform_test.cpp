@@ -9,8 +9,7 @@
 
 using namespace modeltest;
 
-namespace
-{
+namespace {
 Matrix3<double> diag(double x, double y, double z)
 {
     Matrix3<double> d;
@@ -37,8 +36,7 @@ TEST(ModelRenderTransform, RepeatedWorldTurnsAccumulate)
         V global;
     };
     const Step steps[] = {{{0, 0, 90}, {0, 0, 90}}, {{0, 0, 180}, {0, 0, 180}}, {{0, 0, -90}, {0, 0, 270}}};
-    for (const Step &s : steps)
-    {
+    for (const Step &s : steps) {
         m.rotateZModel(90);
         expectNear(m.getModelRotation(), s.rotation);
         EXPECT_EQ(m.getModelGlobalRotation(), s.global);
@@ -139,13 +137,16 @@ TEST(ModelRenderTransform, ScaleEditsThatBreakAFactorAreIgnored)
         V value;
     };
     const Case cases[] = {
-        {"increment to zero", false, {-1, 0, 0}},     {"increment below zero", false, {0, -3, 0}},
-        {"increment not a number", false, {0, 0, nan}}, {"increment infinite", false, {inf, 0, 0}},
-        {"ratio zero", true, {0, 1, 1}},               {"ratio negative", true, {1, -1, 1}},
-        {"ratio not a number", true, {1, 1, nan}},      {"ratio infinite", true, {inf, 1, 1}},
+        {"increment to zero", false, {-1, 0, 0}},
+        {"increment below zero", false, {0, -3, 0}},
+        {"increment not a number", false, {0, 0, nan}},
+        {"increment infinite", false, {inf, 0, 0}},
+        {"ratio zero", true, {0, 1, 1}},
+        {"ratio negative", true, {1, -1, 1}},
+        {"ratio not a number", true, {1, 1, nan}},
+        {"ratio infinite", true, {inf, 1, 1}},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto m = modelFromSoup(cubeSoup(V(0, 0, 0), 2));
         const Matrix4<double> before = m->getModelMatrix();

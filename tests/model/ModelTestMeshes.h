@@ -8,8 +8,7 @@
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"
 
-namespace modeltest
-{
+namespace modeltest {
 using V = Vector3D<float>;
 
 // Twelve outward-facing triangles of an axis-aligned box.

@@ -1,9 +1,9 @@
 // Reading OBJ files: vertices with and without w, fan-triangulated polygons,
 // corner numbers that are out of range, long lines and malformed files.
 #include "ModelFileFixtures.h"
+#include "TestSupport.h"
 #include "model/ModelMesh.h"
 #include "model/OBJFile.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,7 @@ struct ObjCase
     std::vector<std::vector<int>> faces;
 };
 
-void PrintTo(const ObjCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const ObjCase &c, std::ostream *os) { *os << c.name; }
 
 const QByteArray kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 const std::vector<V> kTriangleVertices = {V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)};
@@ -36,30 +33,52 @@ std::vector<ObjCase> objCases()
         {"Triangle", kTriangle + "f 1 2 3\n", true, kTriangleVertices, {{0, 1, 2}}},
         {"VertexWithW", "v 2 4 6 2\nv 2 4 6 0\nv 2 4 6 2 9\n", true, {V(1, 2, 3), V(2, 4, 6), V(2, 4, 6)}, {}},
         {"QuadIsFanned", quad + "f 1 2 3 4\n", true, quadVertices, {{0, 1, 2}, {0, 2, 3}}},
-        {"PentagonIsFanned", quad + "v 0.5 2 0\nf 1 2 3 5 4\n", true,
-         {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0), V(0.5f, 2, 0)}, {{0, 1, 2}, {0, 2, 4}, {0, 4, 3}}},
-        {"TextureAndNormalNumbersIgnored", kTriangle + "vt 0 0\nvn 0 0 1\nf 1/7/1 2//1 3/9\n", true, kTriangleVertices,
+        {"PentagonIsFanned",
+         quad + "v 0.5 2 0\nf 1 2 3 5 4\n",
+         true,
+         {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0), V(0.5f, 2, 0)},
+         {{0, 1, 2}, {0, 2, 4}, {0, 4, 3}}},
+        {"TextureAndNormalNumbersIgnored",
+         kTriangle + "vt 0 0\nvn 0 0 1\nf 1/7/1 2//1 3/9\n",
+         true,
+         kTriangleVertices,
          {{0, 1, 2}}},
         {"TwoCornerFaceIgnored", kTriangle + "f 1 2\n", true, kTriangleVertices, {}},
         {"FacesBeforeTheirVertices", "f 1 2 3\n" + kTriangle, true, kTriangleVertices, {{0, 1, 2}}},
-        {"RunsOfBlanksAndComments", "# comment\n\n   v  0 0   0 \ng group\nv 1 0 0\nv 0 1 0\ns off\nf  1   2 3 \n",
-         true, kTriangleVertices, {{0, 1, 2}}},
+        {"RunsOfBlanksAndComments",
+         "# comment\n\n   v  0 0   0 \ng group\nv 1 0 0\nv 0 1 0\ns off\nf  1   2 3 \n",
+         true,
+         kTriangleVertices,
+         {{0, 1, 2}}},
         {"TabSeparatedLinesIgnored", kTriangle + "f\t1\t2\t3\nv\t5\t5\t5\n", true, kTriangleVertices, {}},
-        {"CrLfLineEnds", QByteArray(kTriangle + "f 1 2 3\n").replace("\n", "\r\n"), true, kTriangleVertices, {{0, 1, 2}}},
+        {"CrLfLineEnds",
+         QByteArray(kTriangle + "f 1 2 3\n").replace("\n", "\r\n"),
+         true,
+         kTriangleVertices,
+         {{0, 1, 2}}},
         {"LastLineWithoutNewline", kTriangle + "f 1 2 3", true, kTriangleVertices, {{0, 1, 2}}},
         {"VerticesWithoutFaces", kTriangle, true, kTriangleVertices, {}},
         {"EmptyFile", "", true, {}, {}},
-        {"NonNumberCoordinateReadsAsZero", "v 1 x 2\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", true,
-         {V(1, 0, 2), V(1, 0, 0), V(0, 1, 0)}, {{0, 1, 2}}},
+        {"NonNumberCoordinateReadsAsZero",
+         "v 1 x 2\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+         true,
+         {V(1, 0, 2), V(1, 0, 0), V(0, 1, 0)},
+         {{0, 1, 2}}},
         {"DecimalPointAndExponent", "v 1.5 -2e1 +3.25E-1\n", true, {V(1.5f, -20, 0.325f)}, {}},
         // Lines of any length are read, not only the first 999 characters.
-        {"LongCommentLine", "#" + QByteArray(5000, 'c') + "\n" + kTriangle + "f 1 2 3\n", true, kTriangleVertices,
+        {"LongCommentLine",
+         "#" + QByteArray(5000, 'c') + "\n" + kTriangle + "f 1 2 3\n",
+         true,
+         kTriangleVertices,
          {{0, 1, 2}}},
         {"LongFaceLine", kTriangle + "f 1 2 3" + QByteArray(3000, ' ') + "\n", true, kTriangleVertices, {{0, 1, 2}}},
         {"NulByteEndsALine", kTriangle + QByteArray("f 1 2 3\0garbage\n", 16), true, kTriangleVertices, {{0, 1, 2}}},
         // A face that uses a non-finite vertex is dropped with that vertex.
-        {"NonFiniteVertexDropped", "v 0 0 0\nv 1e39 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 3 4\n", true,
-         kTriangleVertices, {{0, 1, 2}}},
+        {"NonFiniteVertexDropped",
+         "v 0 0 0\nv 1e39 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 3 4\n",
+         true,
+         kTriangleVertices,
+         {{0, 1, 2}}},
         {"NegativeCorner", kTriangle + "f -3 -2 -1\n", false, {}, {}},
         {"ZeroCorner", kTriangle + "f 0 1 2\n", false, {}, {}},
         {"CornerBeyondVertices", kTriangle + "f 1 2 4\n", false, {}, {}},
@@ -71,8 +90,7 @@ std::vector<ObjCase> objCases()
 }
 
 class ObjFiles : public ::testing::TestWithParam<ObjCase>
-{
-};
+{};
 
 TEST_P(ObjFiles, ReadAsExpected)
 {

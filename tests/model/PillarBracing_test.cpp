@@ -8,8 +8,7 @@
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;
 
-namespace
-{
+namespace {
 Item trunk(const V &centre, float length)
 {
     Item item;
@@ -19,10 +18,7 @@ Item trunk(const V &centre, float length)
     return item;
 }
 
-size_t barVertices()
-{
-    return 3 * static_cast<size_t>(body()->getMesh()->GetFaceNum());
-}
+size_t barVertices() { return 3 * static_cast<size_t>(body()->getMesh()->GetFaceNum()); }
 
 // Heights of the bar centres of a pillar, in the order they were added.
 std::vector<float> barHeights(const Item &pillar)
@@ -30,12 +26,11 @@ std::vector<float> barHeights(const Item &pillar)
     std::vector<float> out;
     if (pillar.braceVertexBegin == 65536)
         return out;
-    const size_t end = pillar.braceVertexEnd == 65536 ? pillar.vertices.size() : static_cast<size_t>(pillar.braceVertexEnd);
-    for (size_t b = static_cast<size_t>(pillar.braceVertexBegin); b + barVertices() <= end; b += barVertices())
-    {
+    const size_t end =
+        pillar.braceVertexEnd == 65536 ? pillar.vertices.size() : static_cast<size_t>(pillar.braceVertexEnd);
+    for (size_t b = static_cast<size_t>(pillar.braceVertexBegin); b + barVertices() <= end; b += barVertices()) {
         float lo = 1e30f, hi = -1e30f;
-        for (size_t i = b; i < b + barVertices(); ++i)
-        {
+        for (size_t i = b; i < b + barVertices(); ++i) {
             lo = std::min(lo, pillar.vertices[i].z);
             hi = std::max(hi, pillar.vertices[i].z);
         }
@@ -62,8 +57,7 @@ struct LadderCase
 };
 
 class BracingLadder : public ::testing::TestWithParam<LadderCase>
-{
-};
+{};
 
 TEST_P(BracingLadder, BarsAlternateEveryThreeMillimetres)
 {
@@ -79,8 +73,7 @@ TEST_P(BracingLadder, BarsAlternateEveryThreeMillimetres)
     for (size_t i = 0; i < std::min(heights.size(), c.heights.size()); ++i)
         EXPECT_NEAR(heights[i], c.heights[i], 1e-3) << "bar " << i;
     EXPECT_EQ(bracing.links.size(), c.linked ? 1u : 0u);
-    if (!c.linked)
-    {
+    if (!c.linked) {
         EXPECT_TRUE(pillar.vertices.empty());
         EXPECT_EQ(bracing.nextNetworkId, 7);
         return;
@@ -106,19 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BracingLadder,
     ::testing::Values(
         // Common height 0..10: the first loop at 3 and 9, the second at 6.
-        LadderCase{"TenMillimetres",
-                   {trunk(V(40, 0, 5), 10), trunk(V(4, 0, 5), 10), trunk(V(0, 0, 5), 10)},
-                   {3, 9, 6},
-                   true},
+        LadderCase{
+            "TenMillimetres", {trunk(V(40, 0, 5), 10), trunk(V(4, 0, 5), 10), trunk(V(0, 0, 5), 10)}, {3, 9, 6}, true},
         // Only the common height counts: 4..12.
-        LadderCase{"CommonPart",
-                   {trunk(V(40, 0, 5), 10), trunk(V(0, 6, 8), 8), trunk(V(0, 0, 10), 20)},
-                   {7, 10},
+        LadderCase{"CommonPart", {trunk(V(40, 0, 5), 10), trunk(V(0, 6, 8), 8), trunk(V(0, 0, 10), 20)}, {7, 10}, true},
+        LadderCase{"ThreeMillimetresOrLess",
+                   {trunk(V(40, 0, 5), 10), trunk(V(4, 0, 1.5f), 3), trunk(V(0, 0, 5), 10)},
+                   {},
                    true},
-        LadderCase{"ThreeMillimetresOrLess", {trunk(V(40, 0, 5), 10), trunk(V(4, 0, 1.5f), 3), trunk(V(0, 0, 5), 10)}, {}, true},
-        LadderCase{"PartnerFartherThanTen", {trunk(V(40, 0, 5), 10), trunk(V(10.5f, 0, 5), 10), trunk(V(0, 0, 5), 10)}, {}, false},
+        LadderCase{"PartnerFartherThanTen",
+                   {trunk(V(40, 0, 5), 10), trunk(V(10.5f, 0, 5), 10), trunk(V(0, 0, 5), 10)},
+                   {},
+                   false},
         // The first pillar scanned is never a partner.
-        LadderCase{"NearestIsTheFirstScanned", {trunk(V(4, 0, 5), 10), trunk(V(8, 0, 5), 10), trunk(V(0, 0, 5), 10)}, {}, false},
+        LadderCase{"NearestIsTheFirstScanned",
+                   {trunk(V(4, 0, 5), 10), trunk(V(8, 0, 5), 10), trunk(V(0, 0, 5), 10)},
+                   {},
+                   false},
         // The sled and pillars that never got a trunk are not partners.
         LadderCase{"NoTrunkNoPartner", {trunk(V(40, 0, 5), 10), Item(), trunk(V(0, 0, 5), 10)}, {}, false}),
     [](const ::testing::TestParamInfo<LadderCase> &info) { return info.param.name; });
@@ -157,8 +154,7 @@ TEST(Bracing, PartnersAreFoundWhereTheirModelIsNow)
 
 TEST(Bracing, AnObstructedBarStopsTheLadder)
 {
-    for (int allowed : {0, 1})
-    {
+    for (int allowed : {0, 1}) {
         SCOPED_TRACE(allowed);
         std::vector<Item> items = {trunk(V(40, 0, 5), 10), trunk(V(4, 0, 5), 10), trunk(V(0, 0, 5), 10)};
         PillarBracing bracing;
@@ -247,13 +243,11 @@ TEST(Bracing, TheTsArmPillarsAreBracedToTheirNeighbours)
     // pillar 2 mm away, except where the nearest pillar scanned is across
     // the stem: that ladder stops before its first bar would pass through it.
     int braced = 0, stopped = 0;
-    for (const Item &item : items)
-    {
+    for (const Item &item : items) {
         if (item.braceVertexBegin == 65536)
             continue;
         ++braced;
-        if (item.braceVertexEnd == 65536)
-        {
+        if (item.braceVertexEnd == 65536) {
             ++stopped;
             EXPECT_EQ(static_cast<size_t>(item.braceVertexBegin), item.vertices.size());
             continue;
@@ -273,8 +267,7 @@ TEST(Bracing, TheTsArmPillarsAreBracedToTheirNeighbours)
         linkedPartners += item.footSet && !item.linkedIds.empty();
     EXPECT_GT(linkedPartners, 0);
     for (const Item &item : t->getPillarManager().items)
-        for (int id : item.linkedIds)
-        {
+        for (int id : item.linkedIds) {
             int owners = 0;
             for (const Item &other : t->getPillarManager().items)
                 owners += other.networkId == id && other.braceVertexBegin != 65536;

@@ -4,16 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "ModelTestMeshes.h"
 #include "model/AxisRotation.h"
 #include "model/PillarSupportManager.h"
-#include "ModelTestMeshes.h"
 
 using V = Vector3D<float>;
 using Item = PillarSupportManager::PillarSupportItem;
 using modeltest::expectNear;
 
-namespace
-{
+namespace {
 Item unitPillar()
 {
     Item item;
@@ -56,8 +55,7 @@ TEST(PillarSupportItem, BoxPillarSpansItsSizeAndFacesOutward)
     EXPECT_TRUE(item.normals.empty());
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
     for (const V &v : item.vertices)
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             lo[k] = std::min(lo[k], v[k]);
             hi[k] = std::max(hi[k], v[k]);
         }
@@ -71,8 +69,7 @@ TEST(PillarSupportItem, BoxPillarSpansItsSizeAndFacesOutward)
     item.makeNormals();
     ASSERT_EQ(item.normals.size(), 36u);
     const V centre(0, 0, 2.5f);
-    for (size_t t = 0; t < 12; ++t)
-    {
+    for (size_t t = 0; t < 12; ++t) {
         const V &n = item.normals[3 * t];
         EXPECT_NEAR(n.Length(), 1.0f, 1e-6);
         EXPECT_EQ(n, item.normals[3 * t + 1]);
@@ -142,8 +139,7 @@ TEST(PillarSupportItem, SingularMatrixLeavesThePillarUntouched)
     flat.m[10] = 0; // squashes z
     Matrix4<double> broken;
     broken.m[5] = nan;
-    for (const Matrix4<double> &m : {flat, broken, Matrix4<double>(turnedAndScaled()).Transposed() * flat})
-    {
+    for (const Matrix4<double> &m : {flat, broken, Matrix4<double>(turnedAndScaled()).Transposed() * flat}) {
         Item item = unitPillar();
         item.position = V(1, 2, 3);
         item.makeVertices(item.position, 0);
@@ -186,8 +182,7 @@ TEST(PillarSupportItem, MakeListRebuildsBoxesInTheirRecordedFrame)
     EXPECT_EQ(rebuilt.normals.size(), 36u);
     Item box = unitPillar();
     box.makeVertices(item.base, -0.03f);
-    for (size_t i = 0; i < 36; ++i)
-    {
+    for (size_t i = 0; i < 36; ++i) {
         Vector3D<float> w = rebuilt.vertices[i] + c;
         w.Multiple4(m.m);
         expectNear(w + p, box.vertices[i]);

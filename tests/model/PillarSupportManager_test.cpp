@@ -5,15 +5,14 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "OwnedBuffer.h"
 #include "model/AxisRotation.h"
 #include "model/PillarSupportManager.h"
-#include "OwnedBuffer.h"
 
 using V = Vector3D<float>;
 using Item = PillarSupportManager::PillarSupportItem;
 
-namespace
-{
+namespace {
 Item recordItem(float seed)
 {
     Item item;
@@ -108,8 +107,7 @@ TEST(PillarSupportManager, BufferRoundTripRebuildsBoxPillars)
     back.cloneFromBuffer(buf.data() + 4, len);
     EXPECT_EQ(back.spacing, 2.5f);
     ASSERT_EQ(back.items.size(), 2u);
-    for (size_t i = 0; i < 2; ++i)
-    {
+    for (size_t i = 0; i < 2; ++i) {
         expectSameRecord(back.items[i], m.items[i]);
         EXPECT_EQ(back.items[i].vertices.size(), 36u);
         EXPECT_EQ(back.items[i].normals.size(), 36u);
@@ -126,8 +124,7 @@ TEST(PillarSupportManager, ShortBuffersGiveNoPillars)
         float spacing;
     };
     const Case cases[] = {{-5, 4.0f}, {0, 4.0f}, {3, 4.0f}, {4, 2.5f}, {7, 2.5f}};
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.len);
         PillarSupportManager m;
         m.items.push_back(recordItem(1));
@@ -208,8 +205,7 @@ TEST(PillarSupportManager, DamagedFilesAreRefusedAndKeepThePillars)
         {"count larger than the records", header(1.0f, 2) + std::string(188, '\0')},
         {"huge count", header(1.0f, 0x7fffffff)},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         PillarSupportManager m;
         m.items.push_back(recordItem(1));

@@ -7,8 +7,7 @@
 #include "model/ModelMesh.h"
 #include "model/PillarSupportelement.h"
 
-namespace
-{
+namespace {
 QString writeStl(const QTemporaryDir &dir, const QString &name, bool withFacet)
 {
     QFile f(dir.filePath(name));
@@ -24,8 +23,7 @@ QString writeStl(const QTemporaryDir &dir, const QString &name, bool withFacet)
 TEST(PillarSupportelement, LoadsStlInAnyLetterCaseAndCentresIt)
 {
     QTemporaryDir dir;
-    for (const char *name : {"a.stl", "b.STL", "c.Stl"})
-    {
+    for (const char *name : {"a.stl", "b.STL", "c.Stl"}) {
         SCOPED_TRACE(name);
         PillarSupportelement t;
         ASSERT_TRUE(t.loadSTLFile(writeStl(dir, name, true)));
@@ -48,10 +46,11 @@ TEST(PillarSupportelement, BadTemplatesAreReported)
     {
         QString path;
     };
-    const Case cases[] = {{dir.filePath("d.stla")}, {dir.filePath("noextension")}, {dir.filePath("missing.stl")},
+    const Case cases[] = {{dir.filePath("d.stla")},
+                          {dir.filePath("noextension")},
+                          {dir.filePath("missing.stl")},
                           {writeStl(dir, "empty.stl", false)}};
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         PillarSupportelement t;
         EXPECT_FALSE(t.loadSTLFile(c.path));

@@ -8,8 +8,7 @@
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;
 
-namespace
-{
+namespace {
 struct Extent
 {
     float lo = 1e30f, hi = -1e30f;
@@ -18,18 +17,14 @@ struct Extent
 Extent zExtent(const std::vector<V> &soup, size_t from = 0, size_t to = SIZE_MAX)
 {
     Extent e;
-    for (size_t i = from; i < std::min(to, soup.size()); ++i)
-    {
+    for (size_t i = from; i < std::min(to, soup.size()); ++i) {
         e.lo = std::min(e.lo, soup[i].z);
         e.hi = std::max(e.hi, soup[i].z);
     }
     return e;
 }
 
-size_t facesOf(const PillarSupportelement *t)
-{
-    return static_cast<size_t>(t->getMesh()->GetFaceNum());
-}
+size_t facesOf(const PillarSupportelement *t) { return static_cast<size_t>(t->getMesh()->GetFaceNum()); }
 } // namespace
 
 struct AutoCase
@@ -44,8 +39,7 @@ struct AutoCase
 };
 
 class AutomaticPillar : public ::testing::TestWithParam<AutoCase>
-{
-};
+{};
 
 TEST_P(AutomaticPillar, BuildsClosedPiecesAtTheRightHeights)
 {
@@ -57,8 +51,7 @@ TEST_P(AutomaticPillar, BuildsClosedPiecesAtTheRightHeights)
     EXPECT_TRUE(item.footSet);
     EXPECT_EQ(item.footPoint, c.foot);
     EXPECT_EQ(item.reachesPlate, c.onPlate);
-    if (!c.meshExpected)
-    {
+    if (!c.meshExpected) {
         EXPECT_TRUE(item.vertices.empty());
         EXPECT_FALSE(item.hasTrunk);
         return;
@@ -76,22 +69,21 @@ TEST_P(AutomaticPillar, BuildsClosedPiecesAtTheRightHeights)
         EXPECT_LE(std::hypot(v.x - c.foot.x, v.y - c.foot.y), 0.5f + 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AutomaticPillar,
-    ::testing::Values(
-        // Tip 3.6 tall around h - 1.5, trunk from the plate to h - 3.
-        AutoCase{"OnPlate", V(2, 3, 0), 20.0f, true, true, 17.0f, 0.0f, 20.3f},
-        // Shorter than its tip: no trunk, never one turned inside out.
-        AutoCase{"ShortOnPlate", V(2, 3, 0), 2.0f, true, true, 0.0f, -1.3f, 2.3f},
-        AutoCase{"TooShortOnPlate", V(2, 3, 0), 0.55f, false, false, 0.0f, 0.0f, 0.0f},
-        // Foot piece from the model up to 2.2, trunk 2..h-2, tip to h + 0.3.
-        AutoCase{"OnModel", V(-1, 4, 10), 9.0f, true, false, 6.0f, 10.0f, 19.3f},
-        // Height 4 on a model: the trunk has no length and is left out.
-        AutoCase{"ShortestOnModel", V(-1, 4, 10), 4.0f, true, false, 1.0f, 10.0f, 14.3f},
-        AutoCase{"TooShortOnModel", V(-1, 4, 10), 3.9f, false, false, 0.0f, 0.0f, 0.0f},
-        // A foot just above the plate counts as on a model.
-        AutoCase{"FootJustAbovePlate", V(0, 0, 0.01f), 3.0f, false, false, 0.0f, 0.0f, 0.0f}),
-    [](const ::testing::TestParamInfo<AutoCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, AutomaticPillar,
+                         ::testing::Values(
+                             // Tip 3.6 tall around h - 1.5, trunk from the plate to h - 3.
+                             AutoCase{"OnPlate", V(2, 3, 0), 20.0f, true, true, 17.0f, 0.0f, 20.3f},
+                             // Shorter than its tip: no trunk, never one turned inside out.
+                             AutoCase{"ShortOnPlate", V(2, 3, 0), 2.0f, true, true, 0.0f, -1.3f, 2.3f},
+                             AutoCase{"TooShortOnPlate", V(2, 3, 0), 0.55f, false, false, 0.0f, 0.0f, 0.0f},
+                             // Foot piece from the model up to 2.2, trunk 2..h-2, tip to h + 0.3.
+                             AutoCase{"OnModel", V(-1, 4, 10), 9.0f, true, false, 6.0f, 10.0f, 19.3f},
+                             // Height 4 on a model: the trunk has no length and is left out.
+                             AutoCase{"ShortestOnModel", V(-1, 4, 10), 4.0f, true, false, 1.0f, 10.0f, 14.3f},
+                             AutoCase{"TooShortOnModel", V(-1, 4, 10), 3.9f, false, false, 0.0f, 0.0f, 0.0f},
+                             // A foot just above the plate counts as on a model.
+                             AutoCase{"FootJustAbovePlate", V(0, 0, 0.01f), 3.0f, false, false, 0.0f, 0.0f, 0.0f}),
+                         [](const ::testing::TestParamInfo<AutoCase> &info) { return info.param.name; });
 
 TEST(AutomaticPillar, FootOnAModelStandsOnItsNarrowEnd)
 {
@@ -103,16 +95,12 @@ TEST(AutomaticPillar, FootOnAModelStandsOnItsNarrowEnd)
     // The foot is the last piece: the tip template turned upside down, its
     // narrow end (radius 0.15 of the unit template) on the model.
     const size_t footStart = item.vertices.size() - 3 * facesOf(tip());
-    for (size_t i = footStart; i < item.vertices.size(); ++i)
-    {
+    for (size_t i = footStart; i < item.vertices.size(); ++i) {
         const V &v = item.vertices[i];
         const float r = std::hypot(v.x - foot.x, v.y - foot.y);
-        if (v.z < foot.z + 1e-4f)
-        {
+        if (v.z < foot.z + 1e-4f) {
             EXPECT_LE(r, 0.15f * 2.0f + 1e-4f);
-        }
-        else if (v.z > foot.z + 2.2f - 1e-4f)
-        {
+        } else if (v.z > foot.z + 2.2f - 1e-4f) {
             EXPECT_LE(r, 1.0f + 1e-4f);
         }
     }
@@ -130,8 +118,7 @@ struct TreeCase
 };
 
 class TreePillar : public ::testing::TestWithParam<TreeCase>
-{
-};
+{};
 
 TEST_P(TreePillar, StrutTrunkAndFootAreClosed)
 {
@@ -155,20 +142,18 @@ TEST_P(TreePillar, StrutTrunkAndFootAreClosed)
     for (size_t i = 0; i < strut; ++i)
         toContact = std::min(toContact, (item.vertices[i] - c.contact).Length());
     EXPECT_LT(toContact, 0.2f);
-    if (c.onPlate)
-    {
+    if (c.onPlate) {
         EXPECT_NEAR(zExtent(item.vertices).lo, c.knee.z - c.height - 0.25f, 0.6f);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TreePillar,
-    ::testing::Values(TreeCase{"SlantedOnPlate", V(3, 0, 12), V(0, 0, 8), 8.05f, true},
-                      TreeCase{"SlantedOnModel", V(3, 0, 12), V(0, 0, 8), 7.8f, false},
-                      TreeCase{"VerticalOnModel", V(0, 0, 12), V(0, 0, 8), 6.0f, false},
-                      // A contact below its knee: the strut turns half a turn, never a reflection.
-                      TreeCase{"StrutPointingUp", V(0, 0, 5), V(0, 0, 8), 8.0f, true}),
-    [](const ::testing::TestParamInfo<TreeCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, TreePillar,
+                         ::testing::Values(TreeCase{"SlantedOnPlate", V(3, 0, 12), V(0, 0, 8), 8.05f, true},
+                                           TreeCase{"SlantedOnModel", V(3, 0, 12), V(0, 0, 8), 7.8f, false},
+                                           TreeCase{"VerticalOnModel", V(0, 0, 12), V(0, 0, 8), 6.0f, false},
+                                           // A contact below its knee: the strut turns half a turn, never a reflection.
+                                           TreeCase{"StrutPointingUp", V(0, 0, 5), V(0, 0, 8), 8.0f, true}),
+                         [](const ::testing::TestParamInfo<TreeCase> &info) { return info.param.name; });
 
 TEST(PillarBuilders, RefuseMissingTemplatesAndSizesOfNothing)
 {
@@ -179,14 +164,10 @@ TEST(PillarBuilders, RefuseMissingTemplatesAndSizesOfNothing)
         const PillarSupportelement *tip, *body;
         float radius;
     };
-    const Case cases[] = {{"NoTip", nullptr, body(), 1.0f},
-                          {"NoBody", tip(), nullptr, 1.0f},
-                          {"EmptyTemplate", &empty, body(), 1.0f},
-                          {"ZeroRadius", tip(), body(), 0.0f},
-                          {"NegativeRadius", tip(), body(), -1.0f},
-                          {"NaNRadius", tip(), body(), std::nanf("")}};
-    for (const Case &c : cases)
-    {
+    const Case cases[] = {{"NoTip", nullptr, body(), 1.0f},         {"NoBody", tip(), nullptr, 1.0f},
+                          {"EmptyTemplate", &empty, body(), 1.0f},  {"ZeroRadius", tip(), body(), 0.0f},
+                          {"NegativeRadius", tip(), body(), -1.0f}, {"NaNRadius", tip(), body(), std::nanf("")}};
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Item automatic;
         automatic.radius = c.radius;
@@ -240,8 +221,8 @@ TEST(PillarBuilders, MoveIntoTheModelFrameOrRefuseAFlatOne)
     refused.radius = 1.0f;
     refused.height = 12.0f;
     refused.position = V(4, 5, 0);
-    EXPECT_FALSE(PillarSupportManager::transformSupportsToModel(tip(), body(), refused, true, true, c, p, flat, 1.0f,
-                                                                0, 1.0));
+    EXPECT_FALSE(
+        PillarSupportManager::transformSupportsToModel(tip(), body(), refused, true, true, c, p, flat, 1.0f, 0, 1.0));
     EXPECT_EQ(refused.position, V(4, 5, 0));
     EXPECT_TRUE(refused.vertices.empty());
     Item tree;

@@ -29,8 +29,7 @@ std::vector<V> sphereWithRing()
 const double kTilt = 35.0 * M_PI / 180.0;
 
 class PlaneCutClosedParts : public ::testing::TestWithParam<ClosedCutCase>
-{
-};
+{};
 
 TEST_P(PlaneCutClosedParts, BothPartsAreClosedAndHoldTheirSidesVolume)
 {
@@ -51,8 +50,7 @@ TEST_P(PlaneCutClosedParts, BothPartsAreClosedAndHoldTheirSidesVolume)
         ModelMesh *mesh;
         int side;
     } sides[] = {{"first", parts.first.get(), 1}, {"second", parts.second.get(), -1}};
-    for (const Side &s : sides)
-    {
+    for (const Side &s : sides) {
         SCOPED_TRACE(s.name);
         ASSERT_NE(s.mesh, nullptr);
         const cuttest::EdgeReport report = cuttest::edgeReport(*s.mesh);

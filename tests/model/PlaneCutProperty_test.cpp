@@ -34,8 +34,7 @@ struct Placement
 Placement placementOf(const Shape &shape)
 {
     Placement p;
-    if (shape.placed)
-    {
+    if (shape.placed) {
         const double a = M_PI / 6;
         p.matrix(0, 0) = std::cos(a);
         p.matrix(0, 1) = -std::sin(a);
@@ -80,8 +79,7 @@ std::vector<PlaneCase> planesFor(const ModelMesh &mesh)
     // the rings between them are alike, and a cut costs much under the
     // sanitizers).
     const float offsets[] = {0.0f, 1e-6f, -1e-6f, 1e-4f, -1e-4f, 0.01f, -0.01f};
-    for (std::size_t r = 0; r < rings.size(); ++r)
-    {
+    for (std::size_t r = 0; r < rings.size(); ++r) {
         const bool besideToo = r % 3 == 0 || r + 1 == rings.size();
         for (float d : offsets)
             if (d == 0.0f || besideToo)
@@ -91,14 +89,13 @@ std::vector<PlaneCase> planesFor(const ModelMesh &mesh)
             planes.push_back({"between " + std::to_string(rings[r]),
                               cuttest::planeThrough(V(0, 0, 0.37f * rings[r] + 0.63f * rings[r + 1]), {0, 0, 1})});
     }
-    const Vector3D<double> tilts[] = {{0.57, 0, 0.82}, {0, -0.57, 0.82}, {0.3, 0.4, 0.87}, {-0.7, 0.2, 0.3},
-                                      {1, 0, 0}, {0.1, 0.05, -1}};
+    const Vector3D<double> tilts[] = {{0.57, 0, 0.82},  {0, -0.57, 0.82}, {0.3, 0.4, 0.87},
+                                      {-0.7, 0.2, 0.3}, {1, 0, 0},        {0.1, 0.05, -1}};
     for (const Vector3D<double> &n : tilts)
         planes.push_back({"tilted through the centre", cuttest::planeThrough(centre, n)});
     // Tilted planes through vertices of the mesh, exactly.
     const auto &vs = *mesh.GetVerticesVecPtr();
-    for (std::size_t k = 0; k < 6; ++k)
-    {
+    for (std::size_t k = 0; k < 6; ++k) {
         const V &p = vs[(k * 7919 + 13) % vs.size()];
         planes.push_back({"tilted through vertex " + std::to_string((k * 7919 + 13) % vs.size()),
                           cuttest::planeThrough(p, tilts[k % 4])});
@@ -107,8 +104,7 @@ std::vector<PlaneCase> planesFor(const ModelMesh &mesh)
 }
 
 class PlaneCutProperty : public ::testing::TestWithParam<Shape>
-{
-};
+{};
 
 TEST_P(PlaneCutProperty, EveryPartIsClosedAndHoldsItsSidesVolume)
 {
@@ -121,22 +117,19 @@ TEST_P(PlaneCutProperty, EveryPartIsClosedAndHoldsItsSidesVolume)
     int cuts = 0;
     double worstVolumeError = 0.0;
     int openEdges = 0, misoriented = 0;
-    for (const PlaneCase &pc : planesFor(*world))
-    {
+    for (const PlaneCase &pc : planesFor(*world)) {
         SCOPED_TRACE(pc.name);
         cuttest::CutParts parts = cuttest::cutBoth(*src, pc.plane, placed.matrix, placed.inner, placed.position);
         const double above = cuttest::halfSpaceVolume(*world, pc.plane, 1);
         const double below = cuttest::halfSpaceVolume(*world, pc.plane, -1);
-        if (parts.status != CutStatus::CutMade)
-        {
+        if (parts.status != CutStatus::CutMade) {
             // Only a plane that leaves (next to) nothing on one side may refuse.
             EXPECT_LT(std::min(above, below), 1e-6 * (above + below));
             continue;
         }
         ++cuts;
         const std::pair<ModelMesh *, double> sides[] = {{parts.first.get(), above}, {parts.second.get(), below}};
-        for (const auto &side : sides)
-        {
+        for (const auto &side : sides) {
             ASSERT_NE(side.first, nullptr);
             const cuttest::EdgeReport report = cuttest::edgeReport(*side.first);
             EXPECT_EQ(report.borderEdges, 0);
@@ -154,10 +147,11 @@ TEST_P(PlaneCutProperty, EveryPartIsClosedAndHoldsItsSidesVolume)
                 openEdges, misoriented, worstVolumeError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PlaneCutProperty,
-                         ::testing::Values(Shape{"Sphere", cutshapes::sphere, false}, Shape{"Torus", cutshapes::torus, false},
-                                           Shape{"Gear", cutshapes::gear, false}, Shape{"TwistedPrism", twistedPrism, false},
-                                           Shape{"PlacedGear", cutshapes::gear, true}, Shape{"PlacedTorus", cutshapes::torus, true}),
-                         [](const ::testing::TestParamInfo<Shape> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PlaneCutProperty,
+    ::testing::Values(Shape{"Sphere", cutshapes::sphere, false}, Shape{"Torus", cutshapes::torus, false},
+                      Shape{"Gear", cutshapes::gear, false}, Shape{"TwistedPrism", twistedPrism, false},
+                      Shape{"PlacedGear", cutshapes::gear, true}, Shape{"PlacedTorus", cutshapes::torus, true}),
+    [](const ::testing::TestParamInfo<Shape> &info) { return std::string(info.param.name); });
 
 } // namespace

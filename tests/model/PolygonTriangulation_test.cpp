@@ -1,5 +1,5 @@
-#include "model/PolygonTriangulation.h"
 #include "ClipperShapes.h"
+#include "model/PolygonTriangulation.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,7 @@ struct TriangulationCase
 Path star()
 {
     Path p;
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         const double r = i % 2 ? 400000.0 : 1000000.0;
         const double t = M_PI * i / 5.0;
         p.emplace_back(static_cast<ClipperLib::cInt>(r * std::cos(t)), static_cast<ClipperLib::cInt>(r * std::sin(t)));
@@ -37,8 +36,7 @@ Path star()
 }
 
 class Triangulation : public ::testing::TestWithParam<TriangulationCase>
-{
-};
+{};
 
 TEST_P(Triangulation, CoversThePolygonExactlyWithCounterClockwiseTrianglesOnInputPoints)
 {
@@ -55,8 +53,7 @@ TEST_P(Triangulation, CoversThePolygonExactlyWithCounterClockwiseTrianglesOnInpu
             inputs.emplace(p.X, p.Y);
 
     double sum = 0.0;
-    for (const Path &t : triangles)
-    {
+    for (const Path &t : triangles) {
         ASSERT_EQ(t.size(), 3u);
         const double area = ClipperLib::Area(t);
         EXPECT_GT(area, 0.0) << "counter-clockwise";

@@ -2,9 +2,9 @@
 // outline, offsets and rings, and the closed slab stored as a support item.
 #include "SupportFixtures.h"
 
+#include "ClipperShapes.h"
 #include "model/SledBuilder.h"
 #include "scene/ModelAutoSupportTask.h"
-#include "ClipperShapes.h"
 
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;
@@ -13,8 +13,7 @@ using ClipperLib::Path;
 
 using shapes::squarePath;
 
-namespace
-{
+namespace {
 QVector<QPointF> footCircle()
 {
     QVector<QPointF> c;
@@ -36,8 +35,7 @@ Item plated(const V &centre)
 std::unique_ptr<ModelRender> owner(const std::vector<Item> &items)
 {
     auto m = model(modeltest::cubeSoup(V(-40, -40, 5), 4));
-    for (Item item : items)
-    {
+    for (Item item : items) {
         item.modelInnerPosition = m->getModelInnerPosition();
         item.modelPosition = m->getModelPosition();
         item.modelMatrix = m->getModelMatrix();
@@ -50,8 +48,7 @@ const Item *sledOf(const ModelRender &m)
 {
     const Item *found = nullptr;
     for (const Item &item : m.getPillarManager().items)
-        if (item.isSled)
-        {
+        if (item.isSled) {
             EXPECT_EQ(found, nullptr) << "two sled items";
             found = &item;
         }
@@ -73,12 +70,11 @@ struct Faces
 Faces split(const std::vector<V> &soup)
 {
     Faces f;
-    for (size_t i = 0; i + 2 < soup.size(); i += 3)
-    {
+    for (size_t i = 0; i + 2 < soup.size(); i += 3) {
         const V n = (soup[i + 1] - soup[i]).Cross(soup[i + 2] - soup[i]);
-        std::vector<V> &to = soup[i].z == 0 && soup[i + 1].z == 0 && soup[i + 2].z == 0 ? f.bottom
+        std::vector<V> &to = soup[i].z == 0 && soup[i + 1].z == 0 && soup[i + 2].z == 0              ? f.bottom
                              : soup[i].z == 2 && soup[i + 1].z == 2 && soup[i + 2].z == 2 && n.z > 0 ? f.top
-                                                                                                      : f.side;
+                                                                                                     : f.side;
         to.insert(to.end(), soup.begin() + static_cast<long>(i), soup.begin() + static_cast<long>(i + 3));
     }
     return f;
@@ -94,8 +90,7 @@ double area(const std::vector<V> &triangles)
 
 bool covered(const std::vector<V> &triangles, float x, float y)
 {
-    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
-    {
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
         const V &a = triangles[i], &b = triangles[i + 1], &c = triangles[i + 2];
         auto side = [&](const V &p, const V &q) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
         const float s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
@@ -108,8 +103,7 @@ bool covered(const std::vector<V> &triangles, float x, float y)
 double polygonArea(const QVector<QPointF> &c)
 {
     double a = 0.0;
-    for (int i = 0; i < c.size(); ++i)
-    {
+    for (int i = 0; i < c.size(); ++i) {
         const QPointF &p = c[i], &q = c[(i + 1) % c.size()];
         a += p.x() * q.y() - q.x() * p.y();
     }
@@ -124,8 +118,7 @@ TEST(SledBuilder, FootCircleRunsClockwiseJustShortOfAFullTurn)
     ASSERT_EQ(c.size(), 30);
     EXPECT_NEAR(c[0].x(), 5.99997, 1e-5);
     EXPECT_NEAR(c[0].y(), -0.01911, 1e-5);
-    for (int i = 0; i < 30; ++i)
-    {
+    for (int i = 0; i < 30; ++i) {
         EXPECT_NEAR(std::hypot(c[i].x(), c[i].y()), 6.0, 1e-9);
         const QPointF &p = c[i], &q = c[(i + 1) % 30];
         EXPECT_LT(p.x() * q.y() - q.x() * p.y(), 0.0) << i;
@@ -151,12 +144,10 @@ TEST(SledBuilder, OnePillarGetsADiscWithAChamferAndAGrownTop)
     EXPECT_NEAR(area(f.top), disc + 2.0 * 2.0 * M_PI + 2.0 * 2 * M_PI * 6.0, 0.02 * disc);
     for (const V &v : f.bottom)
         EXPECT_LE(std::hypot(v.x - 10, v.y - 20), 6.0 + 1e-3);
-    for (const V &v : world)
-    {
+    for (const V &v : world) {
         EXPECT_TRUE(v.z == 0.0f || v.z == 2.0f);
         EXPECT_LE(std::hypot(v.x - 10, v.y - 20), 8.0 + 1e-3);
-        if (v.z == 0.0f)
-        {
+        if (v.z == 0.0f) {
             EXPECT_GE(std::hypot(v.x - 10, v.y - 20), 5.9);
         }
     }
@@ -209,13 +200,11 @@ TEST(SledBuilder, CoversEveryPlatePillarOfTheT)
     expectClosedOutward(world, "the T's sled");
     const Faces f = split(world);
     int plated = 0;
-    for (const Item &item : t->getPillarManager().items)
-    {
+    for (const Item &item : t->getPillarManager().items) {
         if (!item.reachesPlate || item.isSled)
             continue;
         ++plated;
-        for (int k = 0; k < 12; ++k)
-        {
+        for (int k = 0; k < 12; ++k) {
             const double a = k * M_PI / 6.0;
             EXPECT_TRUE(covered(f.bottom, static_cast<float>(item.base.x + 5.5 * std::cos(a)),
                                 static_cast<float>(item.base.y + 5.5 * std::sin(a))))
@@ -236,8 +225,7 @@ TEST(SledBuilder, FollowsThePillarsWhenTheModelHasMoved)
     ASSERT_TRUE(SledBuilder::buildSled(*t, footCircle()));
     const Faces f = split(worldSled(*t));
     float lo = 1e30f, hi = -1e30f;
-    for (const V &v : f.bottom)
-    {
+    for (const V &v : f.bottom) {
         lo = std::min(lo, v.x);
         hi = std::max(hi, v.x);
     }
@@ -275,18 +263,14 @@ TEST(SledBuilder, RingsKnowWhichBoundariesLieOnTheInnerOffset)
     SledBuilder::Cal_Side_PlanePolys(parts, 0.0, 2.0, true, rings);
     ASSERT_EQ(rings.size(), 2u);
     int outerRings = 0, holeRings = 0;
-    for (const PolygonWithHolesAndDir &ring : rings)
-    {
+    for (const PolygonWithHolesAndDir &ring : rings) {
         ASSERT_EQ(ring.holes.size(), 1u);
-        if (ring.dir == 0)
-        {
+        if (ring.dir == 0) {
             // Around the outside: the grown outline, the square as its hole.
             ++outerRings;
             EXPECT_EQ(ring.outerHoleCount, 0);
             EXPECT_TRUE(SledBuilder::IntersectionPolygon(ring.holes[0], squarePath(0, 0, 20000)));
-        }
-        else
-        {
+        } else {
             // Inside the hole: the hole as outline, the shrunk hole inside.
             ++holeRings;
             EXPECT_EQ(ring.outerHoleCount, 1);
@@ -314,10 +298,11 @@ TEST(SledBuilder, IntersectionPolygonNeedsAVertexOnTheBoundary)
         Path a;
         bool touches;
     };
-    const Case cases[] = {{"VertexOnEdge", {IntPoint(50, 0), IntPoint(60, -10), IntPoint(40, -10)}, true},
-                          {"Inside", {IntPoint(10, 10), IntPoint(20, 10), IntPoint(20, 20)}, false},
-                          {"CrossingWithoutVertexOnIt", {IntPoint(50, 50), IntPoint(150, 40), IntPoint(150, 60)}, false},
-                          {"Empty", {}, false}};
+    const Case cases[] = {
+        {"VertexOnEdge", {IntPoint(50, 0), IntPoint(60, -10), IntPoint(40, -10)}, true},
+        {"Inside", {IntPoint(10, 10), IntPoint(20, 10), IntPoint(20, 20)}, false},
+        {"CrossingWithoutVertexOnIt", {IntPoint(50, 50), IntPoint(150, 40), IntPoint(150, 60)}, false},
+        {"Empty", {}, false}};
     for (const Case &c : cases)
         EXPECT_EQ(SledBuilder::IntersectionPolygon(c.a, s), c.touches) << c.name;
     EXPECT_FALSE(SledBuilder::IntersectionPolygon(s, Path()));
@@ -327,8 +312,7 @@ TEST(SledBuilder, IntersectionPolygonNeedsAVertexOnTheBoundary)
 TEST(SledBuilder, ThreePillarsEitherWayRoundCoverTheTriangleAndEveryDisc)
 {
     const std::vector<V> corners = {V(0, 0, 5), V(20, 0, 5), V(0, 20, 5)};
-    for (bool clockwise : {false, true})
-    {
+    for (bool clockwise : {false, true}) {
         SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
         std::vector<Item> items;
         for (int k = 0; k < 3; ++k)
@@ -340,8 +324,7 @@ TEST(SledBuilder, ThreePillarsEitherWayRoundCoverTheTriangleAndEveryDisc)
         const Faces f = split(world);
         EXPECT_TRUE(covered(f.bottom, 6.0f, 6.0f));
         for (const V &c : corners)
-            for (int k = 0; k < 12; ++k)
-            {
+            for (int k = 0; k < 12; ++k) {
                 const double a = k * M_PI / 6.0;
                 EXPECT_TRUE(covered(f.bottom, static_cast<float>(c.x + 5.5 * std::cos(a)),
                                     static_cast<float>(c.y + 5.5 * std::sin(a))))

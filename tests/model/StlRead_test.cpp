@@ -1,9 +1,9 @@
 // Reading STL files: ASCII detection, binary fall-back, the binary size rule and
 // malformed files.
 #include "ModelFileFixtures.h"
+#include "TestSupport.h"
 #include "model/ModelMesh.h"
 #include "model/STLFile.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,14 @@ struct StlCase
     int faces;
 };
 
-void PrintTo(const StlCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const StlCase &c, std::ostream *os) { *os << c.name; }
 
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 
 QByteArray facetText(const char *a, const char *b, const char *c)
 {
-    return QByteArray("facet normal 0 0 1\nouter loop\nvertex ") + a + "\nvertex " + b + "\nvertex " + c
-        + "\nendloop\nendfacet\n";
+    return QByteArray("facet normal 0 0 1\nouter loop\nvertex ") + a + "\nvertex " + b + "\nvertex " + c +
+           "\nendloop\nendfacet\n";
 }
 
 QByteArray withSize(QByteArray bytes, int size)
@@ -63,8 +60,8 @@ std::vector<StlCase> acceptedFiles()
         {"CommaSplitsANumber", "solid t\n" + facetText("1,5 2 3", "4 0 0", "0 4 0"), true, 3, 1},
         {"ExponentForms", "solid t\n" + facetText("1e1 2.5E-1 -3e+0", "4 0 0", "0 4 0"), true, 3, 1},
         {"NonFiniteAsciiTriangleDropped",
-         "solid t\n" + facetText("nan 0 0", "4 0 0", "0 4 0") + facetText("1e39 0 0", "4 0 0", "0 4 0")
-             + asciiFacets(first),
+         "solid t\n" + facetText("nan 0 0", "4 0 0", "0 4 0") + facetText("1e39 0 0", "4 0 0", "0 4 0") +
+             asciiFacets(first),
          true, 3, 1},
         {"Binary", binary, true, 4, 2},
         {"BinaryHeaderStartingWithSolid", binaryStl(square, 2, "solid but binary"), true, 4, 2},
@@ -102,15 +99,14 @@ std::vector<StlCase> refusedFiles()
         {"BinarySingleRecordWithoutAttribute", withSize(binaryStl({square[0], square[1], square[2]}, 1), 132), false, 0,
          0},
         {"BinaryTrailing48BytesNeedsOneMoreCount", binary + QByteArray(48, '\0'), false, 0, 0},
-        {"BinaryAllNonFinite", binaryStl({V(kNan, 0, 0), V(1, 0, 0), V(0, 1, 0), V(0, inf, 0), V(1, 0, 0), V(0, 1, 0)}, 2),
-         false, 0, 0},
+        {"BinaryAllNonFinite",
+         binaryStl({V(kNan, 0, 0), V(1, 0, 0), V(0, 1, 0), V(0, inf, 0), V(1, 0, 0), V(0, 1, 0)}, 2), false, 0, 0},
         {"AsciiAllNonFinite", "solid t\n" + facetText("inf 0 0", "4 0 0", "0 4 0"), false, 0, 0},
     };
 }
 
 class StlFiles : public ::testing::TestWithParam<StlCase>
-{
-};
+{};
 
 TEST_P(StlFiles, ReadAsExpected)
 {

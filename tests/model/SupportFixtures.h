@@ -14,8 +14,7 @@
 #include "model/ModelRender.h"
 #include "model/PillarSupportelement.h"
 
-namespace supporttest
-{
+namespace supporttest {
 using V = Vector3D<float>;
 
 // The shipped templates: body (entry 0) and tip (entry 1).
@@ -35,20 +34,13 @@ inline const std::vector<PillarSupportelement *> &templates()
     static ShippedTemplates shipped;
     return shipped.list;
 }
-inline const PillarSupportelement *body()
-{
-    return templates()[0];
-}
-inline const PillarSupportelement *tip()
-{
-    return templates()[1];
-}
+inline const PillarSupportelement *body() { return templates()[0]; }
+inline const PillarSupportelement *tip() { return templates()[1]; }
 
 inline double signedVolume(const std::vector<V> &soup)
 {
     double sum = 0.0;
-    for (size_t i = 0; i + 2 < soup.size(); i += 3)
-    {
+    for (size_t i = 0; i + 2 < soup.size(); i += 3) {
         const Vector3D<double> a(soup[i]), b(soup[i + 1]), c(soup[i + 2]);
         sum += a.Dot(b.Cross(c)) / 6.0;
     }
@@ -76,16 +68,14 @@ inline void expectClosedOutward(const std::vector<V> &soup, const char *what)
     ModelRender::splitModel(mesh.get(), pieces, pieceFaces);
     for (ModelMesh *p : pieces)
         delete p;
-    if (pieceFaces.empty())
-    {
+    if (pieceFaces.empty()) {
         pieceFaces.emplace_back();
         for (int f = 0; f < mesh->GetFaceNum(); ++f)
             pieceFaces.back().push_back(f);
     }
     const std::vector<V> &verts = *mesh->GetVerticesVecPtr();
     const std::vector<TriangleFace> &faces = *mesh->GetFacesVecPtr();
-    for (const std::vector<int> &piece : pieceFaces)
-    {
+    for (const std::vector<int> &piece : pieceFaces) {
         std::vector<V> part;
         for (int f : piece)
             for (int k = 0; k < 3; ++k)
@@ -99,16 +89,16 @@ inline void expectClosedOutward(const std::vector<V> &soup, const char *what)
 inline std::vector<V> prismSoup(const std::vector<std::pair<float, float>> &profile,
                                 const std::vector<std::array<int, 3>> &cap, float y0, float y1)
 {
-    auto at = [&](int i, float y) { return V(profile[static_cast<size_t>(i)].first, y, profile[static_cast<size_t>(i)].second); };
+    auto at = [&](int i, float y) {
+        return V(profile[static_cast<size_t>(i)].first, y, profile[static_cast<size_t>(i)].second);
+    };
     std::vector<V> soup;
-    for (const auto &t : cap)
-    {
+    for (const auto &t : cap) {
         soup.insert(soup.end(), {at(t[0], y0), at(t[1], y0), at(t[2], y0)});
         soup.insert(soup.end(), {at(t[0], y1), at(t[2], y1), at(t[1], y1)});
     }
     const int n = static_cast<int>(profile.size());
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
         soup.insert(soup.end(), {at(i, y0), at(j, y1), at(j, y0)});
         soup.insert(soup.end(), {at(i, y0), at(i, y1), at(j, y1)});
@@ -120,7 +110,7 @@ inline std::vector<V> prismSoup(const std::vector<std::pair<float, float>> &prof
 // z 20 to 25, y -4..4. Its overhangs are the bar's undersides at z 20.
 inline std::vector<V> tShapeSoup()
 {
-    const std::vector<std::pair<float, float>> profile = {{-3, 0}, {3, 0},  {3, 20},  {9, 20},  {9, 25},
+    const std::vector<std::pair<float, float>> profile = {{-3, 0}, {3, 0},   {3, 20},  {9, 20},  {9, 25},
                                                           {3, 25}, {-3, 25}, {-9, 25}, {-9, 20}, {-3, 20}};
     const std::vector<std::array<int, 3>> cap = {{0, 1, 2}, {0, 2, 9}, {9, 2, 5}, {9, 5, 6},
                                                  {2, 3, 4}, {2, 4, 5}, {8, 9, 6}, {8, 6, 7}};

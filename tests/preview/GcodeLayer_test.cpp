@@ -36,8 +36,8 @@ TEST(GcodeLayerPoints, EachPathOwnsTheRunAddedAfterIt)
         GcodeLayer layer;
         float x = 0.0f;
         for (std::size_t i = 0; i < c.pointsPerPath.size(); ++i) {
-            const GcodePath &path = layer.addPath(i % 2 ? MoveExtrude : MoveTravel, PathFill, 0.4f, 0.1f,
-                                                  static_cast<int>(i % 3));
+            const GcodePath &path =
+                layer.addPath(i % 2 ? MoveExtrude : MoveTravel, PathFill, 0.4f, 0.1f, static_cast<int>(i % 3));
             EXPECT_EQ(path.pointCount, 0u);
             for (int k = 0; k < c.pointsPerPath[i]; ++k)
                 layer.addPoint(at(x++));

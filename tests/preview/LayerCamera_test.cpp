@@ -56,10 +56,10 @@ TEST(LayerCamera, WheelAndZoomKeepTheirLimits)
         bool shift;
         float expected;
     } cases[] = {
-        {"3-D notch", false, 270, 120, false, 258},  {"3-D notch with Shift", false, 270, 120, true, 267.6f},
-        {"3-D floor", false, 5, 120, false, 0.1f},   {"3-D ceiling", false, 1995, -120, false, 2000},
-        {"2-D at 10", true, 10, 120, false, 10.24f}, {"2-D at 40", true, 40, 120, false, 40.96f},
-        {"2-D Shift", true, 10, 120, true, 10.12f},  {"2-D floor", true, 1.1f, -120, false, 1},
+        {"3-D notch", false, 270, 120, false, 258},    {"3-D notch with Shift", false, 270, 120, true, 267.6f},
+        {"3-D floor", false, 5, 120, false, 0.1f},     {"3-D ceiling", false, 1995, -120, false, 2000},
+        {"2-D at 10", true, 10, 120, false, 10.24f},   {"2-D at 40", true, 40, 120, false, 40.96f},
+        {"2-D Shift", true, 10, 120, true, 10.12f},    {"2-D floor", true, 1.1f, -120, false, 1},
         {"2-D ceiling", true, 99.9f, 120, false, 100},
     };
     for (const Case &c : cases) {
@@ -155,9 +155,9 @@ TEST(LayerCamera, BindingsMatchInOrderWithTheirModifiers)
         {2, {}, DragAction::Rotate},
         {0, {false, true, false}, DragAction::Pan},
         {0, {false, false, true}, DragAction::Zoom},
-        {0, {}, DragAction::None},                     // plain left falls back to rotation in the view
-        {0, {true, true, false}, DragAction::Pan},     // Ctrl with Shift still Ctrl
-        {2, {false, true, false}, DragAction::None},   // "none" means none held
+        {0, {}, DragAction::None},                   // plain left falls back to rotation in the view
+        {0, {true, true, false}, DragAction::Pan},   // Ctrl with Shift still Ctrl
+        {2, {false, true, false}, DragAction::None}, // "none" means none held
         {1, {}, DragAction::None},
     };
     for (const Case &c : cases)

@@ -20,7 +20,8 @@ TEST(LayerDrawingRules, StepSumsIncludeTheFirstStepAlways)
     {
         int step;
         int outer, fill, travel, retract;
-    } cases[] = {{-5, 48, 0, 0, 0}, {0, 48, 0, 0, 0}, {1, 48, 0, 2, 0}, {3, 48, 32, 2, 4}, {4, 84, 32, 2, 4}, {99, 84, 32, 2, 4}};
+    } cases[] = {{-5, 48, 0, 0, 0}, {0, 48, 0, 0, 0},  {1, 48, 0, 2, 0},
+                 {3, 48, 32, 2, 4}, {4, 84, 32, 2, 4}, {99, 84, 32, 2, 4}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.step);
         const StepSums s = stepSums(order, c.step);
@@ -93,9 +94,9 @@ TEST(LayerDrawingRules, LayerRangesHoldAboutEqualVerticesAndAtLeastOneLayerEach)
         {{10, 10, 10, 10}, 4, {0, 1, 2, 3, 4}},
         {{10, 10, 10, 10}, 9, {0, 1, 2, 3, 4}},
         {{10, 10, 10, 10, 10, 10}, 1, {0, 6}},
-        {{100, 1, 1, 1}, 2, {0, 1, 4}},      // one heavy layer is a piece of its own
+        {{100, 1, 1, 1}, 2, {0, 1, 4}}, // one heavy layer is a piece of its own
         {{1, 1, 1, 100}, 2, {0, 3, 4}},
-        {{0, 0, 0, 0}, 3, {0, 1, 2, 4}},     // nothing to weigh: still one layer at least each
+        {{0, 0, 0, 0}, 3, {0, 1, 2, 4}}, // nothing to weigh: still one layer at least each
         {{1, 2, 3, 4, 5, 6, 7, 8}, 3, {0, 4, 6, 8}},
     };
     for (const Case &c : cases) {

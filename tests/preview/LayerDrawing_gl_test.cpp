@@ -53,7 +53,8 @@ enum class Buffers
 void PrintTo(Buffers buffers, std::ostream *out)
 {
     *out << (buffers == Buffers::OverOurArrays ? "buffers over our arrays"
-                                               : buffers == Buffers::Copies ? "buffer copies" : "client arrays");
+             : buffers == Buffers::Copies      ? "buffer copies"
+                                               : "client arrays");
 }
 
 class LayerDrawing : public ::testing::TestWithParam<Buffers>
@@ -295,7 +296,8 @@ TEST_P(LayerDrawing, TravelAndRetractionFollowTheirSwitches)
         drawn();
         EXPECT_TRUE(near(at(50, 50), c.travelShown ? kBlue : kBlack));
         // The retraction cross passes through its point.
-        EXPECT_TRUE(near(at(70, 80), c.showRetraction ? QColor(235, 82, 15) : kBlack)) << at(70, 80).name().toStdString();
+        EXPECT_TRUE(near(at(70, 80), c.showRetraction ? QColor(235, 82, 15) : kBlack))
+            << at(70, 80).name().toStdString();
         // drawLayers shows the current layer's moves the same way.
         clear();
         if (!c.twoD) {
@@ -334,8 +336,14 @@ TEST_P(LayerDrawing, LitTubesOverSharedCornersDrawTheirQuadsPixelForPixel)
 {
     const PathSpec zigzag{MoveExtrude,
                           PathWallOuter,
-                          {{15, 20, 1}, {50, 30, 1}, {85, 20, 1}, {85, 20.0000005f, 1}, {85, 60, 1}, {20, 62, 1},
-                           {60, 64, 1}, {30, 85, 1}},
+                          {{15, 20, 1},
+                           {50, 30, 1},
+                           {85, 20, 1},
+                           {85, 20.0000005f, 1},
+                           {85, 60, 1},
+                           {20, 62, 1},
+                           {60, 64, 1},
+                           {30, 85, 1}},
                           0,
                           6.0f,
                           3.0f};
@@ -443,4 +451,3 @@ INSTANTIATE_TEST_SUITE_P(BuffersAndClientArrays, LayerDrawing,
                                  return "ClientArrays";
                              }
                          });
-

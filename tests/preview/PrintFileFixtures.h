@@ -12,9 +12,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
 #include <clocale>
 #include <cstdlib>
-#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -193,10 +193,7 @@ inline std::vector<MovePoint> movePoints(const GcodeParser &parser)
     return out;
 }
 
-inline const NozzleInfo &lastPoint(const GcodeParser &parser)
-{
-    return parser.layers.back()->points.back();
-}
+inline const NozzleInfo &lastPoint(const GcodeParser &parser) { return parser.layers.back()->points.back(); }
 
 inline std::size_t pathCount(const GcodeParser &parser)
 {

@@ -28,8 +28,8 @@ void expectSameBits(const T &a, const T &b, const char *what)
 void expectSameNozzle(const NozzleInfo &a, const NozzleInfo &b)
 {
     EXPECT_TRUE(sameBits(a.position, b.position) && sameBits(a.e, b.e) && sameBits(a.flow, b.flow))
-        << a.position.x << " " << a.position.y << " " << a.position.z << " / " << b.position.x << " "
-        << b.position.y << " " << b.position.z;
+        << a.position.x << " " << a.position.y << " " << a.position.z << " / " << b.position.x << " " << b.position.y
+        << " " << b.position.z;
 }
 
 // Everything a load leaves, bit for bit.
@@ -77,7 +77,7 @@ enum class Guesses
     Hold,      // no piece was read again
     ReadAgain, // some were: the pieces before read on over them
     Any,
-    Uncut,     // nowhere to cut: one piece
+    Uncut, // nowhere to cut: one piece
 };
 
 // Loads the bytes once on one thread and once in pieces of each size, and
@@ -160,13 +160,12 @@ TEST(PrintFilePieces, TextReadInPiecesEqualsOneRead)
          Guesses::ReadAgain},
         {"tools, offsets and flow set in the head", programText(50, "M5002 T1 X3 Y-2\nT1\nM221 S90\nG20\n") + "\n",
          Guesses::ReadAgain},
-        {"tool changes and offsets inside layers",
-         programText(50, "", "T1\nG92 X2\nT0\nM5002 T1 X1.5 Y1\n") + "\n", Guesses::ReadAgain},
+        {"tool changes and offsets inside layers", programText(50, "", "T1\nG92 X2\nT0\nM5002 T1 X1.5 Y1\n") + "\n",
+         Guesses::ReadAgain},
         {"figures in the head",
          "; Material#1 Cost(JPY): 120\n;Print Time: 99.7\nM5001 X100 Y90 Z80 D0.3\n" + programText(50) + "\n",
          Guesses::ReadAgain},
-        {"a figure line in every layer", programText(50, "", ";Print Time: 7\nM4002 T1 F2.5\n") + "\n",
-         Guesses::Hold},
+        {"a figure line in every layer", programText(50, "", ";Print Time: 7\nM4002 T1 F2.5\n") + "\n", Guesses::Hold},
         {"no layer lines at all", std::string(20000, '\n') + "G1 X1\nG1 X2 Y3\n", Guesses::Uncut},
     };
     for (const Case &c : cases) {
@@ -208,7 +207,8 @@ Records programRecords(int layers, const std::function<void(Records &, int)> &pe
             perLayer(r, l);
         const int moves = 3 + (l * 7) % 11;
         for (int i = 0; i < moves; ++i)
-            r.g(i % 2, {{'F', i % 2 ? 1800.0f : 36000.0f}, {'X', -10.0f + 0.37f * i + 0.01f * l}, {'Y', 4.0f - 0.29f * i}});
+            r.g(i % 2,
+                {{'F', i % 2 ? 1800.0f : 36000.0f}, {'X', -10.0f + 0.37f * i + 0.01f * l}, {'Y', 4.0f - 0.29f * i}});
     }
     // A long print's time, at the two bytes' ceiling: every piece read must
     // agree that it is only a lower bound.
@@ -239,27 +239,39 @@ TEST(PrintFilePieces, BinaryReadInPiecesEqualsOneRead)
     const Case cases[] = {
         {"the program's own file", plain, Guesses::Hold},
         {"record bytes that look like a layer start",
-         programRecords(80, [&](Records &r, int l) {
-             r.g(1, {{'X', lookalike}, {'Y', lookalike}, {'E', lookalike}});
-             r.message(std::string("\xff\x01\x00\x00\x00\x00\x05", 7).substr(0, 2) + "ab" + std::string(l % 5, '\xff'));
-         }).body(),
+         programRecords(80,
+                        [&](Records &r, int l) {
+                            r.g(1, {{'X', lookalike}, {'Y', lookalike}, {'E', lookalike}});
+                            r.message(std::string("\xff\x01\x00\x00\x00\x00\x05", 7).substr(0, 2) + "ab" +
+                                      std::string(l % 5, '\xff'));
+                        })
+             .body(),
          Guesses::Any},
-        {"relative moves and extrusion across the cuts", programRecords(60, [](Records &r, int l) {
-             if (l == 0)
-                 r.g(91).m(83);
-             r.g(1, {{'X', 0.5f}, {'E', 0.25f}});
-         }).body(),
+        {"relative moves and extrusion across the cuts",
+         programRecords(60,
+                        [](Records &r, int l) {
+                            if (l == 0)
+                                r.g(91).m(83);
+                            r.g(1, {{'X', 0.5f}, {'E', 0.25f}});
+                        })
+             .body(),
          Guesses::ReadAgain},
-        {"tools, offsets and flow", programRecords(60, [](Records &r, int l) {
-             if (l == 0)
-                 r.m(5002, {{'X', 3}, {'Y', -2}}, 1).code('T', 1).m(221, {{'S', 90}});
-             if (l % 7 == 3)
-                 r.code('T', l % 2).g(92, {{'X', 2}});
-         }).body(),
+        {"tools, offsets and flow",
+         programRecords(60,
+                        [](Records &r, int l) {
+                            if (l == 0)
+                                r.m(5002, {{'X', 3}, {'Y', -2}}, 1).code('T', 1).m(221, {{'S', 90}});
+                            if (l % 7 == 3)
+                                r.code('T', l % 2).g(92, {{'X', 2}});
+                        })
+             .body(),
          Guesses::ReadAgain},
-        {"figures in every layer", programRecords(60, [](Records &r, int l) {
-             r.m(4001, {{'F', static_cast<float>(l)}}).m(5001, {{'X', 100.0f + l}});
-         }).body(),
+        {"figures in every layer",
+         programRecords(60,
+                        [](Records &r, int l) {
+                            r.m(4001, {{'F', static_cast<float>(l)}}).m(5001, {{'X', 100.0f + l}});
+                        })
+             .body(),
          Guesses::Hold}, // the layer before a cut sets them as they are there
         {"cut short inside a record", plain.substr(0, plain.size() * 2 / 3 + 1), Guesses::Any},
         {"a byte no record has",

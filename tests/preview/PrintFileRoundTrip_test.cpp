@@ -24,7 +24,7 @@ struct ExpectedMove
     Vector3D<float> position;
     MoveType move;
     PathType type;
-    bool skin; // a down or up skin: untyped in the text form, fill in the binary
+    bool skin;   // a down or up skin: untyped in the text form, fill in the binary
     float width; // of the last width comment
 };
 
@@ -50,7 +50,7 @@ TextFacts readFacts(const QStringList &lines)
             skin = false;
         } else if (line.startsWith(";TYPE:")) {
             const QString word = line.mid(6);
-            type = word == "WALL-OUTER" ? PathWallOuter
+            type = word == "WALL-OUTER"   ? PathWallOuter
                    : word == "WALL-INNER" ? PathWallInner
                    : word == "FILL"       ? PathFill
                                           : PathNone;
@@ -93,8 +93,8 @@ protected:
     {
         config = slicerun::runConfig(settings);
         generator.AttachGeneralConfig(&config);
-        generator.writerFactory = binary ? PrintFileWriterFactory([] { return new ICodeEncoder; })
-                                         : PrintFileWriterFactory();
+        generator.writerFactory =
+            binary ? PrintFileWriterFactory([] { return new ICodeEncoder; }) : PrintFileWriterFactory();
         ASSERT_TRUE(slicerun::runOnWorker(generator, models, dir.filePath(name), window))
             << window.messages.join("|").toStdString();
     }
@@ -131,10 +131,10 @@ protected:
         for (std::size_t i = 0; i < textPoints.size() && mismatches < 5; ++i) {
             const ExpectedMove &e = facts.moves[i];
             const MovePoint &p = textPoints[i];
-            const bool same = std::fabs(p.point->position.x - e.position.x) < 1e-3f
-                              && std::fabs(p.point->position.y - e.position.y) < 1e-3f
-                              && p.point->position.z == e.position.z && p.path->moveType == e.move
-                              && p.path->pathType == e.type
+            const bool same = std::fabs(p.point->position.x - e.position.x) < 1e-3f &&
+                              std::fabs(p.point->position.y - e.position.y) < 1e-3f &&
+                              p.point->position.z == e.position.z && p.path->moveType == e.move &&
+                              p.path->pathType == e.type
                               // A width comment also sets the path it meets: the travel
                               // that leads to the new type's first line.
                               && (e.move == MoveTravel || p.path->width == e.width);
@@ -178,9 +178,9 @@ protected:
             const MovePoint &t = textPoints[i];
             const PathType expectedType = facts.moves[i].skin ? PathFill : t.path->pathType;
             const Vector3D<float> d = b.point->position - t.point->position;
-            const bool same = std::fabs(d.x) <= 5e-4f && std::fabs(d.y) <= 5e-4f && std::fabs(d.z) <= 5e-4f
-                              && b.layer == t.layer && b.path->moveType == t.path->moveType
-                              && b.path->pathType == expectedType && b.path->width == t.path->width;
+            const bool same = std::fabs(d.x) <= 5e-4f && std::fabs(d.y) <= 5e-4f && std::fabs(d.z) <= 5e-4f &&
+                              b.layer == t.layer && b.path->moveType == t.path->moveType &&
+                              b.path->pathType == expectedType && b.path->width == t.path->width;
             if (!same) {
                 ++mismatches;
                 ADD_FAILURE() << "binary move " << i << ": layer " << b.layer << " vs " << t.layer << ", d " << d.x

@@ -59,7 +59,8 @@ TEST(RenderBufferMemory, OverTheAvailableMemoryTheBuildIsRefusedWithAMessage)
             ASSERT_EQ(messages.count(), 1);
             EXPECT_EQ(messages[0][0].toString(), "Quorvel");
             EXPECT_EQ(messages[0][1].toString(), "Memory not enough!");
-            EXPECT_EQ(messages[0][2].value<QMessageBox::StandardButtons>(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            EXPECT_EQ(messages[0][2].value<QMessageBox::StandardButtons>(),
+                      QMessageBox::StandardButtons(QMessageBox::Ok));
         }
     }
 }

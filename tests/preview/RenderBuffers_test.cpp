@@ -210,9 +210,8 @@ TEST(RenderBuffers, MitredCornersAreSharedAndRepeatedPointsDoNotPinch)
 {
     for (bool repeated : {false, true}) {
         SCOPED_TRACE(repeated ? "with a repeated corner point" : "plain");
-        auto layer = repeated
-                         ? built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, 0, 1}, {10, 10, 1}}}})
-                         : built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, 10, 1}}}});
+        auto layer = repeated ? built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, 0, 1}, {10, 10, 1}}}})
+                              : built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}, {10, 10, 1}}}});
         const auto v = tubeVertices(*layer, W);
         ASSERT_EQ(v.size(), 64u);
         // First segment's body: Bm at 16, Bp at 16 + 7; second segment's
@@ -438,8 +437,8 @@ TEST(RenderStore, RegionsAreAlignedApartAndOutsizedOnesGetTheirOwnBlock)
     RenderStore store(0);
     std::vector<std::pair<V *, std::size_t>> regions;
     // Small, odd and one larger than any block (6 million vertices, 72 MB).
-    for (std::size_t count : {std::size_t(1), std::size_t(3), std::size_t(1000), std::size_t(6000000),
-                              std::size_t(5)}) {
+    for (std::size_t count :
+         {std::size_t(1), std::size_t(3), std::size_t(1000), std::size_t(6000000), std::size_t(5)}) {
         V *region = store.allocate(count);
         ASSERT_NE(region, nullptr);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % 64, 0u);

@@ -21,11 +21,11 @@ TEST(RenderMemoryAhead, AskedForLessThanTheArraysTakeAndAtMostHalfOfWhatIsFree)
         std::size_t expected;
     };
     const Case cases[] = {
-        {0, 8000 * kMB, 0},                // empty (or not a regular file)
-        {-1, 8000 * kMB, 0},               //
-        {10 * kMB, 8000 * kMB, 80 * kMB},  // 8 bytes per file byte
-        {10 * kMB, 100 * kMB, 50 * kMB},   // half of what is free
-        {10 * kMB, 0, 0},                  // nothing known to be free
+        {0, 8000 * kMB, 0},               // empty (or not a regular file)
+        {-1, 8000 * kMB, 0},              //
+        {10 * kMB, 8000 * kMB, 80 * kMB}, // 8 bytes per file byte
+        {10 * kMB, 100 * kMB, 50 * kMB},  // half of what is free
+        {10 * kMB, 0, 0},                 // nothing known to be free
     };
     for (const Case &c : cases)
         EXPECT_EQ(RenderMemoryAhead::bytesFor(c.fileBytes, c.available), c.expected) << c.fileBytes;

@@ -212,8 +212,8 @@ TEST(TextPrintFileReader, TheImageTrailerOfASavedCopyIsNoCommand)
 {
     GcodeParser parser;
     Loader loader;
-    const std::string text = "G1 X1\r\nG1 X2\r\nM715\n;G1 X5\nG1 X7\nM716 L6" + std::string(7, '\0')
-                             + ";\nG1 X9\nM717 L6" + std::string(7, '\0');
+    const std::string text = "G1 X1\r\nG1 X2\r\nM715\n;G1 X5\nG1 X7\nM716 L6" + std::string(7, '\0') +
+                             ";\nG1 X9\nM717 L6" + std::string(7, '\0');
     EXPECT_EQ(loader.loadText(parser, text), PrintFileLoadEnd::Read);
     EXPECT_EQ(movePoints(parser).size(), 2u);
     EXPECT_FLOAT_EQ(lastPoint(parser).position.x, 62.0f);
@@ -230,16 +230,11 @@ TEST(TextPrintFileReader, CodeWordsReadAsTheCLibraryReadsThem)
         bool found;
     };
     const Case cases[] = {
-        {"G1 X12.5", "X", 12, 12.5f, true},
-        {"G1 X-3.25 Y1", "X", -3, -3.25f, true},
-        {"G1 X", "X", 0, 0.0f, true},
-        {"G1 X 5", "X", 0, 0.0f, true},
-        {"G1", "X", -1, -1.0f, false},
-        {"T99999999999", "T", 2147483647, 99999999999.0f, true},
-        {"G1 X1e2", "X", 1, 100.0f, true},
-        {"G1 X0x10", "X", 0, 16.0f, true},
-        {"G1 Xnan", "X", 0, -1.0f, false},
-        {"G1 X1e300", "X", 1, -1.0f, false},
+        {"G1 X12.5", "X", 12, 12.5f, true}, {"G1 X-3.25 Y1", "X", -3, -3.25f, true},
+        {"G1 X", "X", 0, 0.0f, true},       {"G1 X 5", "X", 0, 0.0f, true},
+        {"G1", "X", -1, -1.0f, false},      {"T99999999999", "T", 2147483647, 99999999999.0f, true},
+        {"G1 X1e2", "X", 1, 100.0f, true},  {"G1 X0x10", "X", 0, 16.0f, true},
+        {"G1 Xnan", "X", 0, -1.0f, false},  {"G1 X1e300", "X", 1, -1.0f, false},
         {"G1 X.5", "X", 0, 0.5f, true},
     };
     for (const Case &c : cases) {

@@ -11,8 +11,7 @@
 using namespace manualpillar;
 using scenetest::V;
 
-namespace
-{
+namespace {
 ModelRender *addSoup(ModelManager *s, const std::vector<V> &soup)
 {
     ModelRender *m = modeltest::modelFromSoup(soup).release();
@@ -41,8 +40,7 @@ std::vector<Ray> raysOver()
 {
     std::vector<Ray> rays;
     for (int i = -12; i <= 12; ++i)
-        for (int j = -6; j <= 6; j += 2)
-        {
+        for (int j = -6; j <= 6; j += 2) {
             const float x = 2.0f * float(i), y = 2.5f * float(j);
             rays.push_back(Ray{V(x, y, -40), V(0.1f * float(j), 0.05f * float(i), 200)});
             rays.push_back(Ray{V(x, y, 80), V(0, 0, -300)});
@@ -70,24 +68,20 @@ TEST(HoverCast, TreesGiveThePlainScansResults)
     PickTrees trees;
     int hits = 0, picks = 0;
     // The trees follow the models through a move and a turn.
-    for (int placement = 0; placement < 3; ++placement)
-    {
+    for (int placement = 0; placement < 3; ++placement) {
         SCOPED_TRACE(placement);
         if (placement == 1)
             s->models[1]->translationModel(1.5f, -2.0f, 0.5f);
         if (placement == 2)
             s->models[2]->rotateZModel(25.0f);
-        for (const Ray &ray : raysOver())
-        {
-            for (bool onlySelected : {false, true})
-            {
+        for (const Ray &ray : raysOver()) {
+            for (bool onlySelected : {false, true}) {
                 const ModelHit plain = PickNearestModel(s->models, ray, onlySelected);
                 const ModelHit treed = PickNearestModel(s->models, ray, onlySelected, trees);
                 ASSERT_EQ(treed.model, plain.model);
                 ASSERT_EQ(treed.face, plain.face);
                 ASSERT_EQ(treed.distance2, plain.distance2);
-                if (plain.model >= 0)
-                {
+                if (plain.model >= 0) {
                     EXPECT_EQ(treed.point, plain.point);
                     ++hits;
                 }
@@ -101,8 +95,7 @@ TEST(HoverCast, TreesGiveThePlainScansResults)
     EXPECT_GT(picks, 100) << "many rays find a face that takes a pillar";
 
     // The face a trunk starts from is skipped alike.
-    for (int face = 0; face < 40; ++face)
-    {
+    for (int face = 0; face < 40; ++face) {
         int f1 = -1, f2 = -1;
         double d1 = 0, d2 = 0;
         V p1, p2;
@@ -128,20 +121,17 @@ TEST(HoverCast, KeptPillarCornersGiveThePlainScansResults)
     ASSERT_GT(box->getPillarManager().items.size(), 2u);
     PillarCorners corners;
     int hits = 0;
-    for (int change = 0; change < 3; ++change)
-    {
+    for (int change = 0; change < 3; ++change) {
         SCOPED_TRACE(change);
         if (change == 1)
             sphere->translationModel(0.7f, 0.0f, 0.0f); // pillars move with their model
         if (change == 2)
             sphere->getPillarManager().items.erase(sphere->getPillarManager().items.begin() + 3);
         for (int i = -30; i <= 30; i += 2)
-            for (int k = 0; k < 4; ++k)
-            {
+            for (int k = 0; k < 4; ++k) {
                 const Ray level{V(-60, 0.5f * float(i), 1.0f + 2.0f * float(k)), V(150, 0.01f * float(k), 0)};
                 const Ray up{V(0.5f * float(i), 0.4f * float(k) - 1.0f, -20), V(0, 0, 60)};
-                for (const Ray &ray : {level, up})
-                {
+                for (const Ray &ray : {level, up}) {
                     const PillarHit plain = PickNearestPillar(s->models, ray);
                     const PillarHit kept = corners.nearest(s->models, ray);
                     ASSERT_EQ(kept.model, plain.model);
@@ -184,13 +174,11 @@ TEST(HoverCast, AStillPointerCastsOnlyAfterAChange)
     };
     HoverCaster caster;
     caster.pillarPick(s->models, ray, c.overhang_angle, c.pillar_contact_depth, c.pillar_branch_length);
-    for (const Change &change : changes)
-    {
+    for (const Change &change : changes) {
         SCOPED_TRACE(change.name);
         change.apply();
         const long before = caster.casts();
-        for (int frame = 0; frame < 5; ++frame)
-        {
+        for (int frame = 0; frame < 5; ++frame) {
             const PillarPick pick =
                 caster.pillarPick(s->models, ray, c.overhang_angle, c.pillar_contact_depth, c.pillar_branch_length);
             expectSamePick(pick, ComputePillarPick(s->models, ray, c.overhang_angle, c.pillar_contact_depth,

@@ -9,15 +9,11 @@
 using namespace manualpillar;
 using scenetest::V;
 
-namespace
-{
+namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // A ray straight up from below the plate through (x, y).
-Ray upward(float x, float y)
-{
-    return Ray{V(x, y, -50.0f), V(0.0f, 0.0f, 100.0f)};
-}
+Ray upward(float x, float y) { return Ray{V(x, y, -50.0f), V(0.0f, 0.0f, 100.0f)}; }
 
 // A triangle whose normal (b - a) x (c - a) leans `tilt` degrees away from
 // straight down.
@@ -48,16 +44,14 @@ TEST(ManualPillar, DownwardFaceAgainstTheOverhangAngle)
         bool takesPillar;
     };
     const Case cases[] = {
-        {45, 60, false}, // |n.z| / |n| = 0.5 < cos 45
-        {45, 30, true},  // 0.866
-        {45, 0, true},   // horizontal bottom face
-        {45, 44, true},  // just inside the threshold
-        {60, 45, false}, // 0.7071 < cos 30
-        {60, 25, true},
-        {45, 120, false}, // facing up
+        {45, 60, false},                   // |n.z| / |n| = 0.5 < cos 45
+        {45, 30, true},                    // 0.866
+        {45, 0, true},                     // horizontal bottom face
+        {45, 44, true},                    // just inside the threshold
+        {60, 45, false},                   // 0.7071 < cos 30
+        {60, 25, true},  {45, 120, false}, // facing up
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         V a, b, d;
         tiltedFace(c.tilt, a, b, d);
         EXPECT_EQ(IsDownwardFace(a, b, d, c.overhang), c.takesPillar) << c.overhang << " / " << c.tilt;
@@ -125,8 +119,8 @@ TEST(ManualPillar, SelectionClickTable)
 TEST(ManualPillar, PickUnderAnOverhangWithItsKneeAndTrunk)
 {
     ModelManager *s = scenetest::sceneWithoutHistory();
-    scenetest::addBox(s, V(-20, -20, 0), V(20, 20, 4));  // a slab below
-    scenetest::addBox(s, V(-5, -5, 10), V(5, 5, 15));    // the picked model floats above it
+    scenetest::addBox(s, V(-20, -20, 0), V(20, 20, 4)); // a slab below
+    scenetest::addBox(s, V(-5, -5, 10), V(5, 5, 15));   // the picked model floats above it
     s->setSelected(1, true, -1);
     const PillarPick pick = ComputePillarPick(s->models, upward(1, 2), 45, 0.2f, 3.0f);
     ASSERT_TRUE(pick.hit);
@@ -153,13 +147,12 @@ TEST(ManualPillar, PillarFromPickStandsOnThePlateOrTheModelBelow)
         float positionZ, height;
     };
     const Case cases[] = {
-        {7.0f, 3.0f, 4.0f, 3.0f},     // onto a model whose top is at 4
-        {7.0f, 7.0f, 0.0f, 7.0f},     // down to the plate
+        {7.0f, 3.0f, 4.0f, 3.0f},       // onto a model whose top is at 4
+        {7.0f, 7.0f, 0.0f, 7.0f},       // down to the plate
         {0.005f, 0.005f, 0.0f, 0.005f}, // a knee 0.005 above the plate
-        {7.0f, -2.0f, 7.0f, 2.0f},    // a model above the knee: no lowering
+        {7.0f, -2.0f, 7.0f, 2.0f},      // a model above the knee: no lowering
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         PillarPick pick;
         pick.hit = true;
         pick.knee = V(1, 2, c.kneeZ);
@@ -254,17 +247,16 @@ TEST(ManualPillar, RemovalClearsOnlyTheBracesOfItsNetworks)
     auto &items = model.getPillarManager().items;
     items.push_back(pillar(0, 3, 65536, 65536));
     items.back().linkedIds = {7, 9};
-    items.push_back(pillar(7, 12, 3, 9));   // braced to the removed one
-    items.push_back(pillar(8, 12, 3, 9));   // braced elsewhere
+    items.push_back(pillar(7, 12, 3, 9));    // braced to the removed one
+    items.push_back(pillar(8, 12, 3, 9));    // braced elsewhere
     items.push_back(pillar(9, 6, -4, 1000)); // a range beyond its own list
-    items.push_back(pillar(7, 6, 5, 2));    // an empty range
+    items.push_back(pillar(7, 6, 5, 2));     // an empty range
 
     Item removed;
     ASSERT_TRUE(RemovePillar(model, 0, &removed));
     EXPECT_EQ(removed.linkedIds, std::vector<int>({7, 9}));
     ASSERT_EQ(items.size(), 4u);
-    for (int v = 0; v < 12; ++v)
-    {
+    for (int v = 0; v < 12; ++v) {
         const bool cleared = v >= 3 && v < 9;
         EXPECT_EQ(items[0].vertices[size_t(v)], cleared ? V(0, 0, 0) : V(1, 1, 1)) << v;
         EXPECT_EQ(items[1].vertices[size_t(v)], V(1, 1, 1)) << "other network, vertex " << v;

@@ -1,7 +1,7 @@
 // The automatic-support worker on the scene: refusals, the busy flag and the
 // hand-over of its result on the GUI thread.
-#include "SceneFixtures.h"
 #include "../model/SupportFixtures.h"
+#include "SceneFixtures.h"
 
 #include "model/SledBuilder.h"
 #include "scene/ModelAutoSupportTask.h"

@@ -41,8 +41,7 @@ TEST(ModelCloneThread, CopiesEachSelectedModelIntoFreePlacesAndSelectsOnlyTheCop
     ASSERT_EQ(s->models.size(), 7u);
     EXPECT_FALSE(a->isSelected() || b->isSelected() || c->isSelected());
     int lastOrder = -1;
-    for (std::size_t i = 3; i < 7; ++i)
-    {
+    for (std::size_t i = 3; i < 7; ++i) {
         const ModelRender *copy = s->models[i];
         EXPECT_TRUE(copy->isSelected());
         EXPECT_GT(copy->getSelectionOrder(), lastOrder);

@@ -87,8 +87,7 @@ TEST(ModelCuttingThread, PlaneMissingTheModelOrNoSelectionChangesNothing)
     ModelRender *m = boxCutAt(s, V(0, 0, 0), V(10, 10, 10), 30.0f, "m.stl");
     const std::size_t records = s->undoRedo.records().size();
     s->sceneModified = false;
-    for (bool select : {true, false})
-    {
+    for (bool select : {true, false}) {
         m->setSelected(select, select ? 1 : -1);
         ModelCuttingThread worker;
         runCut(worker);

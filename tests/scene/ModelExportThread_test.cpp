@@ -45,7 +45,7 @@ TEST(ModelExportThread, ExportedModelReadsBackInWorldCoordinates)
     ModelManager *s = emptyScene();
     addBox(s, V(0, 0, 0), V(4, 4, 4));
     ModelRender *m = addBox(s, V(0, 0, 0), V(10, 6, 8));
-    m->scaleModel(1.0f, 0.0f, 0.0f);    // 20 wide
+    m->scaleModel(1.0f, 0.0f, 0.0f); // 20 wide
     m->translationModel(30.0f, -7.0f, 2.0f);
     s->ReCalcBoundingBox(m);
     m->setSelected(true, 1);
@@ -68,7 +68,7 @@ TEST(ModelExportThread, ExportedModelReadsBackInWorldCoordinates)
 
         ModelMesh back(0.0f);
         const bool read = QString(c.name).endsWith(".obj") ? OBJFile::LoadFile(target, back, false)
-                                                            : STLFile::LoadFile(target, back, false);
+                                                           : STLFile::LoadFile(target, back, false);
         ASSERT_TRUE(read);
         EXPECT_EQ(back.GetFaceNum(), 12);
         V lo, hi;

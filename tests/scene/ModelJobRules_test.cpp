@@ -14,13 +14,14 @@ using namespace scenetest;
 
 TEST(ModelJobRules, OpenedPathKindIsDecidedBySubstringsModelFirst)
 {
-    const struct {
+    const struct
+    {
         const char *path;
         OpenedFileKind kind;
     } cases[] = {
-        {"/data/part.STL", OpenedFileKind::Model},     {"/data/part.stl", OpenedFileKind::Model},
-        {"/data/part.Stl", OpenedFileKind::Ignored},   {"/data/a.obj", OpenedFileKind::Ignored},
-        {"/data/job.lcp", OpenedFileKind::PrintFile},  {"/data/JOB.LCP", OpenedFileKind::PrintFile},
+        {"/data/part.STL", OpenedFileKind::Model},      {"/data/part.stl", OpenedFileKind::Model},
+        {"/data/part.Stl", OpenedFileKind::Ignored},    {"/data/a.obj", OpenedFileKind::Ignored},
+        {"/data/job.lcp", OpenedFileKind::PrintFile},   {"/data/JOB.LCP", OpenedFileKind::PrintFile},
         {"/data/x.stl.d/a.lcp", OpenedFileKind::Model}, {"/data/job.Lcp", OpenedFileKind::Ignored},
     };
     for (const auto &c : cases)
@@ -30,7 +31,8 @@ TEST(ModelJobRules, OpenedPathKindIsDecidedBySubstringsModelFirst)
 TEST(ModelJobRules, DroppedFilesLoadOnlyWhenLedByStlAndMixedDropsKeepTheFirst)
 {
     using L = std::vector<QString>;
-    const struct {
+    const struct
+    {
         L dropped;
         L loaded;
     } cases[] = {
@@ -58,12 +60,15 @@ TEST(ModelJobRules, OnlyRegularFilesAreReadableSoAFifoNeverBlocks)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(regular, dir.filePath("link.stl")));
     ASSERT_TRUE(QFile::link(fifo, dir.filePath("fifolink.stl")));
-    const struct {
+    const struct
+    {
         QString path;
         bool readable;
     } cases[] = {
-        {regular, true},  {dir.filePath("link.stl"), true}, {fifo, false}, {dir.filePath("fifolink.stl"), false},
-        {dir.path(), false}, {dir.filePath("missing.stl"), false}, {"/dev/zero", false},
+        {regular, true},      {dir.filePath("link.stl"), true},
+        {fifo, false},        {dir.filePath("fifolink.stl"), false},
+        {dir.path(), false},  {dir.filePath("missing.stl"), false},
+        {"/dev/zero", false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IsReadableModelFile(c.path), c.readable) << qPrintable(c.path);
@@ -79,13 +84,14 @@ TEST(ModelJobRules, ExportSuggestionAndNameChecks)
     EXPECT_EQ(ExportSuggestion("/m/.stl", QString()), "untitled-export.stl");
     EXPECT_EQ(ExportSuggestion("", "/out/"), "/out/untitled-export.stl");
 
-    const struct {
+    const struct
+    {
         const char *target;
         ExportNameProblem problem;
     } cases[] = {
-        {"/out/gear", ExportNameProblem::Extension},     {"/out/gear.txt", ExportNameProblem::Extension},
-        {"/out/.stl", ExportNameProblem::EmptyName},     {"/out/.a.stl", ExportNameProblem::EmptyBeforeDot},
-        {"/out/gear.stl", ExportNameProblem::None},      {"/out/gear.OBJ", ExportNameProblem::None},
+        {"/out/gear", ExportNameProblem::Extension},   {"/out/gear.txt", ExportNameProblem::Extension},
+        {"/out/.stl", ExportNameProblem::EmptyName},   {"/out/.a.stl", ExportNameProblem::EmptyBeforeDot},
+        {"/out/gear.stl", ExportNameProblem::None},    {"/out/gear.OBJ", ExportNameProblem::None},
         {"/out/gear.v2.Stl", ExportNameProblem::None},
     };
     for (const auto &c : cases)
@@ -98,12 +104,17 @@ TEST(ModelJobRules, DuplicateLabelAndRowTexts)
     EXPECT_EQ(DuplicateLabel({"/m/a.stl"}), "a.stl");
     EXPECT_EQ(DuplicateLabel({}), "");
 
-    const struct {
+    const struct
+    {
         std::string name;
         QString text;
     } rows[] = {
-        {"D:\\parts\\bracket.stl", "bracket.stl"}, {"/a\\b/c.stl", "c.stl"}, {"/a/b\\c.stl", "c.stl"},
-        {"/tmp/x/", "/tmp/x/"},                    {"plain.stl", "plain.stl"}, {"", ""},
+        {"D:\\parts\\bracket.stl", "bracket.stl"},
+        {"/a\\b/c.stl", "c.stl"},
+        {"/a/b\\c.stl", "c.stl"},
+        {"/tmp/x/", "/tmp/x/"},
+        {"plain.stl", "plain.stl"},
+        {"", ""},
         {"/m/\xe9\x9b\xb6\xe4\xbb\xb6.stl", QString::fromUtf8("\xe9\x9b\xb6\xe4\xbb\xb6.stl")},
     };
     for (const auto &r : rows)
@@ -112,7 +123,8 @@ TEST(ModelJobRules, DuplicateLabelAndRowTexts)
 
 TEST(ModelJobRules, DefectiveMeshHasANonManifoldEdgeOrAWronglyTurnedFace)
 {
-    const struct {
+    const struct
+    {
         int nonManifold;
         int wrongOrientation;
         bool defective;

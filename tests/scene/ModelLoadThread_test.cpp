@@ -102,12 +102,14 @@ TEST(ModelLoadThread, BadFilesAreSkippedAndGoodOnesPlacedBesideTheScene)
     // The new model joins the scene on the GUI thread, before the result.
     std::size_t modelsAtResult = 0;
     bool resultOnGuiThread = false;
-    QObject::connect(&worker, &ModelLoadThread::loadResult, &worker, [&](int, int) {
-        resultOnGuiThread = QThread::currentThread() == qApp->thread();
-        modelsAtResult = s->models.size();
-    }, Qt::DirectConnection);
-    const QList<QVariant> result =
-        load(worker, {dir.filePath("missing.stl"), faceless, good, text});
+    QObject::connect(
+        &worker, &ModelLoadThread::loadResult, &worker,
+        [&](int, int) {
+            resultOnGuiThread = QThread::currentThread() == qApp->thread();
+            modelsAtResult = s->models.size();
+        },
+        Qt::DirectConnection);
+    const QList<QVariant> result = load(worker, {dir.filePath("missing.stl"), faceless, good, text});
     ASSERT_EQ(result.size(), 2);
     EXPECT_EQ(result[0].toInt(), 1);
     EXPECT_EQ(result[1].toInt(), 1);
@@ -138,7 +140,7 @@ TEST(ModelLoadThread, ExtensionsInAnyCaseAndEmptyList)
 
     const QString upper = writeBoxStl(dir.filePath("a.STL"), V(), V(20, 20, 20));
     const QString obj = writeText(dir.filePath("b.Obj"), "v 0 0 0\nv 20 0 0\nv 0 20 0\nv 0 0 20\n"
-                                                        "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n");
+                                                         "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n");
     const QList<QVariant> both = load(worker, {upper, obj});
     ASSERT_EQ(both.size(), 2);
     EXPECT_EQ(both[0].toInt(), 2);

@@ -14,7 +14,7 @@ TEST(SceneMeasures, UnionBoxOfTheSelectionWithCornersInBoxOrder)
 
     const BoundingBox box = s->GetSelectedModelBoundingBox();
     expectBox(box, V(0, 0, 0), V(30, 10, 10));
-    const V corners[8] = {V(0, 0, 0), V(30, 0, 0), V(30, 10, 0), V(0, 10, 0),
+    const V corners[8] = {V(0, 0, 0),  V(30, 0, 0),  V(30, 10, 0),  V(0, 10, 0),
                           V(0, 0, 10), V(30, 0, 10), V(30, 10, 10), V(0, 10, 10)};
     for (int i = 0; i < 8; ++i)
         modeltest::expectNear(box.corners[i], corners[i], 1e-3f);

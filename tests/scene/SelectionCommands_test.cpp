@@ -8,8 +8,7 @@
 using namespace selectioncommands;
 using scenetest::V;
 
-namespace
-{
+namespace {
 // Models dropped to the plate on a 200 x 150 x 180 printer.
 ModelManager *sceneOnPrinter()
 {
@@ -119,15 +118,13 @@ TEST(SelectionCommands, MaxFitFactor)
         float factor;
     };
     const Case cases[] = {
-        {V(10, 10, 10), 200, 150, 180, 14.5f},
-        {V(10, 10, 1), 120.7f, 300, 300, 11.5f}, // 115, not 115.7
-        {V(10, 10, 10), 200, 150, 100.5f, 9.55f}, // the height is not cut
-        {V(10, 10, 0), 200, 150, 180, 14.5f},     // a flat model: Z does not limit
-        {V(0, 0, 0), 200, 150, 180, 0.0f},        // no extent: no factor
-        {V(10, 10, 10), 4, 150, 180, 0.0f},       // no room at all
+        {V(10, 10, 10), 200, 150, 180, 14.5f},    {V(10, 10, 1), 120.7f, 300, 300, 11.5f}, // 115, not 115.7
+        {V(10, 10, 10), 200, 150, 100.5f, 9.55f},                                          // the height is not cut
+        {V(10, 10, 0), 200, 150, 180, 14.5f}, // a flat model: Z does not limit
+        {V(0, 0, 0), 200, 150, 180, 0.0f},    // no extent: no factor
+        {V(10, 10, 10), 4, 150, 180, 0.0f},   // no room at all
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         BoundingBox box;
         box.include(V(0, 0, 0));
         box.include(c.size);

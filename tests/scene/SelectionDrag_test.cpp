@@ -7,6 +7,7 @@
 // Named one by one, and the Move/Rotate/ScaleSelection calls qualified: the
 // scene's edit commands (SelectionEdits.h) have the same names, and the test
 // files of this folder are compiled together.
+using scenetest::V;
 using selectiondrag::CutPlaneArrowStep;
 using selectiondrag::CutPlaneRingStep;
 using selectiondrag::DragEnd;
@@ -16,11 +17,9 @@ using selectiondrag::PointerStep;
 using selectiondrag::RingStep;
 using selectiondrag::RotateStep;
 using selectiondrag::ScaleStepRatios;
-using scenetest::V;
 using D2 = Vector2D<double>;
 
-namespace
-{
+namespace {
 // Models dropped to the plate after each edit.
 ModelManager *droppingScene()
 {
@@ -78,8 +77,7 @@ TEST(SelectionDrag, RingStepsAndTheSnap)
 {
     // Snap 90, leftward motion on the Z ring: nothing until more than 90 px.
     float remainder = 0.0f, turned = 0.0f;
-    for (int i = 0; i < 90; ++i)
-    {
+    for (int i = 0; i < 90; ++i) {
         const RingStep step = RotateStep(2, pixels(-1, 0), 90.0f, remainder);
         remainder = step.remainder;
         turned += step.angle;
@@ -127,8 +125,7 @@ TEST(SelectionDrag, AScaleStepMultipliesEveryModelAlike)
     expectNear(one->getModelScale(), V(1.2f, 1, 1));
     expectNear(three->getModelScale(), V(3.6f, 3, 3));
     expectNear(flat->getModelScale(), V(1.2f, 1, 1));
-    for (const ModelRender *m : s->models)
-    {
+    for (const ModelRender *m : s->models) {
         const BoundingBox *b = m->getBoundingBox();
         EXPECT_TRUE(std::isfinite(b->minX) && std::isfinite(b->maxZ));
     }
@@ -178,8 +175,7 @@ TEST(SelectionDrag, EndOfDragDropsAndRecords)
         {"move drag keeps a lift", move, true, 5.0f, true},
         {"no drag", none, true, 5.0f, false},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         ModelManager *s = droppingScene();
         s->config.drop_to_plate = c.dropToPlate;
         ModelRender *m = scenetest::addBox(s, V(0, 0, 5), V(10, 10, 15));

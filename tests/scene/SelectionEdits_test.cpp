@@ -29,8 +29,14 @@ TEST(SelectionEdits, TransformPanelEdits)
     {
         V lo, hi, scale;
     };
-    enum Kind { Position, Size, Percent };
-    const struct Case {
+    enum Kind
+    {
+        Position,
+        Size,
+        Percent
+    };
+    const struct Case
+    {
         const char *name;
         std::vector<Model> models; // all selected; the last one is the last selected
         Kind kind;
@@ -41,25 +47,89 @@ TEST(SelectionEdits, TransformPanelEdits)
         std::vector<V> scales;    // expected scale of each model (empty: not checked)
         bool step;
     } cases[] = {
-        {"mean X 20 typed 50 moves both by 30", {{V(5, 0, 0), V(15, 10, 10), V(1, 1, 1)}, {V(25, 0, 0), V(35, 10, 10), V(1, 1, 1)}},
-         Position, 0, 50, false, {V(40, 5, 5), V(60, 5, 5)}, {}, true},
-        {"Z -5 sinks below the plate", {{V(0, 0, 0), V(10, 10, 10), V(1, 1, 1)}}, Position, 2, -5, false, {V(5, 5, -5)}, {}, true},
+        {"mean X 20 typed 50 moves both by 30",
+         {{V(5, 0, 0), V(15, 10, 10), V(1, 1, 1)}, {V(25, 0, 0), V(35, 10, 10), V(1, 1, 1)}},
+         Position,
+         0,
+         50,
+         false,
+         {V(40, 5, 5), V(60, 5, 5)},
+         {},
+         true},
+        {"Z -5 sinks below the plate",
+         {{V(0, 0, 0), V(10, 10, 10), V(1, 1, 1)}},
+         Position,
+         2,
+         -5,
+         false,
+         {V(5, 5, -5)},
+         {},
+         true},
         {"size 40 uniform", {{V(0, 0, 0), V(20, 10, 5), V(1, 1, 1)}}, Size, 0, 40, true, {}, {V(2, 2, 2)}, true},
         {"size 40 single axis", {{V(0, 0, 0), V(20, 10, 5), V(1, 1, 1)}}, Size, 0, 40, false, {}, {V(2, 1, 1)}, true},
         {"percent 50 adds the same change to every model",
-         {{V(0, 0, 0), V(10, 10, 10), V(3, 1, 1)}, {V(40, 0, 0), V(50, 10, 10), V(2, 1, 1)}}, Percent, 0, 50, false, {},
-         {V(1.5f, 1, 1), V(0.5f, 1, 1)}, true},
-        {"percent 200 uniform", {{V(0, 0, 0), V(10, 20, 30), V(1, 1, 1)}}, Percent, 1, 200, true, {}, {V(2, 2, 2)}, true},
+         {{V(0, 0, 0), V(10, 10, 10), V(3, 1, 1)}, {V(40, 0, 0), V(50, 10, 10), V(2, 1, 1)}},
+         Percent,
+         0,
+         50,
+         false,
+         {},
+         {V(1.5f, 1, 1), V(0.5f, 1, 1)},
+         true},
+        {"percent 200 uniform",
+         {{V(0, 0, 0), V(10, 20, 30), V(1, 1, 1)}},
+         Percent,
+         1,
+         200,
+         true,
+         {},
+         {V(2, 2, 2)},
+         true},
         {"an additive change going negative keeps that model's scale",
-         {{V(0, 0, 0), V(10, 10, 10), V(1, 1, 1)}, {V(40, 0, 0), V(50, 10, 10), V(3, 1, 1)}}, Percent, 0, 50, false, {},
-         {V(1, 1, 1), V(0.5f, 1, 1)}, true},
-        {"the current percentage again: nothing, no step", {{V(0, 0, 0), V(10, 10, 10), V(1, 1, 1)}, {V(40, 0, 0), V(50, 10, 10), V(3, 1, 1)}},
-         Percent, 0, 300, false, {}, {V(1, 1, 1), V(3, 1, 1)}, false},
-        {"flat model: size edit on the flat axis", {{V(0, 0, 0), V(10, 10, 0), V(1, 1, 1)}}, Size, 2, 5, true, {}, {V(1, 1, 1)}, false},
-        {"flat model: uniform percent divides by the flat extent", {{V(0, 0, 0), V(10, 10, 0), V(1, 1, 1)}}, Percent, 0, 50, true, {},
-         {V(1, 1, 1)}, false},
-        {"flat model: single-axis percent on a full axis", {{V(0, 0, 0), V(10, 10, 0), V(1, 1, 1)}}, Percent, 0, 50, false, {},
-         {V(0.5f, 1, 1)}, true},
+         {{V(0, 0, 0), V(10, 10, 10), V(1, 1, 1)}, {V(40, 0, 0), V(50, 10, 10), V(3, 1, 1)}},
+         Percent,
+         0,
+         50,
+         false,
+         {},
+         {V(1, 1, 1), V(0.5f, 1, 1)},
+         true},
+        {"the current percentage again: nothing, no step",
+         {{V(0, 0, 0), V(10, 10, 10), V(1, 1, 1)}, {V(40, 0, 0), V(50, 10, 10), V(3, 1, 1)}},
+         Percent,
+         0,
+         300,
+         false,
+         {},
+         {V(1, 1, 1), V(3, 1, 1)},
+         false},
+        {"flat model: size edit on the flat axis",
+         {{V(0, 0, 0), V(10, 10, 0), V(1, 1, 1)}},
+         Size,
+         2,
+         5,
+         true,
+         {},
+         {V(1, 1, 1)},
+         false},
+        {"flat model: uniform percent divides by the flat extent",
+         {{V(0, 0, 0), V(10, 10, 0), V(1, 1, 1)}},
+         Percent,
+         0,
+         50,
+         true,
+         {},
+         {V(1, 1, 1)},
+         false},
+        {"flat model: single-axis percent on a full axis",
+         {{V(0, 0, 0), V(10, 10, 0), V(1, 1, 1)}},
+         Percent,
+         0,
+         50,
+         false,
+         {},
+         {V(0.5f, 1, 1)},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,8 +197,8 @@ TEST(SelectionEdits, TurningTwoModelsTurnsThemAboutTheirCommonCentreAndSetsThemD
 
 TEST(SelectionEdits, TrimAngleFoldsIntoMinus359To360)
 {
-    const double cases[][2] = {{360, 360}, {720, 0}, {370.5, 10.5}, {-360, 360}, {-359.5, 0.5},
-                               {-1000, 80}, {90, 90}, {-359, -359}, {100000, 280}, {-100000, 80}};
+    const double cases[][2] = {{360, 360},  {720, 0}, {370.5, 10.5}, {-360, 360},   {-359.5, 0.5},
+                               {-1000, 80}, {90, 90}, {-359, -359},  {100000, 280}, {-100000, 80}};
     for (const auto &c : cases)
         EXPECT_NEAR(TrimAngle(c[0]), c[1], 1e-9) << c[0];
 }

@@ -10,10 +10,7 @@ using modeltest::V;
 
 namespace {
 
-long long keyOf(const ModelRender *m)
-{
-    return static_cast<long long>(reinterpret_cast<std::intptr_t>(m));
-}
+long long keyOf(const ModelRender *m) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(m)); }
 
 struct Scene
 {

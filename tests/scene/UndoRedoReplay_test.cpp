@@ -40,8 +40,7 @@ void expectSame(const Snapshot &a, const ModelRender *m)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(a.clipEnabled[i], b.clipEnabled[i]);
     ASSERT_EQ(a.pillars.size(), b.pillars.size());
-    for (std::size_t i = 0; i < a.pillars.size(); ++i)
-    {
+    for (std::size_t i = 0; i < a.pillars.size(); ++i) {
         EXPECT_EQ(a.pillars[i].base, b.pillars[i].base);
         EXPECT_EQ(a.pillars[i].position, b.pillars[i].position);
         EXPECT_EQ(a.pillars[i].height, b.pillars[i].height);
@@ -196,19 +195,16 @@ TEST_F(History, SupportRecordsRestorePillarsAsBoxes)
     const Snapshot cleared(m);
 
     const Snapshot *states[] = {&bare, &supported, &edited, &added, &deleted, &cleared};
-    for (int i = 4; i >= 0; --i)
-    {
+    for (int i = 4; i >= 0; --i) {
         int mi = -1, pi = -1;
         history.undoState(models, mi, pi);
         expectSame(*states[i], m);
-        if (i == 1)
-        {
+        if (i == 1) {
             EXPECT_EQ(mi, 0); // undoing the edit names the pillar
             EXPECT_EQ(pi, 0);
         }
     }
-    for (int i = 1; i <= 5; ++i)
-    {
+    for (int i = 1; i <= 5; ++i) {
         redo();
         expectSame(*states[i], m);
     }
@@ -249,8 +245,7 @@ TEST_F(History, LengthIsBoundedAndUnreachableModelsAreFreed)
     models.erase(models.begin());
     ASSERT_EQ(history.keptModels().size(), 1u);
     models[0]->setSelected(true, 1);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         models[0]->translationModel(1, 0, 0);
         history.setTransformState(models, released, true);
     }

@@ -7,7 +7,8 @@
 
 TEST(CurrentPrinter, NamedByTheIndexOrNone)
 {
-    struct Case {
+    struct Case
+    {
         int printers;
         int selected;
         int expected; // -1: none

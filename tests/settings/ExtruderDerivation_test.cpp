@@ -16,7 +16,8 @@ ExtruderInfo derived(const ExtruderInfo &input, const PrinterInfo &printer = Pri
 TEST(ExtruderDerivation, FreshExtruder)
 {
     const ExtruderInfo e = derived(ExtruderInfo());
-    const struct {
+    const struct
+    {
         const char *name;
         float value;
         float expected;
@@ -95,11 +96,12 @@ TEST(ExtruderDerivation, SparseInfill)
 
 TEST(ExtruderDerivation, WallLineCount)
 {
-    const struct {
+    const struct
+    {
         float thickness;
         bool spiralize;
         int count;
-    } cases[] = {{0, false, 0}, {0, true, 0}, {0.8f, true, 1}, {0.12f, false, 1},
+    } cases[] = {{0, false, 0},     {0, true, 0},      {0.8f, true, 1}, {0.12f, false, 1},
                  {0.15f, false, 2}, {0.01f, false, 1}, {0.8f, false, 8}};
     for (const auto &c : cases) {
         ExtruderInfo input;
@@ -112,15 +114,15 @@ TEST(ExtruderDerivation, WallLineCount)
 
 TEST(ExtruderDerivation, DensityBoundaries)
 {
-    const struct {
+    const struct
+    {
         float density;
         int pattern;
         float overlap;
         int topLayers;
         int bottomLayers;
-    } cases[] = {{25, INFILL_GRID, 10, 16, 16},   {25.01f, INFILL_LINES, 10, 16, 16},
-                 {95, INFILL_LINES, 0, 16, 16},   {99.9f, INFILL_LINES, 0, 16, 16},
-                 {100, INFILL_LINES, 0, 0, 999999}, {0, INFILL_GRID, 10, 16, 16}};
+    } cases[] = {{25, INFILL_GRID, 10, 16, 16},    {25.01f, INFILL_LINES, 10, 16, 16}, {95, INFILL_LINES, 0, 16, 16},
+                 {99.9f, INFILL_LINES, 0, 16, 16}, {100, INFILL_LINES, 0, 0, 999999},  {0, INFILL_GRID, 10, 16, 16}};
     for (const auto &c : cases) {
         ExtruderInfo input;
         input.infill_sparse_density = c.density;
@@ -152,7 +154,8 @@ TEST(ExtruderDerivation, ConcentricPatternAsLoaded)
 
 TEST(ExtruderDerivation, SupportSpacings)
 {
-    const struct {
+    const struct
+    {
         float rate;
         int pattern;
         float distance;

@@ -23,8 +23,7 @@ TEST(FirstStart, WritesTheDefaultFiles)
     EXPECT_TRUE(config.loadFile().empty()) << "missing files are not unreadable ones";
 
     EXPECT_EQ(SettingsTestFolder::read(folder.program + "/SysConfig.xml"), fixture("first_start_SysConfig.xml"));
-    EXPECT_EQ(SettingsTestFolder::read(folder.program + "/KV3Dprinter.xml"),
-              fixture("first_start_KV3Dprinter.xml"));
+    EXPECT_EQ(SettingsTestFolder::read(folder.program + "/KV3Dprinter.xml"), fixture("first_start_KV3Dprinter.xml"));
     EXPECT_FALSE(QFileInfo::exists(folder.user)) << "nothing goes to the user folder";
 
     ASSERT_EQ(config.printers.size(), 1u);

@@ -22,23 +22,20 @@ Config twoPrinters(const SettingsTestFolder &folder)
     return master;
 }
 
-QString programFile(const SettingsTestFolder &folder, const QString &name)
-{
-    return folder.program + "/" + name;
-}
+QString programFile(const SettingsTestFolder &folder, const QString &name) { return folder.program + "/" + name; }
 } // namespace
 
 TEST(PrintSetupEdits, ValueRules)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         std::function<void(PrintSetupEdits &)> edit;
         std::function<void(const PrinterInfo &, const ExtruderInfo &)> check;
         bool fillChanged;
     };
     const std::vector<Case> cases = {
-        {"layer height 0.1: first layer 0.01, counts truncated",
-         [](PrintSetupEdits &e) { e.setLayerHeight(0.1); },
+        {"layer height 0.1: first layer 0.01, counts truncated", [](PrintSetupEdits &e) { e.setLayerHeight(0.1); },
          [](const PrinterInfo &p, const ExtruderInfo &x) {
              EXPECT_FLOAT_EQ(p.layer_height, 0.1f);
              EXPECT_FLOAT_EQ(p.layer_height_0, 0.01f);
@@ -46,7 +43,7 @@ TEST(PrintSetupEdits, ValueRules)
              EXPECT_FLOAT_EQ(x.support_infill_sparse_thickness, 0.1f);
              EXPECT_FLOAT_EQ(x.raft_surface_thickness, 0.1f);
              EXPECT_FLOAT_EQ(x.raft_interface_thickness, 0.1f);
-             EXPECT_EQ(x.top_layers, 8); // 0.8 / 0.1
+             EXPECT_EQ(x.top_layers, 8);    // 0.8 / 0.1
              EXPECT_EQ(x.bottom_layers, 2); // 0.25 / 0.1 truncated
          },
          false},
@@ -73,7 +70,8 @@ TEST(PrintSetupEdits, ValueRules)
              EXPECT_EQ(x.bottom_layers, 5); // 0.25 / 0.05
          },
          true},
-        {"outer wall power 80: speeds reset", [](PrintSetupEdits &e) {
+        {"outer wall power 80: speeds reset",
+         [](PrintSetupEdits &e) {
              e.setWallSpeeds(80);
              e.setWallPower(80);
          },
@@ -264,7 +262,8 @@ TEST(PrintSetupEdits, PrinterWithoutExtrudersGetsOneWhenChosen)
 // repaired the next commit writes it, and the one after that nothing.
 TEST(PrintSetupEdits, FailedSaveIsReportedAndTriedAgain)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         const char *file; // the file the edit saves
         std::function<void(PrintSetupEdits &)> edit;

@@ -9,7 +9,8 @@ using namespace PrinterListEdits;
 
 namespace {
 // Master and dialog copy with printers "A" (current) and "B".
-struct Stores {
+struct Stores
+{
     explicit Stores(const SettingsTestFolder &folder)
     {
         folder.attach(master);
@@ -37,16 +38,14 @@ std::vector<std::string> namesOf(const Config &config)
 
 TEST(PrinterListEdits, NameRule)
 {
-    struct Case {
+    struct Case
+    {
         std::string entered;
         std::vector<std::string> names;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"A", {"B"}, "A"},
-        {"A", {"A"}, "A#"},
-        {"A", {"A#", "A"}, "A##"},
-        {"A", {"A", "A#", "A##"}, "A###"},
+        {"A", {"B"}, "A"}, {"A", {"A"}, "A#"}, {"A", {"A#", "A"}, "A##"}, {"A", {"A", "A#", "A##"}, "A###"},
         {"", {"B"}, ""},
     };
     for (const Case &c : cases)

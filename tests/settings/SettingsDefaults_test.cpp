@@ -20,14 +20,15 @@ TEST(SettingsDefaults, FreshConfig)
     EXPECT_TRUE(config.export_dir.isEmpty());
     EXPECT_EQ(config.slice_thread_count, 4);
 
-    const float camera[] = {config.preview_distance, config.preview_pan_x, config.preview_pan_y,
-                            config.preview_pitch, config.preview_yaw};
+    const float camera[] = {config.preview_distance, config.preview_pan_x, config.preview_pan_y, config.preview_pitch,
+                            config.preview_yaw};
     const float expectedCamera[] = {270, 0, -20, 310, 0};
     for (int i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(camera[i], expectedCamera[i]) << i;
 
-    const float support[] = {config.overhang_angle, config.pillar_diameter, config.pillar_branch_length,
-                             config.pillar_min_trunk_length, config.pillar_contact_depth, config.density,
+    const float support[] = {config.overhang_angle,       config.pillar_diameter,
+                             config.pillar_branch_length, config.pillar_min_trunk_length,
+                             config.pillar_contact_depth, config.density,
                              config.get_density()};
     const float expectedSupport[] = {45, 1, 3, 5, 0.2f, 100, 100};
     for (int i = 0; i < 7; ++i)
@@ -38,8 +39,8 @@ TEST(SettingsDefaults, FreshConfig)
     EXPECT_FLOAT_EQ(config.weld_threshold, 0.03f);
     EXPECT_FALSE(config.inch_units);
 
-    const bool preview[] = {config.preview_remember, config.preview_only_current_layer,
-                            config.preview_hide_travel, config.preview_show_retraction, config.preview_2d_view};
+    const bool preview[] = {config.preview_remember, config.preview_only_current_layer, config.preview_hide_travel,
+                            config.preview_show_retraction, config.preview_2d_view};
     const bool expectedPreview[] = {false, false, true, false, false};
     const bool display[] = {config.show_tips, config.support_wireframe, config.display_unused_flag,
                             config.defect_coloring, config.perspective_view};
@@ -52,7 +53,7 @@ TEST(SettingsDefaults, FreshConfig)
     EXPECT_TRUE(config.drop_to_plate);
     EXPECT_TRUE(config.load_mode);
 
-    const int bindings[] = {config.rotate_modifier, config.rotate_button, config.pan_modifier, config.pan_button,
+    const int bindings[] = {config.rotate_modifier, config.rotate_button, config.pan_modifier,  config.pan_button,
                             config.zoom_modifier,   config.zoom_button,   config.fine_modifier, config.fine_button};
     const int expectedBindings[] = {0, 2, 1, 0, 2, 0, 3, 0};
     for (int i = 0; i < 8; ++i)
@@ -175,12 +176,13 @@ TEST(SettingsDefaults, MaterialAndExtruderColours)
 
 TEST(SettingsDefaults, MouseBindingCodes)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         int modifier;
         int key;
-    } cases[] = {{"none", 0, -1}, {"ctrl", 1, -1}, {"alt", 2, -1},   {"shift", 3, -1},
-                 {"left", -1, 0}, {"middle", -1, 1}, {"right", -1, 2}, {"Ctrl", -1, -1}, {"", -1, -1}};
+    } cases[] = {{"none", 0, -1},   {"ctrl", 1, -1},  {"alt", 2, -1},   {"shift", 3, -1}, {"left", -1, 0},
+                 {"middle", -1, 1}, {"right", -1, 2}, {"Ctrl", -1, -1}, {"", -1, -1}};
     for (const auto &c : cases) {
         EXPECT_EQ(Config::ConvertModifierToValue(c.text), c.modifier) << c.text;
         EXPECT_EQ(Config::ConvertKeyToValue(c.text), c.key) << c.text;

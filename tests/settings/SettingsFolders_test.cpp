@@ -43,14 +43,25 @@ QStringList filesUnder(const QString &root)
 
 TEST(SettingsFolders, PrinterNamesThatCannotBeFileNames)
 {
-    const struct {
+    const struct
+    {
         std::string name;
         bool accepted;
-    } cases[] = {{"KV3Dprinter", true},       {"my printer", true},     {"printer.v2", true},
-                 {"...", true},               {"Drucker \xc3\xa4", true}, {"../outside", false},
-                 {"a/b", false},              {"a\\b", false},          {".", false},
-                 {"..", false},               {"tab\there", false},     {std::string("nul\0x", 5), false},
-                 {"line\nbreak", false},      {"del\x7f", false},       {"SysConfig", false},
+    } cases[] = {{"KV3Dprinter", true},
+                 {"my printer", true},
+                 {"printer.v2", true},
+                 {"...", true},
+                 {"Drucker \xc3\xa4", true},
+                 {"../outside", false},
+                 {"a/b", false},
+                 {"a\\b", false},
+                 {".", false},
+                 {"..", false},
+                 {"tab\there", false},
+                 {std::string("nul\0x", 5), false},
+                 {"line\nbreak", false},
+                 {"del\x7f", false},
+                 {"SysConfig", false},
                  {"sysconfig", true}};
     for (const auto &c : cases) {
         SettingsTestFolder folder;
@@ -170,7 +181,7 @@ TEST(SettingsFolders, DefaultFolders)
 {
     const SettingsFolders folders;
     const QString program = Utility::GetApplicationPath().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                      : Utility::GetApplicationPath();
+                                                                    : Utility::GetApplicationPath();
     EXPECT_EQ(folders.programFolder(), program + "/config");
     EXPECT_EQ(folders.userFolder(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     EXPECT_FALSE(folders.programFolder().startsWith("/config"));

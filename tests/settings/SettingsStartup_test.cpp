@@ -7,11 +7,10 @@
 TEST(SettingsStartup, LoadsEveryPrinterAndDerivesItsExtruders)
 {
     SettingsTestFolder folder;
-    ASSERT_TRUE(SettingsTestFolder::write(
-        folder.program + "/SysConfig.xml",
-        "<config><printers><select_item>0</select_item>"
-        "<item><name>A</name><extruder>e1</extruder><extruder>e2</extruder></item>"
-        "<item><name>B</name></item></printers></config>"));
+    ASSERT_TRUE(SettingsTestFolder::write(folder.program + "/SysConfig.xml",
+                                          "<config><printers><select_item>0</select_item>"
+                                          "<item><name>A</name><extruder>e1</extruder><extruder>e2</extruder></item>"
+                                          "<item><name>B</name></item></printers></config>"));
     ASSERT_TRUE(SettingsTestFolder::write(
         folder.program + "/A.xml",
         "<sliceconfig><global><machine_extruder_count>5</machine_extruder_count>"

@@ -11,10 +11,7 @@
 class SettingsTestFolder
 {
 public:
-    SettingsTestFolder()
-        : program(root.path() + "/program/config"), user(root.path() + "/user")
-    {
-    }
+    SettingsTestFolder() : program(root.path() + "/program/config"), user(root.path() + "/user") {}
 
     SettingsFolders folders() const { return SettingsFolders(program, user); }
 

@@ -77,18 +77,18 @@ TEST(SettingsUnreadFiles, RefusedSysConfigGivesDefaultsIsNamedAndKeptAsItIs)
          lengthRefusal + ""},
         {"unknown element with a long text",
          [](const QString &p) {
-             return SettingsTestFolder::write(p, kPrinterMine + "<junk>" + QByteArray(kMaxValueBytes + 1, 'j')
-                                                     + "</junk></config>");
+             return SettingsTestFolder::write(p, kPrinterMine + "<junk>" + QByteArray(kMaxValueBytes + 1, 'j') +
+                                                     "</junk></config>");
          },
          "\"junk\" is " + lengthRefusal},
         {"long attribute",
          [](const QString &p) {
-             return SettingsTestFolder::write(p, kPrinterMine + "<lang a=\"" + QByteArray(kMaxValueBytes + 1, 'a')
-                                                     + "\">eng</lang></config>");
+             return SettingsTestFolder::write(p, kPrinterMine + "<lang a=\"" + QByteArray(kMaxValueBytes + 1, 'a') +
+                                                     "\">eng</lang></config>");
          },
          "\"lang\" is " + lengthRefusal},
-        {"truncated",
-         [](const QString &p) { return SettingsTestFolder::write(p, kPrinterMine.left(60)); }, "not a valid"},
+        {"truncated", [](const QString &p) { return SettingsTestFolder::write(p, kPrinterMine.left(60)); },
+         "not a valid"},
         {"random bytes",
          [](const QString &p) { return SettingsTestFolder::write(p, QByteArray("\x8f\x01<\xff\xfe>&;\x00zz", 11)); },
          "not a valid"},
@@ -145,8 +145,8 @@ TEST(SettingsUnreadFiles, DamagedPrinterFilesAreNamedAndKept)
     const QByteArray files[] = {
         "<sliceconfig><global><machine_width>55</machine_width>", // truncated
         QByteArray("\x13\x37 random \xc3\x28 bytes"),
-        "<sliceconfig><global><machine_start_gcode>" + QByteArray(kMaxValueBytes + 1, 'G')
-            + "</machine_start_gcode><machine_width>66</machine_width></global></sliceconfig>",
+        "<sliceconfig><global><machine_start_gcode>" + QByteArray(kMaxValueBytes + 1, 'G') +
+            "</machine_start_gcode><machine_width>66</machine_width></global></sliceconfig>",
         good,
     };
     const char *names[] = {"A", "B", "C", "D"};

@@ -84,33 +84,35 @@ TEST(SliceConfigFile, SaveAndReadBackRoundsFloatsToTwoDecimals)
 
 TEST(SliceConfigFile, ReadingRules)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         QByteArray body;
         float aDiameter; // extruder A's material_diameter afterwards
         float bDiameter;
-        float width;     // printer's machine_width afterwards
+        float width; // printer's machine_width afterwards
         int combing;
         const char *root;
     } cases[] = {
         {"train of an unknown extruder changes nothing",
-         "<train><extruder_name>Z</extruder_name><material_diameter>5</material_diameter></train>", 0.1f, 0.1f,
-         120, 1, nullptr},
+         "<train><extruder_name>Z</extruder_name><material_diameter>5</material_diameter></train>", 0.1f, 0.1f, 120, 1,
+         nullptr},
         {"later train of the same extruder wins",
          "<train><extruder_name>B</extruder_name><material_diameter>5</material_diameter></train>"
          "<train><extruder_name>B</extruder_name><material_diameter>6</material_diameter></train>",
          0.1f, 6, 120, 1, nullptr},
         {"repeated key: later value wins",
-         "<global><machine_width>50</machine_width><machine_width>60</machine_width></global>", 0.1f, 0.1f, 60, 1, nullptr},
+         "<global><machine_width>50</machine_width><machine_width>60</machine_width></global>", 0.1f, 0.1f, 60, 1,
+         nullptr},
         {"global after the trains and machine_name ignored",
          "<train><extruder_name>A</extruder_name><material_diameter>2</material_diameter></train>"
          "<global><machine_name>Other</machine_name><machine_width>70</machine_width></global>",
          2, 0.1f, 70, 1, nullptr},
         {"values before extruder_name are ignored",
-         "<train><material_diameter>9</material_diameter><extruder_name>A</extruder_name></train>", 0.1f, 0.1f,
-         120, 1, nullptr},
-        {"keywords are case-sensitive", "<global><retraction_combing>All</retraction_combing></global>", 0.1f,
-         0.1f, 120, 0, nullptr},
+         "<train><material_diameter>9</material_diameter><extruder_name>A</extruder_name></train>", 0.1f, 0.1f, 120, 1,
+         nullptr},
+        {"keywords are case-sensitive", "<global><retraction_combing>All</retraction_combing></global>", 0.1f, 0.1f,
+         120, 0, nullptr},
         {"bad numbers read as 0, unknown keys and elements skipped",
          "<global><machine_width>wide</machine_width><unknown>1</unknown></global><other/>", 0.1f, 0.1f, 0, 1, nullptr},
         {"empty element reads as 0", "<global><machine_width/></global>", 0.1f, 0.1f, 0, 1, nullptr},
@@ -119,7 +121,8 @@ TEST(SliceConfigFile, ReadingRules)
     for (const auto &c : cases) {
         SettingsTestFolder folder;
         Config config = storeWithPrinter(folder);
-        ASSERT_TRUE(SettingsTestFolder::write(folder.program + "/P.xml", sliceFile(c.body, c.root ? c.root : "sliceconfig")));
+        ASSERT_TRUE(
+            SettingsTestFolder::write(folder.program + "/P.xml", sliceFile(c.body, c.root ? c.root : "sliceconfig")));
         ASSERT_TRUE(config.loadSlicefile(0));
         const PrinterInfo &p = config.printers[0];
         EXPECT_EQ(p.name, "P") << c.what;
@@ -177,7 +180,8 @@ TEST(SliceConfigFile, BadPrinterIndexIsRefused)
 }
 
 namespace {
-struct CommaDecimal : std::numpunct<char> {
+struct CommaDecimal : std::numpunct<char>
+{
     char do_decimal_point() const override { return ','; }
 };
 } // namespace

@@ -8,13 +8,14 @@
 TEST(SliceConfigParsers, Numbers)
 {
     QLocale::setDefault(QLocale(QLocale::German)); // decimal comma must not matter
-    const struct {
+    const struct
+    {
         const char *text;
         double number;
         int integer;
-    } cases[] = {{"0.05", 0.05, 0},  {"600", 600, 600}, {"-7", -7, -7},    {"0,5", 0, 0},
-                 {"abc", 0, 0},      {"", 0, 0},        {"1.5", 1.5, 0},   {"99999999999", 99999999999.0, 0},
-                 {"nan", 0, 0},      {"inf", 0, 0},     {"1e3", 1000, 0}};
+    } cases[] = {{"0.05", 0.05, 0}, {"600", 600, 600}, {"-7", -7, -7},  {"0,5", 0, 0},
+                 {"abc", 0, 0},     {"", 0, 0},        {"1.5", 1.5, 0}, {"99999999999", 99999999999.0, 0},
+                 {"nan", 0, 0},     {"inf", 0, 0},     {"1e3", 1000, 0}};
     for (const auto &c : cases) {
         EXPECT_DOUBLE_EQ(SliceConfig::StringToDouble(c.text), c.number) << c.text;
         EXPECT_EQ(SliceConfig::StringToInt(c.text), c.integer) << c.text;
@@ -24,10 +25,11 @@ TEST(SliceConfigParsers, Numbers)
 
 TEST(SliceConfigParsers, Booleans)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         bool value;
-    } cases[] = {{"true", true}, {"True", true}, {"TRUE", true}, {"tRuE", true}, {" true", false},
+    } cases[] = {{"true", true}, {"True", true}, {"TRUE", true},   {"tRuE", true}, {" true", false},
                  {"1", false},   {"yes", false}, {"false", false}, {"", false}};
     for (const auto &c : cases)
         EXPECT_EQ(SliceConfig::StringToBool(c.text), c.value) << c.text;
@@ -36,7 +38,8 @@ TEST(SliceConfigParsers, Booleans)
 TEST(SliceConfigParsers, EnumerationKeywords)
 {
     using Parser = int (*)(const QString &);
-    const struct {
+    const struct
+    {
         Parser parse;
         const EnumKeywordTable &table;
         const char *text;
@@ -69,10 +72,10 @@ TEST(SliceConfigParsers, EnumerationKeywords)
 
 TEST(SliceConfigParsers, EveryKeywordRoundTrips)
 {
-    const EnumKeywordTable *tables[] = {&EnumKeywords::infillPattern,   &EnumKeywords::retractionCombing,
-                                        &EnumKeywords::zSeamAlignment,  &EnumKeywords::supportPlacement,
-                                        &EnumKeywords::supportPattern,  &EnumKeywords::plateAdhesion,
-                                        &EnumKeywords::printSequence,   &EnumKeywords::fillPerimeterGap};
+    const EnumKeywordTable *tables[] = {&EnumKeywords::infillPattern,  &EnumKeywords::retractionCombing,
+                                        &EnumKeywords::zSeamAlignment, &EnumKeywords::supportPlacement,
+                                        &EnumKeywords::supportPattern, &EnumKeywords::plateAdhesion,
+                                        &EnumKeywords::printSequence,  &EnumKeywords::fillPerimeterGap};
     const std::size_t sizes[] = {13, 4, 4, 2, 7, 4, 2, 2};
     for (std::size_t t = 0; t < 8; ++t) {
         const EnumKeywordTable &table = *tables[t];

@@ -6,7 +6,8 @@
 #include <vector>
 
 namespace {
-struct Image {
+struct Image
+{
     int width;
     int height;
     std::vector<char> bytes;
@@ -23,7 +24,8 @@ struct Image {
     }
 };
 
-struct Crop {
+struct Crop
+{
     std::unique_ptr<char[]> bytes;
     int width = -1;
     int height = -1;

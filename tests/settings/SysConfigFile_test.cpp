@@ -3,18 +3,15 @@
 #include "SettingsTestFolder.h"
 
 namespace {
-QString sysPath(const SettingsTestFolder &folder)
-{
-    return folder.program + "/SysConfig.xml";
-}
+QString sysPath(const SettingsTestFolder &folder) { return folder.program + "/SysConfig.xml"; }
 
 // Reads a SysConfig.xml made of body into a fresh store.
 void readSys(const SettingsTestFolder &folder, Config &config, const QByteArray &body,
              const QByteArray &root = "config")
 {
     folder.attach(config);
-    ASSERT_TRUE(SettingsTestFolder::write(sysPath(folder), "<?xml version=\"1.0\"?>\n<" + root + ">" + body +
-                                                               "</" + root + ">\n"));
+    ASSERT_TRUE(SettingsTestFolder::write(sysPath(folder),
+                                          "<?xml version=\"1.0\"?>\n<" + root + ">" + body + "</" + root + ">\n"));
     ASSERT_TRUE(config.loadSysfile(sysPath(folder)));
 }
 
@@ -34,25 +31,34 @@ std::vector<std::string> printerNames(const Config &config)
 TEST(SysConfigFile, PrinterMergeAndCompletion)
 {
     using Names = std::vector<std::string>;
-    const struct {
+    const struct
+    {
         const char *what;
         QByteArray printers;
         int selected;
         Names names;
     } cases[] = {
         {"select_item beyond the list",
-         "<select_item>5</select_item><item><name>A</name><extruder>e</extruder></item><item><name>B</name></item>", 0,
+         "<select_item>5</select_item><item><name>A</name><extruder>e</extruder></item><item><name>B</name></item>",
+         0,
          {"A:e,", "B:"}},
-        {"negative select_item", "<select_item>-1</select_item><item><name>A</name><extruder>e</extruder></item>", 0,
+        {"negative select_item",
+         "<select_item>-1</select_item><item><name>A</name><extruder>e</extruder></item>",
+         0,
          {"A:e,"}},
-        {"select_item not a number", "<select_item>abc</select_item><item><name>A</name><extruder>e</extruder></item>",
-         0, {"A:e,"}},
-        {"select_item in range", "<select_item>1</select_item><item><name>A</name></item><item><name>B</name></item>",
-         1, {"A:", "B:Extruder_0,"}},
+        {"select_item not a number",
+         "<select_item>abc</select_item><item><name>A</name><extruder>e</extruder></item>",
+         0,
+         {"A:e,"}},
+        {"select_item in range",
+         "<select_item>1</select_item><item><name>A</name></item><item><name>B</name></item>",
+         1,
+         {"A:", "B:Extruder_0,"}},
         {"same printer twice: the second replaces the first in its place",
          "<item><name>A</name><extruder>x</extruder><extruder>y</extruder></item><item><name>B</name></item>"
          "<item><name>A</name><extruder>z</extruder></item>",
-         0, {"A:z,", "B:"}},
+         0,
+         {"A:z,", "B:"}},
         {"same extruder twice", "<item><name>A</name><extruder>x</extruder><extruder>x</extruder></item>", 0, {"A:x,"}},
         {"printer without name", "<item><extruder>x</extruder></item>", 0, {"my printer:x,"}},
         {"no printers", "", 0, {"KV3Dprinter:Extruder_0,"}},

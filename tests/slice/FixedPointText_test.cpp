@@ -30,10 +30,25 @@ std::string fixed3(float value)
 // to zero from below, and huge or non-finite values.
 TEST(FixedPointText, Fixed3MatchesPrintf)
 {
-    std::vector<float> values = {0.0f, -0.0f, 0.0625f, -0.0625f, 0.1875f, 2.5e-4f, -2.5e-4f, -4e-4f, 5e-4f,
-                                 59.9995f, -60.0f, 1e7f, 123456.789f, 1e16f, -3e38f,
-                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                                 std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()};
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 0.0625f,
+                                 -0.0625f,
+                                 0.1875f,
+                                 2.5e-4f,
+                                 -2.5e-4f,
+                                 -4e-4f,
+                                 5e-4f,
+                                 59.9995f,
+                                 -60.0f,
+                                 1e7f,
+                                 123456.789f,
+                                 1e16f,
+                                 -3e38f,
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::denorm_min()};
     for (int k = -40000; k <= 40000; ++k)
         values.push_back(static_cast<float>(k) / 16.0f);
     std::mt19937 random(5);

@@ -1,5 +1,5 @@
-#include "slice/GCodeEncoder.h"
 #include "PrintFileTestFiles.h"
+#include "slice/GCodeEncoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,11 @@
 
 TEST(GCodeEncoder, LineFilter)
 {
-    struct Case { const char *in; const char *out; };
+    struct Case
+    {
+        const char *in;
+        const char *out;
+    };
     const Case cases[] = {
         {"M4101 D0.05", ";WIDTH:0.050\n"},
         {"M4102 D0.1", ";HEIGHT:0.100\n"},
@@ -63,8 +67,9 @@ TEST(GCodeEncoder, MoveLines)
     EXPECT_EQ(readAll(path), QByteArray("G0 F9000 X-60.000 Y-60.000\n"
                                         "G1 F1200 X10.500 Y1.250 Z0.150\n"
                                         "G0 F300 Z10.150\n"
-                                        "G1 X0.000 Y-0.000\n"
-                                        + widest + "\n;LAYER_CHANGE\n"
+                                        "G1 X0.000 Y-0.000\n" +
+                                        widest +
+                                        "\n;LAYER_CHANGE\n"
                                         "M706 S4095\n"
                                         ";WIDTH:0.050\n"));
 }

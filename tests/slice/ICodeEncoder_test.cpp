@@ -30,8 +30,8 @@ struct Record
 bool isBinaryPrintFile(const QByteArray &file)
 {
     using namespace BinaryPrintFile;
-    return static_cast<size_t>(file.size()) > HeaderSize && std::memcmp(file.constData(), Magic, MagicSize) == 0
-           && std::memcmp(file.constData() + MagicSize, PRINTGUID, SignatureSize) == 0;
+    return static_cast<size_t>(file.size()) > HeaderSize && std::memcmp(file.constData(), Magic, MagicSize) == 0 &&
+           std::memcmp(file.constData() + MagicSize, PRINTGUID, SignatureSize) == 0;
 }
 
 // A small reader: unscrambles the body with the key of the file's size and
@@ -173,8 +173,11 @@ TEST(ICodeEncoder, WrittenFileReadsBackRecordByRecord)
     }
     EXPECT_EQ(r[2].params.front(), std::make_pair('T', 2.0));
 
-    const struct { int code; double value; } markers[] = {
-        {253, 0}, {1, 7}, {8, 0}, {16, 0}, {0, 0}, {3, 0.05f}, {5, 0.1f}};
+    const struct
+    {
+        int code;
+        double value;
+    } markers[] = {{253, 0}, {1, 7}, {8, 0}, {16, 0}, {0, 0}, {3, 0.05f}, {5, 0.1f}};
     for (int i = 0; i < 7; ++i) {
         EXPECT_TRUE(r[5 + i].marker) << i;
         EXPECT_EQ(r[5 + i].markerCode, markers[i].code) << i;
@@ -200,11 +203,24 @@ TEST(ICodeEncoder, WrittenFileReadsBackRecordByRecord)
 TEST(ICodeEncoder, ExactRecordSizes)
 {
     ICodeEncoder enc;
-    struct Case { const char *text; size_t bytes; };
+    struct Case
+    {
+        const char *text;
+        size_t bytes;
+    };
     const Case cases[] = {
-        {"G1 F600 X1 Y2", 19}, {"G28", 4},        {"M4002 T1 F0.0", 12}, {";LAYER:3", 6},
-        {";TYPE:FILL", 2},     {";WIDTH:0.1", 6}, {";comment", 0},       {"M117", 5},
-        {"M117 hi", 7},        {"Q5", 0},         {"", 0},               {"G1 X1\nG1 Y2", 18},
+        {"G1 F600 X1 Y2", 19},
+        {"G28", 4},
+        {"M4002 T1 F0.0", 12},
+        {";LAYER:3", 6},
+        {";TYPE:FILL", 2},
+        {";WIDTH:0.1", 6},
+        {";comment", 0},
+        {"M117", 5},
+        {"M117 hi", 7},
+        {"Q5", 0},
+        {"", 0},
+        {"G1 X1\nG1 Y2", 18},
     };
     for (const Case &c : cases)
         EXPECT_EQ(enc.getCodeBufferLength(false, c.text), c.bytes) << c.text;

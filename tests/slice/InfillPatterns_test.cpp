@@ -18,16 +18,10 @@ namespace {
 
 const double kPi = 3.141592653589793;
 
-Paths squareArea()
-{
-    return {{{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}}};
-}
+Paths squareArea() { return {{{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}}}; }
 
 // Two 4 mm wide arms of 10 mm.
-Paths lShape()
-{
-    return {{{0, 0}, {10000, 0}, {10000, 4000}, {4000, 4000}, {4000, 10000}, {0, 10000}}};
-}
+Paths lShape() { return {{{0, 0}, {10000, 0}, {10000, 4000}, {4000, 4000}, {4000, 10000}, {0, 10000}}}; }
 
 class InfillTest : public ::testing::Test
 {
@@ -38,10 +32,10 @@ protected:
 
 // Lines grouped by direction (whole degrees, 0..179), each group with the
 // sorted offsets of its lines across that direction.
-std::map<int, std::vector<double>> linesByDirection(const Paths& lines)
+std::map<int, std::vector<double>> linesByDirection(const Paths &lines)
 {
     std::map<int, std::vector<double>> groups;
-    for (const Path& line : lines) {
+    for (const Path &line : lines) {
         EXPECT_EQ(line.size(), 2u);
         double dx = double(line[1].X - line[0].X);
         double dy = double(line[1].Y - line[0].Y);
@@ -59,14 +53,14 @@ std::map<int, std::vector<double>> linesByDirection(const Paths& lines)
         const double across = 0.5 * (line[0].X + line[1].X) * nx + 0.5 * (line[0].Y + line[1].Y) * ny;
         groups[degrees].push_back(across);
     }
-    for (auto& group : groups)
+    for (auto &group : groups)
         std::sort(group.second.begin(), group.second.end());
     return groups;
 }
 
 struct LineCase
 {
-    const char* name;
+    const char *name;
     Paths area;
     int pattern;
     int spacing;
@@ -91,16 +85,16 @@ TEST_F(InfillTest, LinePatternsOnSquareAndLShape)
         {"auto lines, square", squareArea(), InfillPatternAuto, 1600, 45, {{45, 8}}, 1600},
         {"auto lines, L", lShape(), InfillPatternAuto, 1600, 0, {{0, 6}}, 1600},
     };
-    for (const LineCase& c : cases) {
+    for (const LineCase &c : cases) {
         SCOPED_TRACE(c.name);
         Paths out;
         MakeSparseInfill(c.pattern, c.area, out, 400, c.spacing, 0, c.angle);
         const auto groups = linesByDirection(out);
         ASSERT_EQ(groups.size(), c.counts.size());
-        for (const auto& expected : c.counts) {
+        for (const auto &expected : c.counts) {
             SCOPED_TRACE(expected.first);
             ASSERT_EQ(groups.count(expected.first), 1u);
-            const std::vector<double>& across = groups.at(expected.first);
+            const std::vector<double> &across = groups.at(expected.first);
             // Within a direction the L gives one line per scan position; count distinct offsets.
             std::vector<double> distinct;
             for (double a : across) {
@@ -119,7 +113,7 @@ TEST_F(InfillTest, LinesReach50PastTheBoundary)
     Paths out;
     MakeInfill(lShape(), out, 400, 400, 0, 0);
     ASSERT_EQ(out.size(), 25u);
-    for (const Path& line : out) {
+    for (const Path &line : out) {
         const cInt top = line[0].X < 4000 ? 10000 : 4000;
         EXPECT_EQ(line[0], IntPoint(line[0].X, -50));
         EXPECT_EQ(line[1], IntPoint(line[0].X, top + 50));
@@ -131,9 +125,10 @@ TEST_F(InfillTest, LinesReach50PastTheBoundary)
     // At 45 degrees both ends lie 50 beyond the square's edge.
     out.clear();
     MakeInfill(squareArea(), out, 400, 400, 0, 45);
-    for (const Path& line : out) {
-        for (const IntPoint& end : line) {
-            const double outside = std::max({double(-end.X), double(-end.Y), double(end.X - 10000), double(end.Y - 10000)});
+    for (const Path &line : out) {
+        for (const IntPoint &end : line) {
+            const double outside =
+                std::max({double(-end.X), double(-end.Y), double(end.X - 10000), double(end.Y - 10000)});
             EXPECT_NEAR(outside, 50.0 / std::sqrt(2.0), 2.0);
         }
     }
@@ -168,7 +163,7 @@ TEST_F(InfillTest, ConcentricLoops)
 {
     struct Case
     {
-        const char* name;
+        const char *name;
         Paths area;
         int spacing;
         std::vector<double> areas;
@@ -180,7 +175,7 @@ TEST_F(InfillTest, ConcentricLoops)
         {"zero spacing", squareArea(), 0, {}},
         {"negative spacing", squareArea(), -100, {}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Paths out;
         MakeSparseInfill(InfillPatternConcentric, c.area, out, 400, c.spacing, 0, 45);
@@ -192,7 +187,7 @@ TEST_F(InfillTest, ConcentricLoops)
 
 TEST_F(InfillTest, ZigzagJoinsScanLinesAlongTheBoundary)
 {
-    for (const Paths& area : {squareArea(), lShape()}) {
+    for (const Paths &area : {squareArea(), lShape()}) {
         Paths out;
         MakeInfillRectlinear(area, out, 400, 400, 0, 0);
         ASSERT_FALSE(out.empty());
@@ -200,11 +195,11 @@ TEST_F(InfillTest, ZigzagJoinsScanLinesAlongTheBoundary)
         // that stay inside the area shrunk by half a line.
         const Paths grown = PolyOffset(area, -200 + 1);
         std::map<cInt, int> verticalRuns;
-        for (const Path& line : out) {
+        for (const Path &line : out) {
             ASSERT_GE(line.size(), 2u);
             for (size_t i = 1; i < line.size(); ++i) {
-                const IntPoint& a = line[i - 1];
-                const IntPoint& b = line[i];
+                const IntPoint &a = line[i - 1];
+                const IntPoint &b = line[i];
                 if (a.X == b.X && a.X % 400 == 0 && std::llabs(a.Y - b.Y) > 1000)
                     ++verticalRuns[a.X];
             }
@@ -219,12 +214,12 @@ TEST_F(InfillTest, ZigzagJoinsScanLinesAlongTheBoundary)
 
 TEST_F(InfillTest, ZigzagAtAnAngleHasNoRepeatedPoints)
 {
-    for (const Paths& area : {squareArea(), lShape()}) {
+    for (const Paths &area : {squareArea(), lShape()}) {
         Paths out;
         MakeInfillRectlinear(area, out, 400, 400, 0, 45);
         ASSERT_FALSE(out.empty());
         const Paths grown = PolyOffset(area, -200 + 2);
-        for (const Path& line : out) {
+        for (const Path &line : out) {
             EXPECT_TRUE(std::adjacent_find(line.begin(), line.end()) == line.end());
             EXPECT_TRUE(PolysContainLines(grown, line));
         }
@@ -251,7 +246,7 @@ TEST_F(InfillTest, NothingToFill)
 {
     struct Case
     {
-        const char* name;
+        const char *name;
         int pattern;
         int spacing;
     };
@@ -263,7 +258,7 @@ TEST_F(InfillTest, NothingToFill)
         {"zero spacing, zigzag", InfillPatternZigzag, 0},
         {"negative spacing, grid", InfillPatternGrid, -400},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Paths out;
         MakeSparseInfill(c.pattern, squareArea(), out, 400, c.spacing, 0, 45);

@@ -90,10 +90,7 @@ TEST(LayerChaining, StoppedRunChainsNothing)
 }
 
 // An open U of three sides of a square whose fourth side is missing, gap wide.
-Path openU(ClipperLib::cInt gap)
-{
-    return {{gap, 0}, {gap, 20000}, {0, 20000}, {0, 0}};
-}
+Path openU(ClipperLib::cInt gap) { return {{gap, 0}, {gap, 20000}, {0, 20000}, {0, 0}}; }
 
 TEST(LayerJoining, GapsClosedOrDropped)
 {
@@ -103,12 +100,8 @@ TEST(LayerJoining, GapsClosedOrDropped)
         ClipperLib::cInt gap;
         bool closes;
     } cases[] = {
-        {"15 um gap, joined", 15, true},
-        {"19 um gap, joined", 19, true},
-        {"5 mm gap, nearest join", 5000, true},
-        {"9.99 mm gap", 9999, true},
-        {"10 mm gap stays open", 10000, false},
-        {"11 mm gap stays open", 11000, false},
+        {"15 um gap, joined", 15, true}, {"19 um gap, joined", 19, true},        {"5 mm gap, nearest join", 5000, true},
+        {"9.99 mm gap", 9999, true},     {"10 mm gap stays open", 10000, false}, {"11 mm gap stays open", 11000, false},
     };
     for (const auto &c : cases) {
         Paths closed;

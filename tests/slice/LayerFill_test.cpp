@@ -1,3 +1,4 @@
+#include "ClipperShapes.h"
 #include "slice/BridgeAngle.h"
 #include "slice/InfillPatterns.h"
 #include "slice/LayerFill.h"
@@ -5,7 +6,6 @@
 #include "slice/SModel.h"
 #include "standard/PolygonHelpers.h"
 #include "standard/SliceRunFlag.h"
-#include "ClipperShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using shapes::rectPath;
 
 namespace {
 
-PolyPart partOf(const Path& outline)
+PolyPart partOf(const Path &outline)
 {
     PolyPart part;
     part.outline = {outline};
@@ -26,10 +26,10 @@ PolyPart partOf(const Path& outline)
     return part;
 }
 
-LayerInfo layerWith(const std::vector<Path>& outlines)
+LayerInfo layerWith(const std::vector<Path> &outlines)
 {
     LayerInfo layer;
-    for (const Path& outline : outlines)
+    for (const Path &outline : outlines)
         layer.parts.push_back(partOf(outline));
     return layer;
 }
@@ -46,7 +46,7 @@ TEST_F(LayerFillTest, BridgeAngleJoinsTheTwoLargestIslands)
     const Paths region{rectPath(0, 0, 10000, 10000)};
     struct Case
     {
-        const char* name;
+        const char *name;
         std::vector<Path> below;
         int angle;
     };
@@ -57,17 +57,21 @@ TEST_F(LayerFillTest, BridgeAngleJoinsTheTwoLargestIslands)
         {"bottom, top", {rectPath(0, -1000, 10000, 3000), rectPath(0, 8000, 10000, 11000)}, 0},
         {"diagonal", {rectPath(-1000, -1000, 3000, 3000), rectPath(7000, 7000, 10000, 10000)}, 45},
         // A third, smaller island changes nothing.
-        {"three islands", {rectPath(-1000, 0, 3000, 10000), rectPath(4500, 4500, 5500, 5500), rectPath(8000, 0, 11000, 10000)}, 90},
+        {"three islands",
+         {rectPath(-1000, 0, 3000, 10000), rectPath(4500, 4500, 5500, 5500), rectPath(8000, 0, 11000, 10000)},
+         90},
         {"one island", {rectPath(2000, 2000, 8000, 8000)}, -1},
         // Islands wholly inside the region, its edges touching none.
         {"two islands inside", {rectPath(1000, 1000, 3000, 9000), rectPath(6000, 1000, 9000, 9000)}, 270},
         {"region inside one island", {rectPath(-1000, -1000, 11000, 11000)}, -1},
         // Islands of overlapping models may overlap: the region rests on both, one centre.
-        {"region inside two overlapping islands", {rectPath(-1000, -1000, 11000, 11000), rectPath(-2000, -2000, 12000, 12000)}, 0},
+        {"region inside two overlapping islands",
+         {rectPath(-1000, -1000, 11000, 11000), rectPath(-2000, -2000, 12000, 12000)},
+         0},
         {"islands outside the region", {rectPath(20000, 0, 30000, 100), rectPath(40000, 0, 50000, 100)}, -1},
         {"nothing below", {}, -1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const LayerInfo below = layerWith(c.below);
         EXPECT_EQ(GetBridgeAngle(region, &below), c.angle);
@@ -83,10 +87,10 @@ TEST_F(LayerFillTest, BridgedSkinIsFilledAcrossTheGap)
                                   layerWith({rectPath(0, 0, 10000, 10000)})};
     layers[1].parts[0].skinAreas.push_back({rectPath(500, 500, 9500, 9500)});
     PrepareLayerFills(layers, 1, 2000, 400, 0, 0, 0, 400);
-    const PolyPart& part = layers[1].parts[0];
+    const PolyPart &part = layers[1].parts[0];
     ASSERT_EQ(part.skinLines.size(), 1u);
     ASSERT_FALSE(part.skinLines[0].empty());
-    for (const Path& line : part.skinLines[0])
+    for (const Path &line : part.skinLines[0])
         EXPECT_NEAR(double(line[0].Y), double(line[1].Y), 1.0);
     EXPECT_TRUE(part.skinAreas.empty());
 }
@@ -98,7 +102,7 @@ TEST_F(LayerFillTest, LayersDoNotDependOnEachOthersFills)
         for (int k = 0; k < 4; ++k) {
             layers.push_back(k % 2 == 0 ? layerWith({rectPath(0, 0, 2000, 10000), rectPath(8000, 0, 10000, 10000)})
                                         : layerWith({rectPath(0, 0, 10000, 10000)}));
-            for (PolyPart& part : layers.back().parts) {
+            for (PolyPart &part : layers.back().parts) {
                 part.skinAreas.push_back(part.outline);
                 part.infillAreas.push_back(part.outline);
             }
@@ -157,7 +161,7 @@ TEST_F(LayerFillTest, NoSparseSpacingKeepsInfillAreasButFillsSkins)
     layers[0].parts[0].infillAreas.push_back({rectPath(0, 0, 5000, 10000)});
     layers[0].parts[0].skinAreas.push_back({rectPath(5000, 0, 10000, 10000)});
     PrepareLayerFills(layers, 0, 0, 400, 0, 0, 0, 400);
-    const PolyPart& part = layers[0].parts[0];
+    const PolyPart &part = layers[0].parts[0];
     EXPECT_EQ(part.infillAreas.size(), 1u);
     EXPECT_TRUE(part.infillLines.empty());
     ASSERT_EQ(part.skinLines.size(), 1u);
@@ -179,7 +183,7 @@ TEST_F(LayerFillTest, FurtherInfillSetsStayWithinTheInfillTypes)
         for (size_t k = 0; k < c.areas; ++k)
             layers[0].parts[0].infillAreas.push_back({rectPath(0, 0, 4000, 4000)});
         PrepareLayerFills(layers, 0, 2000, 400, 0, InfillPatternLine, 0, 400);
-        const PolyPart& part = layers[0].parts[0];
+        const PolyPart &part = layers[0].parts[0];
         ASSERT_EQ(part.moreInfillLines.size(), c.sets);
         ASSERT_LE(part.moreInfillLines.size(), size_t(kMaxMoreInfillSets));
         // Each area gives the same number of lines.
@@ -227,7 +231,7 @@ TEST_F(LayerFillTest, ModelLayerPreparation)
     model.layers[0].parts[0].skinAreas.push_back({rectPath(0, 0, 10000, 10000)});
     model.layers[0].parts[0].infillAreas.push_back({rectPath(0, 0, 10000, 10000)});
     ModelSlicer::parallelPrepareModelLayer(0, &model, 2000, 400, 0, 0, 0, 400);
-    const PolyPart& part = model.layers[0].parts[0];
+    const PolyPart &part = model.layers[0].parts[0];
     EXPECT_FALSE(part.infillLines.empty());
     ASSERT_EQ(part.skinLines.size(), 1u);
     EXPECT_FALSE(part.skinLines[0].empty());

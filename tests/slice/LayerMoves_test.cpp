@@ -11,9 +11,9 @@
 #include "SliceTestMeshes.h"
 
 #include <QFile>
-#include <stdexcept>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using ClipperLib::IntPoint;
 
@@ -95,8 +95,8 @@ struct OneWriter
             for (GcodeLogic *list : {&layer->fillList, &layer->wallList}) {
                 encoder->encodeArgCodeToBuffer("M728 P500");
                 encoder->encodeArgCodeToBuffer("G0");
-                encoder->encodeArgCodeToBuffer("M706 S%d", list == &layer->fillList ? layer->fillLevel
-                                                                                       : layer->wallLevel);
+                encoder->encodeArgCodeToBuffer("M706 S%d",
+                                               list == &layer->fillList ? layer->fillLevel : layer->wallLevel);
                 encoder->encodeArgCodeToBuffer("M728 P500");
                 list->gcode = &gcode;
                 OutputLayerGcode(*list);

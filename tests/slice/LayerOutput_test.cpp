@@ -4,8 +4,8 @@
 #include "slice/Gcode.h"
 #include "slice/TimeCalc.h"
 
-#include "SliceTestMeshes.h"
 #include "ClipperShapes.h"
+#include "SliceTestMeshes.h"
 
 #include <QFile>
 #include <QStringList>
@@ -94,14 +94,20 @@ struct Kinds
 
 TEST(LayerOutput, SpeedRampAndLaserLevels)
 {
-    const struct { int layer, layers, speed; } ramp[] = {
+    const struct
+    {
+        int layer, layers, speed;
+    } ramp[] = {
         {0, 4, 20}, {1, 4, 27}, {2, 4, 35}, {3, 4, 42}, {4, 4, 50}, {9, 4, 50}, {0, 0, 50},
     };
     for (const auto &r : ramp)
         EXPECT_EQ(RampedSpeed(50, 20, r.layer, r.layers), r.speed) << r.layer << "/" << r.layers;
     // A first-layer speed above the kind's own is capped.
     EXPECT_EQ(RampedSpeed(30, 80, 0, 2), 30);
-    const struct { int power, level; } levels[] = {{100, 4095}, {5, 1400}, {50, 2676}, {0, 1259}};
+    const struct
+    {
+        int power, level;
+    } levels[] = {{100, 4095}, {5, 1400}, {50, 2676}, {0, 1259}};
     for (const auto &l : levels)
         EXPECT_EQ(LaserLevel(l.power), l.level) << l.power;
 }
@@ -124,10 +130,10 @@ TEST(LayerOutput, MovesWriteFeedOnlyOnChangeAndLiftOnNewLayers)
     gcode.DumpMoveCode(IntPoint(60000, 60000), 150, 0);
     gcode.DumpMoveCode(IntPoint(61000, 60000), 20, 50);
     const QStringList expected = {
-        "G0 F9000 X1.000 Y2.000", ";LAYER_CHANGE", "G0 F300 Z0.100",
-        "G1 F1200 X3.000 Y2.000", "G1 X3.000 Y4.000",
-        "G0 F9000 X0.000 Y0.000", ";LAYER_CHANGE", "G0 F300 Z10.200", "G4 P1000", "G0 F300 Z0.200",
-        "G1 F1200 X1.000 Y0.000",
+        "G0 F9000 X1.000 Y2.000", ";LAYER_CHANGE",          "G0 F300 Z0.100",
+        "G1 F1200 X3.000 Y2.000", "G1 X3.000 Y4.000",       "G0 F9000 X0.000 Y0.000",
+        ";LAYER_CHANGE",          "G0 F300 Z10.200",        "G4 P1000",
+        "G0 F300 Z0.200",         "G1 F1200 X1.000 Y0.000",
     };
     EXPECT_EQ(out.lines(), expected);
     // Travel at 150 mm/s, then a Z move of length 0 (5 mm/s over 100 mm/s^2).
@@ -165,9 +171,9 @@ TEST(LayerOutput, ShortFillSegmentsMergeIntoMovesThroughTheirGaps)
     lists.fills.lines.push_back(last);
     OutputLayerGcode(lists.fills);
     const QStringList expected = {
-        "G0 F9000 X-59.000 Y-59.000", ";TYPE:FILL", ";WIDTH:0.050",
-        "G1 F3000 X-58.940 Y-58.950", "G1 X-59.000 Y-58.850", "G1 X-58.940 Y-58.750", "G1 X-59.000 Y-58.700",
-        "G0 F9000 X-55.000 Y-55.000", "G1 F3000 X-51.000 Y-55.000",
+        "G0 F9000 X-59.000 Y-59.000", ";TYPE:FILL",           ";WIDTH:0.050",         "G1 F3000 X-58.940 Y-58.950",
+        "G1 X-59.000 Y-58.850",       "G1 X-58.940 Y-58.750", "G1 X-59.000 Y-58.700", "G0 F9000 X-55.000 Y-55.000",
+        "G1 F3000 X-51.000 Y-55.000",
     };
     EXPECT_EQ(out.lines(), expected);
 }

@@ -1,8 +1,8 @@
+#include "ClipperShapes.h"
 #include "slice/LayerSkins.h"
 #include "slice/LayerWalls.h"
 #include "standard/PolygonHelpers.h"
 #include "standard/SliceRunFlag.h"
-#include "ClipperShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ using shapes::reversed;
 namespace {
 
 // A layer of one part per outline (each an outer loop and its holes), with walls.
-LayerInfo layerOf(const std::vector<Paths>& outlines, int width, int insets)
+LayerInfo layerOf(const std::vector<Paths> &outlines, int width, int insets)
 {
     LayerInfo layer;
-    for (const Paths& outline : outlines) {
+    for (const Paths &outline : outlines) {
         PolyPart part;
         part.outline = outline;
         PolyBoundingBox(part.outline, part.boundsMin, part.boundsMax);
@@ -32,34 +32,31 @@ LayerInfo layerOf(const std::vector<Paths>& outlines, int width, int insets)
     return layer;
 }
 
-LayerInfo layerOf(const Path& outline, int width, int insets)
+LayerInfo layerOf(const Path &outline, int width, int insets)
 {
     return layerOf(std::vector<Paths>{{outline}}, width, insets);
 }
 
 // Even-odd, as the areas are cut: inside when an odd number of loops hold the point.
-bool insideArea(const IntPoint& point, const Paths& area)
+bool insideArea(const IntPoint &point, const Paths &area)
 {
     int loops = 0;
-    for (const Path& loop : area)
+    for (const Path &loop : area)
         loops += ClipperLib::PointInPolygon(point, loop) != 0;
     return loops % 2 == 1;
 }
 
-double totalArea(const std::vector<Paths>& areas)
+double totalArea(const std::vector<Paths> &areas)
 {
     double sum = 0;
-    for (const Paths& area : areas) {
-        for (const Path& loop : area)
+    for (const Paths &area : areas) {
+        for (const Path &loop : area)
             sum += ClipperLib::Area(loop);
     }
     return sum;
 }
 
-double totalArea(const Paths& area)
-{
-    return totalArea(std::vector<Paths>{area});
-}
+double totalArea(const Paths &area) { return totalArea(std::vector<Paths>{area}); }
 
 class LayerSkinsTest : public ::testing::Test
 {
@@ -91,17 +88,17 @@ TEST_F(LayerSkinsTest, SteppedBlockGetsBottomAndTopSkins)
         double infill;
     };
     const Expect expected[] = {
-        {fullBig, 0},                                  // bottom layer: all skin
-        {0, fullBig},                                  // covered and supported
+        {fullBig, 0},                                 // bottom layer: all skin
+        {0, fullBig},                                 // covered and supported
         {4800.0 * 9200.0, fullBig - 4800.0 * 9200.0}, // the step's exposed top
-        {0, fullSmall},                                // resting on the block
+        {0, fullSmall},                               // resting on the block
         {0, fullSmall},
-        {fullSmall, 0},                                // top layer: all skin
+        {fullSmall, 0}, // top layer: all skin
     };
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
         ASSERT_EQ(layers[k].parts.size(), 1u);
-        const PolyPart& part = layers[k].parts[0];
+        const PolyPart &part = layers[k].parts[0];
         EXPECT_NEAR(totalArea(part.skinAreas), expected[k].skin, 1.0);
         ASSERT_EQ(part.infillAreas.size(), 1u);
         EXPECT_NEAR(totalArea(part.infillAreas[0]), expected[k].infill, 1.0);
@@ -140,11 +137,12 @@ TEST_F(LayerSkinsTest, UndersideOfAnOverhangIsBottomSkin)
     // A small square under a large one: the overhanging part of the large one
     // has nothing below it.
     const int w = 400;
-    std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, 5000, 10000), w, 1), layerOf(rectPath(0, 0, 10000, 10000), w, 1),
+    std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, 5000, 10000), w, 1),
+                                  layerOf(rectPath(0, 0, 10000, 10000), w, 1),
                                   layerOf(rectPath(0, 0, 10000, 10000), w, 1)};
     for (int k = 0; k < 3; ++k)
         MakeLayerSkins(layers, k, {w, 1, 1, 2000, 0});
-    const PolyPart& part = layers[1].parts[0];
+    const PolyPart &part = layers[1].parts[0];
     ASSERT_EQ(part.skinAreas.size(), 1u);
     IntPoint lo;
     IntPoint hi;
@@ -161,7 +159,7 @@ TEST_F(LayerSkinsTest, RaisedSkinCountsMakeEveryLayerSkin)
         layers.push_back(layerOf(rectPath(0, 0, 10000, 10000), 400, 1));
     for (int k = 0; k < 4; ++k)
         MakeLayerSkins(layers, k, {400, 2000000000, 2000000000, 400, 0});
-    for (const LayerInfo& layer : layers) {
+    for (const LayerInfo &layer : layers) {
         EXPECT_NEAR(totalArea(layer.parts[0].skinAreas), 9200.0 * 9200.0, 1.0);
         ASSERT_EQ(layer.parts[0].infillAreas.size(), 1u);
         EXPECT_TRUE(layer.parts[0].infillAreas[0].empty());
@@ -182,13 +180,13 @@ TEST_F(LayerSkinsTest, InfillLosesEverySkinOfTheLayer)
                                   layerOf(rectPath(0, 0, 20000, 20000), w, 1), layerOf({plate, island}, w, 1)};
     MakeLayerSkins(layers, 1, {w, 1, 1, 2000, 0});
 
-    const PolyPart& block = layers[1].parts[0];
+    const PolyPart &block = layers[1].parts[0];
     ASSERT_EQ(block.skinAreas.size(), 2u);
     const double ring = 10400.0 * 10400.0 - 3600.0 * 3600.0;
     const double window = 3400.0 * 3400.0;
     EXPECT_NEAR(totalArea(block.skinAreas), ring + window, 1.0);
     ASSERT_EQ(block.infillAreas.size(), 1u);
-    const Paths& infill = block.infillAreas[0];
+    const Paths &infill = block.infillAreas[0];
     EXPECT_NEAR(totalArea(infill), 19200.0 * 19200.0 - ring - window, 1.0);
     const struct
     {
@@ -199,7 +197,7 @@ TEST_F(LayerSkinsTest, InfillLosesEverySkinOfTheLayer)
                   {{8000, 8000}, true},    // under the island
                   {{16500, 16500}, false}, // under the small window
                   {{19000, 10000}, true}};
-    for (const auto& probe : probes) {
+    for (const auto &probe : probes) {
         SCOPED_TRACE(testing::Message() << probe.at.X << "," << probe.at.Y);
         EXPECT_EQ(insideArea(probe.at, infill), probe.inInfill);
     }
@@ -218,7 +216,7 @@ TEST_F(LayerSkinsTest, InfillLosesTheSkinsOfAPartOnTopOfIt)
                                   layerOf({windowed}, w, 1)};
     MakeLayerSkins(layers, 1, {w, 1, 1, 2000, 0});
 
-    const PolyPart& largePart = layers[1].parts[0];
+    const PolyPart &largePart = layers[1].parts[0];
     ASSERT_EQ(largePart.infillAreas.size(), 1u);
     EXPECT_FALSE(insideArea(IntPoint(8000, 8000), largePart.infillAreas[0]));
     EXPECT_NEAR(totalArea(largePart.infillAreas[0]), 19200.0 * 19200.0 - 10400.0 * 10400.0, 1.0);
@@ -241,11 +239,11 @@ TEST_F(LayerSkinsTest, AreaThresholds)
     };
     EXPECT_NEAR(SmallestSkinArea(400), 301592.9, 0.1);
     EXPECT_NEAR(SmallestSkinArea(50), 4712.4, 0.1);
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.fillSide);
         std::vector<LayerInfo> layers{layerOf(rectPath(0, 0, c.fillSide + 800, c.fillSide + 800), 400, 1)};
         MakeLayerSkins(layers, 0, {400, 1, 1, 2000, 0});
-        const PolyPart& part = layers[0].parts[0];
+        const PolyPart &part = layers[0].parts[0];
         EXPECT_EQ(!part.skinAreas.empty(), c.skin);
         ASSERT_EQ(part.infillAreas.size(), 1u);
         EXPECT_EQ(!part.infillAreas[0].empty(), c.infill);
@@ -275,9 +273,9 @@ TEST_F(LayerSkinsTest, GapBetweenOuterAndSecondWallIsFilled)
     std::vector<LayerInfo> layers{layerOf(shape, 400, 2)};
     ASSERT_EQ(layers[0].parts[0].insets.size(), 2u);
     MakeLayerSkins(layers, 0, {400, 1, 1, 0, 0});
-    const PolyPart& part = layers[0].parts[0];
+    const PolyPart &part = layers[0].parts[0];
     bool armFilled = false;
-    for (const Paths& skin : part.skinAreas)
+    for (const Paths &skin : part.skinAreas)
         armFilled = armFilled || InsidePolygon(IntPoint(6000, 500), skin);
     EXPECT_TRUE(armFilled);
 }

@@ -24,10 +24,11 @@ std::vector<LayerInfo> makeLayers()
 {
     std::vector<LayerInfo> layers(12);
     for (int k = 0; k < 12; ++k) {
-        std::vector<Paths> outlines{{circle(10000, 10000, 6000, 96, false), circle(10000, 10000, 2000 + 350.0 * k, 64, true)}};
+        std::vector<Paths> outlines{
+            {circle(10000, 10000, 6000, 96, false), circle(10000, 10000, 2000 + 350.0 * k, 64, true)}};
         if (k % 3 != 2)
             outlines.push_back({circle(20000, 10000, 1500, 48, false)});
-        for (const Paths& outline : outlines) {
+        for (const Paths &outline : outlines) {
             PolyPart part;
             part.outline = outline;
             PolyBoundingBox(part.outline, part.boundsMin, part.boundsMax);
@@ -37,7 +38,7 @@ std::vector<LayerInfo> makeLayers()
     return layers;
 }
 
-void runStages(std::vector<LayerInfo>& layers, int threads)
+void runStages(std::vector<LayerInfo> &layers, int threads)
 {
     const int count = int(layers.size());
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
@@ -66,8 +67,8 @@ TEST(LayerStages, ParallelRunGivesTheSameLayers)
         SCOPED_TRACE(k);
         ASSERT_EQ(sequential[k].parts.size(), parallel[k].parts.size());
         for (size_t i = 0; i < sequential[k].parts.size(); ++i) {
-            const PolyPart& a = sequential[k].parts[i];
-            const PolyPart& b = parallel[k].parts[i];
+            const PolyPart &a = sequential[k].parts[i];
+            const PolyPart &b = parallel[k].parts[i];
             EXPECT_EQ(a.innerBoundary, b.innerBoundary);
             EXPECT_EQ(a.insets, b.insets);
             EXPECT_EQ(a.thinWalls, b.thinWalls);

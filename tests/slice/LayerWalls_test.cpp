@@ -1,7 +1,7 @@
+#include "ClipperShapes.h"
 #include "slice/LayerWalls.h"
 #include "standard/PolygonHelpers.h"
 #include "standard/SliceRunFlag.h"
-#include "ClipperShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ Path hole(cInt x0, cInt y0, cInt x1, cInt y1)
     return p;
 }
 
-PolyPart makePart(const Paths& outline)
+PolyPart makePart(const Paths &outline)
 {
     PolyPart part;
     part.outline = outline;
@@ -48,11 +48,11 @@ struct Ring
     cInt holeMax;
 };
 
-void expectRing(const Paths& wall, const Ring& ring)
+void expectRing(const Paths &wall, const Ring &ring)
 {
     ASSERT_EQ(wall.size(), 2u);
-    const Path& outer = ClipperLib::Orientation(wall[0]) ? wall[0] : wall[1];
-    const Path& inner = ClipperLib::Orientation(wall[0]) ? wall[1] : wall[0];
+    const Path &outer = ClipperLib::Orientation(wall[0]) ? wall[0] : wall[1];
+    const Path &inner = ClipperLib::Orientation(wall[0]) ? wall[1] : wall[0];
     IntPoint lo;
     IntPoint hi;
     PolyBoundingBox(outer, lo, hi);
@@ -76,7 +76,7 @@ TEST_F(LayerWallsTest, SquareWithHoleForZeroOneAndThreeWalls)
         {1, {{200, 9800, 2800, 7200}}},
         {3, {{200, 9800, 2800, 7200}, {600, 9400, 2400, 7600}, {1000, 9000, 2000, 8000}}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.insets);
         PolyPart part = makePart(outline);
         MakePartWalls(part, {400, c.insets, false});
@@ -135,7 +135,7 @@ TEST_F(LayerWallsTest, NarrowIslandBecomesThinWallWhenAsked)
     layer.parts.push_back(makePart(strip));
     MakeLayerWalls(layer, {400, 2, true});
     ASSERT_EQ(layer.parts.size(), 1u);
-    const PolyPart& part = layer.parts[0];
+    const PolyPart &part = layer.parts[0];
     // The empty walls stay, keeping the wall positions.
     ASSERT_EQ(part.insets.size(), 2u);
     EXPECT_TRUE(part.insets[0].empty());
@@ -144,7 +144,7 @@ TEST_F(LayerWallsTest, NarrowIslandBecomesThinWallWhenAsked)
     EXPECT_EQ(part.thinWallClosed.size(), part.thinWalls.size());
     // Some polyline runs along the middle of the strip.
     bool alongMiddle = false;
-    for (const Path& line : part.thinWalls) {
+    for (const Path &line : part.thinWalls) {
         for (size_t i = 1; i < line.size(); ++i) {
             if (line[i - 1].Y == 150 && line[i].Y == 150 && std::llabs(line[i].X - line[i - 1].X) > 9000)
                 alongMiddle = true;
@@ -157,15 +157,16 @@ TEST_F(LayerWallsTest, ThinWallsBesideARealWall)
 {
     // A 4 mm square with a 300 um wide tab: the square gets its wall, the tab
     // a centre line.
-    const Path shape{{0, 0}, {4000, 0}, {4000, 1850}, {9000, 1850}, {9000, 2150}, {4000, 2150}, {4000, 4000}, {0, 4000}};
+    const Path shape{{0, 0},       {4000, 0},    {4000, 1850}, {9000, 1850},
+                     {9000, 2150}, {4000, 2150}, {4000, 4000}, {0, 4000}};
     PolyPart part = makePart({shape});
     MakePartWalls(part, {400, 1, true});
     ASSERT_EQ(part.insets.size(), 1u);
     EXPECT_FALSE(part.insets[0].empty());
     ASSERT_FALSE(part.thinWalls.empty());
     EXPECT_EQ(part.thinWallClosed.size(), part.thinWalls.size());
-    for (const Path& line : part.thinWalls) {
-        for (const IntPoint& p : line) {
+    for (const Path &line : part.thinWalls) {
+        for (const IntPoint &p : line) {
             EXPECT_GE(p.X, 3700) << p.X << "," << p.Y; // in the tab, near where it meets the wall
             EXPECT_GE(p.Y, 1850);
             EXPECT_LE(p.Y, 2150);
@@ -183,13 +184,13 @@ TEST_F(LayerWallsTest, DegenerateOutlinesGiveNoWallsAndNoFault)
         {{{0, 0}, {1000, 300}, {1000, 0}, {0, 300}}}, // bow tie narrower than a line
         {{{0, 0}, {0, 0}, {0, 0}}},
     };
-    for (const Paths& outline : outlines) {
+    for (const Paths &outline : outlines) {
         SCOPED_TRACE(outline.empty() ? 0 : outline[0].size());
         for (bool thin : {false, true}) {
             LayerInfo layer;
             layer.parts.push_back(makePart(outline));
             MakeLayerWalls(layer, {400, 2, thin});
-            for (const PolyPart& part : layer.parts) {
+            for (const PolyPart &part : layer.parts) {
                 EXPECT_FALSE(part.insets.empty());
                 EXPECT_EQ(part.thinWallClosed.size(), part.thinWalls.size());
             }
@@ -200,11 +201,11 @@ TEST_F(LayerWallsTest, DegenerateOutlinesGiveNoWallsAndNoFault)
 TEST_F(LayerWallsTest, ThinWallClassification)
 {
     Paths lines{
-        {{0, 0}},                                              // one point: dropped
-        {{0, 0}, {9, 0}},                                      // shorter than 10: dropped
+        {{0, 0}},                                               // one point: dropped
+        {{0, 0}, {9, 0}},                                       // shorter than 10: dropped
         {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {10, 15}}, // ends 18 apart: closed
-        {{0, 0}, {500, 5}, {10, 15}},                          // closed, but collapses: dropped
-        {{0, 0}, {500, 0}, {500, 500}},                        // open
+        {{0, 0}, {500, 5}, {10, 15}},                           // closed, but collapses: dropped
+        {{0, 0}, {500, 0}, {500, 500}},                         // open
         {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {15, 15}}, // ends 21 apart: open
     };
     Paths walls;

@@ -38,12 +38,12 @@ TEST(MedialAxisGeometry, LengthsAndDistances)
         MedialSegment s;
         double distance;
     } cases[] = {
-        {{0, 5}, seg(0, 0, 10, 0), 5.0},      // above the segment
-        {{20, -5}, seg(0, 0, 10, 0), 5.0},    // beyond its end: distance to the line
-        {{3, 4}, seg(0, 0, 0, 0), 5.0},       // both ends the same: to the start
-        {{5, 5}, seg(0, 0, 10, 10), 0.0},     // on the line
+        {{0, 5}, seg(0, 0, 10, 0), 5.0},   // above the segment
+        {{20, -5}, seg(0, 0, 10, 0), 5.0}, // beyond its end: distance to the line
+        {{3, 4}, seg(0, 0, 0, 0), 5.0},    // both ends the same: to the start
+        {{5, 5}, seg(0, 0, 10, 10), 0.0},  // on the line
         {{10, 0}, seg(0, 0, 10, 10), std::sqrt(50.0)},
-        {{0, 0}, seg(-3, 4, 3, 4), 4.0},      // direction does not matter
+        {{0, 0}, seg(-3, 4, 3, 4), 4.0}, // direction does not matter
         {{0, 0}, seg(3, 4, -3, 4), 4.0},
     };
     for (const auto &c : cases)
@@ -57,14 +57,9 @@ TEST(MedialAxisGeometry, OrientationRunsFromZeroToAFullTurn)
         MedialSegment s;
         double angle;
     } cases[] = {
-        {seg(0, 0, 5, 0), 0.0},
-        {seg(0, 0, 5, 5), M_PI / 4},
-        {seg(0, 0, 0, 5), M_PI / 2},
-        {seg(0, 0, -5, 0), M_PI},
-        {seg(0, 0, 0, -5), 1.5 * M_PI},
-        {seg(0, 0, 5, -5), 1.75 * M_PI},
-        {seg(10, 10, 10, 10), 0.0},
-        {seg(0, 0, kFar, -1), 0.0}, // a tiny negative angle is direction 0, never 2 pi
+        {seg(0, 0, 5, 0), 0.0},     {seg(0, 0, 5, 5), M_PI / 4},    {seg(0, 0, 0, 5), M_PI / 2},
+        {seg(0, 0, -5, 0), M_PI},   {seg(0, 0, 0, -5), 1.5 * M_PI}, {seg(0, 0, 5, -5), 1.75 * M_PI},
+        {seg(10, 10, 10, 10), 0.0}, {seg(0, 0, kFar, -1), 0.0}, // a tiny negative angle is direction 0, never 2 pi
     };
     for (const auto &c : cases) {
         const double a = orientation(c.s);
@@ -82,14 +77,13 @@ TEST(MedialAxisGeometry, PointAlongASegment)
         double d;
         ClipperLib::IntPoint expected;
     } cases[] = {
-        {seg(0, 0, 30, 40), 25.0, {15, 20}},
-        {seg(0, 0, 30, 40), 100.0, {60, 80}},   // beyond the end
-        {seg(0, 0, 30, 40), -50.0, {-30, -40}}, // behind the start
-        {seg(0, 0, 3, 4), 1.0, {0, 0}},         // 0.6 and 0.8 truncated
-        {seg(0, 0, -3, -4), 1.0, {0, 0}},       // -0.6 and -0.8 truncated towards zero
-        {seg(0, 0, -3, -4), 7.0, {-4, -5}},     // -4.2 and -5.6
-        {seg(5, 7, 5, 20), 3.0, {5, 10}},       // x agrees: kept
-        {seg(5, 7, 5, 7), 3.0, {5, 7}},         // zero length: the start
+        {seg(0, 0, 30, 40), 25.0, {15, 20}},    {seg(0, 0, 30, 40), 100.0, {60, 80}}, // beyond the end
+        {seg(0, 0, 30, 40), -50.0, {-30, -40}},                                       // behind the start
+        {seg(0, 0, 3, 4), 1.0, {0, 0}},                                               // 0.6 and 0.8 truncated
+        {seg(0, 0, -3, -4), 1.0, {0, 0}},   // -0.6 and -0.8 truncated towards zero
+        {seg(0, 0, -3, -4), 7.0, {-4, -5}}, // -4.2 and -5.6
+        {seg(5, 7, 5, 20), 3.0, {5, 10}},   // x agrees: kept
+        {seg(5, 7, 5, 7), 3.0, {5, 7}},     // zero length: the start
     };
     for (const auto &c : cases) {
         ClipperLib::IntPoint out(-99, -99);

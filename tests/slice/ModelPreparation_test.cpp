@@ -37,13 +37,10 @@ TEST(SliceLayerPlan, ThicknessesAndFirstCut)
         bool ok;
         int firstLayer, firstCut;
     } cases[] = {
-        {100, 100, true, 100, 50},
-        {100, 150, true, 150, 100},
-        {100, 50, true, 80, 30},   // first layer raised to 0.8 * layer
-        {25, 19, true, 20, 8},
-        {0, 100, false, 0, 0},     // would divide by zero
-        {-100, 100, false, 0, 0},
-        {100, 0, false, 0, 0},
+        {100, 100, true, 100, 50}, {100, 150, true, 150, 100},
+        {100, 50, true, 80, 30},                          // first layer raised to 0.8 * layer
+        {25, 19, true, 20, 8},     {0, 100, false, 0, 0}, // would divide by zero
+        {-100, 100, false, 0, 0},  {100, 0, false, 0, 0},
         {100, -20, false, 0, 0},
     };
     for (const auto &c : cases) {
@@ -147,8 +144,7 @@ TEST_F(ModelPreparation, RefusedModels)
         std::atomic<bool> running(true);
         SModel model;
         SliceVolume volume;
-        EXPECT_EQ(prepareSliceModel(model, source(*c.mesh), geometry(30000.0f), volume, running), c.result)
-            << c.name;
+        EXPECT_EQ(prepareSliceModel(model, source(*c.mesh), geometry(30000.0f), volume, running), c.result) << c.name;
         EXPECT_FALSE(running) << c.name;
         EXPECT_TRUE(model.layers.empty()) << c.name;
     }

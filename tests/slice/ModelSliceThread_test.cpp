@@ -42,7 +42,10 @@ TEST(ModelSliceThread, BlockingQuestionIsAnsweredOnTheReceiversThread)
     QObject::connect(&worker, &ModelSliceThread::triggerMessageBoxBlock, &window,
                      &ThreadNotingWindow::onUIMessageBoxWithDefaultButton, Qt::BlockingQueuedConnection);
 
-    struct Case { QMessageBox::StandardButton defaultButton; };
+    struct Case
+    {
+        QMessageBox::StandardButton defaultButton;
+    };
     const Case cases[] = {{QMessageBox::No}, {QMessageBox::Yes}};
     for (const Case &c : cases) {
         std::atomic<int> answer{-2};

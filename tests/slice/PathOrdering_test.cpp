@@ -64,10 +64,13 @@ TEST(PathOrdering, LoopStartsWhereTheCornerCostIsLowest)
     EXPECT_EQ(o.starts[0], 1);
 
     // Modes 1 and 3: the vertex nearest the target; others keep the nearest.
-    const struct { int mode; int start; } modes[] = {{1, 3}, {3, 3}, {7, 0}};
+    const struct
+    {
+        int mode;
+        int start;
+    } modes[] = {{1, 3}, {3, 3}, {7, 0}};
     for (const auto &m : modes)
-        EXPECT_EQ(orderOf({loop}, IntPoint(0, 0), m.mode, nullptr, IntPoint(9000, 9000)).starts[0], m.start)
-            << m.mode;
+        EXPECT_EQ(orderOf({loop}, IntPoint(0, 0), m.mode, nullptr, IntPoint(9000, 9000)).starts[0], m.start) << m.mode;
 }
 
 TEST(PathOrdering, OpenPathsStartAtTheNearerEndAndEmptyPathsAreSkipped)
@@ -118,7 +121,8 @@ TEST(PathOrdering, OpenSetRunsFromTheChosenEnd)
     LineConfig fill{50, 50, "FILL"};
     list.lastPosition = IntPoint(9000, 0);
     const Paths set = {{{0, 0}, {3000, 0}, {6000, 0}}};
-    MakeOptimalPolys(StartAtCorner, IntPoint(0, 0), nullptr, 1, false, set, list, &fill, false, false, nullptr, nullptr);
+    MakeOptimalPolys(StartAtCorner, IntPoint(0, 0), nullptr, 1, false, set, list, &fill, false, false, nullptr,
+                     nullptr);
     ASSERT_EQ(list.lines.size(), 2u);
     EXPECT_EQ(list.lines[0].path, (Path{{6000, 0}}));
     EXPECT_EQ(list.lines[1].path, (Path{{3000, 0}, {0, 0}}));

@@ -26,8 +26,14 @@ std::vector<unsigned char> snapshotWith(int w, int h, unsigned char r, unsigned 
 
 TEST(PlateImages, CropIsFittedIntoTheImageBox)
 {
-    const struct { int w, h, fittedW, fittedH; } cases[] = {
-        {300, 100, 340, 113}, {100, 100, 190, 190}, {340, 190, 340, 190}, {34, 19, 340, 190},
+    const struct
+    {
+        int w, h, fittedW, fittedH;
+    } cases[] = {
+        {300, 100, 340, 113},
+        {100, 100, 190, 190},
+        {340, 190, 340, 190},
+        {34, 19, 340, 190},
     };
     for (const auto &c : cases) {
         QImage image(c.w, c.h, QImage::Format_RGBA8888);

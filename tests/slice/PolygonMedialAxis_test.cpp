@@ -1,7 +1,7 @@
+#include "ClipperShapes.h"
 #include "slice/PolygonMedialAxis.h"
 #include "slice/PolylineCollision.h"
 #include "standard/PolygonHelpers.h"
-#include "ClipperShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,11 @@ using shapes::reversed;
 namespace {
 
 // The sequence the wall stage runs for one thin region.
-Paths centreLines(const Paths& region)
+Paths centreLines(const Paths &region)
 {
     PolygonMedialAxis axis;
     axis.SetWidth(2.0, 2.0);
-    for (const Path& loop : region)
+    for (const Path &loop : region)
         axis.AddLines(loop);
     Paths lines;
     axis.RunVoronoi(lines);
@@ -34,7 +34,7 @@ Paths centreLines(const Paths& region)
     return lines;
 }
 
-double distanceToSegment(double px, double py, const IntPoint& a, const IntPoint& b)
+double distanceToSegment(double px, double py, const IntPoint &a, const IntPoint &b)
 {
     const double dx = double(b.X - a.X);
     const double dy = double(b.Y - a.Y);
@@ -44,19 +44,19 @@ double distanceToSegment(double px, double py, const IntPoint& a, const IntPoint
     return std::hypot(px - (a.X + t * dx), py - (a.Y + t * dy));
 }
 
-double distanceToLines(double px, double py, const Paths& lines)
+double distanceToLines(double px, double py, const Paths &lines)
 {
     double best = std::numeric_limits<double>::infinity();
-    for (const Path& line : lines) {
+    for (const Path &line : lines) {
         for (size_t i = 1; i < line.size(); ++i)
             best = std::min(best, distanceToSegment(px, py, line[i - 1], line[i]));
     }
     return best;
 }
 
-bool hasEndNear(const Paths& lines, const IntPoint& p, double tolerance)
+bool hasEndNear(const Paths &lines, const IntPoint &p, double tolerance)
 {
-    for (const Path& line : lines) {
+    for (const Path &line : lines) {
         if (distance_to(line.front(), p) <= tolerance || distance_to(line.back(), p) <= tolerance)
             return true;
     }
@@ -73,9 +73,9 @@ TEST(PolygonMedialAxis, NarrowRectangleGivesCentreLineAndCornerBranches)
     for (double x = 200; x <= 9800; x += 100)
         EXPECT_LE(distanceToLines(x, 200, lines), 1.0) << "x " << x;
     // Every point stays inside the strip.
-    for (const Path& line : lines) {
+    for (const Path &line : lines) {
         EXPECT_GE(line.size(), 2u);
-        for (const IntPoint& p : line) {
+        for (const IntPoint &p : line) {
             EXPECT_GE(p.X, 0);
             EXPECT_LE(p.X, 10000);
             EXPECT_GE(p.Y, 0);
@@ -83,7 +83,7 @@ TEST(PolygonMedialAxis, NarrowRectangleGivesCentreLineAndCornerBranches)
         }
     }
     // The branches run into the four convex corners.
-    for (const IntPoint& corner : rect)
+    for (const IntPoint &corner : rect)
         EXPECT_TRUE(hasEndNear(lines, corner, 2.0)) << corner.X << "," << corner.Y;
 }
 
@@ -102,8 +102,8 @@ TEST(PolygonMedialAxis, NarrowRingGivesLoopAlongItsMiddle)
         EXPECT_LE(distanceToLines(9900, t, lines), 1.5) << "right " << t;
     }
     // Nothing runs into the hole.
-    for (const Path& line : lines) {
-        for (const IntPoint& p : line) {
+    for (const Path &line : lines) {
+        for (const IntPoint &p : line) {
             const bool inHole = p.X > 200 && p.X < 9800 && p.Y > 200 && p.Y < 9800;
             EXPECT_FALSE(inHole) << p.X << "," << p.Y;
         }
@@ -124,7 +124,7 @@ TEST(PolygonMedialAxis, RegionTooSmallGivesNothing)
 
 struct DegenerateCase
 {
-    const char* name;
+    const char *name;
     Paths region;
 };
 
@@ -144,12 +144,12 @@ TEST(PolygonMedialAxis, DegenerateOutlinesAreHandledCleanly)
         {"spike", {{{0, 0}, {5000, 0}, {5000, -3000}, {5000, 0}, {10000, 0}, {10000, 400}, {0, 400}}}},
         {"beyond the builder's range", {rectPath(0, 0, huge, 400)}},
     };
-    for (const DegenerateCase& c : cases) {
+    for (const DegenerateCase &c : cases) {
         SCOPED_TRACE(c.name);
         IntPoint lo(std::numeric_limits<cInt>::max(), std::numeric_limits<cInt>::max());
         IntPoint hi(std::numeric_limits<cInt>::min(), std::numeric_limits<cInt>::min());
-        for (const Path& loop : c.region) {
-            for (const IntPoint& p : loop) {
+        for (const Path &loop : c.region) {
+            for (const IntPoint &p : loop) {
                 lo.X = std::min(lo.X, p.X);
                 lo.Y = std::min(lo.Y, p.Y);
                 hi.X = std::max(hi.X, p.X);
@@ -157,9 +157,9 @@ TEST(PolygonMedialAxis, DegenerateOutlinesAreHandledCleanly)
             }
         }
         const Paths lines = centreLines(c.region);
-        for (const Path& line : lines) {
+        for (const Path &line : lines) {
             EXPECT_GE(line.size(), 2u);
-            for (const IntPoint& p : line) {
+            for (const IntPoint &p : line) {
                 EXPECT_TRUE(p.X >= lo.X && p.X <= hi.X && p.Y >= lo.Y && p.Y <= hi.Y) << p.X << "," << p.Y;
             }
         }
@@ -186,9 +186,9 @@ TEST(PolygonMedialAxis, SelfCrossingScribblesStayInsideTheirBox)
                 loop.push_back(loop.back());
         }
         const Paths lines = centreLines({loop});
-        for (const Path& line : lines) {
+        for (const Path &line : lines) {
             EXPECT_GE(line.size(), 2u);
-            for (const IntPoint& p : line)
+            for (const IntPoint &p : line)
                 EXPECT_TRUE(p.X >= 0 && p.X <= 2000 && p.Y >= 0 && p.Y <= 2000) << p.X << "," << p.Y;
         }
     }
@@ -199,7 +199,7 @@ TEST(PolygonMedialAxis, AddLinesClosesEachRing)
     PolygonMedialAxis axis;
     axis.AddLines(rectPath(0, 0, 10, 10));
     axis.AddLines({{3, 3}});
-    const auto& segments = axis.inputSegments();
+    const auto &segments = axis.inputSegments();
     ASSERT_EQ(segments.size(), 5u);
     EXPECT_EQ(segments[3].low(), PolygonMedialAxis::Point2D(0, 10));
     EXPECT_EQ(segments[3].high(), PolygonMedialAxis::Point2D(0, 0));
@@ -208,7 +208,7 @@ TEST(PolygonMedialAxis, AddLinesClosesEachRing)
 }
 
 // PostProcess on hand-made polylines inside a large square.
-Paths postProcess(const Paths& input, double minLength, double joinWidth)
+Paths postProcess(const Paths &input, double minLength, double joinWidth)
 {
     PolygonMedialAxis axis;
     axis.SetWidth(minLength, joinWidth);
@@ -227,7 +227,7 @@ TEST(PolygonMedialAxisPostProcess, CrossingNearBothEndsJoinsThePolylines)
 }
 
 // Whether lines holds path in either direction.
-bool holds(const Paths& lines, Path path)
+bool holds(const Paths &lines, Path path)
 {
     if (std::find(lines.begin(), lines.end(), path) != lines.end())
         return true;
@@ -237,9 +237,8 @@ bool holds(const Paths& lines, Path path)
 
 TEST(PolygonMedialAxisPostProcess, CrossingInTheMiddleLeavesBoth)
 {
-    const Paths lines = postProcess({{{0, 0}, {400, 0}, {600, 0}, {1000, 0}},
-                                     {{500, -500}, {500, -200}, {500, 200}, {500, 500}}},
-                                    2.0, 100.0);
+    const Paths lines = postProcess(
+        {{{0, 0}, {400, 0}, {600, 0}, {1000, 0}}, {{500, -500}, {500, -200}, {500, 200}, {500, 500}}}, 2.0, 100.0);
     ASSERT_EQ(lines.size(), 2u);
     // Only the free ends move, stretched by the join width.
     EXPECT_TRUE(holds(lines, {{-100, 0}, {400, 0}, {600, 0}, {1100, 0}}));
@@ -250,8 +249,8 @@ TEST(PolygonMedialAxisPostProcess, StretchedEndStopsOnANeighbour)
 {
     // The horizontal line ends 40 um short of the vertical one; with a join
     // width of 100 its end is stretched onto it.
-    const Paths lines = postProcess({{{0, 0}, {400, 0}, {960, 0}}, {{1000, -500}, {1000, -200}, {1000, 200}, {1000, 500}}},
-                                    2.0, 100.0);
+    const Paths lines =
+        postProcess({{{0, 0}, {400, 0}, {960, 0}}, {{1000, -500}, {1000, -200}, {1000, 200}, {1000, 500}}}, 2.0, 100.0);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(holds(lines, {{-100, 0}, {400, 0}, {1000, 0}}));
 }
@@ -262,10 +261,10 @@ TEST(PolygonMedialAxisPostProcess, ClosedPolylineIsNeitherCutNorJoined)
     const Paths lines = postProcess({loop, {{500, -40}, {500, 500}}}, 2.0, 100.0);
     ASSERT_EQ(lines.size(), 2u);
     // The loop comes back whole (the clip may start it elsewhere).
-    const Path& kept = lines[0].size() == loop.size() ? lines[0] : lines[1];
-    const Path& cut = lines[0].size() == loop.size() ? lines[1] : lines[0];
+    const Path &kept = lines[0].size() == loop.size() ? lines[0] : lines[1];
+    const Path &cut = lines[0].size() == loop.size() ? lines[1] : lines[0];
     EXPECT_EQ(kept.size(), loop.size());
-    for (const IntPoint& p : loop)
+    for (const IntPoint &p : loop)
         EXPECT_NE(std::find(kept.begin(), kept.end(), p), kept.end());
     // The crossing line is cut back to the loop and stretched at its free end.
     EXPECT_EQ(cut, (Path{{500, 0}, {500, 600}}));

@@ -12,7 +12,7 @@ namespace {
 
 struct CrossCase
 {
-    const char* name;
+    const char *name;
     Segment a;
     Segment b;
     bool crosses;
@@ -35,7 +35,7 @@ TEST(PolylineCollision, SegmentPairs)
         {"collinear vertical", {0, 0, 0, 10}, {0, -5, 0, 2}, true, 0, 2},
         {"collinear apart", {0, 0, 10, 0}, {11, 0, 20, 0}, false, 0, 0},
     };
-    for (const CrossCase& c : cases) {
+    for (const CrossCase &c : cases) {
         SCOPED_TRACE(c.name);
         Vector2D<double> p;
         ASSERT_EQ(SegmentSegmentCollision(c.a, c.b, p), c.crosses);

@@ -1,6 +1,6 @@
+#include "PrintFileTestFiles.h"
 #include "slice/PrintFileExportThread.h"
 #include "slice/SliceJobHooks.h"
-#include "PrintFileTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +20,8 @@ struct FakeScene
 
     void install()
     {
-        sliceJobHooks() = SliceJobHooks{[this] { return printFile; }, [this](int s) { state = s; },
-                                         [this] { busy = false; }};
+        sliceJobHooks() =
+            SliceJobHooks{[this] { return printFile; }, [this](int s) { state = s; }, [this] { busy = false; }};
     }
     ~FakeScene() { sliceJobHooks() = SliceJobHooks(); }
 };
@@ -30,7 +30,11 @@ struct FakeScene
 
 TEST(PrintFileExport, CopiesEveryLineWithCrLf)
 {
-    struct Case { const char *what; QByteArray in, out; };
+    struct Case
+    {
+        const char *what;
+        QByteArray in, out;
+    };
     const Case cases[] = {
         {"LF lines", "G28 Z0\n;LAYER:0\nG1 X1.000\n", "G28 Z0\r\n;LAYER:0\r\nG1 X1.000\r\n"},
         {"CR LF lines keep one CR LF", "G0\r\nG1\r\n", "G0\r\nG1\r\n"},
@@ -108,7 +112,11 @@ TEST(PrintFileExport, WorkerReportsAndClearsTheBusyFlag)
     ASSERT_TRUE(writeFile(dir.filePath("print.lcp"), "G28 Z0\nG28\n"));
     scene.install();
 
-    struct Case { QString target; bool result; };
+    struct Case
+    {
+        QString target;
+        bool result;
+    };
     const Case cases[] = {
         {dir.path() + "\\saved.lcp", true},
         {dir.filePath("no/folder/saved.lcp"), false},

@@ -1,6 +1,6 @@
+#include "PrintFileTestFiles.h"
 #include "slice/PrintFileExportThread.h"
 #include "slice/PrintFileImageTrailer.h"
-#include "PrintFileTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,12 @@
 
 TEST(PrintFileImageTrailer, SizeFieldIsDigitsPaddedWithNul)
 {
-    struct Case { qint64 size; bool ok; QByteArray field; };
+    struct Case
+    {
+        qint64 size;
+        bool ok;
+        QByteArray field;
+    };
     const Case cases[] = {
         {0, true, QByteArray("0\0\0\0\0\0\0\0", 8)},
         {193654, true, QByteArray("193654\0\0", 8)},
@@ -39,8 +44,8 @@ TEST(PrintFileImageTrailer, AppendsBothImagesAfterTheCopy)
     EXPECT_EQ(PrintFileImageTrailer::append(dir.filePath("saved.lcp"), dir.filePath("gray_screen.bmp"),
                                             dir.filePath("red_screen.bmp")),
               PrintFileImageTrailer::Result::Appended);
-    const QByteArray expected = QByteArray("G28 Z0\r\nG28\r\nM715\n;") + gray + "\nM716 L" + QByteArray("13\0\0\0\0\0\0", 8)
-                                + ";" + red + "\nM717 L" + QByteArray("123456\0\0", 8);
+    const QByteArray expected = QByteArray("G28 Z0\r\nG28\r\nM715\n;") + gray + "\nM716 L" +
+                                QByteArray("13\0\0\0\0\0\0", 8) + ";" + red + "\nM717 L" + QByteArray("123456\0\0", 8);
     EXPECT_EQ(readAll(dir.filePath("saved.lcp")), expected);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }

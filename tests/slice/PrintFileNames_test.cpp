@@ -10,14 +10,10 @@ TEST(PrintFileNames, TheTemporaryFileIsAPlainNameInsideTheFolder)
         const char *model;
         const char *file;
     } cases[] = {
-        {"/m/gear.stl", "/tmp/b/gear.lcp"},
-        {"/m/gear.part.STL", "/tmp/b/gear.part.lcp"},
-        {"/m/sub/gear", "/tmp/b/gear.lcp"},
-        {"C:\\models\\gear.stl", "/tmp/b/gear.lcp"},
-        {"../../etc/passwd", "/tmp/b/passwd.lcp"},
-        {"/m/..", "/tmp/b/print.lcp"},
-        {"/m/.stl", "/tmp/b/print.lcp"},
-        {"", "/tmp/b/print.lcp"},
+        {"/m/gear.stl", "/tmp/b/gear.lcp"},        {"/m/gear.part.STL", "/tmp/b/gear.part.lcp"},
+        {"/m/sub/gear", "/tmp/b/gear.lcp"},        {"C:\\models\\gear.stl", "/tmp/b/gear.lcp"},
+        {"../../etc/passwd", "/tmp/b/passwd.lcp"}, {"/m/..", "/tmp/b/print.lcp"},
+        {"/m/.stl", "/tmp/b/print.lcp"},           {"", "/tmp/b/print.lcp"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PrintFileNames::temporaryPrintFile("/tmp/b", c.model), QString(c.file)) << c.model;
@@ -31,8 +27,8 @@ TEST(PrintFileNames, SavedCopyNames)
         const char *target;
         P problem;
     } cases[] = {
-        {"/out/out.lcp", P::None},       {"/out/out.LCP", P::None},      {"/out/out.txt", P::NotLcp},
-        {"/out/out", P::NotLcp},         {"/out/.lcp", P::EmptyName},    {"/out/.a.lcp", P::EmptyBeforeDot},
+        {"/out/out.lcp", P::None}, {"/out/out.LCP", P::None},   {"/out/out.txt", P::NotLcp},
+        {"/out/out", P::NotLcp},   {"/out/.lcp", P::EmptyName}, {"/out/.a.lcp", P::EmptyBeforeDot},
         {"/out/a.b.lcp", P::None},
     };
     for (const Case &c : cases)

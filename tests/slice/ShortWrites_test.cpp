@@ -1,11 +1,11 @@
 // Every writer must notice a write that did not complete and keep the old
 // file. A file-size limit makes the kernel refuse writes past a few KiB.
+#include "FileSizeLimit.h"
+#include "PrintFileTestFiles.h"
 #include "slice/GCodeEncoder.h"
 #include "slice/ICodeEncoder.h"
 #include "slice/PrintFileExportThread.h"
 #include "slice/PrintFileImageTrailer.h"
-#include "FileSizeLimit.h"
-#include "PrintFileTestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -33,8 +33,14 @@ const FaceCase kFaceCases[] = {
     // Truncating integer interpolation: 7 * (100 - 0) / 300 = 2.33 -> 2.
     {"truncation", {0, 0, 0}, {7, 0, 300}, {0, 7, 300}, 100, true, {0, 2}, {2, 0}},
     // Far from the origin the 64-bit product must not overflow.
-    {"far coordinates", {2000000000, 0, 0}, {-2000000000, 0, 1000000}, {2000000000, 5, 1000000}, 500000, true,
-     {2000000000, 2}, {0, 0}},
+    {"far coordinates",
+     {2000000000, 0, 0},
+     {-2000000000, 0, 1000000},
+     {2000000000, 5, 1000000},
+     500000,
+     true,
+     {2000000000, 2},
+     {0, 0}},
 };
 
 TEST(SliceFace, CasesFromTheTriangleTable)

@@ -33,10 +33,7 @@ Config configWithPrinter()
     return config;
 }
 
-int setting(const SliceGeneratorNew &gen, const char *key)
-{
-    return EngineSettingInt(gen.settings(), key);
-}
+int setting(const SliceGeneratorNew &gen, const char *key) { return EngineSettingInt(gen.settings(), key); }
 
 } // namespace
 
@@ -44,15 +41,22 @@ TEST(SliceGeneratorNew, DefaultsOfEveryKey)
 {
     SliceGeneratorNew gen;
     gen.SetDefaultSettings();
-    const struct { const char *key; int value; } ints[] = {
-        {"layerThickness", 100},   {"initialLayerThickness", 100}, {"filamentDiameter", 100},
-        {"filamentDiameter2", 100}, {"extrusionWidth", 50},        {"insetCount", 2},
-        {"downSkinCount", 1},      {"upSkinCount", 1},             {"initialSpeedupLayers", 1},
-        {"initialLayerSpeed", 20}, {"printSpeed", 50},             {"infillSpeed", 50},
-        {"inset0Speed", 50},       {"insetXSpeed", 50},            {"moveSpeed", 150},
-        {"moveZSpeed", 5},         {"enableOuterThinWall", 0},     {"thinWallMaxWidth", 2000},
-        {"thinWallMinWidth", 2000}, {"externalShellsFirst", 0},    {"laserPower", 100},
-        {"fillPower", 100},
+    const struct
+    {
+        const char *key;
+        int value;
+    } ints[] = {
+        {"layerThickness", 100},     {"initialLayerThickness", 100},
+        {"filamentDiameter", 100},   {"filamentDiameter2", 100},
+        {"extrusionWidth", 50},      {"insetCount", 2},
+        {"downSkinCount", 1},        {"upSkinCount", 1},
+        {"initialSpeedupLayers", 1}, {"initialLayerSpeed", 20},
+        {"printSpeed", 50},          {"infillSpeed", 50},
+        {"inset0Speed", 50},         {"insetXSpeed", 50},
+        {"moveSpeed", 150},          {"moveZSpeed", 5},
+        {"enableOuterThinWall", 0},  {"thinWallMaxWidth", 2000},
+        {"thinWallMinWidth", 2000},  {"externalShellsFirst", 0},
+        {"laserPower", 100},         {"fillPower", 100},
     };
     ASSERT_EQ(gen.settings().size(), 24u);
     for (const auto &e : ints) {
@@ -72,13 +76,29 @@ TEST(SliceGeneratorNew, OverridesFromCurrentPrinterAndFirstExtruder)
     SliceGeneratorNew gen;
     gen.AttachGeneralConfig(&config);
     ASSERT_TRUE(gen.SetSettings()) << gen.lastRefusal().informativeText.toStdString();
-    const struct { const char *key; int value; } expected[] = {
-        {"layerThickness", 100},   {"initialLayerThickness", 50}, {"extrusionWidth", 50},
-        {"insetCount", 3},         {"initialLayerSpeed", 12},     {"printSpeed", 60},
-        {"infillSpeed", 60},       {"inset0Speed", 40},           {"insetXSpeed", 45},
-        {"moveSpeed", 150},        {"moveZSpeed", 5},             {"laserPower", 80},
-        {"fillPower", 0},          {"fixHorrible", 1},            {"sparseInfillLineDistance", 2000},
-        {"thinWallMaxWidth", 2000}, {"enableOuterThinWall", 0},   {"downSkinCount", 1},
+    const struct
+    {
+        const char *key;
+        int value;
+    } expected[] = {
+        {"layerThickness", 100},
+        {"initialLayerThickness", 50},
+        {"extrusionWidth", 50},
+        {"insetCount", 3},
+        {"initialLayerSpeed", 12},
+        {"printSpeed", 60},
+        {"infillSpeed", 60},
+        {"inset0Speed", 40},
+        {"insetXSpeed", 45},
+        {"moveSpeed", 150},
+        {"moveZSpeed", 5},
+        {"laserPower", 80},
+        {"fillPower", 0},
+        {"fixHorrible", 1},
+        {"sparseInfillLineDistance", 2000},
+        {"thinWallMaxWidth", 2000},
+        {"enableOuterThinWall", 0},
+        {"downSkinCount", 1},
     };
     for (const auto &e : expected)
         EXPECT_EQ(setting(gen, e.key), e.value) << e.key;
@@ -112,7 +132,8 @@ TEST(SliceGeneratorNew, EveryRunRefillsTheMap)
 
 TEST(SliceGeneratorNew, RefusesSettingsARunCannotUse)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         void (*change)(Config &);
     };
@@ -146,9 +167,13 @@ TEST(SliceGeneratorNew, RefusesSettingsARunCannotUse)
 
 TEST(SliceGeneratorNew, IntTruncForgivesFloatError)
 {
-    const struct { float in; int out; } cases[] = {
-        {2000.0f, 2000}, {1999.9995f, 2000}, {2.9995f, 3},  {2.998f, 2},  {-2.9995f, -3},
-        {-2.998f, -2},   {0.0f, 0},          {0.5f, 0},     {-0.5f, 0},   {1e20f, 2147483647},
+    const struct
+    {
+        float in;
+        int out;
+    } cases[] = {
+        {2000.0f, 2000}, {1999.9995f, 2000}, {2.9995f, 3}, {2.998f, 2}, {-2.9995f, -3},
+        {-2.998f, -2},   {0.0f, 0},          {0.5f, 0},    {-0.5f, 0},  {1e20f, 2147483647},
     };
     for (const auto &c : cases)
         EXPECT_EQ(INTTRUNC(c.in), c.out) << c.in;

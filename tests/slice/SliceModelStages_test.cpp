@@ -39,8 +39,8 @@ TEST_F(SliceModelStages, TwoModelsOfDifferentHeights)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_NEAR(volume.millilitres(), 1.0f + 0.3f * 0.64f, 1e-4f);
 
-    const int layers = makeSliceLayers(sliceModelPointers(records), geometry.layers, islandsNonZero,
-                                       SliceRunFlag::sliceFlag);
+    const int layers =
+        makeSliceLayers(sliceModelPointers(records), geometry.layers, islandsNonZero, SliceRunFlag::sliceFlag);
     EXPECT_EQ(layers, 100);
     for (const auto &record : records) {
         ASSERT_EQ(record->layers.size(), 100u);
@@ -62,9 +62,9 @@ TEST_F(SliceModelStages, RefusalStopsBeforeTheLaterModels)
     const auto fine = placed(box(0, 0, 0, 10, 10), Vector3D<float>(20, 0, 5));
     std::vector<std::unique_ptr<SModel>> records;
     SliceVolume volume;
-    EXPECT_EQ(prepareSliceModels({fine.get(), flat.get(), fine.get()}, geometry, records, volume,
-                                 SliceRunFlag::sliceFlag),
-              PrepareResult::HeightTooSmall);
+    EXPECT_EQ(
+        prepareSliceModels({fine.get(), flat.get(), fine.get()}, geometry, records, volume, SliceRunFlag::sliceFlag),
+        PrepareResult::HeightTooSmall);
     EXPECT_FALSE(SliceRunFlag::sliceFlag);
     EXPECT_EQ(records.size(), 2u);
     EXPECT_EQ(makeSliceLayers(sliceModelPointers(records), geometry.layers, islandsNonZero, SliceRunFlag::sliceFlag),

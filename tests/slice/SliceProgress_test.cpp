@@ -21,11 +21,14 @@ TEST(SliceProgress, StageTableAndCumulativeWeights)
 
 TEST(SliceProgress, FractionsOfTheRunsReports)
 {
-    struct Case { int current, total, stage; double fraction; };
+    struct Case
+    {
+        int current, total, stage;
+        double fraction;
+    };
     const Case cases[] = {
-        {0, 600, 0, 0.0},   {0, 10, 2, 0.40},  {0, 10, 3, 0.68},
-        {0, 10, 4, 0.96},   {5, 10, 4, 1.455}, {10, 10, 4, 1.95},
-        {1, 4, 2, 0.47},
+        {0, 600, 0, 0.0},  {0, 10, 2, 0.40},  {0, 10, 3, 0.68}, {0, 10, 4, 0.96},
+        {5, 10, 4, 1.455}, {10, 10, 4, 1.95}, {1, 4, 2, 0.47},
     };
     for (const Case &c : cases) {
         SliceProgressInfo info;
@@ -92,7 +95,11 @@ TEST(SliceProgress, ReceiverAppliesStateAndShiftedProgress)
     EXPECT_EQ(untouched.operationState, 2);
     EXPECT_FLOAT_EQ(untouched.sliceProgress, 0.5f);
 
-    const struct { int subtype; int state; } others[] = {{2, 3}, {3, 4}, {7, 9}};
+    const struct
+    {
+        int subtype;
+        int state;
+    } others[] = {{2, 3}, {3, 4}, {7, 9}};
     for (const auto &o : others) {
         SliceProgressEvent e;
         e.SetProgressInfo(o.subtype, startExport);

@@ -41,8 +41,8 @@ TEST(SliceRunThreads, AnyThreadCountWritesTheSameBytes)
     ASSERT_GT(files[0].size(), 100000);
     EXPECT_TRUE(files[0].contains(";LAYER:59\n"));
     for (int i = 1; i < kRuns; ++i)
-        EXPECT_TRUE(files[0] == files[i]) << threadCounts[i] << " threads: sizes " << files[0].size() << " and "
-                                          << files[i].size();
+        EXPECT_TRUE(files[0] == files[i])
+            << threadCounts[i] << " threads: sizes " << files[0].size() << " and " << files[i].size();
 }
 
 } // namespace

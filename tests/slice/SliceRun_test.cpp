@@ -171,9 +171,14 @@ TEST_F(SliceRun, CubeAndTwoModelsOfDifferentHeightsMakeCompletePrintFiles)
 
         // Speeds: the first layer at the first-layer speed (capped by each
         // kind's own), the following ones at the kinds' speeds.
-        const struct { int layer; const char *type; int feed; } speeds[] = {
-            {0, ";TYPE:WALL-OUTER", 1200}, {0, ";TYPE:WALL-INNER", 1200}, {0, ";TYPE:DOWN-FILL", 1200},
-            {1, ";TYPE:WALL-OUTER", 2400}, {1, ";TYPE:WALL-INNER", 2700}, {1, ";TYPE:FILL", 3000},
+        const struct
+        {
+            int layer;
+            const char *type;
+            int feed;
+        } speeds[] = {
+            {0, ";TYPE:WALL-OUTER", 1200}, {0, ";TYPE:WALL-INNER", 1200},   {0, ";TYPE:DOWN-FILL", 1200},
+            {1, ";TYPE:WALL-OUTER", 2400}, {1, ";TYPE:WALL-INNER", 2700},   {1, ";TYPE:FILL", 3000},
             {50, ";TYPE:FILL", 3000},      {99, ";TYPE:UPSKIN-FILL", 3000},
         };
         for (const auto &s : speeds) {
@@ -246,9 +251,15 @@ TEST_F(SliceRun, RefusalsTellTheUserAndLeaveTheFileAlone)
         QString target;
         QString message;
     } cases[] = {
-        {"size", {cube.get(), huge.get()}, &config, path("old.lcp"),
+        {"size",
+         {cube.get(), huge.get()},
+         &config,
+         path("old.lcp"),
          "Model's size exceeds the maximum build volume, please resize models."},
-        {"height", {flat.get()}, &config, path("old.lcp"),
+        {"height",
+         {flat.get()},
+         &config,
+         path("old.lcp"),
          "Model's height is smaller than 'First Layer Height', please check slice settings."},
         {"file", {cube.get()}, &config, path("missing/folder/x.lcp"), "Cannot write print file: Access is denied."},
         {"settings", {cube.get()}, &noExtruder, path("old.lcp"), "The printer \"laser\" has no extruder."},

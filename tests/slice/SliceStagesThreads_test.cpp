@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
-
 namespace {
 
 struct ThreadedRun

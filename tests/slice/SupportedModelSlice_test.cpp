@@ -11,8 +11,7 @@
 using namespace slicerun;
 using supporttest::V;
 
-namespace
-{
+namespace {
 struct Point2
 {
     double x, y;
@@ -23,8 +22,7 @@ std::vector<std::vector<Point2>> printedPoints(const QStringList &lines)
 {
     std::vector<std::vector<Point2>> layers;
     double x = 0, y = 0;
-    for (const QString &line : lines)
-    {
+    for (const QString &line : lines) {
         if (line.startsWith(";LAYER:"))
             layers.emplace_back();
         if (line.startsWith("M724"))
@@ -85,8 +83,7 @@ TEST(SupportedModelSlice, TheLowestLayersPrintThePillarsAndTheSled)
     // around each), and no farther than the sled's grown top.
     double farthest = 0.0;
     ASSERT_FALSE(layers[0].empty());
-    for (const Point2 &p : layers[0])
-    {
+    for (const Point2 &p : layers[0]) {
         const double d = nearest(p, centres);
         farthest = std::max(farthest, d);
         EXPECT_LT(d, 8.5);
@@ -97,8 +94,7 @@ TEST(SupportedModelSlice, TheLowestLayersPrintThePillarsAndTheSled)
     // and their bars, and every plate pillar is printed.
     const std::vector<Point2> &mid = layers[12];
     ASSERT_FALSE(mid.empty());
-    for (const V &c : centres)
-    {
+    for (const V &c : centres) {
         double closest = 1e30;
         for (const Point2 &p : mid)
             closest = std::min(closest, std::hypot(p.x - c.x, p.y - c.y));

@@ -5,7 +5,8 @@
 
 TEST(TimeCalc, MoveDurations)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         Vector3D<double> from, to;
         double speed;
@@ -16,7 +17,11 @@ TEST(TimeCalc, MoveDurations)
         {"travel 30 mm along X", {0, 0, 0}, {30, 0, 0}, 150, TimeCalc::TravelMove, 0.2},
         {"print 3-4-5 diagonal ignores Z", {1, 1, 0}, {4, 5, 7}, 10, TimeCalc::PrintMove, 0.5},
         {"Z 10 mm at full speed", {0, 0, 0.1}, {0, 0, 10.1}, 5, TimeCalc::ZMove, 0.05 + 1.95 + std::sqrt(50.0) / 100},
-        {"Z 0.1 mm short of full speed", {0, 0, 0}, {0, 0, 0.1}, 5, TimeCalc::ZMove,
+        {"Z 0.1 mm short of full speed",
+         {0, 0, 0},
+         {0, 0, 0.1},
+         5,
+         TimeCalc::ZMove,
          std::sqrt(10.0) / 100 + std::sqrt(200 * 0.05 + 25) / 100},
         {"Z of length 0", {3, 3, 2}, {3, 3, 2}, 5, TimeCalc::ZMove, 0.05},
         {"zero speed is not timed", {0, 0, 0}, {30, 0, 0}, 0, TimeCalc::TravelMove, 0.0},

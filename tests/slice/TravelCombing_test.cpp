@@ -75,8 +75,8 @@ TEST(TravelCombing, PointsOutsideAreMovedInsideOnlyWhenNearAnEdge)
         bool moved;
         IntPoint result;
     } cases[] = {
-        {{-500, 5000}, true, {100, 5000}},   // 0.5 mm left of the outline
-        {{5000, 20300}, true, {5000, 19900}}, // above it
+        {{-500, 5000}, true, {100, 5000}},     // 0.5 mm left of the outline
+        {{5000, 20300}, true, {5000, 19900}},  // above it
         {{-2500, 5000}, false, {-2500, 5000}}, // 2.5 mm off every edge
     };
     for (const Case &c : cases) {

@@ -16,7 +16,7 @@ Segment2D seg(long long x0, long long y0, long long x1, long long y1)
 
 struct InputCase
 {
-    const char* name;
+    const char *name;
     std::vector<Segment2D> input;
     std::vector<size_t> kept; // indices into input
 };
@@ -38,7 +38,7 @@ TEST(VoronoiInput, KeepsOnlySegmentsTheBuilderCanTake)
         {"chain of crossings", {seg(0, 0, 10, 0), seg(5, -5, 5, 5), seg(0, 3, 10, 3)}, {0, 2}},
         {"empty", {}, {}},
     };
-    for (const InputCase& c : cases) {
+    for (const InputCase &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Segment2D> expected;
         for (size_t i : c.kept)

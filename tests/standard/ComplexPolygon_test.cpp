@@ -33,8 +33,8 @@ TEST(ComplexPolygon, RegroupingPutsEnclosingPolygonFirst)
 TEST(ComplexPolygon, IslandsOfEarlierHolesComeFirst)
 {
     // Two holes, each with an island; the first island holds a hole with its own island.
-    const Paths set{rect(0, 0, 3000, 1000),     rect(100, 100, 1200, 800), rect(200, 200, 1000, 600),
-                    rect(300, 300, 400, 400),   rect(400, 400, 100, 100),  rect(1500, 100, 1400, 800),
+    const Paths set{rect(0, 0, 3000, 1000),   rect(100, 100, 1200, 800), rect(200, 200, 1000, 600),
+                    rect(300, 300, 400, 400), rect(400, 400, 100, 100),  rect(1500, 100, 1400, 800),
                     rect(1600, 200, 100, 100)};
     ComplexPolygons list;
     PolygonToComplexPolygon(set, list);
@@ -50,7 +50,11 @@ TEST(ComplexPolygon, IslandsOfEarlierHolesComeFirst)
 
 TEST(ComplexPolygon, FineOffsetRemovesSlivers)
 {
-    struct Case { Path in; size_t paths; };
+    struct Case
+    {
+        Path in;
+        size_t paths;
+    };
     const Case cases[] = {
         {rect(0, 0, 10000, 10000), 1},
         {rect(0, 0, 10000, 1), 0},
@@ -77,7 +81,11 @@ TEST(ComplexPolygon, FineOffsetRemovesSlivers)
 TEST(ComplexPolygon, DifferenceWithMargin)
 {
     const Paths subject{rect(0, 0, 200, 100)}, clip{rect(0, 0, 100, 100)};
-    struct Case { bool margin; Box box; };
+    struct Case
+    {
+        bool margin;
+        Box box;
+    };
     for (const Case &c : {Case{false, {100, 0, 200, 100}}, Case{true, {110, 0, 200, 100}}}) {
         ComplexPolygons list;
         PolyDifferenceComplexPolygon(subject, clip, list, c.margin);

@@ -1,7 +1,7 @@
 #include "PolygonFixtures.h"
 #include "standard/polygon.h"
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -107,13 +107,17 @@ TEST(GeomFamily, MatrixTransforms)
 
 TEST(GeomFamily, SimplifyRemovesNeedlessPoints)
 {
-    struct Case { Path in; Path out; };
+    struct Case
+    {
+        Path in;
+        Path out;
+    };
     const Case cases[] = {
-        {{{0, 0}, {500, 2}, {1000, 0}, {1000, 1000}, {0, 1000}}, rect(0, 0, 1000, 1000)},   // within error
+        {{{0, 0}, {500, 2}, {1000, 0}, {1000, 1000}, {0, 1000}}, rect(0, 0, 1000, 1000)}, // within error
         {{{0, 0}, {500, 20}, {1000, 0}, {1000, 1000}, {0, 1000}},
-         {{0, 0}, {500, 20}, {1000, 0}, {1000, 1000}, {0, 1000}}},                          // kept
-        {{{0, 0}, {1000, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, rect(0, 0, 1000, 1000)},   // repeat
-        {{{0, 0}, {3, 1}, {6, 0}, {6, 4}}, {}},                                             // all tiny
+         {{0, 0}, {500, 20}, {1000, 0}, {1000, 1000}, {0, 1000}}},                         // kept
+        {{{0, 0}, {1000, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, rect(0, 0, 1000, 1000)}, // repeat
+        {{{0, 0}, {3, 1}, {6, 0}, {6, 4}}, {}},                                            // all tiny
         {{{0, 0}, {5, 5}}, {}},
     };
     for (const Case &c : cases) {

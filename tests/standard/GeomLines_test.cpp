@@ -1,14 +1,18 @@
 #include "standard/LinearAlg2D.h"
 #include "standard/ListPolyIt.h"
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using geom::LinearAlg2D;
 using geom::Point;
 
 TEST(GeomLines, AngleLeft)
 {
-    struct Case { Point a, b, c; double angle; };
+    struct Case
+    {
+        Point a, b, c;
+        double angle;
+    };
     const Case cases[] = {
         {{1, 0}, {0, 0}, {0, 1}, 3 * M_PI / 2}, // counter-clockwise quarter
         {{0, 1}, {0, 0}, {1, 0}, M_PI / 2},
@@ -36,14 +40,16 @@ TEST(GeomLines, PointOnLineWithDistance)
 
 TEST(GeomLines, SegmentsCollideWithXAlignedSegment)
 {
-    struct Case { Point bFrom, bTo; bool collide; };
+    struct Case
+    {
+        Point bFrom, bTo;
+        bool collide;
+    };
     const Case cases[] = {
-        {{50, -10}, {50, 10}, true},
-        {{50, 10}, {60, 20}, false},
-        {{-10, -10}, {-10, 10}, false},
-        {{0, -10}, {0, 10}, true},   // at the end
-        {{90, 0}, {150, 0}, true},   // horizontal overlap
-        {{110, 0}, {150, 0}, false}, // horizontal, past the end
+        {{50, -10}, {50, 10}, true},    {{50, 10}, {60, 20}, false},
+        {{-10, -10}, {-10, 10}, false}, {{0, -10}, {0, 10}, true}, // at the end
+        {{90, 0}, {150, 0}, true},                                 // horizontal overlap
+        {{110, 0}, {150, 0}, false},                               // horizontal, past the end
     };
     for (const Case &c : cases)
         EXPECT_EQ(LinearAlg2D::lineSegmentsCollide(Point(0, 0), Point(100, 0), c.bFrom, c.bTo), c.collide);

@@ -1,7 +1,7 @@
 #include "PolygonFixtures.h"
 #include "standard/polygon.h"
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -17,13 +17,26 @@ TEST(GeomOffset, ZeroDistanceReturnsInputUnchanged)
 
 TEST(GeomOffset, UnitesThenOffsets)
 {
-    struct Case { Paths in; int distance; ClipperLib::JoinType join; size_t paths; double area; };
+    struct Case
+    {
+        Paths in;
+        int distance;
+        ClipperLib::JoinType join;
+        size_t paths;
+        double area;
+    };
     const Case cases[] = {
-        {{rect(0, 0, 10000, 10000), rect(5000, 5000, 10000, 10000)}, 1000, ClipperLib::jtMiter, 1,
+        {{rect(0, 0, 10000, 10000), rect(5000, 5000, 10000, 10000)},
+         1000,
+         ClipperLib::jtMiter,
+         1,
          17000.0 * 17000 - 2 * 5000.0 * 5000},
         {{rect(0, 0, 1500, 1500)}, -1000, ClipperLib::jtMiter, 0, 0},
         {{rect(0, 0, 1500, 1500)}, -500, ClipperLib::jtMiter, 1, 500.0 * 500},
-        {{rect(0, 0, 1000, 1000), reversed(rect(300, 300, 400, 400))}, 100, ClipperLib::jtMiter, 2,
+        {{rect(0, 0, 1000, 1000), reversed(rect(300, 300, 400, 400))},
+         100,
+         ClipperLib::jtMiter,
+         2,
          1200.0 * 1200 - 200.0 * 200},
         {{}, 1000, ClipperLib::jtRound, 0, 0},
     };
@@ -85,12 +98,15 @@ TEST(GeomSplitIntoParts, UnionAllChoosesFillRule)
 TEST(GeomPolygons, InsideTests)
 {
     const Polygons ring(Paths{rect(0, 0, 100, 100), reversed(rect(30, 30, 40, 40))});
-    struct Case { Point p; bool in, inBorder, part, partBorder; };
+    struct Case
+    {
+        Point p;
+        bool in, inBorder, part, partBorder;
+    };
     const Case cases[] = {
-        {{10, 10}, true, true, true, true},
-        {{50, 50}, false, false, false, false},
-        {{0, 50}, false, true, false, true},    // on the outline
-        {{30, 50}, false, true, true, false},   // on the hole's edge
+        {{10, 10}, true, true, true, true},      {{50, 50}, false, false, false, false},
+        {{0, 50}, false, true, false, true},  // on the outline
+        {{30, 50}, false, true, true, false}, // on the hole's edge
         {{150, 50}, false, false, false, false},
     };
     PolygonsPart part;
@@ -131,7 +147,12 @@ TEST(GeomPolygons, Measures)
     EXPECT_FALSE(set.empty());
     EXPECT_TRUE(Polygons().empty());
 
-    struct Case { Path path; long long length; bool shorter; };
+    struct Case
+    {
+        Path path;
+        long long length;
+        bool shorter;
+    };
     const Case cases[] = {
         {rect(0, 0, 10, 10), 41, true},
         {rect(0, 0, 10, 10), 40, false},

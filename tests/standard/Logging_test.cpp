@@ -49,7 +49,8 @@ TEST_F(LoggingTest, LinesCarryDateTimeLevelAndMessageAndAreFlushedAtOnce)
     Logging *log = Logging::GetInstance();
     ASSERT_NE(log, nullptr);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    struct Case {
+    struct Case
+    {
         int level;
         const char *message;
         const char *expectedTail;

@@ -1,8 +1,8 @@
 #include "standard/Matrix3.h"
 #include "standard/Matrix4.h"
 #include "standard/Quaternion.h"
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 const double kPi = std::acos(-1.0);
@@ -116,7 +116,10 @@ TEST(Matrix, EulerAnglesRoundTrip)
     EXPECT_EQ(zero, Vector3D<double>(0, 0, 0));
 
     const double deg = kPi / 180;
-    struct Case { double x, y, z; };
+    struct Case
+    {
+        double x, y, z;
+    };
     const Case cases[] = {{10, 20, 30}, {-170, 45, 90}, {0, -89, 0}, {180, 0, -90}};
     for (const Case &c : cases) {
         const Matrix3<double> r = axisRotation(c.z * deg, 2) * axisRotation(c.y * deg, 1) * axisRotation(c.x * deg, 0);

@@ -17,13 +17,14 @@
 namespace {
 
 // What the box showed, captured just before a button was pressed.
-struct SeenBox {
+struct SeenBox
+{
     bool shown = false;
     QString title;
     QString text;
     QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    std::map<int, QString> captions;  // standard button -> caption
+    std::map<int, QString> captions; // standard button -> caption
     std::map<int, QString> toolTips;
     bool hasCheckBox = false;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
@@ -92,7 +93,8 @@ TEST(MessageBoxes, YesNoQuestionReturnsThePressedButton)
 TEST(MessageBoxes, TheTwoFamiliesDifferOnlyInTheTitle)
 {
     using Call = std::function<int()>;
-    struct Case {
+    struct Case
+    {
         const char *family;
         Call call;
         const char *title;
@@ -104,8 +106,8 @@ TEST(MessageBoxes, TheTwoFamiliesDifferOnlyInTheTitle)
          QMessageBox::Warning},
         {"Utility information", [] { return Utility::MessageInformation(nullptr, "t", "i"); }, "Quorvel",
          QMessageBox::Information},
-        {"WidgetUtility information", [] { return WidgetUtility::MessageInformation(nullptr, "t", "i"); },
-         "Lumacast", QMessageBox::Information},
+        {"WidgetUtility information", [] { return WidgetUtility::MessageInformation(nullptr, "t", "i"); }, "Lumacast",
+         QMessageBox::Information},
     };
     for (const Case &c : cases) {
         BoxPresser presser(QMessageBox::Ok);
@@ -154,8 +156,8 @@ TEST(MessageBoxes, CheckBoxStateIsWrittenOnlyWhenShown)
     }
     {
         BoxPresser presser(QMessageBox::Cancel, true);
-        const int result = WidgetUtility::MessageInformationWithCheckBox(
-            nullptr, "t", "Do not ask again", state, "i", QMessageBox::Ok | QMessageBox::Cancel);
+        const int result = WidgetUtility::MessageInformationWithCheckBox(nullptr, "t", "Do not ask again", state, "i",
+                                                                         QMessageBox::Ok | QMessageBox::Cancel);
         EXPECT_EQ(result, QMessageBox::Cancel);
         EXPECT_EQ(presser.seen.icon, QMessageBox::Information);
         EXPECT_EQ(state, Qt::Checked);
@@ -185,13 +187,13 @@ TEST(MessageBoxes, CaptionsAreTranslatedInTheCoreDefaultContext)
                                 QMessageBox::Ignore | QMessageBox::Help);
     QCoreApplication::removeTranslator(&translator);
     const std::pair<QMessageBox::StandardButton, const char *> expected[] = {
-        {QMessageBox::Yes, "<Yes>"},         {QMessageBox::No, "<No>"},       {QMessageBox::Ok, "<OK>"},
-        {QMessageBox::Cancel, "<Cancel>"},   {QMessageBox::Save, "<Save>"},   {QMessageBox::Discard, "<Discard>"},
-        {QMessageBox::Retry, "<Retry>"},     {QMessageBox::Abort, "<Abort>"}, {QMessageBox::Ignore, "<Ignore>"},
+        {QMessageBox::Yes, "<Yes>"},       {QMessageBox::No, "<No>"},       {QMessageBox::Ok, "<OK>"},
+        {QMessageBox::Cancel, "<Cancel>"}, {QMessageBox::Save, "<Save>"},   {QMessageBox::Discard, "<Discard>"},
+        {QMessageBox::Retry, "<Retry>"},   {QMessageBox::Abort, "<Abort>"}, {QMessageBox::Ignore, "<Ignore>"},
     };
     for (const auto &e : expected)
         EXPECT_EQ(presser.seen.captions[e.first], QString::fromLatin1(e.second)) << e.second;
-    EXPECT_FALSE(presser.seen.captions[QMessageBox::Help].startsWith('<'));  // outside the table
+    EXPECT_FALSE(presser.seen.captions[QMessageBox::Help].startsWith('<')); // outside the table
 }
 
 TEST(MessageBoxes, SetButtonTextIgnoresMissingBoxesAndButtons)

@@ -5,7 +5,11 @@ using ClipperLib::IntPoint;
 
 TEST(PointHelpers, LengthsAreTruncated)
 {
-    struct Case { IntPoint p; long long square, length; };
+    struct Case
+    {
+        IntPoint p;
+        long long square, length;
+    };
     const Case cases[] = {{{3, 4}, 25, 5}, {{1, 1}, 2, 1}, {{0, 0}, 0, 0}, {{-1000, 1000}, 2000000, 1414}};
     for (const Case &c : cases) {
         EXPECT_EQ(PtSquare(c.p), c.square);
@@ -19,7 +23,12 @@ TEST(PointHelpers, LengthsAreTruncated)
 
 TEST(PointHelpers, NormalsAndArithmetic)
 {
-    struct Case { IntPoint p; long long len; IntPoint normal; };
+    struct Case
+    {
+        IntPoint p;
+        long long len;
+        IntPoint normal;
+    };
     const Case cases[] = {
         {{3, 4}, 1000, {600, 800}},
         {{1, 1}, 1000, {1000, 1000}}, // truncated length 1
@@ -38,7 +47,11 @@ TEST(PointHelpers, NormalsAndArithmetic)
 
 TEST(PointHelpers, WithinCubeNeedsBothBoxAndCircle)
 {
-    struct Case { IntPoint p; bool inside; };
+    struct Case
+    {
+        IntPoint p;
+        bool inside;
+    };
     const Case cases[] = {{{70, 70}, true}, {{71, 71}, false}, {{100, 0}, true}, {{-101, 0}, false}, {{0, -100}, true}};
     for (const Case &c : cases)
         EXPECT_EQ(WithInCube2D(c.p, 100), c.inside) << c.p.X << "," << c.p.Y;
@@ -49,13 +62,16 @@ TEST(PointHelpers, WithinCubeNeedsBothBoxAndCircle)
 
 TEST(PointHelpers, RotateRoundsHalfUp)
 {
-    struct Case { IntPoint p; double angle; IntPoint centre, expected; };
+    struct Case
+    {
+        IntPoint p;
+        double angle;
+        IntPoint centre, expected;
+    };
     const Case cases[] = {
-        {{10, 0}, 90, {0, 0}, {0, 10}},
-        {{1, 0}, 180, {0, 0}, {-1, 0}},
-        {{20, 10}, -90, {10, 10}, {10, 0}},
-        {{5, 0}, 60, {0, 0}, {3, 4}},     // (2.5, 4.33)
-        {{-5, 0}, 60, {0, 0}, {-3, -4}},  // (-2.5, -4.33)
+        {{10, 0}, 90, {0, 0}, {0, 10}},      {{1, 0}, 180, {0, 0}, {-1, 0}},
+        {{20, 10}, -90, {10, 10}, {10, 0}},  {{5, 0}, 60, {0, 0}, {3, 4}}, // (2.5, 4.33)
+        {{-5, 0}, 60, {0, 0}, {-3, -4}},                                   // (-2.5, -4.33)
         {{1000, 0}, 45, {0, 0}, {707, 707}},
     };
     for (const Case &c : cases)

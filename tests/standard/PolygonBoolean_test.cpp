@@ -1,7 +1,7 @@
 #include "PolygonFixtures.h"
 #include "standard/PolygonBoolean.h"
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using ClipperLib::Path;
 using ClipperLib::Paths;

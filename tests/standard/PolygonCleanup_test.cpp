@@ -11,7 +11,10 @@ TEST(PolygonCleanup, InvalidPointsSplitPolylines)
 {
     const IntPoint x(kPolygonCoordLimit + 1, 0);
     const IntPoint p1(1, 1), p2(2, 2), p3(3, 3);
-    struct Case { Paths in, out; };
+    struct Case
+    {
+        Paths in, out;
+    };
     const Case cases[] = {
         {{{p1, x, p2, p3}}, {{p2, p3}}},
         {{{p1, p2, x, p3}}, {{p1, p2}, {p3}}},
@@ -29,7 +32,10 @@ TEST(PolygonCleanup, InvalidPointsSplitPolylines)
 
 TEST(PolygonCleanup, DegeneratePointsRemoved)
 {
-    struct Case { Paths in, out; };
+    struct Case
+    {
+        Paths in, out;
+    };
     const Case cases[] = {
         // spike and its repeated base point
         {{{{0, 0}, {100, 0}, {100, 100}, {50, 100}, {50, 150}, {50, 100}, {0, 100}}},

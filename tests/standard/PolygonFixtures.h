@@ -1,8 +1,8 @@
 #pragma once
 // Small shapes and a slicing-run guard for the polygon toolkit tests.
 #include "standard/SliceRunFlag.h"
-#include <polyclipping/clipper.hpp>
 #include <algorithm>
+#include <polyclipping/clipper.hpp>
 
 // Counter-clockwise axis-aligned rectangle.
 inline ClipperLib::Path rect(long long x, long long y, long long w, long long h)
@@ -36,10 +36,7 @@ struct SliceStopped
 struct Box
 {
     long long minX, minY, maxX, maxY;
-    bool operator==(const Box &o) const
-    {
-        return minX == o.minX && minY == o.minY && maxX == o.maxX && maxY == o.maxY;
-    }
+    bool operator==(const Box &o) const { return minX == o.minX && minY == o.minY && maxX == o.maxX && maxY == o.maxY; }
 };
 
 inline Box boxOf(const ClipperLib::Paths &paths)

@@ -9,10 +9,13 @@ using ClipperLib::Paths;
 
 TEST(PolygonLocate, SpikeTest)
 {
-    struct Case { IntPoint a, b, c; bool spike; };
+    struct Case
+    {
+        IntPoint a, b, c;
+        bool spike;
+    };
     const Case cases[] = {
-        {{0, 0}, {10, 0}, {5, 0}, true},
-        {{0, 0}, {10, 0}, {10, 10}, false},
+        {{0, 0}, {10, 0}, {5, 0}, true},   {{0, 0}, {10, 0}, {10, 10}, false},
         {{0, 0}, {0, 0}, {5, 5}, true},    // repeated point
         {{0, 0}, {10, 0}, {20, 0}, false}, // straight on
         {{0, 0}, {1, 1}, {0, 0}, false},   // truncated lengths miss it
@@ -24,13 +27,14 @@ TEST(PolygonLocate, SpikeTest)
 
 TEST(PolygonLocate, PointToSegmentDistance)
 {
-    struct Case { IntPoint p, a, b; long long d2; };
+    struct Case
+    {
+        IntPoint p, a, b;
+        long long d2;
+    };
     const Case cases[] = {
-        {{5, 5}, {0, 0}, {10, 0}, 25},
-        {{-3, 4}, {0, 0}, {10, 0}, 25},
-        {{13, 4}, {0, 0}, {10, 0}, 25},
-        {{3, 4}, {2, 2}, {2, 2}, 5},
-        {{0, 10}, {0, 0}, {10, 10}, 50},
+        {{5, 5}, {0, 0}, {10, 0}, 25}, {{-3, 4}, {0, 0}, {10, 0}, 25},  {{13, 4}, {0, 0}, {10, 0}, 25},
+        {{3, 4}, {2, 2}, {2, 2}, 5},   {{0, 10}, {0, 0}, {10, 10}, 50},
     };
     for (const Case &c : cases)
         EXPECT_EQ(point2SegmentDistance2(c.p, c.a, c.b), c.d2);
@@ -39,17 +43,18 @@ TEST(PolygonLocate, PointToSegmentDistance)
 TEST(PolygonLocate, CrossingTestEdgeRules)
 {
     const Path ccw = rect(0, 0, 10, 10);
-    struct Case { IntPoint p; bool ccw, cw; };
+    struct Case
+    {
+        IntPoint p;
+        bool ccw, cw;
+    };
     const Case cases[] = {
-        {{5, 5}, true, true},
-        {{0, 5}, false, false},  // left edge
-        {{10, 5}, true, true},   // right edge
-        {{5, 0}, true, false},   // bottom edge, depends on orientation
-        {{5, 10}, false, true},  // top edge, likewise
-        {{15, 5}, false, false},
-        {{-1, 0}, true, true},   // level with a vertex whose next edge leaves that height
-        {{-1, 10}, true, true},
-        {{-1, 11}, false, false},
+        {{5, 5}, true, true},    {{0, 5}, false, false}, // left edge
+        {{10, 5}, true, true},                           // right edge
+        {{5, 0}, true, false},                           // bottom edge, depends on orientation
+        {{5, 10}, false, true},                          // top edge, likewise
+        {{15, 5}, false, false}, {{-1, 0}, true, true},  // level with a vertex whose next edge leaves that height
+        {{-1, 10}, true, true},  {{-1, 11}, false, false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(InsidePolygon(c.p, ccw), c.ccw) << c.p.X << "," << c.p.Y;
@@ -146,13 +151,17 @@ TEST(PolygonLocate, GapAlongOutline)
 {
     SliceRunning running;
     const Paths set{rect(0, 0, 1000, 1000), rect(5000, 0, 1000, 1000)};
-    struct Case { IntPoint p1, p2; long long distance; bool forward; int index1, index2; };
+    struct Case
+    {
+        IntPoint p1, p2;
+        long long distance;
+        bool forward;
+        int index1, index2;
+    };
     const Case cases[] = {
-        {{0, 300}, {500, 0}, 800, true, 0, 1},
-        {{500, 0}, {0, 300}, 800, false, 1, 0},
-        {{200, 0}, {700, 0}, 500, true, 1, 1},   // same edge: straight distance
-        {{1000, 900}, {300, 1000}, 800, true, 2, 3},
-        {{0, 500}, {1000, 500}, 2000, false, 0, 2}, // tie goes backward
+        {{0, 300}, {500, 0}, 800, true, 0, 1},       {{500, 0}, {0, 300}, 800, false, 1, 0},
+        {{200, 0}, {700, 0}, 500, true, 1, 1}, // same edge: straight distance
+        {{1000, 900}, {300, 1000}, 800, true, 2, 3}, {{0, 500}, {1000, 500}, 2000, false, 0, 2}, // tie goes backward
     };
     for (const Case &c : cases) {
         long long distance = 0;

@@ -32,13 +32,15 @@ TEST(PolygonMeasures, BoundingBoxes)
 
 TEST(PolygonMeasures, BoxCollisionIncludesTouching)
 {
-    struct Case { IntPoint min2, max2; bool collide; };
+    struct Case
+    {
+        IntPoint min2, max2;
+        bool collide;
+    };
     const Case cases[] = {
-        {{5, 5}, {15, 15}, true},
-        {{10, 0}, {20, 10}, true},   // shared edge
-        {{10, 10}, {20, 20}, true},  // shared corner
-        {{11, 0}, {20, 10}, false},
-        {{0, -20}, {10, -1}, false},
+        {{5, 5}, {15, 15}, true},   {{10, 0}, {20, 10}, true}, // shared edge
+        {{10, 10}, {20, 20}, true},                            // shared corner
+        {{11, 0}, {20, 10}, false}, {{0, -20}, {10, -1}, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(BoundingBoxCollision(IntPoint(0, 0), IntPoint(10, 10), c.min2, c.max2), c.collide);

@@ -7,7 +7,12 @@ using ClipperLib::Paths;
 
 TEST(PolygonOffset, SquareGrowsAndShrinksWithSharpCorners)
 {
-    struct Case { long long distance; size_t paths; Box box; };
+    struct Case
+    {
+        long long distance;
+        size_t paths;
+        Box box;
+    };
     const Case cases[] = {
         {-5000, 0, {0, 0, 0, 0}},
         {-4000, 1, {4000, 4000, 6000, 6000}},

@@ -10,8 +10,8 @@ using ClipperLib::Paths;
 
 TEST(PolygonRange, OutOfRangeInputGivesEmptyResults)
 {
-    const long long huge[] = {kPolygonCoordLimit + 1, 0x3FFFFFFFFFFFFFFFLL + 1,
-                              std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()};
+    const long long huge[] = {kPolygonCoordLimit + 1, 0x3FFFFFFFFFFFFFFFLL + 1, std::numeric_limits<long long>::max(),
+                              std::numeric_limits<long long>::min()};
     SliceRunning running;
     for (long long v : huge) {
         const Path bad{{0, 0}, {v, 0}, {0, 100}};

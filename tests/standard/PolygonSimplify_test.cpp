@@ -8,15 +8,18 @@ using ClipperLib::Paths;
 
 namespace {
 // Square with an extra point `off` units outside the middle of its bottom side.
-Path dentedSquare(long long off)
-{
-    return {{0, 0}, {500, -off}, {1000, 0}, {1000, 1000}, {0, 1000}};
-}
+Path dentedSquare(long long off) { return {{0, 0}, {500, -off}, {1000, 0}, {1000, 1000}, {0, 1000}}; }
 } // namespace
 
 TEST(PolygonSimplify, ToleranceDecidesWhatStays)
 {
-    struct Case { Path in; int tolerance; bool closed; Path out; };
+    struct Case
+    {
+        Path in;
+        int tolerance;
+        bool closed;
+        Path out;
+    };
     const Case cases[] = {
         {dentedSquare(5), 0, true, dentedSquare(5)},
         {dentedSquare(5), 12, true, rect(0, 0, 1000, 1000)},
@@ -28,7 +31,9 @@ TEST(PolygonSimplify, ToleranceDecidesWhatStays)
         // open polyline ending where it began loses its last point
         {{{0, 0}, {100, 0}, {100, 100}, {0, 0}}, 12, false, {{0, 0}, {100, 0}, {100, 100}}},
         // radial pre-filter drops close neighbours
-        {{{0, 0}, {1000, 0}, {1000, 1000}, {1005, 1008}, {0, 1000}}, 12, false,
+        {{{0, 0}, {1000, 0}, {1000, 1000}, {1005, 1008}, {0, 1000}},
+         12,
+         false,
          {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}},
     };
     for (const Case &c : cases) {

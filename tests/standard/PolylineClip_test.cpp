@@ -8,7 +8,11 @@ using ClipperLib::Paths;
 TEST(PolylineClip, ContainmentOfSegments)
 {
     const Paths square{rect(0, 0, 100, 100)};
-    struct Case { Path line; bool contained, touches; };
+    struct Case
+    {
+        Path line;
+        bool contained, touches;
+    };
     const Case cases[] = {
         {{{10, 50}, {90, 50}}, true, true},
         {{{10, 50}, {190, 50}}, false, true},

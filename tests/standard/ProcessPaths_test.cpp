@@ -72,7 +72,7 @@ TEST(ProcessPaths, StartupFillsTheGlobalsAndMakesAPrivateFolder)
     EXPECT_TRUE(RemoveProcessTempFolder());
     EXPECT_FALSE(QFileInfo::exists(made));
     EXPECT_TRUE(ProcessTempFolderCreated().isEmpty());
-    EXPECT_FALSE(RemoveProcessTempFolder());  // nothing of ours is left to remove
+    EXPECT_FALSE(RemoveProcessTempFolder()); // nothing of ours is left to remove
 }
 
 TEST(PrivateTempFolder, TakenNamesGetAFreshFolderAndStayUntouched)

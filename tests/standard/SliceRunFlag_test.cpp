@@ -1,9 +1,9 @@
 #include "PolygonFixtures.h"
 #include "standard/PolygonSimplify.h"
-#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <thread>
 
 using ClipperLib::Path;
@@ -21,7 +21,8 @@ Paths manyRings(int count, int points)
         for (int i = 0; i < points; ++i) {
             const double a = 2 * M_PI * i / points;
             const double radius = 100000 + 30 * std::sin(17.0 * a) + 3 * (i % 2);
-            ring.emplace_back(static_cast<long long>(radius * std::cos(a)), static_cast<long long>(radius * std::sin(a)));
+            ring.emplace_back(static_cast<long long>(radius * std::cos(a)),
+                              static_cast<long long>(radius * std::sin(a)));
         }
         set.push_back(std::move(ring));
     }

@@ -1,8 +1,8 @@
 #include "standard/SmallBlockCache.h"
 #include "standard/SmallBlockScope.h"
-#include <gtest/gtest.h>
 #include <cstdint>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 

@@ -66,7 +66,8 @@ TEST(SystemInfo, CpuNameFromTheFirstModelNameLine)
     ASSERT_FALSE(source.cpuInfo.isEmpty());
     EXPECT_EQ(Utility::GetCPUName(source), "Intel(R) Xeon(R) Gold 6138 CPU @ 2.00GHz");
 
-    struct Case {
+    struct Case
+    {
         bool opens;
         const char *content;
         const char *expected;
@@ -103,7 +104,8 @@ TEST(SystemInfo, OperatingSystemWordSizeAndLocale)
 
 TEST(SystemInfo, MacAddressOfTheFirstRealInterface)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         std::vector<NetworkInterfaceEntry> interfaces;
         bool ok;
@@ -114,9 +116,12 @@ TEST(SystemInfo, MacAddressOfTheFirstRealInterface)
     const Case cases[] = {
         {"loopback and non-link entries skipped",
          {link("lo", {0, 0, 0, 0, 0, 0}, true), notLink, link("eth0", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0xEF})},
-         true, "001a2b3c4def"},
-        {"all-zero address passed over", {link("dummy0", {0, 0, 0, 0, 0, 0}), link("wlan0", {0xAA, 1, 2, 3, 4, 5})},
-         true, "aa0102030405"},
+         true,
+         "001a2b3c4def"},
+        {"all-zero address passed over",
+         {link("dummy0", {0, 0, 0, 0, 0, 0}), link("wlan0", {0xAA, 1, 2, 3, 4, 5})},
+         true,
+         "aa0102030405"},
         {"only zero addresses", {link("dummy0", {0, 0, 0, 0, 0, 0})}, true, "000000000000"},
         {"short address padded", {link("ib0", {0xFF, 0x01})}, true, "ff0100000000"},
         {"empty address skipped", {link("x", {})}, false, ""},
@@ -138,10 +143,7 @@ TEST(SystemInfo, MacAddressOfTheFirstRealInterface)
 
 // The hardware address must not leak into the debug output.
 QStringList capturedMessages;
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    capturedMessages << message;
-}
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message) { capturedMessages << message; }
 
 TEST(SystemInfo, MacAddressNeverReachesTheDebugOutput)
 {
@@ -165,16 +167,21 @@ TEST(SystemInfo, UniqueIdIsAddressAndProcessorNumbers)
     source.interfaces = {link("eth0", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0xEF})};
     source.cpuInfo = fixture("cpuinfo_intel.txt");
     // family 6, model 85, stepping 4, microcode 0x2006e05 = 33582597
-    EXPECT_EQ(Utility::GetUniqueID(source), "001a2b3c4def" "6" "85" "4" "33582597");
+    EXPECT_EQ(Utility::GetUniqueID(source), "001a2b3c4def"
+                                            "6"
+                                            "85"
+                                            "4"
+                                            "33582597");
 
-    struct Case {
+    struct Case
+    {
         const char *content;
         const char *numbers;
     };
     const Case cases[] = {
         {"", "0000"},
-        {"microcode : 17\nstepping : 2\n", "00223"},             // hex read first: 0x17
-        {"model :\nmodel : 9\nmicrocode : zz\nstepping : 1\n", "0910"},  // empty text passed over
+        {"microcode : 17\nstepping : 2\n", "00223"},                    // hex read first: 0x17
+        {"model :\nmodel : 9\nmicrocode : zz\nstepping : 1\n", "0910"}, // empty text passed over
         {"cpu family : x\nstepping : 3\n", "0030"},
     };
     for (const Case &c : cases) {
@@ -201,14 +208,14 @@ TEST(DeviceTexts, JogCommandAndAddresses)
 
 TEST(DeviceTexts, WifiLevelsCameraNamesAndVersion)
 {
-    const std::pair<double, int> levels[] = {
-        {-49.9, 4}, {-50, 3}, {-65, 2}, {-70, 1}, {-90, 1}, {std::numeric_limits<double>::quiet_NaN(), 1}};
+    const std::pair<double, int> levels[] = {{-49.9, 4}, {-50, 3}, {-65, 2},
+                                             {-70, 1},   {-90, 1}, {std::numeric_limits<double>::quiet_NaN(), 1}};
     for (const auto &l : levels)
         EXPECT_EQ(Utility::GetWifiSignalIndicator(l.first), l.second) << l.first;
 
-    const std::pair<const char *, const char *> cameras[] = {
-        {"/dev/video0", "Camera-1"}, {"/dev/video2", "Camera-3"}, {"video", "Camera-1"},
-        {"/dev/ttyUSB0", "ttyUSB0"}, {"/dev/video-3", "video-3"}, {"/dev/videox", "Camera-1"}};
+    const std::pair<const char *, const char *> cameras[] = {{"/dev/video0", "Camera-1"}, {"/dev/video2", "Camera-3"},
+                                                             {"video", "Camera-1"},       {"/dev/ttyUSB0", "ttyUSB0"},
+                                                             {"/dev/video-3", "video-3"}, {"/dev/videox", "Camera-1"}};
     for (const auto &c : cameras)
         EXPECT_EQ(Utility::GetCameraName(QString::fromLatin1(c.first)), QString::fromLatin1(c.second)) << c.first;
 

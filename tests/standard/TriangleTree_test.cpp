@@ -4,8 +4,8 @@
 #include "standard/IntersectTriangle.h"
 #include "standard/TriangleTree.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 

@@ -7,7 +7,8 @@
 namespace {
 
 // Owns the buffer Decode hands out.
-struct Decoded {
+struct Decoded
+{
     unsigned char *data = nullptr;
     int length = -1;
     ~Decoded() { delete[] data; }
@@ -16,7 +17,8 @@ struct Decoded {
 
 TEST(Base64, EncodeAddsPaddingAndOneLineFeed)
 {
-    struct Case {
+    struct Case
+    {
         const char *plain;
         const char *encoded;
     };
@@ -33,7 +35,8 @@ TEST(Base64, EncodeAddsPaddingAndOneLineFeed)
 
 TEST(Base64, DecodeIsLenient)
 {
-    struct Case {
+    struct Case
+    {
         const char *encoded;
         bool ok;
         const char *plain;
@@ -42,12 +45,14 @@ TEST(Base64, DecodeIsLenient)
         {"Zm9v\n", true, "foo"},
         {"Zg==", true, "f"},
         {"Zm8=", true, "fo"},
-        {"Zm 9v\r\nYm\xC3" "Fy", true, "foobar"},  // blanks, line ends, high bytes skipped
-        {"Zm*9v", true, "foo"},                  // characters outside the alphabet skipped
-        {"=Zm9v", true, "foo"},                  // early fill characters skipped
-        {"Zg=x=", true, "f\x0c"},                // a lone "=" after two values is skipped
-        {"Zm8=Zm9v", true, "fo"},                // fill after three values ends the text
-        {"Zg", false, ""},                       // leftover bits without the fill
+        {"Zm 9v\r\nYm\xC3"
+         "Fy",
+         true, "foobar"},         // blanks, line ends, high bytes skipped
+        {"Zm*9v", true, "foo"},   // characters outside the alphabet skipped
+        {"=Zm9v", true, "foo"},   // early fill characters skipped
+        {"Zg=x=", true, "f\x0c"}, // a lone "=" after two values is skipped
+        {"Zm8=Zm9v", true, "fo"}, // fill after three values ends the text
+        {"Zg", false, ""},        // leftover bits without the fill
         {"Zm9vY", false, ""},
         {" \n \n", true, ""},
         {"", true, ""},

@@ -33,7 +33,8 @@ TEST(NumberToText, IgnoresTheUserLocale)
 
 TEST(TextToNumber, InvariantFormatAndZeroForNonNumbers)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         double value;
     };
@@ -99,18 +100,15 @@ TEST(TextEncoding, Utf8RoundTrip)
 
 TEST(LineEnds, WindowsAndUnixStyles)
 {
-    struct Case {
+    struct Case
+    {
         const char *unixStyle;
         const char *windowsStyle;
         const char *backToUnix;
     };
     const Case cases[] = {
-        {"a\nb\n", "a\r\nb\r\n", "a\nb\n"},
-        {"a\r\nb", "a\r\nb", "a\nb"},
-        {"\nx", "\r\nx", "\nx"},
-        {"a\rb", "a\rb", "a\rb"},
-        {"end\r", "end\r", "end\r"},
-        {"", "", ""},
+        {"a\nb\n", "a\r\nb\r\n", "a\nb\n"}, {"a\r\nb", "a\r\nb", "a\nb"}, {"\nx", "\r\nx", "\nx"},
+        {"a\rb", "a\rb", "a\rb"},           {"end\r", "end\r", "end\r"},  {"", "", ""},
     };
     for (const Case &c : cases) {
         const std::string windows = Utility::ConvertLinesToWindowStyle(std::string(c.unixStyle));

@@ -104,7 +104,7 @@ TEST_F(FileHelpers, CopyReplacesTheTarget)
     EXPECT_EQ(read(path("dst.lcp")), QByteArray("new content"));
     EXPECT_TRUE(Utility::CopyFileWithCheck(path("src.lcp"), path("fresh.lcp")));
     EXPECT_EQ(read(path("fresh.lcp")), QByteArray("new content"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no temporary left over
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // no temporary left over
 }
 
 TEST_F(FileHelpers, CopyRefusesTargetsThatAreTheSourceItself)
@@ -113,10 +113,10 @@ TEST_F(FileHelpers, CopyRefusesTargetsThatAreTheSourceItself)
     ASSERT_TRUE(QFile::link(path("A.lcp"), path("link.lcp")));
     QDir().mkpath(path("sub"));
     const QString cases[] = {
-        path("a.lcp"),           // differs only in letter case
-        path("A.lcp"),           // the same path
-        path("sub/../A.lcp"),    // another spelling
-        path("link.lcp"),        // a link to the source
+        path("a.lcp"),        // differs only in letter case
+        path("A.lcp"),        // the same path
+        path("sub/../A.lcp"), // another spelling
+        path("link.lcp"),     // a link to the source
     };
     for (const QString &target : cases) {
         EXPECT_FALSE(Utility::CopyFileWithCheck(path("A.lcp"), target)) << target.toStdString();

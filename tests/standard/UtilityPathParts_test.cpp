@@ -4,7 +4,8 @@
 
 namespace {
 
-struct PathPartsCase {
+struct PathPartsCase
+{
     const char *path;
     const char *filePath;
     const char *fileName;
@@ -27,7 +28,8 @@ const PathPartsCase pathPartsCases[] = {
     {"", "", "", "", "", "", ""},
 };
 
-class PathParts : public ::testing::TestWithParam<PathPartsCase> {};
+class PathParts : public ::testing::TestWithParam<PathPartsCase>
+{};
 
 TEST_P(PathParts, EachPartFollowsTheLastSeparatorAndDot)
 {

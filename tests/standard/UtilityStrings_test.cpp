@@ -24,7 +24,8 @@ TEST(LineHelpers, TrimBlanksAndControlWhitespace)
 
 TEST(LineHelpers, SplitDropsEmptyPieces)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         const char *delimiter;
         std::vector<std::string> pieces;

@@ -22,7 +22,8 @@ private:
 TEST(StyleSheetScaling, ScalesPixelSizesWhenSwitchedOn)
 {
     ScalingSwitch on(true);
-    struct Case {
+    struct Case
+    {
         const char *sheet;
         const char *scaled;
     };

@@ -1,10 +1,10 @@
 #include "standard/Vector2D.h"
 #include "standard/Vector3D.h"
 #include "standard/Vector4D.h"
-#include <gtest/gtest.h>
 #include <QString>
 #include <QTextStream>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 TEST(Vector3D, LayoutIsPackedComponents)
@@ -19,7 +19,10 @@ TEST(Vector3D, LayoutIsPackedComponents)
 
 TEST(Vector3D, NormalizeLeavesShortVectorsAlone)
 {
-    struct Case { Vector3D<double> in, out; };
+    struct Case
+    {
+        Vector3D<double> in, out;
+    };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 0}},
         {{1e-6, 0, 0}, {1e-6, 0, 0}},
@@ -61,7 +64,10 @@ TEST(Vector3D, Multiple4IgnoresBottomRow)
     double odd[16];
     for (int i = 0; i < 16; ++i)
         odd[i] = m[i];
-    odd[12] = 5; odd[13] = 6; odd[14] = 7; odd[15] = 8;
+    odd[12] = 5;
+    odd[13] = 6;
+    odd[14] = 7;
+    odd[15] = 8;
     Vector3D<float> a(1, 2, 3), b(1, 2, 3);
     a.Multiple4(m);
     b.Multiple4(odd);

@@ -39,7 +39,8 @@ TEST(DisplayScale, StartValues)
 
 TEST(ResizeWidgetWithDPI, ScalesAndTruncatesGeometry)
 {
-    struct Case {
+    struct Case
+    {
         double factor;
         QRect expected;
     };

@@ -15,9 +15,6 @@ inline ClipperLib::Path squarePath(ClipperLib::cInt x0, ClipperLib::cInt y0, Cli
     return rectPath(x0, y0, x0 + size, y0 + size);
 }
 
-inline ClipperLib::Path reversed(ClipperLib::Path path)
-{
-    return ClipperLib::Path(path.rbegin(), path.rend());
-}
+inline ClipperLib::Path reversed(ClipperLib::Path path) { return ClipperLib::Path(path.rbegin(), path.rend()); }
 
 } // namespace shapes

@@ -15,8 +15,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace gltest
-{
+namespace gltest {
 
 class GLContextTest : public ::testing::Test
 {

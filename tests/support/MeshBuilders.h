@@ -6,8 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace meshbuilders
-{
+namespace meshbuilders {
 using V = Vector3D<float>;
 
 // Latitude-longitude sphere around centre, from the top pole down: two
@@ -24,8 +23,7 @@ inline std::vector<V> sphereSoupFromTop(const V &centre, float radius, int rings
     };
     std::vector<V> soup;
     for (int i = 0; i < rings; ++i)
-        for (int j = 0; j < segments; ++j)
-        {
+        for (int j = 0; j < segments; ++j) {
             const V a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
             if (i > 0)
                 soup.insert(soup.end(), {a, b, d});
@@ -52,8 +50,7 @@ inline std::vector<V> sphereSoupFromBottom(const V &centre, float r, int rings, 
     };
     std::vector<V> soup;
     for (int ring = 0; ring < rings; ++ring)
-        for (int seg = 0; seg < segments; ++seg)
-        {
+        for (int seg = 0; seg < segments; ++seg) {
             const V a = at(ring, seg), b = at(ring, seg + 1), c = at(ring + 1, seg + 1), d = at(ring + 1, seg);
             if (ring == 0)
                 soup.insert(soup.end(), {a, c, d});

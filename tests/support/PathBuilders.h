@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-namespace pathbuilders
-{
+namespace pathbuilders {
 
 // A regular n-gon of radius r around (cx, cy), counter-clockwise unless asked.
 inline ClipperLib::Path circle(ClipperLib::cInt cx, ClipperLib::cInt cy, double r, int n, bool clockwise)

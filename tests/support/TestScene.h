@@ -18,8 +18,7 @@ inline ModelManager *scene()
         programFolder = new QTemporaryDir;
         QDir(programFolder->path()).mkpath("support");
         for (const char *name : {"support.STL", "support_top.STL"})
-            QFile::copy(QString(LUMACAST_SOURCE_DIR "/support/") + name,
-                        programFolder->path() + "/support/" + name);
+            QFile::copy(QString(LUMACAST_SOURCE_DIR "/support/") + name, programFolder->path() + "/support/" + name);
         globalApplicationDirPath = programFolder->path();
     }
     return ModelManager::GetInstance();

@@ -7,7 +7,8 @@
 
 // Runs events until done() holds or limitMs passes; true when it held. The
 // limit stands for a hang, not a speed: keep it generous.
-template <typename Done> [[nodiscard]] bool waitFor(Done done, int limitMs = 20000)
+template <typename Done>
+[[nodiscard]] bool waitFor(Done done, int limitMs = 20000)
 {
     return QTest::qWaitFor(done, limitMs);
 }

@@ -19,8 +19,7 @@
 
 using gltest::GLContextTest;
 
-namespace
-{
+namespace {
 struct FedVertex
 {
     float x, y, z;
@@ -53,32 +52,24 @@ protected:
         const int count = glRenderMode(GL_RENDER);
         std::vector<FedPrimitive> out;
         auto vertex = [&](int &i) {
-            FedVertex v{buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 3], buffer[i + 4], buffer[i + 5],
-                        buffer[i + 6]};
+            FedVertex v{buffer[i],     buffer[i + 1], buffer[i + 2], buffer[i + 3],
+                        buffer[i + 4], buffer[i + 5], buffer[i + 6]};
             i += 7;
             return v;
         };
-        for (int i = 0; i < count;)
-        {
+        for (int i = 0; i < count;) {
             const GLenum token = GLenum(buffer[i++]);
             FedPrimitive p{token, {}};
-            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
-            {
+            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
                 p.kind = GL_LINE_TOKEN;
                 p.vertices = {vertex(i), vertex(i)};
-            }
-            else if (token == GL_POLYGON_TOKEN)
-            {
+            } else if (token == GL_POLYGON_TOKEN) {
                 const int n = int(buffer[i++]);
                 for (int k = 0; k < n; ++k)
                     p.vertices.push_back(vertex(i));
-            }
-            else if (token == GL_POINT_TOKEN)
-            {
+            } else if (token == GL_POINT_TOKEN) {
                 p.vertices = {vertex(i)};
-            }
-            else
-            {
+            } else {
                 ++i; // pass-through or bitmap tokens carry one value
                 continue;
             }
@@ -128,8 +119,7 @@ protected:
 std::set<int> symmetric(int from, int to, int step)
 {
     std::set<int> s;
-    for (int v = from; v <= to; v += step)
-    {
+    for (int v = from; v <= to; v += step) {
         s.insert(v);
         s.insert(-v);
     }
@@ -153,8 +143,7 @@ TEST_F(DrawFunctionsTest, SetViewportCases)
         {"odd width uses the integer half", 201, 100, 700, true, 100, 100.0},
         {"700 gives a pixel per unit", 400, 300, 700, true, 300, 200.0},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         setViewport(c.w, c.h, 1, 10000, c.zoom, c.ortho);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.what;
         GLint vp[4];
@@ -202,16 +191,14 @@ TEST_F(DrawFunctionsTest, Grid2DUsesTheFitScale)
     const auto prims = capture([] { drawGrid2D(200, 100, 20, 1000, 620); });
     bool sawXAxis = false;
     for (const FedPrimitive &p : prims)
-        if (p.kind == GL_LINE_TOKEN && colourIs(p.vertices[0], 0.5f, 0, 0, 1))
-        {
+        if (p.kind == GL_LINE_TOKEN && colourIs(p.vertices[0], 0.5f, 0, 0, 1)) {
             sawXAxis = true;
             EXPECT_NEAR(std::fabs(p.vertices[1].x - p.vertices[0].x), 980.0f, 0.01f); // 200 x 4.9
         }
     EXPECT_TRUE(sawXAxis);
     // Lines parallel to y every 20 mm = 98 pixels, up to 490.
     std::set<int> want;
-    for (int k = 1; k * 98 <= 490; ++k)
-    {
+    for (int k = 1; k * 98 <= 490; ++k) {
         want.insert(k * 98);
         want.insert(-k * 98);
     }
@@ -225,8 +212,7 @@ TEST_F(DrawFunctionsTest, BoxAndAxes)
     // The 50 mm red, green and blue marks from the corner (-60, -50, 0).
     int marks = 0;
     for (const FedPrimitive &p : box)
-        if (p.kind == GL_LINE_TOKEN && colourIs(p.vertices[0], 1, 0, 0, 1))
-        {
+        if (p.kind == GL_LINE_TOKEN && colourIs(p.vertices[0], 1, 0, 0, 1)) {
             ++marks;
             EXPECT_NEAR(p.vertices[0].x - 500, -60, 0.01f);
             EXPECT_NEAR(p.vertices[1].x - 500, -10, 0.01f);
@@ -257,8 +243,7 @@ TEST(PointInsideTriangle, Table)
         {"on an edge's extension before a corner", P(-3, 0), -1},
         {"outside", P(8, 8), -1},
     };
-    for (const auto &k : cases)
-    {
+    for (const auto &k : cases) {
         EXPECT_EQ(PointInsideTriangle(a, b, c, k.p), k.expected) << k.what;
         EXPECT_EQ(PointInsideTriangle(a, c, b, k.p), k.expected) << k.what << " (other winding)";
     }
@@ -298,14 +283,22 @@ TEST(RingAngle, Table)
     {
         double in, out;
     } cases[] = {
-        {725.5, 5.5}, {-725.5, 354.5}, {360.0, 360.0}, {720.0, 0.0},  {-360.0, 0.0}, {-0.5, 359.5},
-        {0.0, 0.0},   {1e300, std::fmod(1e300, 360.0)},
+        {725.5, 5.5},
+        {-725.5, 354.5},
+        {360.0, 360.0},
+        {720.0, 0.0},
+        {-360.0, 0.0},
+        {-0.5, 359.5},
+        {0.0, 0.0},
+        {1e300, std::fmod(1e300, 360.0)},
         {-1e300, std::fmod(1e300, 360.0) == 0.0 ? 0.0 : 360.0 - std::fmod(1e300, 360.0)},
-        {-1e-300, 360.0}, {5e15 + 0.5, std::fmod(5e15 + 0.5, 360.0)},
-        {NAN, 0.0},   {INFINITY, 0.0}, {-INFINITY, 0.0},
+        {-1e-300, 360.0},
+        {5e15 + 0.5, std::fmod(5e15 + 0.5, 360.0)},
+        {NAN, 0.0},
+        {INFINITY, 0.0},
+        {-INFINITY, 0.0},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         const double got = NormalizeRingAngle(c.in);
         EXPECT_NEAR(got, c.out, 1e-9) << c.in;
         EXPECT_GE(got, 0.0);
@@ -313,8 +306,7 @@ TEST(RingAngle, Table)
     }
 }
 
-namespace
-{
+namespace {
 class RingTest : public DrawFunctionsTest
 {
 protected:
@@ -361,21 +353,18 @@ TEST_F(RingTest, LabelAndColoursFollowTheAngle)
         const char *label;
         int coloured; // segments in the axis colour
     } cases[] = {{725.5f, "5", 5}, {-725.5f, "354", 354}, {360.0f, "360", 360}, {0.0f, "0", 0},
-                 {NAN, "0", 0},    {INFINITY, "0", 0},     {1e30f, nullptr, -1}};
-    for (const auto &c : cases)
-    {
+                 {NAN, "0", 0},    {INFINITY, "0", 0},    {1e30f, nullptr, -1}};
+    for (const auto &c : cases) {
         label.visible = false;
         bool hovered = true;
         const auto prims = capture([&] { hovered = ringZ(c.angle, &textUtility, 0, 0, false); });
         EXPECT_FALSE(hovered);
         EXPECT_TRUE(label.visible) << c.angle;
-        if (c.label)
-        {
+        if (c.label) {
             EXPECT_EQ(label.text.toStdString(), c.label) << c.angle;
         }
         const int blue = countInColour(prims, 0, 0, 1, 0.6f);
-        if (c.coloured >= 0)
-        {
+        if (c.coloured >= 0) {
             EXPECT_EQ(blue, c.coloured) << c.angle;
         }
         const int grey = countInColour(prims, 0.1029f, 0.1029f, 0.1029f, 0.5f);
@@ -482,9 +471,7 @@ TEST_F(DrawFunctionsTest, StateLeftBehind)
         {"drawBox2D", [] { drawBox2D(100, 100, 200, 200); }, {0, 1, -1, -1, -1, 1.0f}},
         {"drawBed2D", [&] { drawBed2D(100, 100, texture, 200, 200); }, {-1, 1}},
         {"drawArrow",
-         [&] {
-             drawArrow(5, 12, 40, 24, 8, origin, dir, Vector4D<float>(1, 0, 0, 1), 0, 0, true, kWidth, kHeight);
-         },
+         [&] { drawArrow(5, 12, 40, 24, 8, origin, dir, Vector4D<float>(1, 0, 0, 1), 0, 0, true, kWidth, kHeight); },
          {0, -1, -1, GL_PROJECTION, -1, 1.0f}},
         {"drawProgressView", [] { drawProgressView(0.5f, 200, 200, 0, 0, 200, 50); }, {-1, 0, -1, GL_PROJECTION}},
         {"drawPanel", [] { drawPanel(0, 0, 50, 50, 200, 200, 0.5f); }, {-1, 0, -1, GL_PROJECTION}},
@@ -500,8 +487,7 @@ TEST_F(DrawFunctionsTest, StateLeftBehind)
         {"BeginGL", [] { BeginGL(200, 200, 330, false); }, {1, 1, 1, GL_MODELVIEW, GL_LEQUAL, 1.0f}},
     };
     for (const Case &c : cases)
-        for (bool lightingBefore : {true, false})
-        {
+        for (bool lightingBefore : {true, false}) {
             // A start state unlike every expectation.
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
@@ -523,36 +509,27 @@ TEST_F(DrawFunctionsTest, StateLeftBehind)
 
             const Expect &e = c.expect;
             const std::string where = std::string(c.name) + (lightingBefore ? " (lit)" : " (unlit)");
-            if (e.blend >= 0)
-            {
+            if (e.blend >= 0) {
                 EXPECT_EQ(bool(glIsEnabled(GL_BLEND)), bool(e.blend)) << where;
             }
-            if (e.lighting == asFound)
-            {
+            if (e.lighting == asFound) {
                 EXPECT_EQ(bool(glIsEnabled(GL_LIGHTING)), lightingBefore) << where;
-            }
-            else if (e.lighting >= 0)
-            {
+            } else if (e.lighting >= 0) {
                 EXPECT_EQ(bool(glIsEnabled(GL_LIGHTING)), bool(e.lighting)) << where;
             }
-            if (e.lineSmooth >= 0)
-            {
+            if (e.lineSmooth >= 0) {
                 EXPECT_EQ(bool(glIsEnabled(GL_LINE_SMOOTH)), bool(e.lineSmooth)) << where;
             }
-            if (e.matrixMode >= 0)
-            {
+            if (e.matrixMode >= 0) {
                 EXPECT_EQ(intState(GL_MATRIX_MODE), e.matrixMode) << where;
             }
-            if (e.depthFunc >= 0)
-            {
+            if (e.depthFunc >= 0) {
                 EXPECT_EQ(intState(GL_DEPTH_FUNC), e.depthFunc) << where;
             }
-            if (e.lineWidth >= 0)
-            {
+            if (e.lineWidth >= 0) {
                 EXPECT_FLOAT_EQ(floatState(GL_LINE_WIDTH), e.lineWidth) << where;
             }
-            if (e.pointSize >= 0)
-            {
+            if (e.pointSize >= 0) {
                 EXPECT_FLOAT_EQ(floatState(GL_POINT_SIZE), e.pointSize) << where;
             }
             EXPECT_EQ(intState(GL_MODELVIEW_STACK_DEPTH), mvDepth) << where;

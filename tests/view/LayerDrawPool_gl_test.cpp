@@ -6,13 +6,13 @@
 // system has room for fewer contexts, fewer are made; when the workers'
 // contexts or framebuffers cannot be made, the frame is drawn on one context.
 #include "../preview/PreviewLayerBuilders.h"
+#include "WaitFor.h"
 #include "preview/GcodeModel.h"
 #include "preview/LayerDrawingRules.h"
 #include "preview/RenderMemory.h"
 #include "scene/ModelManager.h"
 #include "view/GLLayerWidget.h"
 #include "view/LayerDrawPool.h"
-#include "WaitFor.h"
 
 #include <QImage>
 #include <QTest>
@@ -178,8 +178,8 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         bool refuseContexts, refuseFramebuffers;
         int workersMade;
         bool workersDraw;
-        double differing;    // largest share of pixels allowed to differ
-        int tolerance;       // per channel at the chosen places
+        double differing; // largest share of pixels allowed to differ
+        int tolerance;    // per channel at the chosen places
     } cases[] = {
         // Offscreen framebuffers have one sample: in a multisampled frame
         // the edges of the tubes drawn there are not smoothed (the print's

@@ -9,8 +9,7 @@
 
 using namespace viewtest;
 
-namespace
-{
+namespace {
 constexpr int kSize = ModelManager::kSnapshotWidth;
 
 struct Rgba
@@ -64,7 +63,8 @@ TEST_F(PlateSnapshot, ModelsInTheSnapshotColourOnATransparentBackground)
 {
     addBox(s, V(-10, -10, 0), V(10, 10, 20));
     ASSERT_EQ(snapshot(), ModelManager::SnapshotReady);
-    for (const QPoint corner : {QPoint(0, 0), QPoint(kSize - 1, 0), QPoint(0, kSize - 1), QPoint(kSize - 1, kSize - 1)}) {
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(kSize - 1, 0), QPoint(0, kSize - 1), QPoint(kSize - 1, kSize - 1)}) {
         const Rgba p = pixel(corner.x(), corner.y());
         EXPECT_EQ(p.r + p.g + p.b + p.a, 0) << corner.x() << "," << corner.y();
     }

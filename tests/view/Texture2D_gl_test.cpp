@@ -5,14 +5,13 @@
 #include "view/Texture2D.h"
 
 #include <QImage>
-#include <QVector>
 #include <QTemporaryDir>
+#include <QVector>
 
 using gltest::GLContextTest;
 using gltest::near;
 
-namespace
-{
+namespace {
 class Texture2DTest : public GLContextTest
 {
 protected:
@@ -81,12 +80,10 @@ TEST_F(Texture2DTest, ImagesOfEveryFormatDrawInTheirOwnColours)
     const QColor top(200, 30, 40), bottom(20, 180, 60);
     QTemporaryDir dir;
     for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB888, QImage::Format_Indexed8,
-                                  QImage::Format_RGB32, QImage::Format_Grayscale8})
-    {
+                                  QImage::Format_RGB32, QImage::Format_Grayscale8}) {
         const bool grey = format == QImage::Format_Grayscale8;
         const QColor wantTop = grey ? QColor(qGray(top.rgb()), qGray(top.rgb()), qGray(top.rgb())) : top;
-        const QColor wantBottom =
-            grey ? QColor(qGray(bottom.rgb()), qGray(bottom.rgb()), qGray(bottom.rgb())) : bottom;
+        const QColor wantBottom = grey ? QColor(qGray(bottom.rgb()), qGray(bottom.rgb()), qGray(bottom.rgb())) : bottom;
         // Through a PNG file, as the views load their icons.
         const QString path = dir.filePath(QString("image%1.png").arg(int(format)));
         ASSERT_TRUE(twoBands(format, top, bottom).save(path, "PNG"));

@@ -9,8 +9,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 double wrap360(double a)
 {
     a = std::fmod(a, 360.0);
@@ -50,8 +49,7 @@ TEST(WorkspaceCamera, StartsAtHomeSettled)
 
 TEST(WorkspaceCamera, EveryPresetEndsExactlyOnItsValues)
 {
-    for (int preset = 0; preset < 6; ++preset)
-    {
+    for (int preset = 0; preset < 6; ++preset) {
         WorkspaceCamera c;
         c.distance = 123.0f;
         c.yaw = 33.0f;
@@ -89,8 +87,7 @@ TEST(WorkspaceCamera, HomeFromFrontTakesTheShortArc)
     AdvanceCameraFrame(c, 1000);
     ASSERT_TRUE(StartPresetAnimation(c, PresetHome));
     double last = 270.0;
-    for (int ms = 50; ms < 1000; ms += 50)
-    {
+    for (int ms = 50; ms < 1000; ms += 50) {
         AdvanceCameraFrame(c, ms);
         const double pitch = wrap360(c.pitch);
         EXPECT_GE(pitch, 270.0 - 1e-3) << ms;
@@ -114,8 +111,7 @@ TEST(WorkspaceCamera, BlendStartsWhereTheSettledCameraWas)
     {
         float pitch, yaw;
     } starts[] = {{310.0f, 0.0f}, {270.0f, 90.0f}, {20.0f, 200.0f}, {300.0f, 45.0f}};
-    for (const auto &s : starts)
-    {
+    for (const auto &s : starts) {
         WorkspaceCamera c;
         c.pitch = s.pitch;
         c.yaw = s.yaw;
@@ -154,8 +150,7 @@ TEST(WorkspaceCamera, SidePresets)
     // Left from home: left, back, right, front, left.
     int k = PresetHome;
     const int leftWalk[] = {PresetLeft, PresetBack, PresetRight, PresetFront, PresetLeft};
-    for (int want : leftWalk)
-    {
+    for (int want : leftWalk) {
         k = LeftPresetOf(k);
         EXPECT_EQ(k, want);
     }
@@ -165,8 +160,7 @@ TEST(WorkspaceCamera, SidePresets)
     } table[] = {{PresetFront, PresetLeft, PresetRight}, {PresetLeft, PresetBack, PresetFront},
                  {PresetBack, PresetRight, PresetLeft},  {PresetRight, PresetFront, PresetBack},
                  {PresetHome, PresetLeft, PresetRight},  {PresetTop, PresetLeft, PresetRight}};
-    for (const auto &row : table)
-    {
+    for (const auto &row : table) {
         EXPECT_EQ(LeftPresetOf(row.current), row.left) << row.current;
         EXPECT_EQ(RightPresetOf(row.current), row.right) << row.current;
     }
@@ -195,7 +189,7 @@ TEST(WorkspaceCamera, Steps)
     c.yaw = 359.5f;
     c.pitch = 1.0f;
     RotateStep(c, 2.0f, -5.0f);
-    EXPECT_NEAR(c.yaw, 0.7f, 1e-4f); // 360.7 - 360
+    EXPECT_NEAR(c.yaw, 0.7f, 1e-4f);     // 360.7 - 360
     EXPECT_NEAR(c.pitch, 358.0f, 1e-4f); // -2 + 360
 
     c.panX = 0.0f;
@@ -242,8 +236,8 @@ TEST(WorkspaceFrameRules, ProgressAdvance)
         int state;
         float before, after;
     } cases[] = {
-        {1, 0.0f, 0.001f}, {1, 0.0395f, 0.04f}, {1, 0.5f, 0.04f},  {2, 1.02f, 1.02f},
-        {3, 0.5f, 0.992f}, {3, 0.995f, 0.997f}, {3, 1.999f, 2.0f}, {4, 0.3f, 1.0f},
+        {1, 0.0f, 0.001f}, {1, 0.0395f, 0.04f}, {1, 0.5f, 0.04f},     {2, 1.02f, 1.02f},
+        {3, 0.5f, 0.992f}, {3, 0.995f, 0.997f}, {3, 1.999f, 2.0f},    {4, 0.3f, 1.0f},
         {0, 0.5f, 0.51f},  {0, 0.995f, 0.005f}, {20, 0.999f, 0.009f}, {6, 0.0f, 0.01f},
     };
     for (const auto &c : cases)
@@ -273,8 +267,7 @@ TEST(WorkspaceFrameRules, StatusTexts)
         {-1, 0.0f, nullptr},
         {41, 0.0f, nullptr},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         const char *got = StatusSourceText(c.state, c.progress);
         if (!c.text)
             EXPECT_EQ(got, nullptr) << c.state;

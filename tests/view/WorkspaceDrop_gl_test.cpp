@@ -18,9 +18,8 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        QObject::connect(view, &GLMainWidget::triggerDropFiles, view, [this](const QMimeData *data) {
-            modelDrops.push_back(data ? data->urls().size() : -1);
-        });
+        QObject::connect(view, &GLMainWidget::triggerDropFiles, view,
+                         [this](const QMimeData *data) { modelDrops.push_back(data ? data->urls().size() : -1); });
         QObject::connect(view, &GLMainWidget::triggerDropPrintFile, view,
                          [this](const QString &path) { printFiles.push_back(path); });
     }
@@ -49,7 +48,8 @@ protected:
 
 TEST_F(DropTest, FirstFileDecides)
 {
-    const struct {
+    const struct
+    {
         QStringList files;
         std::vector<int> modelDrops;
         std::vector<QString> printFiles;

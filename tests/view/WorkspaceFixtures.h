@@ -26,8 +26,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace viewtest
-{
+namespace viewtest {
 using V = Vector3D<float>;
 
 using scenetest::scene;
@@ -133,8 +132,7 @@ public:
         makeCurrent();
         QImage solid(32, 32, QImage::Format_ARGB32);
         solid.fill(colour);
-        for (Texture2D *icon : {&iconHome, &iconLeft, &iconRight, &iconTop})
-        {
+        for (Texture2D *icon : {&iconHome, &iconLeft, &iconRight, &iconTop}) {
             icon->deleteGLObj();
             icon->loadResource(solid);
         }

@@ -12,14 +12,12 @@
 
 using namespace viewtest;
 
-namespace
-{
+namespace {
 // A darker pixel than the white background within two pixels of p.
 bool darkNear(const QImage &image, QPoint p)
 {
     for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx)
-        {
+        for (int dx = -2; dx <= 2; ++dx) {
             const QPoint q = p + QPoint(dx, dy);
             if (image.rect().contains(q) && QColor(image.pixel(q)).lightness() < 200)
                 return true;
@@ -150,8 +148,7 @@ TEST_F(FrameTest, IdleInASlicingStateDrawsModelsButNoIcons)
 
 TEST_F(FrameTest, StatesWithoutTextWrapTheBar)
 {
-    for (int state : {0, 20})
-    {
+    for (int state : {0, 20}) {
         s->operationState = state;
         s->sliceProgress = 0.995f;
         s->busy = true;
@@ -180,8 +177,7 @@ TEST_F(FrameTest, OutOfVolumeColourFollowsTheGantryRule)
         {"partly below the plate", 20.0f, V(-10, -10, -5), V(10, 10, 15), 1},
         {"beyond the plate's side", 999.0f, V(50, -10, 0), V(70, 10, 20), 0},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         s->CleanGL();
         s->CleanNormal();
         printer.gantry_height = c.gantry;
@@ -196,8 +192,7 @@ TEST_F(FrameTest, OutOfVolumeColourFollowsTheGantryRule)
 TEST_F(FrameTest, ExtruderOutsideTheListDrawsWhite)
 {
     ModelRender *cube = addBox(s, V(-10, -10, 0), V(10, 10, 20));
-    for (int extruder : {1, 9, -1})
-    {
+    for (int extruder : {1, 9, -1}) {
         cube->setExtruder(extruder);
         const QColor c = at(frame(), view->project(V(0, 0, 10)));
         EXPECT_EQ(dominant(c), -1) << extruder;
@@ -246,7 +241,7 @@ TEST_F(FrameTest, ReleaseListWaitsWhileAnotherThreadHoldsItsLock)
     clock.start();
     frame();
     const qint64 waited = clock.elapsed();
-    EXPECT_GE(waited, 45); // it did wait for the lock
+    EXPECT_GE(waited, 45);                // it did wait for the lock
     EXPECT_EQ(s->releaseList.size(), 1u); // and left the list for later
     done = true;
     holder->wait();

@@ -6,8 +6,7 @@
 
 using namespace viewtest;
 
-namespace
-{
+namespace {
 class HandleCentreTest : public WorkspaceTest
 {
 protected:
@@ -38,8 +37,7 @@ TEST_F(HandleCentreTest, StaleSelectionCountLeavesTheHandleAtTheSelectedModel)
         int editMode;
         int staleCount;
     } cases[] = {{2, 0}, {2, 2}, {2, 3}};
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         s->editMode = c.editMode;
         s->selectionCount = c.staleCount;
         const QImage image = frame();
@@ -47,8 +45,7 @@ TEST_F(HandleCentreTest, StaleSelectionCountLeavesTheHandleAtTheSelectedModel)
         EXPECT_EQ(dominant(arrow), 2) << "mode " << c.editMode << ", count " << c.staleCount << ": "
                                       << arrow.name().toStdString();
         // Where a centre divided by the stale count would put it.
-        if (c.staleCount > 1)
-        {
+        if (c.staleCount > 1) {
             EXPECT_NE(dominant(QColor(image.pixel(onZArrow(centre / float(c.staleCount))))), 2);
         }
     }

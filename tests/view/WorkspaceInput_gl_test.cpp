@@ -7,11 +7,11 @@
 #include "standard/DisplayScale.h"
 
 #include <QApplication>
-#include <QSignalSpy>
-#include <cmath>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QWheelEvent>
+#include <cmath>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -19,8 +19,7 @@
 
 using namespace viewtest;
 
-namespace
-{
+namespace {
 class InputTest : public WorkspaceTest
 {
 protected:
@@ -95,7 +94,13 @@ protected:
     }
 };
 
-enum Effect { Turns, Pans, Zooms, Nothing };
+enum Effect
+{
+    Turns,
+    Pans,
+    Zooms,
+    Nothing
+};
 
 Effect effectOf(const WorkspaceCamera &before, const WorkspaceCamera &after)
 {
@@ -139,8 +144,7 @@ TEST_F(InputTest, DragTable)
         {"right while loading does nothing", Qt::RightButton, {}, 0, 6, true, Nothing},
         {"right while slicing turns", Qt::RightButton, {}, 0, 2, true, Turns},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         s->editMode = c.editMode;
         s->operationState = c.state;
         s->busy = c.busy;
@@ -220,8 +224,7 @@ TEST_F(InputTest, ModifierKeysAndLeaving)
 // can take the input focus at any moment; make ours the active one again.
 static bool makeActive(QWidget *window)
 {
-    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i)
-    {
+    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i) {
         window->activateWindow();
         QApplication::setActiveWindow(window);
         QTest::qWait(20);
@@ -236,8 +239,7 @@ TEST_F(IconTest, ViewIconClicksStartPresets)
         int icon;
         int preset;
     } cases[] = {{1, PresetLeft}, {2, PresetFront}, {3, PresetTop}, {0, PresetHome}};
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         WorkspaceCamera &cam = view->cameraValues();
         cam.settled = true;
         placeIcons();
@@ -277,8 +279,7 @@ TEST_F(IconTest, IconsIgnoreClicksWhenInactiveOrBusy)
 
 // ---- picking and handle drags ----
 
-namespace
-{
+namespace {
 // The workspace over two cubes side by side (index 0 left, 1 right).
 class PickTest : public InputTest
 {
@@ -349,8 +350,7 @@ TEST_F(PickTest, ClickRuleAndShiftTable)
         {onLeft, false, {0}},    // a plain click selects only it
         {empty, false, {}},      // a plain click on empty space clears
     };
-    for (const auto &c : clicks)
-    {
+    for (const auto &c : clicks) {
         if (c.shift)
             QTest::keyPress(view, Qt::Key_Shift);
         click(c.where);

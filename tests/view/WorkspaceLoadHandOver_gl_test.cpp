@@ -11,8 +11,7 @@
 
 using namespace viewtest;
 
-namespace
-{
+namespace {
 // Records, for every frame the widget paints itself, whether the scene was
 // busy and the colour the frame left at one watched pixel.
 class RecordingWorkspace : public ProbeWorkspace
@@ -75,8 +74,7 @@ TEST_F(HandOverTest, BusyFramesLeaveTheModelsAloneAndTheHandOverIsPainted)
 
     QTemporaryDir dir;
     std::vector<V> corners;
-    for (int i = 0; i < 150000; ++i)
-    {
+    for (int i = 0; i < 150000; ++i) {
         const float x = float(i % 300) * 0.1f, y = float(i / 300) * 0.1f;
         corners.insert(corners.end(), {V(x, y, 0), V(x + 0.05f, y, 0), V(x, y + 0.05f, 1)});
     }
@@ -89,14 +87,15 @@ TEST_F(HandOverTest, BusyFramesLeaveTheModelsAloneAndTheHandOverIsPainted)
     worker.wait();
     ASSERT_EQ(result.takeFirst().value(0).toInt(), 1);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !recorder->frames.empty() && recorder->frames.back().models == 2 && !recorder->frames.back().busy; },
+        [&] {
+            return !recorder->frames.empty() && recorder->frames.back().models == 2 && !recorder->frames.back().busy;
+        },
         5000))
         << "the handed-over model is painted without any input";
     EXPECT_EQ(dominant(recorder->frames.back().watched), 1);
 
     int busyFrames = 0;
-    for (const RecordingWorkspace::Frame &f : recorder->frames)
-    {
+    for (const RecordingWorkspace::Frame &f : recorder->frames) {
         if (!f.busy)
             continue;
         ++busyFrames;

@@ -9,8 +9,7 @@
 
 using namespace viewtest;
 
-namespace
-{
+namespace {
 class RepaintTest : public WorkspaceTest
 {
 protected:
@@ -24,8 +23,7 @@ protected:
     // Runs the event loop until a stretch of 300 ms passes without a frame.
     bool settle()
     {
-        for (int round = 0; round < 40; ++round)
-        {
+        for (int round = 0; round < 40; ++round) {
             const int before = view->framesPainted;
             QTest::qWait(300);
             if (view->framesPainted == before)
@@ -39,8 +37,7 @@ protected:
     // take the focus (the icons' look follows it) or cover this window.
     bool staysQuiet(int ms)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
+        for (int attempt = 0; attempt < 3; ++attempt) {
             const int before = view->framesPainted;
             QTest::qWait(ms);
             if (view->framesPainted == before)
@@ -65,10 +62,7 @@ protected:
     ModelRender *model = nullptr;
 };
 
-TEST_F(RepaintTest, IdleWorkspacePaintsNothing)
-{
-    EXPECT_TRUE(staysQuiet(1000));
-}
+TEST_F(RepaintTest, IdleWorkspacePaintsNothing) { EXPECT_TRUE(staysQuiet(1000)); }
 
 // One change of each kind the frame draws; after each, one frame at least and
 // then quiet again.
@@ -120,8 +114,7 @@ TEST_F(RepaintTest, EachChangeItDrawsPaintsAFrame)
              delete last;
          }},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         c.change();
         ASSERT_TRUE(paintsAFrame()) << c.what;
         ASSERT_TRUE(settle()) << c.what;

@@ -17,8 +17,8 @@
 
 namespace {
 
-const QColor kInk(58, 71, 80);        // strokes
-const QColor kAccent(61, 142, 201);   // the selection blue of the model list
+const QColor kInk(58, 71, 80);      // strokes
+const QColor kAccent(61, 142, 201); // the selection blue of the model list
 const QColor kAccentLight(150, 196, 232);
 const QColor kGreen(76, 175, 80);
 const QColor kOrange(239, 140, 36);
@@ -240,10 +240,7 @@ void programIcon(QPainter &p)
     p.drawPolygon(QPolygonF({QPointF(28, 8), QPointF(36, 8), QPointF(33, 30), QPointF(31, 30)}));
 }
 
-void modelRow(QPainter &p)
-{
-    cube(p, 0, kAccentLight);
-}
+void modelRow(QPainter &p) { cube(p, 0, kAccentLight); }
 
 void warning(QPainter &p)
 {
@@ -282,10 +279,7 @@ void flatView(QPainter &p)
     }
 }
 
-void solidView(QPainter &p)
-{
-    cube(p, 0, kAccentLight);
-}
+void solidView(QPainter &p) { cube(p, 0, kAccentLight); }
 
 void home(QPainter &p)
 {
@@ -305,7 +299,8 @@ void home(QPainter &p)
     p.drawRect(QRectF(27, 40, 10, 18));
 }
 
-struct Picture {
+struct Picture
+{
     const char *file;
     Drawing draw;
     int size;
@@ -319,8 +314,16 @@ QByteArray icoFile(const Drawing &draw, const std::vector<int> &sizes)
     for (int size : sizes) {
         const QImage image = render(size, draw);
         QByteArray dib;
-        auto put32 = [&dib](quint32 v) { char b[4]; qToLittleEndian(v, b); dib.append(b, 4); };
-        auto put16 = [&dib](quint16 v) { char b[2]; qToLittleEndian(v, b); dib.append(b, 2); };
+        auto put32 = [&dib](quint32 v) {
+            char b[4];
+            qToLittleEndian(v, b);
+            dib.append(b, 4);
+        };
+        auto put16 = [&dib](quint16 v) {
+            char b[2];
+            qToLittleEndian(v, b);
+            dib.append(b, 2);
+        };
         const int maskStride = ((size + 31) / 32) * 4;
         put32(40);
         put32(quint32(size));
@@ -345,8 +348,16 @@ QByteArray icoFile(const Drawing &draw, const std::vector<int> &sizes)
         entries.push_back(dib);
     }
     QByteArray ico;
-    auto put32 = [&ico](quint32 v) { char b[4]; qToLittleEndian(v, b); ico.append(b, 4); };
-    auto put16 = [&ico](quint16 v) { char b[2]; qToLittleEndian(v, b); ico.append(b, 2); };
+    auto put32 = [&ico](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        ico.append(b, 4);
+    };
+    auto put16 = [&ico](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        ico.append(b, 2);
+    };
     put16(0);
     put16(1);
     put16(quint16(sizes.size()));
@@ -383,11 +394,21 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::vector<Picture> pictures = {
-        {"new_file.png", newFile, 64},     {"start_slice.png", slice, 64}, {"move.png", move, 64},
-        {"rotate.png", rotate, 64},        {"maxfit.png", scale, 64},      {"preview.png", preview, 64},
-        {"save_gcode.png", save, 64},      {"support.png", support, 64},   {"cut.png", scissors, 64},
-        {"Maxfix.png", maxFit, 64},        {"model.png", modelRow, 32},    {"warning.png", warning, 32},
-        {"radio-dot.png", radioDot, 16},   {"2d.png", flatView, 64},       {"3d.png", solidView, 64},
+        {"new_file.png", newFile, 64},
+        {"start_slice.png", slice, 64},
+        {"move.png", move, 64},
+        {"rotate.png", rotate, 64},
+        {"maxfit.png", scale, 64},
+        {"preview.png", preview, 64},
+        {"save_gcode.png", save, 64},
+        {"support.png", support, 64},
+        {"cut.png", scissors, 64},
+        {"Maxfix.png", maxFit, 64},
+        {"model.png", modelRow, 32},
+        {"warning.png", warning, 32},
+        {"radio-dot.png", radioDot, 16},
+        {"2d.png", flatView, 64},
+        {"3d.png", solidView, 64},
         {"home.png", home, 64},
         {"zuo.png", [](QPainter &p) { cube(p, 1); }, 64},
         {"you.png", [](QPainter &p) { cube(p, 2); }, 64},
