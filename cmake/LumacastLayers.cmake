@@ -11,5 +11,10 @@
 #   view      window: workspace, layer view, drawing kit
 #   dialogs   window: dialogs
 #   app       window: the main window and the program
-# Everything below view is headless.
+# Below view no library makes a widget or a window of its own. They use QtCore
+# and QImage; standard shows the program's message boxes, and slice, preview
+# and scene hand a message and its buttons to the window through signals.
+# model and preview also draw with OpenGL, only in their drawing files
+# (GLUtility, GLVBO and ModelRenderDraw; GcodeParserDrawing and
+# DrawQueueLimit), which the headless tools and tests never call.
 set(LUMACAST_LAYERS standard settings model slice preview scene view dialogs app)
