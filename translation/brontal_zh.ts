@@ -564,10 +564,6 @@
         <translation> 导出失败</translation>
     </message>
     <message>
-        <source>The plate images could not be added to %1.</source>
-        <translation>无法将平台图像添加到 %1。</translation>
-    </message>
-    <message>
         <source>Slice the models again to make new plate images.</source>
         <translation>请重新切片模型以生成新的平台图像。</translation>
     </message>
@@ -836,6 +832,10 @@
     <message>
         <source>Layer height and first layer height must be greater than zero, please check slice settings.</source>
         <translation>层高和首层高度必须大于零，请检查切片设置。</translation>
+    </message>
+    <message>
+        <source>No layer of the models has anything to print, please check that the models are closed and not thinner than a line.</source>
+        <translation>模型的所有层都没有可打印的内容，请检查模型是否封闭且不比一条线更细。</translation>
     </message>
 </context>
 <context>

@@ -202,8 +202,7 @@ private:
     std::atomic<bool> shuttingDown{false};
 
     // The slice commands (MainWindowSliceCommands.cpp): the print file the
-    // last successful slice wrote (empty after a failed one), and whether the
-    // running save copies that file and so gets the slice's plate images.
+    // last successful slice wrote (empty after a failed one); only a save of
+    // that file gets the slice's plate images.
     QString slicedPrintFile;
-    bool saveAppendsImages = false;
 };

@@ -9,7 +9,6 @@
 #include "scene/ModelJobRules.h"
 #include "settings/PrinterChoice.h"
 #include "slice/PlateImages.h"
-#include "slice/PrintFileImageTrailer.h"
 #include "slice/PrintFileNames.h"
 #include "slice/SliceProgressEvent.h"
 #include "slice/SliceStartCheck.h"
@@ -154,8 +153,11 @@ void MainWindow::onSaveGcode()
 
     // Only the file this window's last slice wrote gets that slice's images
     // and its line ends; an opened print file is copied as it is.
-    saveAppendsImages = !slicedPrintFile.isEmpty() && source == slicedPrintFile;
-    printFileExportThread.SetCopyAsIs(!saveAppendsImages);
+    const bool withImages = !slicedPrintFile.isEmpty() && source == slicedPrintFile;
+    const QString folder = sliceThread.imageFolder();
+    printFileExportThread.SetCopyAsIs(!withImages);
+    printFileExportThread.SetPlateImages(withImages ? PlateImagePath(folder, GrayPlateImageName) : QString(),
+                                         withImages ? PlateImagePath(folder, RedPlateImageName) : QString());
     {
         QMutexLocker locker(&scene->stateLock);
         scene->operationState = kStateSavingPrintFile;
@@ -168,35 +170,19 @@ void MainWindow::onSaveGcode()
 
 void MainWindow::onUIPrintFileExportResult(QString targetName, bool result)
 {
-    if (!result) {
-        // The worker kept the old target as it was; nothing is appended.
-        WidgetUtility::MessageWarning(this, targetName + tr(" is exported failed"), printFileExportThread.lastError(),
-                                      QMessageBox::Ok);
+    if (result) {
+        WidgetUtility::MessageInformation(this, targetName + tr(" is exported successfully"), QString(),
+                                          QMessageBox::Ok);
         return;
     }
-    if (saveAppendsImages) {
-        const QString folder = sliceThread.imageFolder();
-        QString writeError;
-        const PrintFileImageTrailer::Result appended =
-            PrintFileImageTrailer::append(targetName, PlateImagePath(folder, GrayPlateImageName),
-                                          PlateImagePath(folder, RedPlateImageName), &writeError);
-        if (appended != PrintFileImageTrailer::Result::Appended) {
-            std::puts(appended == PrintFileImageTrailer::Result::ImageUnreadable ? "open error1!" : "open error2!");
-            std::fflush(stdout);
-            QString advice;
-            if (appended == PrintFileImageTrailer::Result::ImageUnreadable ||
-                appended == PrintFileImageTrailer::Result::ImageTooLarge)
-                advice = tr("Slice the models again to make new plate images.");
-            else if (!writeError.isEmpty())
-                advice = writeError;
-            else
-                advice = tr("Make sure the disk is not write-protected and that the file is not currently in use.");
-            WidgetUtility::MessageWarning(this, tr("The plate images could not be added to %1.").arg(targetName),
-                                          advice, QMessageBox::Ok);
-            return;
-        }
+    // The worker wrote nothing: an existing target is as it was.
+    QString why = printFileExportThread.lastError();
+    if (printFileExportThread.lastFailure() == PrintFileExportThread::Failure::PlateImages) {
+        std::puts("open error1!");
+        std::fflush(stdout);
+        why += QLatin1Char('\n') + tr("Slice the models again to make new plate images.");
     }
-    WidgetUtility::MessageInformation(this, targetName + tr(" is exported successfully"), QString(), QMessageBox::Ok);
+    WidgetUtility::MessageWarning(this, targetName + tr(" is exported failed"), why, QMessageBox::Ok);
 }
 
 int64_t MainWindow::FileSize(const char *path)

@@ -53,7 +53,14 @@ class SliceVolume
 public:
     void add(__int128 sixTimesVolume) { sum += sixTimesVolume; }
     __int128 sixTimes() const { return sum; }
-    float millilitres() const { return static_cast<float>(static_cast<double>(sum) / 6.0e12); }
+    // The material figure: the sum's size. Meshes with inward faces sum to
+    // their volume with a minus sign, open ones to whatever their holes
+    // leave; no amount of material is negative.
+    float millilitres() const
+    {
+        const __int128 size = sum < 0 ? -sum : sum;
+        return static_cast<float>(static_cast<double>(size) / 6.0e12);
+    }
 
 private:
     __int128 sum = 0;

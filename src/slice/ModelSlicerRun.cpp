@@ -201,6 +201,29 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     if (layerCount < 0 || !sliceFlag)
         return finish(false);
     const int reportTotal = std::max(1, layerCount);
+    // The highest layer with parts: only the wall marking test reads it, and
+    // the run does not mark, so the parts before their walls serve.
+    bool anyContent = false;
+    for (SModel *model : sliced) {
+        model->topLayer = -1;
+        for (int k = static_cast<int>(model->layers.size()) - 1; k >= 0; --k) {
+            const LayerInfo &layer = model->layers[static_cast<std::size_t>(k)];
+            if (!layer.parts.empty() || !layer.extraPaths.empty()) {
+                model->topLayer = k;
+                break;
+            }
+        }
+        anyContent = anyContent || model->topLayer >= 0;
+    }
+    // Surfaces that close in no layer, or features thinner than a line, leave
+    // every layer empty: there is nothing to expose.
+    if (!anyContent) {
+        tell(thread,
+             tr("No layer of the models has anything to print, please check that the models are closed and not "
+                "thinner than a line."),
+             QString());
+        return finish(false);
+    }
 
     // 6. Walls: made on the slice threads as the skins need them (step 10),
     // once the print file could be started.
@@ -234,18 +257,6 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     progressFraction = SliceProgressInfo::GetStateProgress(3);
     gcode.zSpeed = SETTING<int>("moveZSpeed");
     gcode.firstLayerHeight = static_cast<float>(SETTING<int>("initialLayerThickness") / 1000.0);
-    // The highest layer with parts: only the wall marking test reads it, and
-    // the run does not mark, so the parts before their walls serve.
-    for (SModel *model : sliced) {
-        model->topLayer = -1;
-        for (int k = static_cast<int>(model->layers.size()) - 1; k >= 0; --k) {
-            const LayerInfo &layer = model->layers[static_cast<std::size_t>(k)];
-            if (!layer.parts.empty() || !layer.extraPaths.empty()) {
-                model->topLayer = k;
-                break;
-            }
-        }
-    }
 
     // 10. Skins and infill lines of each layer, on the slice threads, lowest
     // layers first, while this thread orders the finished layers in order

@@ -1,5 +1,6 @@
 #include "slice/PrintFileExportThread.h"
 
+#include "slice/PrintFileImageTrailer.h"
 #include "slice/SliceJobHooks.h"
 #include "standard/AtomicFileWriter.h"
 
@@ -9,6 +10,12 @@
 PrintFileExportThread::PrintFileExportThread(QObject *parent) : QThread(parent) {}
 
 void PrintFileExportThread::SetTargetName(QString name) { m_targetName = std::move(name); }
+
+void PrintFileExportThread::SetPlateImages(QString grayImagePath, QString redImagePath)
+{
+    m_grayImagePath = std::move(grayImagePath);
+    m_redImagePath = std::move(redImagePath);
+}
 
 namespace {
 
@@ -23,17 +30,19 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-bool PrintFileExportThread::CopyWithCrLf(const QString &source, const QString &target, QString *error)
+bool PrintFileExportThread::CopyWithCrLf(const QString &source, const QString &target, const QByteArray &trailer,
+                                         QString *error)
 {
-    return copy(source, target, true, error);
+    return copy(source, target, true, trailer, error);
 }
 
 bool PrintFileExportThread::CopyAsIs(const QString &source, const QString &target, QString *error)
 {
-    return copy(source, target, false, error);
+    return copy(source, target, false, QByteArray(), error);
 }
 
-bool PrintFileExportThread::copy(const QString &source, const QString &target, bool crLf, QString *error)
+bool PrintFileExportThread::copy(const QString &source, const QString &target, bool crLf, const QByteArray &trailer,
+                                 QString *error)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -90,20 +99,47 @@ bool PrintFileExportThread::copy(const QString &source, const QString &target, b
         if (!out.write(pending))
             return abandon(out.error());
     }
+    // The target is replaced only by the whole file, plate images included.
+    if (!trailer.isEmpty() && !out.write(trailer))
+        return abandon(out.error());
     if (!out.commit())
         return fail(out.error());
     return true;
 }
 
+bool PrintFileExportThread::save(const QString &source, const QString &target)
+{
+    m_error.clear();
+    m_failure = Failure::None;
+    if (target.isEmpty()) {
+        m_failure = Failure::Copy;
+        return false;
+    }
+    if (m_copyAsIs) {
+        if (CopyAsIs(source, target, &m_error))
+            return true;
+        m_failure = Failure::Copy;
+        return false;
+    }
+    // The images are read before the target is touched: without them there is
+    // no print file to write.
+    QByteArray trailer;
+    if (!m_grayImagePath.isEmpty() && PrintFileImageTrailer::read(m_grayImagePath, m_redImagePath, trailer, &m_error) !=
+                                          PrintFileImageTrailer::Result::Built) {
+        m_failure = Failure::PlateImages;
+        return false;
+    }
+    if (CopyWithCrLf(source, target, trailer, &m_error))
+        return true;
+    m_failure = Failure::Copy;
+    return false;
+}
+
 void PrintFileExportThread::run()
 {
     const QString target = QString(m_targetName).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    bool result = false;
-    if (!target.isEmpty()) {
-        const QString source = sliceJobHooks().currentPrintFilePath().replace(QLatin1Char('\\'), QLatin1Char('/'));
-        m_error.clear();
-        result = m_copyAsIs ? CopyAsIs(source, target, &m_error) : CopyWithCrLf(source, target, &m_error);
-    }
+    const QString source = sliceJobHooks().currentPrintFilePath().replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool result = save(source, target);
     sliceJobHooks().operationState(SavedState);
     sliceJobHooks().busyOff();
     emit saveResult(target, result);

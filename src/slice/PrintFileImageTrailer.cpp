@@ -1,7 +1,5 @@
 #include "slice/PrintFileImageTrailer.h"
 
-#include "standard/AtomicFileWriter.h"
-
 #include <QFile>
 
 bool PrintFileImageTrailer::sizeField(qint64 size, QByteArray &field)
@@ -34,58 +32,36 @@ bool PrintFileImageTrailer::build(const QByteArray &grayImage, const QByteArray 
 
 namespace {
 
-bool readWhole(const QString &path, QByteArray &bytes)
+bool readWhole(const QString &path, QByteArray &bytes, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
         return false;
+    }
     bytes = file.readAll();
-    return file.error() == QFileDevice::NoError && bytes.size() == file.size();
+    if (file.error() == QFileDevice::NoError && bytes.size() == file.size())
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    return false;
 }
 
 } // namespace
 
-PrintFileImageTrailer::Result PrintFileImageTrailer::append(const QString &target, const QString &grayImagePath,
-                                                            const QString &redImagePath, QString *error)
+PrintFileImageTrailer::Result PrintFileImageTrailer::read(const QString &grayImagePath, const QString &redImagePath,
+                                                          QByteArray &trailer, QString *error)
 {
     QByteArray gray;
     QByteArray red;
-    if (!readWhole(grayImagePath, gray) || !readWhole(redImagePath, red))
+    if (!readWhole(grayImagePath, gray, error) || !readWhole(redImagePath, red, error))
         return Result::ImageUnreadable;
-    QByteArray trailer;
-    if (!build(gray, red, trailer))
+    if (!build(gray, red, trailer)) {
+        if (error)
+            *error = QStringLiteral("a plate image is too large for its size field (%1 or %2)")
+                         .arg(grayImagePath, redImagePath);
         return Result::ImageTooLarge;
-
-    QFile source(target);
-    if (!source.open(QIODevice::ReadOnly))
-        return Result::TargetUnreadable;
-    AtomicFileWriter out;
-    auto failed = [&out, error] {
-        if (error)
-            *error = out.error();
-        return Result::WriteFailed;
-    };
-    if (!out.open(target))
-        return failed();
-    constexpr qint64 chunk = 1 << 20;
-    qint64 copied = 0;
-    while (!source.atEnd()) {
-        const QByteArray bytes = source.read(chunk);
-        if (bytes.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("cannot read %1: %2").arg(target, source.errorString());
-            return Result::WriteFailed;
-        }
-        if (!out.write(bytes))
-            return failed();
-        copied += bytes.size();
     }
-    if (copied != source.size()) {
-        if (error)
-            *error = QStringLiteral("cannot read %1 completely").arg(target);
-        return Result::WriteFailed;
-    }
-    if (!out.write(trailer) || !out.commit())
-        return failed();
-    return Result::Appended;
+    return Result::Built;
 }

@@ -13,11 +13,9 @@ class PrintFileImageTrailer
 public:
     enum class Result
     {
-        Appended,
-        ImageUnreadable,  // an image file could not be opened or read
-        TargetUnreadable, // the saved file could not be opened
-        ImageTooLarge,    // an image size needs more than 8 digits
-        WriteFailed,      // the new file could not be written; the old one is kept
+        Built,
+        ImageUnreadable, // an image file could not be opened or read
+        ImageTooLarge,   // an image size needs more than 8 digits
     };
 
     static constexpr int SizeFieldBytes = 8;
@@ -27,10 +25,8 @@ public:
     static bool sizeField(qint64 size, QByteArray &field);
     // The trailer for the two images; false when one is too large.
     static bool build(const QByteArray &grayImage, const QByteArray &redImage, QByteArray &trailer);
-    // Appends the trailer of the two image files to the saved print file. The
-    // file is rewritten beside itself and renamed over the old one, so a failed
-    // append leaves the saved file as it was. When writing failed, error (if
-    // given) receives the reason.
-    static Result append(const QString &target, const QString &grayImagePath, const QString &redImagePath,
-                         QString *error = nullptr);
+    // The trailer of the two image files, read whole. On failure trailer is
+    // left as it was and error (if given) receives the reason.
+    static Result read(const QString &grayImagePath, const QString &redImagePath, QByteArray &trailer,
+                       QString *error = nullptr);
 };

@@ -10,6 +10,7 @@
 
 class QFont;
 class QPainter;
+class QPaintDevice;
 
 struct GLTextItem
 {
@@ -27,6 +28,13 @@ struct GLTextItem
     bool hitTest(const QPoint &p) const { return hitTest(p.x(), p.y()); }
     bool hitTest(const QPointF &p) const { return hitTest(p.x(), p.y()); }
 };
+
+// The font an item is drawn with on device: its own, made smaller when the
+// item is drawn in its rectangle and the text would not fit there (a caption
+// in a small window), so the whole text shows.
+QFont TextItemFont(const GLTextItem &item, QPaintDevice *device);
+// Where the text of an item drawn in its rectangle lies on device.
+QRect TextItemTextRect(const GLTextItem &item, QPaintDevice *device);
 
 // Hides every item; a frame shows only what its OpenGL pass sets again.
 void HideTextItems(const std::vector<GLTextItem *> &items);

@@ -1,7 +1,10 @@
 // The main window right after construction: form, actions, menus, tool bar,
-// first enabled and checked states, the tab panel, locale and title.
+// first enabled and checked states, the tab panel, locale and title, and the
+// busy caption at the form size.
 #include "AppFixtures.h"
+#include "view/GLTextItem.h"
 
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -151,4 +154,51 @@ TEST(MainWindowFrame, TabPanelWorkspaceLocaleAndTitle)
     window->resize(window->width() + 200, window->height());
     ASSERT_TRUE(waitFor([&] { return window->workspace()->width() > workspaceWidth; }));
     EXPECT_EQ(tabs->width(), panelWidth);
+}
+
+namespace {
+
+// A pixel of the busy caption's white text over the darker box.
+bool isCaptionInk(const QColor &c) { return c.lightness() > 200; }
+
+} // namespace
+
+// At the form size, as the window opens without a window manager, the strip
+// over the workspace's busy bar is lower than the caption's own font; the
+// whole caption must still show inside it.
+TEST(MainWindowFrame, BusyCaptionLiesInItsStripAtTheFormSize)
+{
+    auto window = shownWindow();
+    ASSERT_EQ(window->size(), QSize(735, 374));
+    ModelManager *s = scene();
+    GLMainWidget *view = window->workspace();
+    s->operationState = 6; // loading models
+    s->sliceProgress = 0.5f;
+    s->busy = true;
+    const QImage image = view->grabFramebuffer();
+    s->busy = false;
+    s->operationState = 0;
+
+    const GLTextItem &caption = view->statusTextItem();
+    ASSERT_TRUE(caption.visible);
+    EXPECT_EQ(caption.text, "Loading Models...");
+    const QRect strip = caption.rect;
+    // The strip is lower than the caption's own font: the case that cut it.
+    ASSERT_GT(QFontMetrics(*caption.font, view).height(), strip.height());
+
+    const QRect text = TextItemTextRect(caption, view);
+    EXPECT_TRUE(strip.contains(text)) << "text " << text.x() << "," << text.y() << " " << text.width() << "x"
+                                      << text.height() << " strip " << strip.x() << "," << strip.y() << " "
+                                      << strip.width() << "x" << strip.height();
+    // Made smaller, not unreadable.
+    EXPECT_GE(QFontMetrics(TextItemFont(caption, view), view).height(), strip.height() * 3 / 4);
+
+    // The first letter is drawn: its upright stands in the text's first
+    // columns, within the strip.
+    const qreal ratio = image.devicePixelRatio();
+    bool firstLetterDrawn = false;
+    for (int x = text.left(); x < text.left() + text.height() / 3 && !firstLetterDrawn; ++x)
+        for (int y = text.top(); y <= text.bottom() && !firstLetterDrawn; ++y)
+            firstLetterDrawn = isCaptionInk(QColor(image.pixel(QPoint(int(x * ratio), int(y * ratio)))));
+    EXPECT_TRUE(firstLetterDrawn);
 }

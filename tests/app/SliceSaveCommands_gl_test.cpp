@@ -1,7 +1,7 @@
 // Slice and Save on the real window: the refusals before a slice, the slice
 // to its result, the save through the file dialog with the plate images of
 // that slice (kept in the process's own temporary folder), the titles of the
-// messages, and the window's side of failed slices, failed trailers, full
+// messages, and the window's side of failed slices, missing plate images, full
 // disks and saves of a print file that was opened rather than sliced.
 #include "AppFixtures.h"
 
@@ -223,13 +223,16 @@ TEST_F(SliceSave, SliceThenSaveWithTheImagesOfThatSlice)
     EXPECT_EQ(body.count('\n'), body.count("\r\n"));
     EXPECT_EQ(body, readAll(printFile).replace("\n", "\r\n"));
 
-    // Images that went missing: a warning, no success box, no trailer.
+    // Images that went missing: the save fails as a whole, says which image
+    // and leaves no file behind.
     QFile::remove(QDir(globalTempPath).filePath("gray_screen.bmp"));
     const QString second = work.filePath("second.lcp");
     const QStringList failed = save(second);
     ASSERT_EQ(failed.size(), 1);
-    EXPECT_TRUE(failed[0].startsWith("The plate images could not be added to " + second)) << failed[0].toStdString();
-    EXPECT_FALSE(readAll(second).contains("M715"));
+    EXPECT_TRUE(failed[0].startsWith(second + " is exported failed|")) << failed[0].toStdString();
+    EXPECT_TRUE(failed[0].contains("gray_screen.bmp")) << failed[0].toStdString();
+    EXPECT_TRUE(failed[0].endsWith("Slice the models again to make new plate images.")) << failed[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(second));
     EXPECT_EQ(titles, QStringList({"Lumacast", "Lumacast"}));
 }
 
@@ -276,43 +279,49 @@ TEST_F(SliceSave, PlateImagesStayInTheProcesssOwnFolder)
 }
 
 // A disk that fills up during Save: the box tells the system's reason (here
-// the file-size limit's, as a full disk's would be), whether the copy or the
-// plate images that follow it ran out of room; the target stays as it was.
-TEST_F(SliceSave, FullDiskAtSaveIsToldWithTheSystemsReason)
+// the file-size limit's, as a full disk's would be), whether the lines or the
+// plate images after them ran out of room. The target is replaced only by the
+// whole file: an existing one keeps every byte, a new name gets no file.
+TEST_F(SliceSave, FullDiskAtSaveIsToldWithTheSystemsReasonAndWritesNothing)
 {
     addBox(0, 10, 3, "/m/gear.stl");
     sliceToResult();
-    const qint64 copied = readAll(s->printFilePath).replace("\n", "\r\n").size();
-    ASSERT_GT(copied, 2000);
+    const qint64 lines = readAll(s->printFilePath).replace("\n", "\r\n").size();
+    ASSERT_GT(lines, 2000);
+    ASSERT_GT(image("gray_screen.bmp").size(), 1000);
     const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
     const struct
     {
         const char *what;
-        qint64 room; // bytes a file may grow to
-        const char *told;
-        bool targetKept;
+        qint64 room;          // bytes a file may grow to
+        const char *existing; // the target's bytes before; null: no such file
     } cases[] = {
-        {"the copy", copied / 2, " is exported failed|", true},
-        {"the plate images", copied + 100, "The plate images could not be added to ", false},
+        {"the lines, over a file", lines / 2, "keep me\n"},
+        {"the plate images, over a file", lines + 100, "keep me\n"},
+        {"the plate images, a new name", lines + 100, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString target = work.filePath("full.lcp");
-        ASSERT_TRUE(writeAll(target, "keep me\n"));
+        QFile::remove(target);
+        if (c.existing) {
+            ASSERT_TRUE(writeAll(target, c.existing));
+        }
         FileSizeLimit limit;
         ASSERT_TRUE(limit.limit(static_cast<rlim_t>(c.room)));
         const QStringList texts = save(target);
         limit.lift();
         ASSERT_EQ(texts.size(), 1);
-        EXPECT_TRUE(texts[0].contains(c.told)) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].startsWith(target + " is exported failed|")) << texts[0].toStdString();
         EXPECT_TRUE(texts[0].endsWith(reason)) << texts[0].toStdString();
-        EXPECT_FALSE(texts[0].contains("Unknown error")) << texts[0].toStdString();
-        if (c.targetKept)
-            EXPECT_EQ(readAll(target), QByteArray("keep me\n"));
-        else
-            EXPECT_FALSE(readAll(target).contains("M715"));
+        if (c.existing) {
+            EXPECT_EQ(readAll(target), QByteArray(c.existing));
+        }
+        // No unfinished copy beside it, and no file under a new name.
+        EXPECT_EQ(QDir(work.path()).entryList({"full.lcp*"}, QDir::Files | QDir::Hidden),
+                  c.existing ? QStringList("full.lcp") : QStringList());
     }
-    EXPECT_EQ(titles, QStringList({"Lumacast", "Lumacast"}));
+    EXPECT_EQ(titles, QStringList({"Lumacast", "Lumacast", "Lumacast"}));
 }
 
 TEST_F(SliceSave, SaveTellsWhatIsWrongWithTheNameOrThePrintFile)

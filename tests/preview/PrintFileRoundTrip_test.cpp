@@ -150,11 +150,12 @@ protected:
 
         // The saved copy: CR LF line ends and the plate images after the last line.
         const QString copy = QString(name) + "-saved.lcp";
-        ASSERT_TRUE(PrintFileExportThread::CopyWithCrLf(dir.filePath(text), dir.filePath(copy)));
         ASSERT_TRUE(writeFile(dir.filePath("gray.bmp"), "BM\nG1 X5 Y5\nG0 X9\r;LAYER:7\n"));
         ASSERT_TRUE(writeFile(dir.filePath("red.bmp"), "BM\nM714 T1\nG1 X1\n"));
-        ASSERT_EQ(PrintFileImageTrailer::append(dir.filePath(copy), dir.filePath("gray.bmp"), dir.filePath("red.bmp")),
-                  PrintFileImageTrailer::Result::Appended);
+        QByteArray trailer;
+        ASSERT_EQ(PrintFileImageTrailer::read(dir.filePath("gray.bmp"), dir.filePath("red.bmp"), trailer),
+                  PrintFileImageTrailer::Result::Built);
+        ASSERT_TRUE(PrintFileExportThread::CopyWithCrLf(dir.filePath(text), dir.filePath(copy), trailer));
         GcodeParser fromCopy;
         ASSERT_EQ(load(fromCopy, copy), PrintFileLoadEnd::Read);
         EXPECT_EQ(fromCopy.layers.size(), fromText.layers.size());

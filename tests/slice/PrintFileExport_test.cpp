@@ -168,3 +168,47 @@ TEST(PrintFileExport, AnOpenedFileIsCopiedAsItIsAndAFailureSaysWhy)
     EXPECT_EQ(worker.lastError(), QString("the target is the print file itself"));
     EXPECT_EQ(readAll(scene.printFile), bytes);
 }
+
+// A sliced print file is saved with its plate images in one replacement of
+// the target; without readable images nothing is written at all.
+TEST(PrintFileExport, WorkerWritesThePlateImagesWithTheLinesOrNothing)
+{
+    QTemporaryDir dir;
+    FakeScene scene;
+    scene.printFile = dir.filePath("print.lcp");
+    ASSERT_TRUE(writeFile(scene.printFile, "G28 Z0\nG28\n"));
+    ASSERT_TRUE(writeFile(dir.filePath("gray.bmp"), "BMg"));
+    ASSERT_TRUE(writeFile(dir.filePath("red.bmp"), "BMr"));
+    ASSERT_TRUE(writeFile(dir.filePath("existing.lcp"), "keep me\n"));
+    scene.install();
+
+    PrintFileExportThread worker;
+    QSignalSpy spy(&worker, &PrintFileExportThread::saveResult);
+    worker.SetPlateImages(dir.filePath("gray.bmp"), dir.filePath("red.bmp"));
+    auto save = [&](const QString &target) {
+        scene.state = 24;
+        scene.busy = true;
+        worker.SetTargetName(target);
+        worker.start();
+        EXPECT_TRUE(worker.wait(10000));
+        EXPECT_TRUE(spy.wait(1000) || !spy.isEmpty());
+        return !spy.isEmpty() && spy.takeLast().at(1).toBool();
+    };
+    EXPECT_TRUE(save(dir.filePath("saved.lcp")));
+    EXPECT_EQ(worker.lastFailure(), PrintFileExportThread::Failure::None);
+    EXPECT_EQ(readAll(dir.filePath("saved.lcp")),
+              QByteArray("G28 Z0\r\nG28\r\nM715\n;BMg\nM716 L3\0\0\0\0\0\0\0;BMr\nM717 L3\0\0\0\0\0\0\0", 56));
+
+    ASSERT_TRUE(QFile::remove(dir.filePath("red.bmp")));
+    for (const char *name : {"existing.lcp", "new.lcp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(save(dir.filePath(name)));
+        EXPECT_EQ(worker.lastFailure(), PrintFileExportThread::Failure::PlateImages);
+        EXPECT_TRUE(worker.lastError().contains("red.bmp")) << worker.lastError().toStdString();
+        EXPECT_EQ(scene.state, PrintFileExportThread::SavedState);
+        EXPECT_FALSE(scene.busy);
+    }
+    EXPECT_EQ(readAll(dir.filePath("existing.lcp")), QByteArray("keep me\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList({"existing.lcp", "gray.bmp", "print.lcp", "saved.lcp"}));
+}

@@ -31,7 +31,7 @@ TEST(PrintFileImageTrailer, SizeFieldIsDigitsPaddedWithNul)
     }
 }
 
-TEST(PrintFileImageTrailer, AppendsBothImagesAfterTheCopy)
+TEST(PrintFileImageTrailer, SavedCopyEndsWithBothImages)
 {
     QTemporaryDir dir;
     const QByteArray gray("BMgray\n;bytes", 13);
@@ -39,31 +39,28 @@ TEST(PrintFileImageTrailer, AppendsBothImagesAfterTheCopy)
     ASSERT_TRUE(writeFile(dir.filePath("gray_screen.bmp"), gray));
     ASSERT_TRUE(writeFile(dir.filePath("red_screen.bmp"), red));
     ASSERT_TRUE(writeFile(dir.filePath("print.lcp"), "G28 Z0\nG28\n"));
-    ASSERT_TRUE(PrintFileExportThread::CopyWithCrLf(dir.filePath("print.lcp"), dir.filePath("saved.lcp")));
+    QByteArray trailer;
+    ASSERT_EQ(PrintFileImageTrailer::read(dir.filePath("gray_screen.bmp"), dir.filePath("red_screen.bmp"), trailer),
+              PrintFileImageTrailer::Result::Built);
+    ASSERT_TRUE(PrintFileExportThread::CopyWithCrLf(dir.filePath("print.lcp"), dir.filePath("saved.lcp"), trailer));
 
-    EXPECT_EQ(PrintFileImageTrailer::append(dir.filePath("saved.lcp"), dir.filePath("gray_screen.bmp"),
-                                            dir.filePath("red_screen.bmp")),
-              PrintFileImageTrailer::Result::Appended);
     const QByteArray expected = QByteArray("G28 Z0\r\nG28\r\nM715\n;") + gray + "\nM716 L" +
                                 QByteArray("13\0\0\0\0\0\0", 8) + ";" + red + "\nM717 L" + QByteArray("123456\0\0", 8);
     EXPECT_EQ(readAll(dir.filePath("saved.lcp")), expected);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }
 
-TEST(PrintFileImageTrailer, MissingFilesLeaveTheSavedCopyAsItWas)
+TEST(PrintFileImageTrailer, AnImageThatCannotBeReadIsNamed)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(writeFile(dir.filePath("gray_screen.bmp"), "g"));
-    ASSERT_TRUE(writeFile(dir.filePath("saved.lcp"), "G28\r\n"));
-    using R = PrintFileImageTrailer::Result;
-    EXPECT_EQ(PrintFileImageTrailer::append(dir.filePath("saved.lcp"), dir.filePath("gray_screen.bmp"),
-                                            dir.filePath("red_screen.bmp")),
-              R::ImageUnreadable);
-    EXPECT_EQ(PrintFileImageTrailer::append(dir.filePath("gone.lcp"), dir.filePath("gray_screen.bmp"),
-                                            dir.filePath("gray_screen.bmp")),
-              R::TargetUnreadable);
-    EXPECT_EQ(readAll(dir.filePath("saved.lcp")), QByteArray("G28\r\n"));
-    EXPECT_FALSE(QFile::exists(dir.filePath("gone.lcp")));
+    QByteArray trailer("untouched");
+    QString error;
+    EXPECT_EQ(
+        PrintFileImageTrailer::read(dir.filePath("gray_screen.bmp"), dir.filePath("red_screen.bmp"), trailer, &error),
+        PrintFileImageTrailer::Result::ImageUnreadable);
+    EXPECT_EQ(trailer, QByteArray("untouched"));
+    EXPECT_TRUE(error.contains(dir.filePath("red_screen.bmp"))) << error.toStdString();
 }
 
 TEST(PrintFileImageTrailer, BuildRefusesAnImageTooLargeForItsSizeField)

@@ -7,6 +7,7 @@
 #include "slice/PrintFileExportThread.h"
 #include "slice/PrintFileImageTrailer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -126,17 +127,31 @@ TEST_F(ShortWrites, CopyToTargetIsAFailureAndTheTargetStays)
     EXPECT_EQ(readAll(dir.filePath("existing.lcp")), QByteArray("keep me\n"));
 }
 
-TEST_F(ShortWrites, TrailerIsAFailureAndTheSavedCopyStays)
+// The lines fit under the limit, lines and plate images together do not: an
+// existing target keeps every byte, a new name is left without any file.
+TEST_F(ShortWrites, SaveWhoseImagesDoNotFitWritesNothing)
 {
+    const QString source = dir.filePath("print.lcp");
+    ASSERT_TRUE(writeFile(source, QByteArray(1500, 'x') + "\n"));
     ASSERT_TRUE(writeFile(dir.filePath("gray_screen.bmp"), QByteArray(2500, 'g')));
     ASSERT_TRUE(writeFile(dir.filePath("red_screen.bmp"), QByteArray(2500, 'r')));
-    limit();
-    QString error;
-    EXPECT_EQ(PrintFileImageTrailer::append(dir.filePath("existing.lcp"), dir.filePath("gray_screen.bmp"),
-                                            dir.filePath("red_screen.bmp"), &error),
-              PrintFileImageTrailer::Result::WriteFailed);
-    lift();
+    QByteArray trailer;
+    ASSERT_EQ(PrintFileImageTrailer::read(dir.filePath("gray_screen.bmp"), dir.filePath("red_screen.bmp"), trailer),
+              PrintFileImageTrailer::Result::Built);
+    for (const char *name : {"existing.lcp", "new.lcp"}) {
+        SCOPED_TRACE(name);
+        limit();
+        QString error;
+        EXPECT_FALSE(PrintFileExportThread::CopyWithCrLf(source, dir.filePath(name), trailer, &error));
+        lift();
+        // The system's reason, as a full disk's would be told.
+        EXPECT_TRUE(error.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+    }
     EXPECT_EQ(readAll(dir.filePath("existing.lcp")), QByteArray("keep me\n"));
-    // The system's reason, as a full disk's would be told.
-    EXPECT_TRUE(error.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList({"existing.lcp", "gray_screen.bmp", "print.lcp", "red_screen.bmp"}));
+    // Under the same limit the lines alone fit.
+    limit();
+    EXPECT_TRUE(PrintFileExportThread::CopyWithCrLf(source, dir.filePath("new.lcp")));
+    lift();
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 using namespace slicerun;
 
@@ -87,6 +88,31 @@ std::vector<LayerView> splitLayers(const QStringList &lines)
             layers.back().lines << line;
     }
     return layers;
+}
+
+// A wall of no thickness: one quad standing in the plane y = 0, 10 mm wide.
+TestMesh standingQuad(float height)
+{
+    TestMesh m;
+    m.add(0, 0, 0);
+    m.add(10, 0, 0);
+    m.add(10, 0, height);
+    m.add(0, 0, height);
+    m.face(0, 1, 2);
+    m.face(0, 2, 3);
+    return m;
+}
+
+// The material figure of a print file: the value of its "M724 V" line.
+bool materialFigure(const QStringList &lines, double &millilitres)
+{
+    for (const QString &line : lines)
+        if (line.startsWith("M724 V")) {
+            bool ok = false;
+            millilitres = line.mid(6).toDouble(&ok);
+            return ok;
+        }
+    return false;
 }
 
 class SliceRun : public ::testing::Test
@@ -240,6 +266,11 @@ TEST_F(SliceRun, RefusalsTellTheUserAndLeaveTheFileAlone)
     huge->setModelFromPosRotScale(Vector3D<float>(0, 0, 10000), Vector3D<float>(0, 0, 0),
                                   Vector3D<float>(2000, 2000, 2000));
     auto flat = boxOnPlate(0, 0, 10, 0.04f, "/m/flat.stl");
+    // Tall enough for hundreds of layers, none of which closes an outline.
+    auto wall = placed(standingQuad(20), Vector3D<float>(0, 0, 10), "/m/wall.stl");
+    PrismOptions open;
+    open.missingSides = {1};
+    auto trough = placed(prism(square(0, 0, 10), 0, 10, open), Vector3D<float>(30, 0, 5), "/m/trough.stl");
     Config noExtruder = runConfig();
     noExtruder.printers[0].extruders.clear();
 
@@ -261,6 +292,12 @@ TEST_F(SliceRun, RefusalsTellTheUserAndLeaveTheFileAlone)
          &config,
          path("old.lcp"),
          "Model's height is smaller than 'First Layer Height', please check slice settings."},
+        {"nothing to print",
+         {wall.get(), trough.get()},
+         &config,
+         path("old.lcp"),
+         "No layer of the models has anything to print, please check that the models are closed and not thinner "
+         "than a line."},
         {"file", {cube.get()}, &config, path("missing/folder/x.lcp"), "Cannot write print file: Access is denied."},
         {"settings", {cube.get()}, &noExtruder, path("old.lcp"), "The printer \"laser\" has no extruder."},
     };
@@ -426,5 +463,43 @@ TEST_F(SliceRun, FailedOrStoppedRunLeavesTheOldPrintFileByteForByte)
         EXPECT_FALSE(generator.success);
         EXPECT_EQ(readBytes(target), previous);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"print.lcp"});
+    }
+}
+
+// The material figure is the models' volume, never a negative amount: a mesh
+// whose faces point inwards counts as the same mesh pointing outwards, and an
+// open flap facing the plate's corner cannot turn the figure negative.
+TEST_F(SliceRun, MaterialFigureIsNeverNegative)
+{
+    TestMesh inward = box(0, 0, 0, 10, 10);
+    for (TriangleFace &f : inward.faces)
+        std::swap(f.index[1], f.index[2]);
+    // A loose quad beside the box facing -x: alone it takes away more than the box adds.
+    TestMesh flapped = box(0, 0, 0, 10, 10);
+    const int a = flapped.add(-1, 0, 0), b = flapped.add(-1, 0, 10), c = flapped.add(-1, 10, 10),
+              d = flapped.add(-1, 10, 0);
+    flapped.face(a, b, c);
+    flapped.face(a, c, d);
+    const struct Case
+    {
+        const char *what;
+        TestMesh mesh;
+        double figure; // negative: any figure of at least 0
+    } cases[] = {
+        {"outward box", box(0, 0, 0, 10, 10), 1.0},
+        {"inward box", inward, 1.0},
+        {"box with an open flap", flapped, -1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = placed(c.mesh, Vector3D<float>(0, 0, 5), "/m/box.stl");
+        ASSERT_TRUE(runOnWorker(generator, {model.get()}, path("figure.lcp"), window));
+        double figure = -1.0;
+        ASSERT_TRUE(materialFigure(readLines(path("figure.lcp")), figure));
+        EXPECT_GE(figure, 0.0);
+        EXPECT_GE(generator.modelVolume, 0.0f);
+        if (c.figure >= 0.0) {
+            EXPECT_DOUBLE_EQ(figure, c.figure);
+        }
     }
 }
