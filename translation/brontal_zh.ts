@@ -564,6 +564,10 @@
         <translation> 导出失败</translation>
     </message>
     <message>
+        <source>The plate images could not be added to %1.</source>
+        <translation>无法将平台图像添加到 %1。</translation>
+    </message>
+    <message>
         <source>Slice the models again to make new plate images.</source>
         <translation>请重新切片模型以生成新的平台图像。</translation>
     </message>

@@ -170,19 +170,20 @@ void MainWindow::onSaveGcode()
 
 void MainWindow::onUIPrintFileExportResult(QString targetName, bool result)
 {
-    if (result) {
-        WidgetUtility::MessageInformation(this, targetName + tr(" is exported successfully"), QString(),
-                                          QMessageBox::Ok);
+    if (!result) {
+        // The worker wrote nothing: an existing target is as it was.
+        WidgetUtility::MessageWarning(this, targetName + tr(" is exported failed"), printFileExportThread.lastError(),
+                                      QMessageBox::Ok);
         return;
     }
-    // The worker wrote nothing: an existing target is as it was.
-    QString why = printFileExportThread.lastError();
-    if (printFileExportThread.lastFailure() == PrintFileExportThread::Failure::PlateImages) {
+    if (!printFileExportThread.imagesLeftOut().isEmpty()) {
         std::puts("open error1!");
         std::fflush(stdout);
-        why += QLatin1Char('\n') + tr("Slice the models again to make new plate images.");
+        WidgetUtility::MessageWarning(this, tr("The plate images could not be added to %1.").arg(targetName),
+                                      tr("Slice the models again to make new plate images."), QMessageBox::Ok);
+        return;
     }
-    WidgetUtility::MessageWarning(this, targetName + tr(" is exported failed"), why, QMessageBox::Ok);
+    WidgetUtility::MessageInformation(this, targetName + tr(" is exported successfully"), QString(), QMessageBox::Ok);
 }
 
 int64_t MainWindow::FileSize(const char *path)

@@ -110,29 +110,20 @@ bool PrintFileExportThread::copy(const QString &source, const QString &target, b
 bool PrintFileExportThread::save(const QString &source, const QString &target)
 {
     m_error.clear();
-    m_failure = Failure::None;
-    if (target.isEmpty()) {
-        m_failure = Failure::Copy;
+    m_imagesLeftOut.clear();
+    if (target.isEmpty())
         return false;
-    }
-    if (m_copyAsIs) {
-        if (CopyAsIs(source, target, &m_error))
-            return true;
-        m_failure = Failure::Copy;
-        return false;
-    }
-    // The images are read before the target is touched: without them there is
-    // no print file to write.
+    if (m_copyAsIs)
+        return CopyAsIs(source, target, &m_error);
+    // The images are read before the target is touched. Images that cannot be
+    // read leave the print file without them, as a slice whose plate snapshot
+    // failed has none; the window tells the user.
     QByteArray trailer;
-    if (!m_grayImagePath.isEmpty() && PrintFileImageTrailer::read(m_grayImagePath, m_redImagePath, trailer, &m_error) !=
-                                          PrintFileImageTrailer::Result::Built) {
-        m_failure = Failure::PlateImages;
-        return false;
-    }
-    if (CopyWithCrLf(source, target, trailer, &m_error))
-        return true;
-    m_failure = Failure::Copy;
-    return false;
+    if (!m_grayImagePath.isEmpty() &&
+        PrintFileImageTrailer::read(m_grayImagePath, m_redImagePath, trailer, &m_imagesLeftOut) !=
+            PrintFileImageTrailer::Result::Built)
+        trailer.clear();
+    return CopyWithCrLf(source, target, trailer, &m_error);
 }
 
 void PrintFileExportThread::run()

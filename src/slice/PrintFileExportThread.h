@@ -12,14 +12,6 @@ public:
     // Operation state shown once the copy has ended.
     static constexpr int SavedState = 25;
 
-    // What stopped the last run.
-    enum class Failure
-    {
-        None,
-        Copy,        // no target, the source, or writing the target
-        PlateImages, // the plate images could not be read; nothing was written
-    };
-
     explicit PrintFileExportThread(QObject *parent = nullptr);
 
     void SetTargetName(QString name);
@@ -49,7 +41,9 @@ public:
     void SetPlateImages(QString grayImagePath, QString redImagePath);
     // Why the last run's copy failed; read once its result has arrived.
     QString lastError() const { return m_error; }
-    Failure lastFailure() const { return m_failure; }
+    // Why the last run saved the print file without its plate images (they
+    // could not be read); empty when it had them or was not asked for them.
+    QString imagesLeftOut() const { return m_imagesLeftOut; }
 
 signals:
     void saveResult(QString targetName, bool result);
@@ -69,5 +63,5 @@ private:
     QString m_grayImagePath;
     QString m_redImagePath;
     QString m_error;
-    Failure m_failure = Failure::None;
+    QString m_imagesLeftOut;
 };

@@ -223,16 +223,15 @@ TEST_F(SliceSave, SliceThenSaveWithTheImagesOfThatSlice)
     EXPECT_EQ(body.count('\n'), body.count("\r\n"));
     EXPECT_EQ(body, readAll(printFile).replace("\n", "\r\n"));
 
-    // Images that went missing: the save fails as a whole, says which image
-    // and leaves no file behind.
+    // Images that went missing: the lines are saved without them, with a
+    // warning in place of the success box.
     QFile::remove(QDir(globalTempPath).filePath("gray_screen.bmp"));
     const QString second = work.filePath("second.lcp");
     const QStringList failed = save(second);
     ASSERT_EQ(failed.size(), 1);
-    EXPECT_TRUE(failed[0].startsWith(second + " is exported failed|")) << failed[0].toStdString();
-    EXPECT_TRUE(failed[0].contains("gray_screen.bmp")) << failed[0].toStdString();
-    EXPECT_TRUE(failed[0].endsWith("Slice the models again to make new plate images.")) << failed[0].toStdString();
-    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(failed[0], "The plate images could not be added to " + second +
+                             ".|Slice the models again to make new plate images.");
+    EXPECT_EQ(readAll(second), body);
     EXPECT_EQ(titles, QStringList({"Lumacast", "Lumacast"}));
 }
 

@@ -170,8 +170,9 @@ TEST(PrintFileExport, AnOpenedFileIsCopiedAsItIsAndAFailureSaysWhy)
 }
 
 // A sliced print file is saved with its plate images in one replacement of
-// the target; without readable images nothing is written at all.
-TEST(PrintFileExport, WorkerWritesThePlateImagesWithTheLinesOrNothing)
+// the target; images that cannot be read leave the lines alone in the file,
+// and the worker says why.
+TEST(PrintFileExport, WorkerWritesThePlateImagesWithTheLines)
 {
     QTemporaryDir dir;
     FakeScene scene;
@@ -195,20 +196,16 @@ TEST(PrintFileExport, WorkerWritesThePlateImagesWithTheLinesOrNothing)
         return !spy.isEmpty() && spy.takeLast().at(1).toBool();
     };
     EXPECT_TRUE(save(dir.filePath("saved.lcp")));
-    EXPECT_EQ(worker.lastFailure(), PrintFileExportThread::Failure::None);
+    EXPECT_TRUE(worker.imagesLeftOut().isEmpty()) << worker.imagesLeftOut().toStdString();
     EXPECT_EQ(readAll(dir.filePath("saved.lcp")),
               QByteArray("G28 Z0\r\nG28\r\nM715\n;BMg\nM716 L3\0\0\0\0\0\0\0;BMr\nM717 L3\0\0\0\0\0\0\0", 56));
 
     ASSERT_TRUE(QFile::remove(dir.filePath("red.bmp")));
-    for (const char *name : {"existing.lcp", "new.lcp"}) {
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(save(dir.filePath(name)));
-        EXPECT_EQ(worker.lastFailure(), PrintFileExportThread::Failure::PlateImages);
-        EXPECT_TRUE(worker.lastError().contains("red.bmp")) << worker.lastError().toStdString();
-        EXPECT_EQ(scene.state, PrintFileExportThread::SavedState);
-        EXPECT_FALSE(scene.busy);
-    }
-    EXPECT_EQ(readAll(dir.filePath("existing.lcp")), QByteArray("keep me\n"));
+    EXPECT_TRUE(save(dir.filePath("existing.lcp")));
+    EXPECT_TRUE(worker.imagesLeftOut().contains("red.bmp")) << worker.imagesLeftOut().toStdString();
+    EXPECT_EQ(scene.state, PrintFileExportThread::SavedState);
+    EXPECT_FALSE(scene.busy);
+    EXPECT_EQ(readAll(dir.filePath("existing.lcp")), QByteArray("G28 Z0\r\nG28\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
               QStringList({"existing.lcp", "gray.bmp", "print.lcp", "saved.lcp"}));
 }
