@@ -173,10 +173,13 @@ int main(int argc, char **argv)
         std::string stage;
         qint64 wall;
         double cpu;
+        long peakKiB;
     };
     std::vector<Mark> marks;
     QElapsedTimer clock;
-    generator.stageObserver = [&](const char *stage) { marks.push_back({stage, clock.nsecsElapsed(), cpuSeconds()}); };
+    generator.stageObserver = [&](const char *stage) {
+        marks.push_back({stage, clock.nsecsElapsed(), cpuSeconds(), peakMemoryKiB()});
+    };
     ModelSliceThread worker;
     DefaultUser user;
     user.attach(worker);
@@ -207,8 +210,9 @@ int main(int argc, char **argv)
             }
             std::printf("threads %d run %d:", threads, run);
             for (std::size_t i = 0; i + 1 < marks.size(); ++i)
-                std::printf(" %s %.3f s (cpu %.3f),", marks[i].stage.c_str(), (marks[i + 1].wall - marks[i].wall) / 1e9,
-                            marks[i + 1].cpu - marks[i].cpu);
+                std::printf(" %s %.3f s (cpu %.3f, peak %.1f MiB),", marks[i].stage.c_str(),
+                            (marks[i + 1].wall - marks[i].wall) / 1e9, marks[i + 1].cpu - marks[i].cpu,
+                            marks[i + 1].peakKiB / 1024.0);
             std::printf(" total %.3f s\n", total / 1e9);
             if (threadCounts.size() * static_cast<std::size_t>(repeat) < 2)
                 continue; // a single run: nothing to compare with
