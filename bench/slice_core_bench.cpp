@@ -72,6 +72,8 @@ void BM_PrepareModel(benchmark::State &state)
         SModel model;
         SliceVolume volume;
         benchmark::DoNotOptimize(prepareSliceModel(model, source, geometry(), volume, SliceRunFlag::sliceFlag));
+        benchmark::DoNotOptimize(sliceModelLayers(model, geometry().layers, 0, static_cast<int>(model.layers.size()),
+                                                  SliceRunFlag::sliceFlag));
     }
     state.counters["faces"] = static_cast<double>(mesh.faces.size());
     SliceRunFlag::sliceFlag = false;

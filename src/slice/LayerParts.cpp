@@ -1,6 +1,7 @@
 #include "slice/LayerParts.h"
 
 #include "slice/LayerContours.h"
+#include "slice/LayerCutter.h"
 #include "slice/ParallelLayers.h"
 #include "standard/PolygonHelpers.h"
 
@@ -162,20 +163,34 @@ void makeLayerParts(LayerInfo &layer, int fixHorrible)
 bool makeModelLayerParts(SModel &model, const SliceLayerPlan &plan, int fixHorrible,
                          const std::atomic<bool> &keepRunning, const std::function<void()> &tick)
 {
-    // Each layer goes from segments to islands on its own; the neighbour list
-    // is only read.
+    // Each piece of a few layers is cut and goes from segments to islands on
+    // its own, so only the segments of the pieces under way exist at a time;
+    // the mesh and the neighbour list are only read.
+    const LayerCutter cutter(model, plan, 0, static_cast<int>(model.layers.size()));
+    const int64_t pieces = cutter.pieceCount();
+    // One tick per layer, on the calling thread.
+    const int64_t layerCount = cutter.end() - cutter.begin();
+    int64_t piecesDone = 0;
+    const std::function<void()> pieceTick = [&] {
+        ++piecesDone;
+        for (int64_t t = (piecesDone - 1) * layerCount / pieces; t < piecesDone * layerCount / pieces; ++t)
+            tick();
+    };
     const bool finished = forEachLayerInParallel(
-        static_cast<int64_t>(model.layers.size()), keepRunning,
-        [&](int64_t k) {
-            LayerInfo &layer = model.layers[static_cast<std::size_t>(k)];
-            if (!makeLayerContours(layer, plan.cutHeight(static_cast<int>(k)), model.neighbours, fixHorrible,
-                                   keepRunning))
+        pieces, keepRunning,
+        [&](int64_t piece) {
+            if (!cutter.cutPiece(piece, keepRunning))
                 return;
-            makeLayerParts(layer, fixHorrible);
-            layer.releaseSegments();
-            layer.releaseContours();
+            for (int k = cutter.pieceFirst(piece); k <= cutter.pieceLast(piece); ++k) {
+                LayerInfo &layer = model.layers[static_cast<std::size_t>(k)];
+                if (!makeLayerContours(layer, plan.cutHeight(k), model.neighbours, fixHorrible, keepRunning))
+                    return;
+                makeLayerParts(layer, fixHorrible);
+                layer.releaseSegments();
+                layer.releaseContours();
+            }
         },
-        tick);
+        tick ? pieceTick : std::function<void()>());
     if (!finished)
         return false;
     std::vector<NeighbourTriangleFace>().swap(model.neighbours);

@@ -33,8 +33,9 @@ void makeLayerParts(LayerInfo &layer, int fixHorrible);
 // Bounded by a number of rounds; pieces left over stay in open.
 void stitchOpenPolylines(ClipperLib::Paths &polygons, ClipperLib::Paths &open, const std::atomic<bool> &keepRunning);
 
-// Contours and islands of every layer of one model, then its mesh data is
-// released. tick is called once per layer of the contour pass.
+// Cuts the faces of one prepared model into its layers' segments a few
+// layers at a time and makes each layer's contours and islands at once, then
+// releases its mesh data. tick is called once per layer.
 bool makeModelLayerParts(SModel &model, const SliceLayerPlan &plan, int fixHorrible,
                          const std::atomic<bool> &keepRunning, const std::function<void()> &tick = {});
 

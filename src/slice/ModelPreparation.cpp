@@ -1,8 +1,8 @@
 #include "slice/ModelPreparation.h"
 
 #include "model/ModelMesh.h"
+#include "slice/LayerCutter.h"
 #include "slice/ParallelLayers.h"
-#include "slice/SliceFace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,54 +144,10 @@ bool sliceModelLayers(SModel &model, const SliceLayerPlan &plan, int kBegin, int
 {
     if (plan.layerThickness <= 0)
         return false;
-    kBegin = std::max(kBegin, 0);
-    kEnd = std::min(kEnd, static_cast<int>(model.layers.size()));
-    const int64_t zc = plan.firstCutHeight;
-    const int64_t lt = plan.layerThickness;
-    const std::vector<Vector3D<int>> &v = model.vertices;
-    const std::size_t faceCount = model.faces.size();
-
-    // The layers each face can cross (first > last: none), found once.
-    struct LayerSpan
-    {
-        int first;
-        int last;
-    };
-    std::vector<LayerSpan> spans(faceCount, LayerSpan{0, -1});
-    for (std::size_t i = 0; i < faceCount; ++i) {
-        const TriangleFace &f = model.faces[i];
-        if (!validFace(f, v.size()))
-            continue;
-        const int za = v[static_cast<std::size_t>(f.index[0])].z;
-        const int zb = v[static_cast<std::size_t>(f.index[1])].z;
-        const int zcorner = v[static_cast<std::size_t>(f.index[2])].z;
-        const int zmin = std::min({za, zb, zcorner});
-        const int zmax = std::max({za, zb, zcorner});
-        const int64_t k0 = std::max<int64_t>((zmin - zc) / lt, kBegin);
-        const int64_t k1 = std::min<int64_t>((zmax - zc) / lt, static_cast<int64_t>(kEnd) - 1);
-        if (k0 <= k1)
-            spans[i] = LayerSpan{static_cast<int>(k0), static_cast<int>(k1)};
-    }
-
-    // How many faces span each layer (a face whose lowest corner is on the
-    // layer may still cut none), so that each layer's lists grow once.
-    std::vector<int64_t> spanning(static_cast<std::size_t>(std::max(kEnd - kBegin, 0)) + 1, 0);
-    for (const LayerSpan &span : spans) {
-        if (span.first > span.last)
-            continue;
-        ++spanning[static_cast<std::size_t>(span.first - kBegin)];
-        --spanning[static_cast<std::size_t>(span.last + 1 - kBegin)];
-    }
-    for (std::size_t k = 1; k < spanning.size(); ++k)
-        spanning[k] += spanning[k - 1];
-
-    // Pieces of consecutive layers are cut independently; within a piece
-    // every face is visited in order, so each layer gets its segments in face
-    // order whatever the number of threads.
-    const int layersPerPiece = 8;
-    const int64_t pieces =
-        kEnd > kBegin ? (static_cast<int64_t>(kEnd) - kBegin + layersPerPiece - 1) / layersPerPiece : 0;
+    const LayerCutter cutter(model, plan, kBegin, kEnd);
+    const int64_t pieces = cutter.pieceCount();
     // The caller's progress advances as before: one tick per 500 faces.
+    const std::size_t faceCount = model.faces.size();
     const int64_t totalTicks = faceCount > 0 ? static_cast<int64_t>((faceCount - 1) / 500) : 0;
     int64_t piecesDone = 0;
     const std::function<void()> pieceTick = [&] {
@@ -202,37 +158,7 @@ bool sliceModelLayers(SModel &model, const SliceLayerPlan &plan, int kBegin, int
             tick();
     };
     forEachLayerInParallel(
-        pieces, keepRunning,
-        [&](int64_t piece) {
-            const int64_t first = kBegin + piece * layersPerPiece;
-            const int64_t last = std::min<int64_t>(first + layersPerPiece, kEnd) - 1;
-            for (int64_t k = first; k <= last; ++k) {
-                LayerInfo &layer = model.layers[static_cast<std::size_t>(k)];
-                const std::size_t faces = static_cast<std::size_t>(spanning[static_cast<std::size_t>(k - kBegin)]);
-                layer.segments.reserve(layer.segments.size() + faces);
-                layer.faceSegments.reserve(layer.faceSegments.size() + faces);
-            }
-            for (std::size_t i = 0; i < faceCount; ++i) {
-                if (i > 0 && i % 4096 == 0 && !keepRunning)
-                    return;
-                const LayerSpan span = spans[i];
-                if (span.last < first || span.first > last)
-                    continue;
-                const TriangleFace &f = model.faces[i];
-                const Vector3D<int> *a = &v[static_cast<std::size_t>(f.index[0])];
-                const Vector3D<int> *b = &v[static_cast<std::size_t>(f.index[1])];
-                const Vector3D<int> *c = &v[static_cast<std::size_t>(f.index[2])];
-                const int zmin = std::min({a->z, b->z, c->z});
-                const int64_t k0 = std::max<int64_t>(span.first, first);
-                const int64_t k1 = std::min<int64_t>(span.last, last);
-                for (int64_t k = k0; k <= k1; ++k) {
-                    const int64_t zk = zc + k * lt;
-                    if (zk >= zmin)
-                        sliceFace(static_cast<int>(i), a, b, c, static_cast<int>(zk),
-                                  &model.layers[static_cast<std::size_t>(k)]);
-                }
-            }
-        },
+        pieces, keepRunning, [&](int64_t piece) { cutter.cutPiece(piece, keepRunning); },
         tick ? pieceTick : std::function<void()>());
     return static_cast<bool>(keepRunning);
 }
@@ -261,12 +187,14 @@ PrepareResult prepareSliceModel(SModel &model, const SliceModelSource &source, c
     if (!toWorldMicrometres(*floatVertices, source, geometry, welded, model.vertices, keepRunning, tick))
         return PrepareResult::Stopped;
 
-    // 3. Faces and neighbours.
-    model.faces = *meshFaces;
+    // 3. Faces and neighbours; the welded copy is read for the last time here.
+    model.faces = welded ? std::move(model.weldedFaces) : *meshFaces;
     model.vertexFaces.clear();
     ModelMesh::BuildVertexFaceIndex(model.faces, model.vertexFaces, true);
     ModelMesh::BuildNeightbourFaces(model.faces, *floatVertices, model.vertexFaces, model.neighbours, true);
     std::map<int, std::vector<int>>().swap(model.vertexFaces);
+    std::vector<Vector3D<float>>().swap(model.weldedVertices);
+    std::vector<TriangleFace>().swap(model.weldedFaces);
     if (!keepRunning)
         return PrepareResult::Stopped;
 
@@ -288,9 +216,7 @@ PrepareResult prepareSliceModel(SModel &model, const SliceModelSource &source, c
         return PrepareResult::HeightTooSmall;
     }
 
-    // 6. Layers, 7. per-face slicing.
+    // 6. Layers, still empty: the layer stage cuts them a few at a time.
     model.layers.resize(static_cast<std::size_t>(sliceLayerCount(hi.z, geometry.layers)));
-    if (!sliceModelLayers(model, geometry.layers, 0, static_cast<int>(model.layers.size()), keepRunning, tick))
-        return PrepareResult::Stopped;
     return PrepareResult::Ok;
 }

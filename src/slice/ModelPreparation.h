@@ -1,7 +1,7 @@
 #pragma once
 // Model preparation: one placed model (with its pillars welded in) becomes
 // an integer mesh in world micrometres with neighbour faces, bounds, its share
-// of the material volume and, per layer, the segments of its cut plane.
+// of the material volume and its layers, ready to be cut into segments.
 #include "model/PillarSupportManager.h"
 #include "model/TriangleFace.h"
 #include "slice/SModel.h"
@@ -99,14 +99,15 @@ void faceBounds(const std::vector<Vector3D<int>> &vertices, const std::vector<Tr
 int sliceLayerCount(int topZ, const SliceLayerPlan &plan);
 
 // Cuts every face with the planes of layers [kBegin, kEnd) into those layers'
-// segments. A layer's segments depend only on the mesh and its index, so
-// disjoint ranges can be cut independently.
+// segments (replacing what they held), all at once. A layer's segments depend
+// only on the mesh and its index, so disjoint ranges can be cut independently.
+// The run cuts a few layers at a time instead (makeModelLayerParts).
 bool sliceModelLayers(SModel &model, const SliceLayerPlan &plan, int kBegin, int kEnd,
                       const std::atomic<bool> &keepRunning, const PrepareTick &tick = PrepareTick());
 
 // The whole preparation of one model into model (a fresh SModel): mesh
 // choice and weld, world micrometres, faces and neighbours, volume, bounds,
-// size and height checks, layers and their segments. A refused model clears
+// size and height checks and its (empty) layers. A refused model clears
 // keepRunning.
 PrepareResult prepareSliceModel(SModel &model, const SliceModelSource &source, const SliceGeometry &geometry,
                                 SliceVolume &volume, std::atomic<bool> &keepRunning,

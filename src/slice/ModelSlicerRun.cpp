@@ -21,6 +21,7 @@
 #include "slice/SliceModelStages.h"
 #include "slice/SliceProgressEvent.h"
 #include "slice/TimeCalc.h"
+#include "standard/HeapTrim.h"
 #include "standard/TraceCategory.h"
 
 #include <QCoreApplication>
@@ -224,6 +225,10 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
              QString());
         return finish(false);
     }
+    // The mesh copies, segments and contours are gone now. The per-layer
+    // threads below allocate from heap arenas of their own and would not reuse
+    // these pages, so they go back to the system first.
+    TrimHeap();
 
     // 6. Walls: made on the slice threads as the skins need them (step 10),
     // once the print file could be started.

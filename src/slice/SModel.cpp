@@ -46,4 +46,5 @@ void SModel::releaseMeshData()
     supports.clear();
     std::vector<NeighbourTriangleFace>().swap(neighbours);
     std::vector<Vector3D<int>>().swap(vertices);
+    std::vector<TriangleFace>().swap(faces);
 }

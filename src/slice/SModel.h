@@ -33,7 +33,7 @@ public:
     // The same weld with the threshold given directly.
     void weldCorners(float threshold, const std::vector<Vector3D<float>> &corners);
 
-    // Frees what only the contour stage needs: vertices, vertex index,
+    // Frees what only the contour stage needs: vertices, faces, vertex index,
     // neighbours and the pillar copy (and the mesh when owned).
     void releaseMeshData();
 
@@ -51,6 +51,8 @@ public:
     int32_t topLayer = -1;
     ClipperLib::IntPoint lastPoint;
     PillarSupportManager supports;
+    // The weld of the model and its pillars, kept only while preparation
+    // reads it; the counts stay.
     std::vector<Vector3D<float>> weldedVertices;
     std::vector<TriangleFace> weldedFaces;
     int32_t weldedVertexCount = 0;

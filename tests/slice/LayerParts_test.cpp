@@ -74,7 +74,7 @@ TEST_F(LayerParts, CubeGivesOneSquareIslandPerLayer)
     // The mesh data only the contours needed is gone.
     EXPECT_TRUE(model->vertices.empty());
     EXPECT_TRUE(model->neighbours.empty());
-    EXPECT_FALSE(model->faces.empty());
+    EXPECT_TRUE(model->faces.empty());
 }
 
 TEST_F(LayerParts, TubeAndIslandInItsHole)
@@ -123,6 +123,7 @@ TEST_F(LayerParts, BrokenSurfacesAreRepairedOrDropped)
         source.faces = &mesh.faces;
         SliceVolume volume;
         ASSERT_EQ(prepareSliceModel(raw, source, geometry(), volume, SliceRunFlag::sliceFlag), PrepareResult::Ok);
+        ASSERT_TRUE(sliceModelLayers(raw, geometry().layers, 3, 4, SliceRunFlag::sliceFlag));
         Paths closed, open;
         makePolygonsFromSegments(raw.layers[3].segments, closed, open, raw.layers[3].faceSegments, raw.neighbours,
                                  SliceRunFlag::sliceFlag);
@@ -159,6 +160,7 @@ TEST_F(LayerParts, ToleranceWeldClosesACrackThatExactWeldingLeaves)
         SliceVolume volume;
         ASSERT_EQ(prepareSliceModel(model, source, geometry(), volume, SliceRunFlag::sliceFlag), PrepareResult::Ok);
         EXPECT_EQ(model.weldedVertexCount, threshold > 0 ? 16 : 18) << threshold;
+        ASSERT_TRUE(sliceModelLayers(model, geometry().layers, 3, 4, SliceRunFlag::sliceFlag));
         Paths closed, open;
         std::vector<PolygonSeg> segments = model.layers[3].segments; // chaining marks them used
         makePolygonsFromSegments(segments, closed, open, model.layers[3].faceSegments, model.neighbours,

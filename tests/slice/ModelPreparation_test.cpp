@@ -73,8 +73,11 @@ TEST_F(ModelPreparation, CubeOnThePlate)
             EXPECT_GE(n.face[e], 0);
     EXPECT_TRUE(model.vertexFaces.empty());
     EXPECT_TRUE(model.weldedVertices.empty());
-    // 10 mm of 0.1 mm layers cut at 0.05, 0.15, ... 9.95 mm.
+    // 10 mm of 0.1 mm layers cut at 0.05, 0.15, ... 9.95 mm, cut later.
     ASSERT_EQ(model.layers.size(), 100u);
+    for (const LayerInfo &layer : model.layers)
+        EXPECT_TRUE(layer.segments.empty());
+    ASSERT_TRUE(sliceModelLayers(model, geometry().layers, 0, 100, running));
     for (const LayerInfo &layer : model.layers)
         EXPECT_EQ(layer.segments.size(), 8u);
     EXPECT_EQ(volume.sixTimes(), static_cast<__int128>(6) * 1000000000000LL);
@@ -171,6 +174,7 @@ TEST_F(ModelPreparation, PillarsAreWeldedIntoTheModel)
     ASSERT_EQ(prepareSliceModel(without, source(cube), geometry(), volume, running), PrepareResult::Ok);
     EXPECT_EQ(without.boundsMin.z, 5000);
     EXPECT_TRUE(without.weldedVertices.empty());
+    ASSERT_TRUE(sliceModelLayers(without, geometry().layers, 0, 1000, running));
     EXPECT_TRUE(without.layers[10].segments.empty());
 
     SModel with;
@@ -182,13 +186,18 @@ TEST_F(ModelPreparation, PillarsAreWeldedIntoTheModel)
     EXPECT_EQ(with.weldedVertexCount, 16);
     EXPECT_EQ(with.weldedFaceCount, 24);
     EXPECT_EQ(with.faces.size(), 24u);
+    // The weld is read into the faces and neighbours, not kept.
+    EXPECT_TRUE(with.weldedVertices.empty());
+    EXPECT_TRUE(with.weldedFaces.empty());
     ASSERT_EQ(with.layers.size(), 150u);
+    ASSERT_TRUE(sliceModelLayers(with, geometry().layers, 0, 1000, running));
     EXPECT_EQ(with.layers[10].segments.size(), 8u);  // the pillar at 1.05 mm
     EXPECT_EQ(with.layers[100].segments.size(), 8u); // the cube at 10.05 mm
 }
 
 // A layer's segments depend only on the mesh and the layer index: cutting the
-// layers in two ranges gives the same segments as one pass.
+// layers in two ranges gives the same segments as one pass, and cutting a
+// layer again replaces its segments.
 TEST_F(ModelPreparation, LayerRangesGiveTheSameSegments)
 {
     const TestMesh mesh = tube(0, 0, 20, 3, 0, 7.3f);
@@ -196,6 +205,7 @@ TEST_F(ModelPreparation, LayerRangesGiveTheSameSegments)
     SModel whole;
     SliceVolume volume;
     ASSERT_EQ(prepareSliceModel(whole, source(mesh), geometry(), volume, running), PrepareResult::Ok);
+    ASSERT_TRUE(sliceModelLayers(whole, geometry().layers, 0, 1000, running));
 
     SModel split;
     split.vertices = whole.vertices;
@@ -204,6 +214,7 @@ TEST_F(ModelPreparation, LayerRangesGiveTheSameSegments)
     const int half = static_cast<int>(whole.layers.size()) / 2;
     ASSERT_TRUE(sliceModelLayers(split, geometry().layers, half, 1000, running));
     ASSERT_TRUE(sliceModelLayers(split, geometry().layers, 0, half, running));
+    ASSERT_TRUE(sliceModelLayers(split, geometry().layers, half - 3, half + 3, running));
     for (std::size_t k = 0; k < whole.layers.size(); ++k) {
         const auto &a = whole.layers[k].segments;
         const auto &b = split.layers[k].segments;

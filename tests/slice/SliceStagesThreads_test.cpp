@@ -12,7 +12,7 @@ namespace {
 struct ThreadedRun
 {
     std::vector<std::unique_ptr<SModel>> records;
-    // Segments of every layer of every model right after preparation.
+    // Segments of every layer of every model, all cut at once after preparation.
     std::vector<std::vector<std::vector<PolygonSeg>>> segments;
     int layerCount = -1;
     int ticks = 0;
@@ -31,6 +31,8 @@ ThreadedRun sliceWith(int threads, const std::vector<const TestMesh *> &meshes, 
         auto model = std::make_unique<SModel>();
         EXPECT_EQ(prepareSliceModel(*model, source, geometry, volume, SliceRunFlag::sliceFlag, [&] { ++run.ticks; }),
                   PrepareResult::Ok);
+        EXPECT_TRUE(sliceModelLayers(*model, geometry.layers, 0, static_cast<int>(model->layers.size()),
+                                     SliceRunFlag::sliceFlag, [&] { ++run.ticks; }));
         run.segments.emplace_back();
         for (const LayerInfo &layer : model->layers)
             run.segments.back().push_back(layer.segments);
