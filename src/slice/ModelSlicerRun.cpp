@@ -272,10 +272,11 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     // a layer touches only that layer, so the file is the same whatever the
     // timing.
     // Walls and areas run no further ahead of the writing than the layers in
-    // flight need, so that they do not pile up in memory.
+    // flight need, so that they do not pile up in memory: two layers per
+    // thread keep every thread busy while the layer waited for is made.
     stage("walls, skins, fills and output");
     const int sliceThreads = omp_get_max_threads();
-    const int64_t lead = 8LL * sliceThreads + 8;
+    const int64_t lead = 2LL * sliceThreads + 2;
     LayerPipeline layerWalls(
         layerCount, sliceFlag, sliceThreads,
         [&](int64_t k) {
@@ -344,7 +345,7 @@ bool ModelSlicer::Slice(const std::vector<ModelRender *> &models, std::string ou
     };
     const int formatThreads = sliceThreads;
     LayerFormatQueue formatted(textWriter && formatThreads > 1 ? formatThreads : 0,
-                               static_cast<std::size_t>(4 * formatThreads + 4), gcode, writeLayer,
+                               static_cast<std::size_t>(2 * formatThreads + 2), gcode, writeLayer,
                                textWriter ? nullptr : encoder);
     ClipperLib::IntPoint headXY = gcode.positionXY;
     for (int k = 0; k < layerCount && sliceFlag; ++k) {
