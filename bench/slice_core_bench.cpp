@@ -1,5 +1,6 @@
 // Cost of the slicing core: preparing a model (world micrometres, neighbour
-// faces, volume, per-layer segments), then its contours and islands, and the
+// faces, volume, per-layer segments), then its contours and islands (the layer
+// stage, which cuts the segments itself, a few layers at a time), and the
 // slicing weld of a corner soup.
 #include <benchmark/benchmark.h>
 
