@@ -100,6 +100,8 @@ const char *endName(PrintFileLoadEnd end)
         return "unreadable";
     case PrintFileLoadEnd::CutShort:
         return "cut short";
+    case PrintFileLoadEnd::OutOfMemory:
+        return "out of memory";
     }
     return "?";
 }
@@ -137,10 +139,13 @@ int loadOne(const char *path, int threads)
     const double cpu = cpuSeconds() - cpuBefore;
     long long paths = 0;
     long long points = 0;
-    for (const GcodeLayer *layer : parser.layers) {
-        paths += static_cast<long long>(layer->paths.size());
-        points += static_cast<long long>(layer->points.size());
+    const std::size_t layers = parser.readLayers.size();
+    for (std::size_t l = 0; l < layers; ++l) {
+        const ReadLayer layer = parser.readLayers[l];
+        paths += static_cast<long long>(layer.paths.size());
+        points += static_cast<long long>(layer.points.size());
     }
+    const double kept = static_cast<double>(parser.readLayers.keptBytes());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peak = usage.ru_maxrss * 1024.0;
@@ -148,10 +153,12 @@ int loadOne(const char *path, int threads)
     std::printf("%s\n", path);
     std::printf("  form %s, %.1f MB, %s, %d threads\n", form == PrintFileForm::Binary ? "binary" : "text", mb(size),
                 endName(end), printFileReadThreads(threads));
-    std::printf("  load %.3f s, %.0f MB/s; %zu layers, %lld paths, %lld points\n", seconds, mb(size) / seconds,
-                parser.layers.size(), paths, points);
+    std::printf("  load %.3f s, %.0f MB/s; %zu layers, %lld paths, %lld points\n", seconds, mb(size) / seconds, layers,
+                paths, points);
     std::printf("  load CPU time %.3f s (%.0f MB/s on a core of its own)\n", cpu, mb(size) / cpu);
-    std::printf("  peak memory %.1f MB (%.2f x the file)\n", mb(peak), peak / static_cast<double>(size));
+    std::printf("  peak memory %.1f MB (%.2f x the file); the layers keep %.1f MB by the reader's count, %.1f bytes "
+                "a layer\n",
+                mb(peak), peak / static_cast<double>(size), mb(kept), layers > 0 ? kept / layers : 0.0);
     std::printf("  line count of the cached file: %lld lines in %.3f s, %.0f MB/s\n", lines, countSeconds,
                 mb(size) / countSeconds);
     if (direct > 0)

@@ -65,6 +65,18 @@ void GcodeLayer::freePaths()
     NozzleInfoArray().swap(points);
 }
 
+std::size_t GcodeLayer::emptyBytes()
+{
+    // What the allocator adds to each block it hands out, about.
+    constexpr std::size_t kBlockOverhead = 16;
+    auto block = [](std::size_t bytes) { return bytes + kBlockOverhead; };
+    constexpr std::size_t kArrays = 4 * kPathTypeCount + 2; // vertex, normal, index, line; travel, retraction
+    return block(sizeof(GcodeLayer)) + kArrays * block(sizeof(Points)) +
+           4 * block(kPathTypeCount * sizeof(Points *)) +                     // the arrays' lists
+           2 * block(kPathTypeCount * sizeof(std::vector<VBOOffsetIndice>)) + // runs per extruder
+           3 * block(kPathTypeCount * sizeof(int));                           // counts
+}
+
 void GcodeLayer::freeAll(bool releaseBuffers)
 {
     freePaths();

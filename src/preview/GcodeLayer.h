@@ -1,20 +1,17 @@
 #pragma once
-// One layer of a print file: its paths as read (records and one point array
-// for all of them), and the render arrays and GL buffers the preview builds
-// from them. The layer owns all of these.
+// One layer of a print file that the preview draws: its paths (records and
+// one point array for all of them), and the render arrays and GL buffers the
+// preview builds from them. The layer owns all of these. The readers leave
+// their layers in ReadLayers; those that draw become GcodeLayers when the
+// preview builds them.
 #include "preview/GcodePath.h"
 #include "preview/LargePageBlocks.h"
+#include "preview/ReadLayers.h"
 #include "standard/Vector3D.h"
 
 #include <vector>
 
 class GLVBO;
-
-// A layer's paths and points. A reader hands layers over in large-page
-// blocks (see LargePageBlocks); built element by element they are ordinary
-// vectors.
-using GcodePathArray = std::vector<GcodePath, LargePageAllocator<GcodePath>>;
-using NozzleInfoArray = std::vector<NozzleInfo, LargePageAllocator<NozzleInfo>>;
 
 class GcodeLayer
 {
@@ -39,6 +36,9 @@ public:
     }
     // Gives the paths' memory back once they are built into arrays.
     void freePaths();
+    // Bytes a layer takes before it holds a path: the object and the empty
+    // render arrays its constructor makes.
+    static std::size_t emptyBytes();
 
     GcodePathArray paths;
     NozzleInfoArray points; // every path's points, path after path

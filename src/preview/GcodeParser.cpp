@@ -1,8 +1,10 @@
 #include "preview/GcodeParser.h"
 
+#include "preview/RenderMemory.h"
 #include "settings/ExtruderInfo.h"
 
 #include <algorithm>
+#include <new>
 
 GcodeParser::GcodeParser() = default;
 
@@ -21,6 +23,7 @@ void GcodeParser::clear()
     for (GcodeLayer *layer : layers)
         delete layer;
     layers.clear();
+    readLayers.clear();
     renderStore.reset();
 }
 
@@ -36,6 +39,19 @@ void GcodeParser::resetForLoad()
     computedTime = 0.0f;
     miracleGrueFile = false;
     clear();
+    const std::size_t available = renderMemoryAvailable();
+    // No figure: no limit; a figure all reserved: no room at all.
+    readMemory.start(available == 0 ? 0 : std::max<std::size_t>(available - std::min(available, readMemoryReserve), 1));
+}
+
+PrintFileLoadEnd GcodeParser::readWithinMemory(const std::function<PrintFileLoadEnd()> &read)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc &) {
+        clear();
+        return PrintFileLoadEnd::OutOfMemory;
+    }
 }
 
 void GcodeParser::setExtruderOffset(std::vector<ExtruderInfo> *extruders)

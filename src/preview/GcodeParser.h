@@ -2,10 +2,12 @@
 // A print file as the preview holds it: the figures the file carries, the
 // layers with their paths, and the parameters the loader hands in.
 #include "preview/GcodeLayer.h"
+#include "preview/ReadLayers.h"
 #include "standard/Vector3D.h"
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,14 +23,16 @@ class ExtruderInfo;
 class QFile;
 
 // How a load ended. Only Read and Stopped leave a parser that shows the file
-// as it is (or as far as the user let it be read); the other two leave the
-// layers read so far, and the caller must not show them as the file.
+// as it is (or as far as the user let it be read); Unreadable and CutShort
+// leave the layers read so far, and the caller must not show them as the
+// file; OutOfMemory leaves none.
 enum class PrintFileLoadEnd
 {
-    Read,       // the whole file (up to a saved copy's image trailer)
-    Stopped,    // the stop flag was raised
-    Unreadable, // the file did not open, or its body is not print records
-    CutShort,   // a read failed or the file ended inside a record
+    Read,        // the whole file (up to a saved copy's image trailer)
+    Stopped,     // the stop flag was raised
+    Unreadable,  // the file did not open, or its body is not print records
+    CutShort,    // a read failed or the file ended inside a record
+    OutOfMemory, // the layers would take more memory than there is
 };
 
 // How a load may share a large file out among threads. A file of fewer than
@@ -58,14 +62,18 @@ public:
     GcodeParser(const GcodeParser &) = delete;
     GcodeParser &operator=(const GcodeParser &) = delete;
 
-    // Deletes every layer. Makes no OpenGL call: uploaded buffers must have
-    // been released on the GUI thread first.
+    // Deletes every layer, read or built. Makes no OpenGL call: uploaded
+    // buffers must have been released on the GUI thread first.
     void clear();
 
-    // Render arrays, built on the loader thread after a read: drops the layers
-    // without extrusion and builds the rest. False after a memory failure
-    // (reported through the loader, data cleared); true when built or stopped.
+    // Render arrays, built on the loader thread after a read: the read layers
+    // with extrusion become layers of their own (in `layers`, after any there
+    // already), the layers without are dropped, and the rest are built.
+    // False after a memory failure (reported through the loader, data
+    // cleared); true when built or stopped.
     bool prepareLayersVBO(float firstParameter, float nozzle, ModelVBOLoadThread *loader);
+    // Tells the loader's dialog "Memory not enough!" and clears the data.
+    void reportOutOfMemory(ModelVBOLoadThread *loader);
     // Uploads the arrays into GL buffers for about 50 ms per call (GUI thread,
     // context current); true once every layer is uploaded. abort is set when
     // the driver refused an upload for want of memory.
@@ -90,13 +98,16 @@ public:
     // renderer never queues a whole print's drawing (see DrawQueueLimit).
     long long drawBatchVertices = 250000;
 
+    // The loads read into readLayers, counting what they keep against the
+    // memory available when they start, less readMemoryReserve; a file whose
+    // layers would take more ends the load with OutOfMemory and nothing kept.
     // Text form: the file's lines in large blocks. Always leaves at least one
-    // layer behind.
+    // layer behind, except after OutOfMemory.
     PrintFileLoadEnd load(const QString &path, const std::atomic<bool> &stop);
     PrintFileLoadEnd load(const QString &path, const std::atomic<bool> &stop, const PrintFileReadSplit &split);
     // Binary form: file open and positioned after the 29-byte header; size is
     // the whole file's, header included (it builds the key). Always leaves at
-    // least one layer behind.
+    // least one layer behind, except after OutOfMemory.
     PrintFileLoadEnd load(QFile *file, long long size, const std::atomic<bool> &stop);
     PrintFileLoadEnd load(QFile *file, long long size, const std::atomic<bool> &stop, const PrintFileReadSplit &split);
 
@@ -121,6 +132,13 @@ public:
     int currency[2] = {0, 0};    // 0 USD, 1 CNY, 2 JPY, 3 KRW
     double materialVolume = 0.0; // ml, from the program's own end line
     int renderMode = 1;          // 1 extruder colours, 0 structure
+    // What the last read keeps, and the layers it read, in file order.
+    ReadMemory readMemory;
+    ReadLayers readLayers{&readMemory};
+    // Bytes of the memory available when a read starts that it must leave
+    // to others (the loader's render memory made ready during the read).
+    std::size_t readMemoryReserve = 0;
+    // The layers built for drawing (or made by hand), in file order.
     std::vector<GcodeLayer *> layers;
     static constexpr int kExtruderOffsetCount = 16;
     Vector3D<float> extruderOffsets[kExtruderOffsetCount];
@@ -139,15 +157,22 @@ public:
     float nozzleDiameter = 0.0f;
 
 private:
-    void reportOutOfMemory(ModelVBOLoadThread *loader);
+    // The read layers with extrusion into `layers`, the read layers dropped.
+    // False after a memory failure (reported, data cleared); true when done
+    // or stopped (the read layers then stay).
+    bool takeReadLayers(ModelVBOLoadThread *loader);
     // Where the vertex arrays were built when the buffers are made over our
     // memory (the layers' own arrays then stay empty); freed by clear().
     std::shared_ptr<RenderStore> renderStore;
-    // Figures of the last file back to zero, layers deleted.
+    // Figures of the last file back to zero, layers deleted, the read's
+    // memory limit set.
     void resetForLoad();
+    // Runs a read; a read that ran out of memory keeps nothing.
+    PrintFileLoadEnd readWithinMemory(const std::function<PrintFileLoadEnd()> &read);
     // The two forms read in pieces on several threads.
-    PrintFileLoadEnd loadTextPieces(QFile &file, long long size, int pieces, const PrintFileReadSplit &split,
-                                    const std::atomic<bool> &stop);
+    // moves: where the commands end (the rest is a saved copy's images).
+    PrintFileLoadEnd loadTextPieces(QFile &file, long long size, long long moves, int pieces,
+                                    const PrintFileReadSplit &split, const std::atomic<bool> &stop);
     PrintFileLoadEnd loadBinaryPieces(QFile &file, long long size, int pieces, const PrintFileReadSplit &split,
                                       const std::atomic<bool> &stop);
 };

@@ -603,18 +603,19 @@ RecordsEnd readRecords(BodySource &in, BinaryState &s, const std::atomic<bool> &
     }
 }
 
-// The body offset of the first byte run at or after `from` that reads as a
-// layer start record followed by a record's first byte, or -1. Such bytes
-// may also lie inside another record: reading on from there tells.
-long long nextLayerRecord(QFile &file, std::uint64_t fileSize, std::uint64_t from, std::uint64_t bodySize)
+// The body offset of the first byte run at or after `from` and ending by
+// `end` that reads as a layer start record followed by a record's first
+// byte, or -1. Such bytes may also lie inside another record: reading on
+// from there tells.
+long long nextLayerRecord(QFile &file, std::uint64_t fileSize, std::uint64_t from, std::uint64_t end)
 {
     constexpr std::uint64_t kWindow = 256 * 1024;
     constexpr std::uint64_t kRecordBytes = 7; // marker, kind, value, the next head
     const Key key = makeKey(fileSize);
-    std::vector<std::uint8_t> window(std::min(kWindow, bodySize - std::min(from, bodySize)) + kRecordBytes);
-    for (std::uint64_t at = from; at + kRecordBytes <= bodySize; at += kWindow - kRecordBytes) {
+    std::vector<std::uint8_t> window(std::min(kWindow, end - std::min(from, end)) + kRecordBytes);
+    for (std::uint64_t at = from; at + kRecordBytes <= end; at += kWindow - kRecordBytes) {
         const qint64 got = readAt(file, static_cast<qint64>(HeaderSize + at), reinterpret_cast<char *>(window.data()),
-                                  static_cast<qint64>(std::min(kWindow, bodySize - at)));
+                                  static_cast<qint64>(std::min(kWindow, end - at)));
         if (got < static_cast<qint64>(kRecordBytes))
             return -1;
         unscramble(window.data(), static_cast<std::size_t>(got), key, at);
@@ -654,27 +655,29 @@ PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomi
                                    const PrintFileReadSplit &split)
 {
     resetForLoad();
-    const bool usable = file && file->isOpen() && size >= static_cast<long long>(HeaderSize);
-    const int threads = printFileReadThreads(split.threads);
-    const int pieces =
-        usable && file->handle() >= 0 ? printFilePieceCount(size - HeaderSize, threads, split.pieceBytes) : 1;
-    if (split.pieces)
-        *split.pieces = {1, 0};
-    if (pieces > 1)
-        return loadBinaryPieces(*file, size, pieces, split, stop);
+    return readWithinMemory([&] {
+        const bool usable = file && file->isOpen() && size >= static_cast<long long>(HeaderSize);
+        const int threads = printFileReadThreads(split.threads);
+        const int pieces =
+            usable && file->handle() >= 0 ? printFilePieceCount(size - HeaderSize, threads, split.pieceBytes) : 1;
+        if (split.pieces)
+            *split.pieces = {1, 0};
+        if (pieces > 1)
+            return loadBinaryPieces(*file, size, pieces, split, stop);
 
-    BinaryState s(*this);
-    auto finish = [&](PrintFileLoadEnd end) {
-        s.cursor.finish();
-        computedTime = static_cast<float>(s.time);
-        filamentLength = static_cast<float>(s.largestE);
-        return end;
-    };
-    if (!usable)
-        return finish(PrintFileLoadEnd::Unreadable);
-    std::vector<std::uint8_t> buffer;
-    BodySource in(*file, static_cast<std::uint64_t>(size), 0, buffer);
-    return finish(loadEnd(readRecords(in, s, stop, static_cast<std::uint64_t>(size))));
+        BinaryState s(*this);
+        auto finish = [&](PrintFileLoadEnd end) {
+            s.cursor.finish();
+            computedTime = static_cast<float>(s.time);
+            filamentLength = static_cast<float>(s.largestE);
+            return end;
+        };
+        if (!usable)
+            return finish(PrintFileLoadEnd::Unreadable);
+        std::vector<std::uint8_t> buffer;
+        BodySource in(*file, static_cast<std::uint64_t>(size), 0, buffer);
+        return finish(loadEnd(readRecords(in, s, stop, static_cast<std::uint64_t>(size))));
+    });
 }
 
 PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int count, const PrintFileReadSplit &split,
@@ -692,7 +695,11 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
     std::vector<bool> found(pieces.size(), false);
     forEachPiece(count - 1, threads, [&](int i) {
         BinaryPiece &piece = pieces[static_cast<std::size_t>(i) + 1];
-        const long long before = nextLayerRecord(file, fileSize, bodySize / count * (i + 1), bodySize);
+        // Looked for only so far: a piece with no layer start near its
+        // share is read by the piece before.
+        const std::uint64_t share = bodySize / count * (i + 1);
+        const auto reach = static_cast<std::uint64_t>(layerSearchBytes(static_cast<qint64>(bodySize / count)));
+        const long long before = nextLayerRecord(file, fileSize, share, std::min(bodySize, share + reach));
         if (before < 0)
             return;
         GcodeParser scratch;
@@ -738,6 +745,7 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
     forEachPiece(static_cast<int>(kept.size()), threads, [&](int i) {
         BinaryPiece &piece = kept[static_cast<std::size_t>(i)];
         piece.local = std::make_unique<GcodeParser>();
+        piece.local->readLayers.countIn(&readMemory);
         if (i == 0) {
             setFigures(*piece.local, initial);
             piece.state = std::make_unique<BinaryState>(*piece.local);
@@ -759,13 +767,11 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
     // Joined in file order; a piece that does not start where the piece
     // before ended, or not from the state it ended in, is read again by the
     // piece before it, on from where that one ended.
-    std::vector<GcodeLayer *> joined;
     double time = 0.0;
     double largestE = 0.0;
     auto close = [&](BinaryPiece &piece, bool first) {
         piece.state->cursor.finish();
-        joined.insert(joined.end(), piece.local->layers.begin(), piece.local->layers.end());
-        piece.local->layers.clear();
+        readLayers.append(std::move(piece.local->readLayers));
         if (first)
             time = piece.state->time;
         piece.times.addTo(time);
@@ -794,7 +800,6 @@ PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int 
     const PrintFileLoadEnd end = last.how == RecordsEnd::Reached ? PrintFileLoadEnd::Read : loadEnd(last.how);
     setFigures(*this, figuresOf(*last.local));
     close(last, live == 0);
-    layers = std::move(joined);
     computedTime = static_cast<float>(time);
     filamentLength = static_cast<float>(largestE);
     return end;

@@ -36,6 +36,8 @@ void GcodeParser::reportOutOfMemory(ModelVBOLoadThread *loader)
 
 bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *loader)
 {
+    if (!takeReadLayers(loader))
+        return false;
     // Drop the layers without extrusion; the rest keep their order.
     std::size_t kept = 0;
     std::size_t i = 0;

@@ -4,6 +4,7 @@
 #include "preview/PrintFileCursor.h"
 #include "preview/PrintFileNumbers.h"
 #include "preview/PrintFileSplit.h"
+#include "slice/PrintFileImageTrailer.h"
 #include "standard/TraceCategory.h"
 #include "standard/Utility.h"
 
@@ -858,6 +859,15 @@ qint64 nextLayerLine(QFile &file, qint64 from, qint64 limit)
     return -1;
 }
 
+// Where the commands of a file of `size` bytes end: at a saved copy's image
+// trailer, or at the file's end.
+qint64 commandBytes(QFile &file, qint64 size)
+{
+    const qint64 trailer = PrintFileImageTrailer::startIn(
+        size, [&file](qint64 offset, char *data, qint64 bytes) { return readAt(file, offset, data, bytes); });
+    return trailer >= 0 ? trailer : size;
+}
+
 // One piece of a file read on its own: its own parser for layers and
 // figures, and the state it has read to.
 struct TextPiece
@@ -882,49 +892,58 @@ PrintFileLoadEnd GcodeParser::load(const QString &path, const std::atomic<bool> 
 PrintFileLoadEnd GcodeParser::load(const QString &path, const std::atomic<bool> &stop, const PrintFileReadSplit &split)
 {
     resetForLoad();
-    QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    const qint64 size = opened ? file.size() : 0;
-    const int threads = printFileReadThreads(split.threads);
-    const int pieces = file.handle() >= 0 ? printFilePieceCount(size, threads, split.pieceBytes) : 1;
-    if (split.pieces)
-        *split.pieces = {1, 0};
-    if (pieces > 1)
-        return loadTextPieces(file, size, pieces, split, stop);
+    return readWithinMemory([&] {
+        QFile file(path);
+        const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        const qint64 size = opened ? file.size() : 0;
+        const int threads = printFileReadThreads(split.threads);
+        // A saved copy's images end the commands: only these are shared out.
+        const qint64 moves = file.handle() >= 0 ? commandBytes(file, size) : size;
+        const int pieces = file.handle() >= 0 ? printFilePieceCount(moves, threads, split.pieceBytes) : 1;
+        if (split.pieces)
+            *split.pieces = {1, 0};
+        if (pieces > 1)
+            return loadTextPieces(file, size, moves, pieces, split, stop);
 
-    TextReadState state(*this);
-    auto finish = [&](PrintFileLoadEnd end) {
-        state.cursor.finish();
-        filamentLength = state.largestE;
-        return end;
-    };
-    if (!opened)
-        return finish(PrintFileLoadEnd::Unreadable);
-    if (size == 0) {
-        qCDebug(lcTrace) << "filesize == 0";
-        return finish(PrintFileLoadEnd::Read);
-    }
-    std::vector<char> block;
-    return finish(loadEnd(readLines(file, 0, size, true, stop, *this, state, block)));
+        TextReadState state(*this);
+        auto finish = [&](PrintFileLoadEnd end) {
+            state.cursor.finish();
+            filamentLength = state.largestE;
+            return end;
+        };
+        if (!opened)
+            return finish(PrintFileLoadEnd::Unreadable);
+        if (size == 0) {
+            qCDebug(lcTrace) << "filesize == 0";
+            return finish(PrintFileLoadEnd::Read);
+        }
+        std::vector<char> block;
+        return finish(loadEnd(readLines(file, 0, size, true, stop, *this, state, block)));
+    });
 }
 
-PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count, const PrintFileReadSplit &split,
-                                             const std::atomic<bool> &stop)
+PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, qint64 moves, int count,
+                                             const PrintFileReadSplit &split, const std::atomic<bool> &stop)
 {
     const int threads = printFileReadThreads(split.threads);
     const PrintFileFigures initial = figuresOf(*this);
     std::vector<TextPiece> pieces(static_cast<std::size_t>(count));
 
     // Where each piece starts, and the state it most likely starts from: a
-    // piece starts at the second layer line after its share of the file,
+    // piece starts at the second layer line after its share of the commands,
     // and the layer before it, read from the file's first state, gives the
     // guess (the program's files set place, speed and type in every layer).
+    // Each line is looked for only so far (a file without layer lines is
+    // not searched to its end for every piece): a piece with none near its
+    // share is read by the piece before.
     std::vector<bool> found(pieces.size(), false);
+    const qint64 shareBytes = moves / count;
+    const qint64 reach = layerSearchBytes(shareBytes);
     forEachPiece(count - 1, threads, [&](int i) {
         TextPiece &piece = pieces[static_cast<std::size_t>(i) + 1];
-        const qint64 share = size / count * (i + 1);
-        const qint64 before = nextLayerLine(file, share, size);
-        const qint64 cut = before < 0 ? -1 : nextLayerLine(file, before + 1, size);
+        const qint64 share = shareBytes * (i + 1);
+        const qint64 before = nextLayerLine(file, share, std::min(moves, share + reach));
+        const qint64 cut = before < 0 ? -1 : nextLayerLine(file, before + 1, std::min(moves, before + 1 + reach));
         if (cut < 0)
             return;
         GcodeParser scratch;
@@ -960,6 +979,7 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
     forEachPiece(static_cast<int>(kept.size()), threads, [&](int i) {
         TextPiece &piece = kept[static_cast<std::size_t>(i)];
         piece.local = std::make_unique<GcodeParser>();
+        piece.local->readLayers.countIn(&readMemory);
         if (i == 0) {
             setFigures(*piece.local, initial);
             piece.state = std::make_unique<TextReadState>(*piece.local);
@@ -980,13 +1000,11 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
 
     // Joined in file order; a piece whose guess was wrong is read again by
     // the piece before it, on from where that one ended.
-    std::vector<GcodeLayer *> joined;
     float time = 0.0f;
     float largestE = 0.0f;
     auto close = [&](TextPiece &piece, bool first) {
         piece.state->cursor.finish();
-        joined.insert(joined.end(), piece.local->layers.begin(), piece.local->layers.end());
-        piece.local->layers.clear();
+        readLayers.append(std::move(piece.local->readLayers));
         if (first)
             time = piece.local->computedTime;
         piece.times.addTo(time);
@@ -1013,7 +1031,6 @@ PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, int count
     const LinesEnd how = last.how;
     setFigures(*this, figuresOf(*last.local));
     close(last, live == 0);
-    layers = std::move(joined);
     computedTime = time;
     filamentLength = largestE;
     return loadEnd(how);

@@ -50,24 +50,28 @@ struct GcodePath
     std::uint32_t pointCount = 0;
 };
 
-// A path's points, read-only, as a range over its layer's point array.
-class PathPoints
+// Records side by side, read-only: a path's points in its layer's point
+// array, or a layer's paths as a reader left them.
+template <typename T>
+class RecordSpan
 {
 public:
-    PathPoints(const NozzleInfo *first, std::size_t count) : m_first(first), m_count(count) {}
+    RecordSpan(const T *first, std::size_t count) : m_first(first), m_count(count) {}
 
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
-    const NozzleInfo &operator[](std::size_t i) const { return m_first[i]; }
-    const NozzleInfo &front() const { return m_first[0]; }
-    const NozzleInfo &back() const { return m_first[m_count - 1]; }
-    const NozzleInfo *begin() const { return m_first; }
-    const NozzleInfo *end() const { return m_first + m_count; }
+    const T &operator[](std::size_t i) const { return m_first[i]; }
+    const T &front() const { return m_first[0]; }
+    const T &back() const { return m_first[m_count - 1]; }
+    const T *begin() const { return m_first; }
+    const T *end() const { return m_first + m_count; }
 
 private:
-    const NozzleInfo *m_first;
+    const T *m_first;
     std::size_t m_count;
 };
+
+using PathPoints = RecordSpan<NozzleInfo>;
 
 // One print-order step of a layer: its path type (-1 travel, -2 retraction)
 // and vertex count.

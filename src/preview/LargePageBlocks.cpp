@@ -83,17 +83,20 @@ void LargePageBlocks::releaseReady()
 
 void LargePageBlocks::unmap(const Block &block) { munmap(block.begin, block.bytes); }
 
-void *LargePageBlocks::take(std::size_t bytes)
+void *LargePageBlocks::take(std::size_t bytes, std::size_t alignment)
 {
-    const std::size_t room = roundUp(std::max<std::size_t>(bytes, 1), kAlign);
+    alignment = std::clamp<std::size_t>(alignment, 1, kAlign);
+    const std::size_t room = roundUp(std::max<std::size_t>(bytes, 1), alignment);
     if (room < bytes)
         throw std::bad_alloc();
     std::lock_guard<std::mutex> hold(m_lock);
-    if (static_cast<std::size_t>(m_end - m_next) >= room) {
-        char *result = m_next;
-        m_next += room;
-        ++m_blocks.back().live;
-        return result;
+    if (m_next) {
+        char *at = reinterpret_cast<char *>(roundUp(reinterpret_cast<std::uintptr_t>(m_next), alignment));
+        if (at <= m_end && static_cast<std::size_t>(m_end - at) >= room) {
+            m_next = at + room;
+            ++m_blocks.back().live;
+            return at;
+        }
     }
     m_blocks.reserve(m_blocks.size() + 1);
     char *begin = nullptr;

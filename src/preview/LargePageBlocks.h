@@ -26,9 +26,9 @@ public:
     LargePageBlocks(const LargePageBlocks &) = delete;
     LargePageBlocks &operator=(const LargePageBlocks &) = delete;
 
-    // Room for `bytes`, 64-byte aligned; any thread. Throws std::bad_alloc
-    // when the system gives no memory.
-    void *take(std::size_t bytes);
+    // Room for `bytes`, aligned to `alignment` (a power of two, at most 64);
+    // any thread. Throws std::bad_alloc when the system gives no memory.
+    void *take(std::size_t bytes, std::size_t alignment = 64);
     // Gives back room from take(); any thread.
     void give(void *room);
 

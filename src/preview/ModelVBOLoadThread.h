@@ -78,6 +78,9 @@ private:
     void load();
     // Tells the dialog (Yes button) and reports the failed load.
     void fail(const char *msg, const char *info);
+    // A stopped load leaves nothing behind: what was read goes here, on the
+    // loader's thread, and the load reports failure without a message.
+    void dropStoppedLoad(GcodeParser &parser);
     ParserResult collectResult() const;
 
     QString filePath;

@@ -13,6 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+void ModelVBOLoadThread::dropStoppedLoad(GcodeParser &parser)
+{
+    parser.clear();
+    emit loadResult(false, ParserResult());
+}
+
 void ModelVBOLoadThread::fail(const char *msg, const char *info)
 {
     if (msg)
@@ -124,8 +130,19 @@ void ModelVBOLoadThread::load()
     p.setExtruderColors(extruderColors);
 
     // Either form; a file that is not print records, or that ends inside
-    // one, is never shown as a (partial) print.
+    // one, is never shown as a (partial) print. The read leaves to the
+    // arrays the memory still being made ready for them.
+    p.readMemoryReserve = memoryAhead ? memoryAhead->pendingBytes() : 0;
     const PrintFileLoadEnd end = loadPrintFile(p, filePath, stopFlag);
+    if (stopRequested()) {
+        dropStoppedLoad(p);
+        return;
+    }
+    if (end == PrintFileLoadEnd::OutOfMemory) {
+        p.reportOutOfMemory(this);
+        emit loadResult(false, ParserResult());
+        return;
+    }
     if (end == PrintFileLoadEnd::Unreadable || end == PrintFileLoadEnd::CutShort) {
         p.clear();
         fail(stopRequested() ? nullptr : QT_TRANSLATE_NOOP("ModelVBOLoadThread", "Invalid print file!"), nullptr);
@@ -155,6 +172,10 @@ void ModelVBOLoadThread::load()
     if (!p.prepareLayersVBO(params[0], params[9], this)) {
         p.clear();
         emit loadResult(false, ParserResult());
+        return;
+    }
+    if (stopRequested()) {
+        dropStoppedLoad(p);
         return;
     }
     emit loadResult(true, collectResult());

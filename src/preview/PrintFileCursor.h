@@ -5,9 +5,11 @@
 #include "preview/GcodeParser.h"
 #include "preview/LargePageBlocks.h"
 #include "preview/MemoryPrefault.h"
+#include "preview/RenderBuffers.h"
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 class PrintFileCursor
 {
@@ -29,8 +31,15 @@ public:
         : m_parser(parser), m_last(last), m_extruder(extruder), m_offset(offset)
     {
     }
-    // A cursor that was not finished still hands its layer to the parser.
-    ~PrintFileCursor() { finish(); }
+    // A cursor that was not finished still hands its layer to the parser,
+    // unless the read ran out of memory (the load then fails).
+    ~PrintFileCursor()
+    {
+        try {
+            finish();
+        } catch (const std::bad_alloc &) {
+        }
+    }
     PrintFileCursor(const PrintFileCursor &) = delete;
     PrintFileCursor &operator=(const PrintFileCursor &) = delete;
 
@@ -51,6 +60,7 @@ public:
     }
 
     // Closes the current layer; the new one starts with a travel path.
+    // Throws std::bad_alloc when the read may keep no more memory.
     void startLayer(float height)
     {
         const NozzleInfo last = lastPoint();
@@ -81,7 +91,8 @@ public:
         m_layer->addPoint(point);
     }
 
-    // Hands the current layer to the parser; the cursor is spent.
+    // Hands the current layer to the parser; the cursor is spent. Throws
+    // std::bad_alloc as startLayer does.
     void finish()
     {
         if (!m_layer)
@@ -154,8 +165,8 @@ public:
 private:
     // Layers are built in one pair of arrays that keeps its room from layer
     // to layer, and handed over as copies of their exact size in large-page
-    // blocks: no array grows step by step into fresh memory, no room is left
-    // over, and the fresh memory comes 2 MB at a time.
+    // blocks (see ReadLayers): no array grows step by step into fresh memory,
+    // no room is left over, and the fresh memory comes 2 MB at a time.
     void open()
     {
         if (!m_building)
@@ -167,23 +178,11 @@ private:
     {
         if (!m_blocks)
             m_blocks = std::make_shared<LargePageBlocks>();
-        std::unique_ptr<GcodeLayer> layer = std::make_unique<GcodeLayer>();
-        copyInto(m_layer->paths, layer->paths, m_blocks);
-        copyInto(m_layer->points, layer->points, m_blocks);
+        m_parser.readLayers.add(m_layer->paths.data(), m_layer->paths.size(), m_layer->points.data(),
+                                m_layer->points.size(), layerHasExtrusion(*m_layer), m_blocks);
         m_layer->paths.clear();
         m_layer->points.clear();
-        m_parser.layers.push_back(layer.get());
-        layer.release();
         m_layer = nullptr;
-    }
-
-    template <typename Array>
-    static void copyInto(const Array &from, Array &to, const std::shared_ptr<LargePageBlocks> &blocks)
-    {
-        Array exact{typename Array::allocator_type(blocks)};
-        exact.reserve(from.size());
-        exact.assign(from.begin(), from.end());
-        to = std::move(exact);
     }
 
     // On the heap, its fresh pages mapped in one call.

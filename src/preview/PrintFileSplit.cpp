@@ -129,6 +129,12 @@ int printFilePieceCount(qint64 bytes, int threads, qint64 pieceBytes)
     return static_cast<int>(std::min<qint64>(bytes / pieceBytes, 64));
 }
 
+qint64 layerSearchBytes(qint64 shareBytes)
+{
+    constexpr qint64 kLeast = qint64(16) << 20;
+    return std::max(2 * shareBytes, kLeast);
+}
+
 int printFileReadThreads(int asked)
 {
     if (asked > 0)

@@ -121,6 +121,9 @@ private:
 
 // How many pieces a file of `bytes` is cut into (1: read it on one thread).
 int printFilePieceCount(qint64 bytes, int threads, qint64 pieceBytes);
+// How far past a piece's share of `shareBytes` its start is looked for: two
+// shares, and at least 16 MB (a layer seldom takes more).
+qint64 layerSearchBytes(qint64 shareBytes);
 // The threads a load uses when it is not told: one per core, at most 8.
 int printFileReadThreads(int asked);
 

@@ -52,6 +52,14 @@ std::size_t RenderMemoryAhead::readyBytes() const
     return m_ready.bytes();
 }
 
+std::size_t RenderMemoryAhead::pendingBytes() const
+{
+    if (m_stop.load() || m_outerStop.load())
+        return 0;
+    const std::size_t target = m_blockCount * kBlockBytes;
+    return target - std::min(target, readyBytes());
+}
+
 std::size_t RenderMemoryAhead::bytesFor(long long fileBytes, std::size_t available)
 {
     if (fileBytes <= 0)

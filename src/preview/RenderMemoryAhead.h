@@ -29,6 +29,8 @@ public:
     ReadyBlocks finish();
     // Bytes made ready so far.
     std::size_t readyBytes() const;
+    // Bytes it is still to make ready (none once finished).
+    std::size_t pendingBytes() const;
 
     // What to make ready for a print file of `fileBytes` when `available`
     // bytes are free: less than the file's arrays take (they need some 11

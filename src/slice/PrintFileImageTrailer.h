@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class PrintFileImageTrailer
 {
 public:
@@ -25,6 +27,11 @@ public:
     static bool sizeField(qint64 size, QByteArray &field);
     // The trailer for the two images; false when one is too large.
     static bool build(const QByteArray &grayImage, const QByteArray &redImage, QByteArray &trailer);
+    // Where the trailer that ends a file of `size` bytes starts (its "M715"
+    // line, at the file's start or after a line end), found from the end
+    // through the size fields; -1 when the file does not end in one. readAt
+    // reads `bytes` at `offset` and returns how many it read.
+    static qint64 startIn(qint64 size, const std::function<qint64(qint64 offset, char *data, qint64 bytes)> &readAt);
     // The trailer of the two image files, read whole. On failure trailer is
     // left as it was and error (if given) receives the reason.
     static Result read(const QString &grayImagePath, const QString &redImagePath, QByteArray &trailer,

@@ -24,11 +24,11 @@ bool sameNozzle(const NozzleInfo &a, const NozzleInfo &b)
 bool sameLoad(const GcodeParser &a, const GcodeParser &b)
 {
     if (!sameFigures(figuresOf(a), figuresOf(b)) || !sameBits(a.computedTime, b.computedTime) ||
-        !sameBits(a.filamentLength, b.filamentLength) || a.layers.size() != b.layers.size())
+        !sameBits(a.filamentLength, b.filamentLength) || a.readLayers.size() != b.readLayers.size())
         return false;
-    for (std::size_t l = 0; l < a.layers.size(); ++l) {
-        const GcodeLayer &x = *a.layers[l];
-        const GcodeLayer &y = *b.layers[l];
+    for (std::size_t l = 0; l < a.readLayers.size(); ++l) {
+        const ReadLayer x = a.readLayers[l];
+        const ReadLayer y = b.readLayers[l];
         if (x.paths.size() != y.paths.size() || x.points.size() != y.points.size())
             return false;
         for (std::size_t p = 0; p < x.paths.size(); ++p) {
@@ -73,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     GcodeParser parser;
     std::atomic<bool> stop{false};
     const PrintFileLoadEnd end = loadPrintFile(parser, path, stop);
-    if (parser.layers.empty() || parser.layers.front()->paths.empty())
+    if (end == PrintFileLoadEnd::OutOfMemory)
+        return 0; // the machine has less memory than the layers would take
+    if (parser.readLayers.empty() || parser.readLayers.front().paths.empty())
         std::abort(); // every load leaves a first layer with its first path
     PrintFileReadSplit split;
     split.threads = 3;

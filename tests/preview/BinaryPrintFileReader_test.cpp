@@ -41,7 +41,7 @@ TEST(BinaryPrintFileReader, RecordsPlaceTheNozzleWithoutTheTextShift)
         EXPECT_EQ(loader.loadBody(parser, c.records), PrintFileLoadEnd::Read);
         expectUnbrokenChain(parser);
         EXPECT_EQ(lastPoint(parser).position, c.position);
-        EXPECT_EQ(parser.layers.back()->paths.back().moveType, c.move);
+        EXPECT_EQ(parser.readLayers.back().paths.back().moveType, c.move);
     }
 }
 
@@ -54,7 +54,7 @@ TEST(BinaryPrintFileReader, MarkersSetLayersTypesAndWidths)
     r.layer(1).g(1, {{'X', 4}}).marker(KindFill).g(1, {{'X', 5}}).marker(77).g(1, {{'X', 6}});
     EXPECT_EQ(loader.loadBody(parser, r), PrintFileLoadEnd::Read);
     expectUnbrokenChain(parser);
-    ASSERT_EQ(parser.layers.size(), 2u);
+    ASSERT_EQ(parser.readLayers.size(), 2u);
     const std::vector<MovePoint> points = movePoints(parser);
     ASSERT_EQ(points.size(), 6u);
     EXPECT_EQ(points[1].path->pathType, PathWallOuter);
@@ -76,9 +76,9 @@ TEST(BinaryPrintFileReader, PathHeightsFollowThePrintHeightsNotTheLift)
     for (float z : {0.25f, 0.3f})
         r.layer(1).g(0, {{'X', 0}}).g(0, {{'Z', z + 10}}).g(4, {{'P', 1000}}).g(0, {{'Z', z}}).g(1, {{'X', 1}});
     loader.loadBody(parser, r);
-    ASSERT_EQ(parser.layers.size(), 3u);
+    ASSERT_EQ(parser.readLayers.size(), 3u);
     for (std::size_t l = 0; l < 3; ++l) {
-        const GcodePath *print = &parser.layers[l]->paths.back();
+        const GcodePath *print = &parser.readLayers[l].paths.back();
         ASSERT_EQ(print->moveType, MoveExtrude);
         EXPECT_NEAR(print->height, l == 0 ? 0.2f : 0.05f, 1e-6) << l;
     }
@@ -108,7 +108,7 @@ TEST(BinaryPrintFileReader, ToolsOffsetsAndWordsThatAreNoTool)
         loader.loadBody(parser, c.records);
         GcodeParser &p = parser;
         EXPECT_FLOAT_EQ(lastPoint(p).position.x, c.x);
-        EXPECT_EQ(p.layers.back()->paths.back().extruder, c.extruder);
+        EXPECT_EQ(p.readLayers.back().paths.back().extruder, c.extruder);
     }
 }
 
@@ -247,7 +247,7 @@ TEST(BinaryPrintFileReader, TheWritersRecordsReadBack)
     std::atomic<bool> stop{false};
     EXPECT_EQ(printFileForm(path), PrintFileForm::Binary);
     EXPECT_EQ(loadPrintFile(parser, path, stop), PrintFileLoadEnd::Read);
-    ASSERT_EQ(parser.layers.size(), 2u);
+    ASSERT_EQ(parser.readLayers.size(), 2u);
     const std::vector<MovePoint> points = movePoints(parser);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[1].point->position, Vector3D<float>(11, 20, 0.1f));

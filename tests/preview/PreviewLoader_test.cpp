@@ -1,6 +1,8 @@
 // The preview's loader on its own thread: how it answers a missing, an
-// unreadable or a blocking file, a stop, and what the file's own figures
-// change in the result.
+// unreadable or a blocking file, a file too large for the memory, a stop,
+// and what the file's own figures change in the result.
+#include "MemoryLimitGuard.h"
+#include "WaitFor.h"
 #include "preview/GcodeParser.h"
 #include "preview/ModelVBOLoadThread.h"
 #include "slice/ICodeEncoder.h"
@@ -30,13 +32,25 @@ struct LoadRun
     bool result = false;
     ParserResult info;
     QStringList messages;
+    QStringList infos;
     QList<QMessageBox::StandardButtons> buttons;
     qint64 elapsedMs = 0;
+    bool reading = false;  // the read had begun when the test stopped it
+    bool reported = false; // one load result came
 };
 
 const float kParams[10] = {1.75f, 1.75f, 1300, 1300, 100, 100, 120, 120, 150, 0.4f};
 
-LoadRun runLoader(GcodeParser &parser, const QString &path, bool stopAtOnce = false)
+// When the test stops the load: never, right after its start, or once the
+// read keeps a layer.
+enum class StopAt
+{
+    Never,
+    Start,
+    Reading,
+};
+
+LoadRun runLoader(GcodeParser &parser, const QString &path, StopAt stopAt = StopAt::Never)
 {
     ModelVBOLoadThread loader;
     QSignalSpy results(&loader, &ModelVBOLoadThread::loadResult);
@@ -47,18 +61,22 @@ LoadRun runLoader(GcodeParser &parser, const QString &path, bool stopAtOnce = fa
     QElapsedTimer clock;
     clock.start();
     loader.start();
-    if (stopAtOnce)
-        loader.onThreadStop();
     LoadRun run;
+    if (stopAt == StopAt::Reading)
+        run.reading = waitFor([&] { return parser.readMemory.held() > 0 || loader.isFinished(); });
+    if (stopAt != StopAt::Never)
+        loader.onThreadStop();
     run.finished = loader.wait(20000);
     run.elapsedMs = clock.elapsed();
     QCoreApplication::processEvents();
-    if (results.count() == 1) {
+    run.reported = results.count() == 1;
+    if (run.reported) {
         run.result = results[0][0].toBool();
         run.info = results[0][1].value<ParserResult>();
     }
     for (const auto &m : messages) {
         run.messages << m[0].toString();
+        run.infos << m[1].toString();
         run.buttons << m[2].value<QMessageBox::StandardButtons>();
     }
     return run;
@@ -71,6 +89,9 @@ QString write(const QTemporaryDir &dir, const char *name, const QByteArray &byte
     f.write(bytes);
     return f.fileName();
 }
+
+// A layer line and nothing else, `layers` times.
+QByteArray emptyLayers(int layers) { return QByteArray(";LAYER:1\n").repeated(layers); }
 } // namespace
 
 TEST(PreviewLoader, FailuresAreToldWithTheYesButton)
@@ -106,10 +127,50 @@ TEST(PreviewLoader, AStopBeforeReadingEndsAtOnceWithoutAMessage)
     QTemporaryDir dir;
     const QString path = write(dir, "square.gcode", kSquare);
     GcodeParser parser;
-    const LoadRun run = runLoader(parser, path, true);
+    const LoadRun run = runLoader(parser, path, StopAt::Start);
     ASSERT_TRUE(run.finished);
     EXPECT_LT(run.elapsedMs, 1000);
     EXPECT_TRUE(run.messages.isEmpty());
+}
+
+// The read counts what its layers keep: a file that would take more than
+// the memory there is is refused with the message the build gives, and
+// nothing of it stays.
+TEST(PreviewLoader, AFileOverTheMemoryIsRefusedWithTheMemoryMessage)
+{
+    QTemporaryDir dir;
+    const QString path = write(dir, "empty.lcp", emptyLayers(100000));
+    MemoryLimitGuard guard(1 << 20);
+    GcodeParser parser;
+    const LoadRun run = runLoader(parser, path);
+    ASSERT_TRUE(run.finished);
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(run.messages, QStringList{"Quorvel"});
+    EXPECT_EQ(run.infos, QStringList{"Memory not enough!"});
+    ASSERT_EQ(run.buttons.size(), 1);
+    EXPECT_EQ(run.buttons[0], QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_TRUE(parser.readLayers.empty());
+    EXPECT_TRUE(parser.layers.empty());
+    EXPECT_EQ(parser.readMemory.held(), 0u);
+}
+
+// Closing the preview during a long read: the reader stops at its next line,
+// what it read goes on the loader's own thread, and the load ends without a
+// message.
+TEST(PreviewLoader, AStopDuringALongReadDropsWhatWasRead)
+{
+    QTemporaryDir dir;
+    const QString path = write(dir, "empty.lcp", emptyLayers(2000000));
+    GcodeParser parser;
+    const LoadRun run = runLoader(parser, path, StopAt::Reading);
+    EXPECT_TRUE(run.reading);
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(run.reported);
+    EXPECT_FALSE(run.result);
+    EXPECT_TRUE(run.messages.isEmpty());
+    EXPECT_TRUE(parser.readLayers.empty());
+    EXPECT_TRUE(parser.layers.empty());
+    EXPECT_EQ(parser.readMemory.held(), 0u);
 }
 
 TEST(PreviewLoader, TextFilesAreReadAndTheirFiguresReplaceTheDefaults)

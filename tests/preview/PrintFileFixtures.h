@@ -120,6 +120,15 @@ private:
     std::string m_body;
 };
 
+// A load on `threads` threads in pieces of `pieceBytes`.
+inline PrintFileReadSplit split(int threads, long long pieceBytes)
+{
+    PrintFileReadSplit s;
+    s.threads = threads;
+    s.pieceBytes = pieceBytes;
+    return s;
+}
+
 // One file in a folder of its own, loaded the way the preview loads it.
 class Loader
 {
@@ -151,12 +160,13 @@ private:
 // last point of the path before it.
 inline void expectUnbrokenChain(const GcodeParser &parser)
 {
-    ASSERT_FALSE(parser.layers.empty());
+    ASSERT_FALSE(parser.readLayers.empty());
     const NozzleInfo *last = nullptr;
-    for (const GcodeLayer *layer : parser.layers) {
-        ASSERT_FALSE(layer->paths.empty());
-        for (const GcodePath &path : layer->paths) {
-            const PathPoints points = layer->pointsOf(path);
+    for (std::size_t l = 0; l < parser.readLayers.size(); ++l) {
+        const ReadLayer layer = parser.readLayers[l];
+        ASSERT_FALSE(layer.paths.empty());
+        for (const GcodePath &path : layer.paths) {
+            const PathPoints points = layer.pointsOf(path);
             ASSERT_FALSE(points.empty());
             const NozzleInfo &first = points.front();
             if (!last) {
@@ -184,22 +194,22 @@ struct MovePoint
 inline std::vector<MovePoint> movePoints(const GcodeParser &parser)
 {
     std::vector<MovePoint> out;
-    for (std::size_t l = 0; l < parser.layers.size(); ++l)
-        for (const GcodePath &path : parser.layers[l]->paths) {
-            const PathPoints points = parser.layers[l]->pointsOf(path);
+    for (std::size_t l = 0; l < parser.readLayers.size(); ++l)
+        for (const GcodePath &path : parser.readLayers[l].paths) {
+            const PathPoints points = parser.readLayers[l].pointsOf(path);
             for (std::size_t i = 1; i < points.size(); ++i)
                 out.push_back({&points[i], &path, static_cast<int>(l)});
         }
     return out;
 }
 
-inline const NozzleInfo &lastPoint(const GcodeParser &parser) { return parser.layers.back()->points.back(); }
+inline const NozzleInfo &lastPoint(const GcodeParser &parser) { return parser.readLayers.back().points.back(); }
 
 inline std::size_t pathCount(const GcodeParser &parser)
 {
     std::size_t n = 0;
-    for (const GcodeLayer *layer : parser.layers)
-        n += layer->paths.size();
+    for (std::size_t l = 0; l < parser.readLayers.size(); ++l)
+        n += parser.readLayers[l].paths.size();
     return n;
 }
 

@@ -7,6 +7,7 @@
 #include "preview/GcodeLayer.h"
 #include "preview/LargePageBlocks.h"
 #include "preview/PrintFileSplit.h"
+#include "slice/PrintFileImageTrailer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,11 +39,11 @@ void expectSameLoad(const GcodeParser &one, const GcodeParser &pieces)
     EXPECT_TRUE(sameFigures(figuresOf(one), figuresOf(pieces)));
     expectSameBits(one.computedTime, pieces.computedTime, "computed time");
     expectSameBits(one.filamentLength, pieces.filamentLength, "filament length");
-    ASSERT_EQ(one.layers.size(), pieces.layers.size());
-    for (std::size_t l = 0; l < one.layers.size(); ++l) {
+    ASSERT_EQ(one.readLayers.size(), pieces.readLayers.size());
+    for (std::size_t l = 0; l < one.readLayers.size(); ++l) {
         SCOPED_TRACE(l);
-        const GcodeLayer &a = *one.layers[l];
-        const GcodeLayer &b = *pieces.layers[l];
+        const ReadLayer a = one.readLayers[l];
+        const ReadLayer b = pieces.readLayers[l];
         ASSERT_EQ(a.paths.size(), b.paths.size());
         ASSERT_EQ(a.points.size(), b.points.size());
         for (std::size_t p = 0; p < a.paths.size(); ++p) {
@@ -63,14 +64,6 @@ void expectSameLoad(const GcodeParser &one, const GcodeParser &pieces)
     }
 }
 
-PrintFileReadSplit split(int threads, long long pieceBytes)
-{
-    PrintFileReadSplit s;
-    s.threads = threads;
-    s.pieceBytes = pieceBytes;
-    return s;
-}
-
 // Whether the state a piece was guessed to start from held at every cut.
 enum class Guesses
 {
@@ -81,8 +74,9 @@ enum class Guesses
 };
 
 // Loads the bytes once on one thread and once in pieces of each size, and
-// expects the same load every time.
-void expectPiecesReadAsOne(const QByteArray &bytes, Guesses guesses, bool stopFirst = false)
+// expects the same load every time. Only the first commandBytes (default:
+// all) are shared out.
+void expectPiecesReadAsOne(const QByteArray &bytes, Guesses guesses, bool stopFirst = false, int commandBytes = -1)
 {
     Loader loader;
     ASSERT_TRUE(writeFile(loader.path(), bytes));
@@ -99,6 +93,7 @@ void expectPiecesReadAsOne(const QByteArray &bytes, Guesses guesses, bool stopFi
         s.pieces = &counts;
         EXPECT_EQ(loadPrintFile(pieces, loader.path(), stop, s), oneEnd);
         expectSameLoad(one, pieces);
+        EXPECT_LE(counts.cut, printFilePieceCount(commandBytes < 0 ? bytes.size() : commandBytes, 4, pieceBytes));
         if (guesses == Guesses::Uncut) {
             EXPECT_EQ(counts.cut, 1);
         } else if (!stopFirst) { // a stopped load looks for no cuts
@@ -174,6 +169,20 @@ TEST(PrintFilePieces, TextReadInPiecesEqualsOneRead)
     }
 }
 
+// A saved copy's images may be many times its commands and hold lines that
+// read as layers and moves: only the commands are shared out.
+TEST(PrintFilePieces, ASavedCopysImagesAreNotSharedOut)
+{
+    const QByteArray commands = QByteArray::fromStdString(programText(60) + "\n");
+    std::string image;
+    for (int i = 0; i < 3000; ++i)
+        image += ";LAYER:" + std::to_string(i) + "\nG1 X" + std::to_string(i % 50) + " Y1\n";
+    QByteArray trailer;
+    ASSERT_TRUE(
+        PrintFileImageTrailer::build(QByteArray::fromStdString(image), QByteArray::fromStdString(image), trailer));
+    expectPiecesReadAsOne(commands + trailer, Guesses::Hold, false, commands.size());
+}
+
 TEST(PrintFilePieces, StoppedBeforeTheStartLeavesTheFirstLayerOnly)
 {
     const QByteArray bytes = QByteArray::fromStdString(programText(80) + "\n");
@@ -188,7 +197,7 @@ TEST(PrintFilePieces, StoppedBeforeTheStartLeavesTheFirstLayerOnly)
         ASSERT_TRUE(writeFile(loader.path(), binary ? binaryFile(r.body()) : bytes));
         std::atomic<bool> stop{true};
         EXPECT_EQ(loadPrintFile(parser, loader.path(), stop, split(4, 97)), PrintFileLoadEnd::Stopped);
-        EXPECT_EQ(parser.layers.size(), 1u);
+        EXPECT_EQ(parser.readLayers.size(), 1u);
         expectUnbrokenChain(parser);
     }
 }
@@ -283,12 +292,12 @@ TEST(PrintFilePieces, BinaryReadInPiecesEqualsOneRead)
     }
 }
 
-// Both readers hand their layers over in large-page blocks, on one thread and
-// in pieces, and clearing the parser gives every block back (the preview
-// reopens files in the same parser).
-TEST(PrintFilePieces, LayersComeInBlocksThatGoWithTheParser)
+// Both readers count what their layers keep, on one thread and in pieces
+// (the pieces read again included), and clearing the parser gives all of it
+// back (the preview reopens files in the same parser).
+TEST(PrintFilePieces, WhatTheLayersKeepIsCountedAndGivenBack)
 {
-    const QByteArray text = QByteArray::fromStdString(programText(80) + "\n");
+    const QByteArray text = QByteArray::fromStdString(programText(80, "G91\nM83\n", "G1 X0.5 E0.25\n") + "\n");
     const QByteArray binary = binaryFile(programRecords(80).body());
     for (const QByteArray *bytes : {&text, &binary}) {
         for (int threads : {1, 4}) {
@@ -298,17 +307,19 @@ TEST(PrintFilePieces, LayersComeInBlocksThatGoWithTheParser)
             GcodeParser parser;
             std::atomic<bool> stop{false};
             ASSERT_EQ(loadPrintFile(parser, loader.path(), stop, split(threads, 700)), PrintFileLoadEnd::Read);
-            ASSERT_GT(parser.layers.size(), 10u);
-            std::vector<std::weak_ptr<LargePageBlocks>> blocks;
-            for (const GcodeLayer *layer : parser.layers) {
-                EXPECT_TRUE(layer->paths.get_allocator().blocks());
-                EXPECT_TRUE(layer->points.get_allocator().blocks());
-                blocks.push_back(layer->points.get_allocator().blocks());
+            ASSERT_GT(parser.readLayers.size(), 10u);
+            std::size_t records = 0;
+            for (std::size_t l = 0; l < parser.readLayers.size(); ++l) {
+                const ReadLayer layer = parser.readLayers[l];
+                records += layer.paths.size() * sizeof(GcodePath) + layer.points.size() * sizeof(NozzleInfo);
             }
+            const std::size_t kept = parser.readLayers.keptBytes();
+            EXPECT_EQ(parser.readMemory.held(), kept);
+            EXPECT_GE(kept, records + parser.readLayers.size() * 16); // and an entry a layer
             expectUnbrokenChain(parser);
             parser.clear();
-            for (const std::weak_ptr<LargePageBlocks> &b : blocks)
-                EXPECT_TRUE(b.expired());
+            EXPECT_EQ(parser.readLayers.keptBytes(), 0u);
+            EXPECT_EQ(parser.readMemory.held(), 0u);
         }
     }
 }

@@ -120,12 +120,12 @@ protected:
         ASSERT_EQ(printFileForm(dir.filePath(text)), PrintFileForm::Text);
         ASSERT_EQ(load(fromText, text), PrintFileLoadEnd::Read);
         expectUnbrokenChain(fromText);
-        EXPECT_EQ(fromText.layers.size(), static_cast<std::size_t>(facts.layerComments + 1));
+        EXPECT_EQ(fromText.readLayers.size(), static_cast<std::size_t>(facts.layerComments + 1));
         const std::vector<MovePoint> textPoints = movePoints(fromText);
         ASSERT_EQ(textPoints.size(), facts.moves.size());
         std::size_t points = 0;
-        for (const GcodeLayer *layer : fromText.layers)
-            points += layer->points.size();
+        for (std::size_t l = 0; l < fromText.readLayers.size(); ++l)
+            points += fromText.readLayers[l].points.size();
         EXPECT_EQ(points - pathCount(fromText), facts.moves.size());
         int mismatches = 0;
         for (std::size_t i = 0; i < textPoints.size() && mismatches < 5; ++i) {
@@ -158,7 +158,7 @@ protected:
         ASSERT_TRUE(PrintFileExportThread::CopyWithCrLf(dir.filePath(text), dir.filePath(copy), trailer));
         GcodeParser fromCopy;
         ASSERT_EQ(load(fromCopy, copy), PrintFileLoadEnd::Read);
-        EXPECT_EQ(fromCopy.layers.size(), fromText.layers.size());
+        EXPECT_EQ(fromCopy.readLayers.size(), fromText.readLayers.size());
         const std::vector<MovePoint> copyPoints = movePoints(fromCopy);
         ASSERT_EQ(copyPoints.size(), textPoints.size());
         EXPECT_EQ(copyPoints.back().point->position, textPoints.back().point->position);
@@ -170,7 +170,7 @@ protected:
         ASSERT_EQ(printFileForm(dir.filePath(binary)), PrintFileForm::Binary);
         ASSERT_EQ(load(fromBinary, binary), PrintFileLoadEnd::Read);
         expectUnbrokenChain(fromBinary);
-        EXPECT_EQ(fromBinary.layers.size(), fromText.layers.size());
+        EXPECT_EQ(fromBinary.readLayers.size(), fromText.readLayers.size());
         const std::vector<MovePoint> binaryPoints = movePoints(fromBinary);
         ASSERT_EQ(binaryPoints.size(), textPoints.size());
         mismatches = 0;

@@ -1,6 +1,7 @@
 // The render arrays are sized before they are built: a print that needs more
 // memory than the system has is refused with a message instead of having the
 // program killed.
+#include "MemoryLimitGuard.h"
 #include "PreviewLayerBuilders.h"
 #include "preview/GcodeParser.h"
 #include "preview/ModelVBOLoadThread.h"
@@ -11,12 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct LimitGuard
-{
-    explicit LimitGuard(std::size_t bytes) { setRenderMemoryLimit(bytes); }
-    ~LimitGuard() { setRenderMemoryLimit(0); }
-};
-
 void fill(GcodeParser &parser, int layers)
 {
     for (int i = 0; i < layers; ++i)
@@ -45,7 +40,7 @@ TEST(RenderBufferMemory, OverTheAvailableMemoryTheBuildIsRefusedWithAMessage)
     } cases[] = {{"one byte short", need - 1, false}, {"exactly enough", need, true}, {"plenty", need * 10, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LimitGuard guard(c.limit);
+        MemoryLimitGuard guard(c.limit);
         GcodeParser parser;
         fill(parser, 30);
         ModelVBOLoadThread loader;

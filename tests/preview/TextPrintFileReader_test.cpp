@@ -84,8 +84,8 @@ TEST(TextPrintFileReader, TypesLayersWidthsAndHeightsFromComments)
         Loader loader;
         loader.loadText(parser, c.text);
         expectUnbrokenChain(parser);
-        EXPECT_EQ(parser.layers.size(), c.layers);
-        const GcodePath *path = &parser.layers.back()->paths.back();
+        EXPECT_EQ(parser.readLayers.size(), c.layers);
+        const GcodePath *path = &parser.readLayers.back().paths.back();
         EXPECT_EQ(path->pathType, c.type);
         EXPECT_FLOAT_EQ(path->width, c.width);
     }
@@ -142,7 +142,7 @@ TEST(TextPrintFileReader, CostLineWithToolChangesTheTool)
     EXPECT_EQ(parser.currency[0], 0);
     EXPECT_EQ(parser.currency[1], 0);
     EXPECT_EQ(lastPoint(parser).position.x, 62.0f);
-    EXPECT_EQ(parser.layers.back()->paths.back().extruder, 3);
+    EXPECT_EQ(parser.readLayers.back().paths.back().extruder, 3);
 }
 
 TEST(TextPrintFileReader, ToolChangesMoveByTheOffsetTable)
@@ -168,7 +168,7 @@ TEST(TextPrintFileReader, ToolChangesMoveByTheOffsetTable)
         Loader loader;
         loader.loadText(parser, c.text);
         EXPECT_FLOAT_EQ(lastPoint(parser).position.x, c.x);
-        EXPECT_EQ(parser.layers.back()->paths.back().extruder, c.extruder);
+        EXPECT_EQ(parser.readLayers.back().paths.back().extruder, c.extruder);
     }
 }
 
@@ -204,7 +204,7 @@ TEST(TextPrintFileReader, NumbersIgnoreTheUserLocale)
     }
     EXPECT_EQ(lastPoint(parser).position, Vector3D<float>(61.5f, 62.5f, 0.125f));
     EXPECT_FLOAT_EQ(lastPoint(parser).position.x, 61.5f);
-    EXPECT_FLOAT_EQ(parser.layers.back()->paths.back().width, 0.45f);
+    EXPECT_FLOAT_EQ(parser.readLayers.back().paths.back().width, 0.45f);
     EXPECT_DOUBLE_EQ(parser.materialVolume, 1.5);
 }
 

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 TEST(PrintFileImageTrailer, SizeFieldIsDigitsPaddedWithNul)
 {
     struct Case
@@ -75,4 +78,46 @@ TEST(PrintFileImageTrailer, BuildRefusesAnImageTooLargeForItsSizeField)
     EXPECT_EQ(trailer, QByteArray("untouched"));
     EXPECT_TRUE(PrintFileImageTrailer::build(small, small, trailer));
     EXPECT_EQ(trailer, QByteArray("M715\n;x\nM716 L1\0\0\0\0\0\0\0;x\nM717 L1\0\0\0\0\0\0\0", 39));
+}
+
+// A reader finds where the commands end from the end of the file, through
+// the size fields, whatever the images hold.
+TEST(PrintFileImageTrailer, ItsStartIsFoundFromTheEnd)
+{
+    auto bytes = [](const auto &text) { return QByteArray(text, sizeof(text) - 1); };
+    QByteArray plain;
+    ASSERT_TRUE(PrintFileImageTrailer::build("BMgray", "BMred", plain));
+    QByteArray lookalikes;
+    ASSERT_TRUE(PrintFileImageTrailer::build(bytes("M715\n;LAYER:3\nG1 X5\nM716 L6\0\0\0\0\0\0\0;"),
+                                             bytes("\nM717 L1\0\0\0\0\0\0\0"), lookalikes));
+    QByteArray wrongSize = plain;
+    wrongSize[wrongSize.size() - 8] = '6';
+    const QByteArray commands = "G28 Z0\r\n;LAYER:0\r\nG1 X1\r\n";
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        qint64 start;
+    };
+    const Case cases[] = {
+        {"a saved copy", commands + plain, commands.size()},
+        {"images that hold commands and trailer lines", commands + lookalikes, commands.size()},
+        {"only the trailer", plain, 0},
+        {"no trailer", commands, -1},
+        {"a trailer not at a line start", "G28" + plain, -1},
+        {"a size field that is no number", commands + plain.left(plain.size() - 8) + bytes("12a\0\0\0\0\0"), -1},
+        {"a size that does not fit the image", commands + wrongSize, -1},
+        {"the last byte cut off", commands + plain.left(plain.size() - 1), -1},
+        {"bytes after the trailer", commands + plain + "\n", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray &file = c.file;
+        auto readAt = [&file](qint64 offset, char *data, qint64 bytes) {
+            const qint64 got = std::max<qint64>(0, std::min<qint64>(bytes, file.size() - offset));
+            std::memcpy(data, file.constData() + offset, static_cast<std::size_t>(got));
+            return got;
+        };
+        EXPECT_EQ(PrintFileImageTrailer::startIn(file.size(), readAt), c.start);
+    }
 }
