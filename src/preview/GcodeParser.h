@@ -169,12 +169,6 @@ private:
     void resetForLoad();
     // Runs a read; a read that ran out of memory keeps nothing.
     PrintFileLoadEnd readWithinMemory(const std::function<PrintFileLoadEnd()> &read);
-    // The two forms read in pieces on several threads.
-    // moves: where the commands end (the rest is a saved copy's images).
-    PrintFileLoadEnd loadTextPieces(QFile &file, long long size, long long moves, int pieces,
-                                    const PrintFileReadSplit &split, const std::atomic<bool> &stop);
-    PrintFileLoadEnd loadBinaryPieces(QFile &file, long long size, int pieces, const PrintFileReadSplit &split,
-                                      const std::atomic<bool> &stop);
 };
 
 // The first number after key in line (trimmed, split at blanks), read as a

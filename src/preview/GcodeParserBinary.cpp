@@ -3,6 +3,7 @@
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileCursor.h"
 #include "preview/PrintFileNumbers.h"
+#include "preview/PrintFilePieces.h"
 #include "preview/PrintFileSplit.h"
 #include "slice/BinaryPrintFileFormat.h"
 
@@ -165,85 +166,34 @@ struct Words
     }
 };
 
-// The reading state a piece of a binary file carries over from the records
-// before it: everything its records can read before they set it (a piece
-// starts with a layer, which sets the path type).
-struct BinaryCarried
+// What a piece of a binary file carries over from the records before it:
+// the extrusion in doubles, widths and heights in floats, and the height of
+// the last printing move (the default height follows the net step between
+// print heights, not the lift and lowering between layers).
+struct BinaryCarried : CarriedState<double, float>
 {
-    Vector3D<float> position;
-    float feed = 3600.0f;
-    float units = 1.0f;
-    bool absolutePositioning = true;
-    bool absoluteExtrusion = true;
-    float flow = 1.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    float defaultHeight = 0.1f;
-    // The height of the last printing move: the default height follows the
-    // net step between print heights, not the lift and lowering between layers.
     float lastPrintZ = 0.0f;
-    double lastE = 0.0;
-    double cumulativeE = 0.0;
 };
 
-// Where a piece of a binary file starts from.
-struct BinaryStart
+bool sameCarried(const BinaryCarried &a, const BinaryCarried &b)
 {
-    BinaryCarried carried;
-    int extruder = 0;
-    Vector3D<float> offset;
-    NozzleInfo last;
-    PrintFileFigures figures;
+    return ::sameCarried<double, float>(a, b) && sameBits(a.lastPrintZ, b.lastPrintZ);
+}
 
-    bool sameAs(const BinaryStart &o) const
-    {
-        const BinaryCarried &a = carried, &b = o.carried;
-        return sameBits(a.position, b.position) && sameBits(a.feed, b.feed) && sameBits(a.units, b.units) &&
-               a.absolutePositioning == b.absolutePositioning && a.absoluteExtrusion == b.absoluteExtrusion &&
-               sameBits(a.flow, b.flow) && sameBits(a.width, b.width) && sameBits(a.height, b.height) &&
-               sameBits(a.defaultHeight, b.defaultHeight) && sameBits(a.lastPrintZ, b.lastPrintZ) &&
-               sameBits(a.lastE, b.lastE) && sameBits(a.cumulativeE, b.cumulativeE) && extruder == o.extruder &&
-               sameBits(offset, o.offset) && sameBits(last.e, o.last.e) && sameBits(last.flow, o.last.flow) &&
-               sameBits(last.position, o.last.position) && sameFigures(figures, o.figures);
-    }
-};
-
-struct BinaryState : BinaryCarried
+struct BinaryState : BinaryCarried, PieceTotals<double>
 {
+    using Carried = BinaryCarried;
+
     explicit BinaryState(GcodeParser &p) : parser(p), cursor(p) {}
     // A piece read on its own; its figures are already on p.
-    BinaryState(GcodeParser &p, const BinaryStart &start)
+    BinaryState(GcodeParser &p, const PieceStart<BinaryCarried> &start)
         : BinaryCarried(start.carried), parser(p), cursor(p, start.last, start.extruder, start.offset)
     {
-    }
-
-    BinaryStart where() const
-    {
-        BinaryStart s;
-        s.carried = *this;
-        s.extruder = cursor.extruder();
-        s.offset = cursor.offset();
-        s.last = cursor.lastPoint();
-        s.figures = figuresOf(parser);
-        return s;
-    }
-
-    // A piece after the first keeps its time steps: the file's total adds
-    // them up in file order, as one reading from the start would.
-    void addTime(double minutes)
-    {
-        if (times)
-            times->add(minutes);
-        else
-            time += minutes;
     }
 
     GcodeParser &parser;
     PrintFileCursor cursor;
     PathType pathType = PathNone;
-    double largestE = 0.0;
-    double time = 0.0;
-    TimeSteps *times = nullptr;
 
     void setWidth(float v)
     {
@@ -473,50 +423,26 @@ bool tWordIsNoTool(int m) { return m == 5002 || m == 5003 || m == 714; }
 
 namespace {
 
-// How reading a stretch of records ended.
-enum class RecordsEnd
-{
-    Reached, // the next record starts at or after the stretch's end
-    FileEnd, // the whole body was read
-    Stopped,
-    Invalid,  // a byte that no record has: not print records
-    CutShort, // a read failed or the file ended inside a record
-};
-
-PrintFileLoadEnd loadEnd(RecordsEnd end)
-{
-    switch (end) {
-    case RecordsEnd::Stopped:
-        return PrintFileLoadEnd::Stopped;
-    case RecordsEnd::Invalid:
-        return PrintFileLoadEnd::Unreadable;
-    case RecordsEnd::CutShort:
-        return PrintFileLoadEnd::CutShort;
-    default:
-        return PrintFileLoadEnd::Read;
-    }
-}
-
 // Reads records until one would start at or after `until`; with toNextLayer
 // also until a layer start record that is not the first record read.
-RecordsEnd readRecords(BodySource &in, BinaryState &s, const std::atomic<bool> &stop, std::uint64_t until,
+StretchEnd readRecords(BodySource &in, BinaryState &s, const std::atomic<bool> &stop, std::uint64_t until,
                        bool toNextLayer = false)
 {
     const std::uint64_t from = in.offset();
     [[maybe_unused]] unsigned char message[MaxMessageBytes + 1]; // the text is not shown
     for (;;) {
         if (in.atEnd())
-            return in.readFailed() ? RecordsEnd::CutShort : RecordsEnd::FileEnd;
+            return in.readFailed() ? StretchEnd::CutShort : StretchEnd::FileEnd;
         if (in.offset() >= until)
-            return RecordsEnd::Reached;
+            return StretchEnd::Reached;
         if (stop.load(std::memory_order_relaxed))
-            return RecordsEnd::Stopped;
+            return StretchEnd::Stopped;
         if (toNextLayer && in.offset() > from && in.need(2) && in.peek(0) == MarkerRecord && in.peek(1) == LayerStart)
-            return RecordsEnd::Reached;
+            return StretchEnd::Reached;
         const std::uint8_t head = in.byte();
         if (head == MarkerRecord) {
             if (!in.need(1))
-                return RecordsEnd::CutShort;
+                return StretchEnd::CutShort;
             const std::uint8_t marker = in.byte();
             bool isType = false;
             const PathType type = markerType(marker, isType);
@@ -524,7 +450,7 @@ RecordsEnd readRecords(BodySource &in, BinaryState &s, const std::atomic<bool> &
                 s.pathType = type;
             } else if (marker == LayerStart || marker == LineWidth || marker == LayerHeight) {
                 if (!in.need(4))
-                    return RecordsEnd::CutShort;
+                    return StretchEnd::CutShort;
                 const float value = in.float32();
                 float finite;
                 const bool usable = PrintFileNumbers::finiteFloat(value, finite);
@@ -540,12 +466,12 @@ RecordsEnd readRecords(BodySource &in, BinaryState &s, const std::atomic<bool> &
             continue;
         }
         if (head > MaxWordCount)
-            return RecordsEnd::Invalid;
+            return StretchEnd::Invalid;
         if (!in.need(3))
-            return RecordsEnd::CutShort;
+            return StretchEnd::CutShort;
         const std::uint8_t letter = in.byte();
         if (letter != letterCode('G') && letter != letterCode('M') && letter != letterCode('T'))
-            return RecordsEnd::Invalid;
+            return StretchEnd::Invalid;
         const int code = in.uint16();
         int g = -1;
         int m = -1;
@@ -562,7 +488,7 @@ RecordsEnd readRecords(BodySource &in, BinaryState &s, const std::atomic<bool> &
             }
             message[length] = 0;
             if (in.readFailed())
-                return RecordsEnd::CutShort;
+                return StretchEnd::CutShort;
             continue;
         }
         if (letter == letterCode('M'))
@@ -576,18 +502,18 @@ RecordsEnd readRecords(BodySource &in, BinaryState &s, const std::atomic<bool> &
         Words words;
         for (int i = 1; i < head; ++i) {
             if (!in.need(1))
-                return RecordsEnd::CutShort;
+                return StretchEnd::CutShort;
             const std::uint8_t p = in.byte();
             if (p == letterCode('T')) {
                 if (!in.need(2))
-                    return RecordsEnd::CutShort;
+                    return StretchEnd::CutShort;
                 t = in.uint16();
                 if (!tWordIsNoTool(m))
                     s.cursor.toolChange(t);
                 continue;
             }
             if (!in.need(4))
-                return RecordsEnd::CutShort;
+                return StretchEnd::CutShort;
             const float value = in.float32();
             const int slot = Words::slot(p);
             float finite;
@@ -629,19 +555,46 @@ long long nextLayerRecord(QFile &file, std::uint64_t fileSize, std::uint64_t fro
     return -1;
 }
 
-// One piece of a file read on its own: its own parser for layers and
-// figures, and the state it has read to.
-struct BinaryPiece
+// The binary form's part in reading a file in pieces (see
+// PrintFilePieces.h), in body offsets: pieces start at layer start records;
+// the two layers after a piece's share are read from the file's first state,
+// up to the next layer start, where the piece starts.
+struct BinaryPieces
 {
-    std::uint64_t begin = 0;
-    std::uint64_t end = 0;
-    BinaryStart start; // guessed, for the pieces after the first
-    std::unique_ptr<GcodeParser> local;
-    // Declared after local: the cursor hands its layer to local first.
-    std::unique_ptr<BinaryState> state;
-    TimeSteps times;           // of a piece after the first
-    std::uint64_t reached = 0; // body offset of the first record not read
-    RecordsEnd how = RecordsEnd::Reached;
+    using State = BinaryState;
+    using Buffer = std::vector<std::uint8_t>;
+
+    QFile &file;
+    std::uint64_t fileSize;
+    qint64 sharedBytes; // the body
+    qint64 endBytes;
+
+    bool warmUp(State &warm, GcodeParser &, qint64 share, qint64 reach, Buffer &buffer, qint64 &begin,
+                const std::atomic<bool> &stop)
+    {
+        const auto body = static_cast<std::uint64_t>(endBytes);
+        const long long before = nextLayerRecord(file, fileSize, static_cast<std::uint64_t>(share),
+                                                 std::min(body, static_cast<std::uint64_t>(share + reach)));
+        if (before < 0)
+            return false;
+        BodySource in(file, fileSize, static_cast<std::uint64_t>(before), buffer);
+        // Two layers: the default height is the step from one layer's print
+        // height to the next.
+        for (int layer = 0; layer < 2; ++layer)
+            if (readRecords(in, warm, stop, body, true) != StretchEnd::Reached)
+                return false;
+        begin = static_cast<qint64>(in.offset());
+        return true;
+    }
+
+    StretchEnd read(State &state, GcodeParser &, qint64 from, qint64 until, Buffer &buffer, qint64 &reached,
+                    const std::atomic<bool> &stop)
+    {
+        BodySource in(file, fileSize, static_cast<std::uint64_t>(from), buffer);
+        const StretchEnd how = readRecords(in, state, stop, static_cast<std::uint64_t>(until));
+        reached = static_cast<qint64>(in.offset());
+        return how;
+    }
 };
 
 } // namespace
@@ -662,8 +615,11 @@ PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomi
             usable && file->handle() >= 0 ? printFilePieceCount(size - HeaderSize, threads, split.pieceBytes) : 1;
         if (split.pieces)
             *split.pieces = {1, 0};
-        if (pieces > 1)
-            return loadBinaryPieces(*file, size, pieces, split, stop);
+        if (pieces > 1) {
+            const qint64 body = size - static_cast<qint64>(HeaderSize);
+            BinaryPieces form{*file, static_cast<std::uint64_t>(size), body, body};
+            return readInPieces(*this, form, pieces, split, stop);
+        }
 
         BinaryState s(*this);
         auto finish = [&](PrintFileLoadEnd end) {
@@ -676,131 +632,6 @@ PrintFileLoadEnd GcodeParser::load(QFile *file, long long size, const std::atomi
             return finish(PrintFileLoadEnd::Unreadable);
         std::vector<std::uint8_t> buffer;
         BodySource in(*file, static_cast<std::uint64_t>(size), 0, buffer);
-        return finish(loadEnd(readRecords(in, s, stop, static_cast<std::uint64_t>(size))));
+        return finish(loadEndOf(readRecords(in, s, stop, static_cast<std::uint64_t>(size))));
     });
-}
-
-PrintFileLoadEnd GcodeParser::loadBinaryPieces(QFile &file, long long size, int count, const PrintFileReadSplit &split,
-                                               const std::atomic<bool> &stop)
-{
-    const int threads = printFileReadThreads(split.threads);
-    const std::uint64_t fileSize = static_cast<std::uint64_t>(size);
-    const std::uint64_t bodySize = fileSize - HeaderSize;
-    const PrintFileFigures initial = figuresOf(*this);
-    std::vector<BinaryPiece> pieces(static_cast<std::size_t>(count));
-
-    // Where each piece starts, and the state it most likely starts from: the
-    // two layers after a piece's share of the file are read from the file's
-    // first state, up to the next layer start, where the piece starts.
-    std::vector<bool> found(pieces.size(), false);
-    forEachPiece(count - 1, threads, [&](int i) {
-        BinaryPiece &piece = pieces[static_cast<std::size_t>(i) + 1];
-        // Looked for only so far: a piece with no layer start near its
-        // share is read by the piece before.
-        const std::uint64_t share = bodySize / count * (i + 1);
-        const auto reach = static_cast<std::uint64_t>(layerSearchBytes(static_cast<qint64>(bodySize / count)));
-        const long long before = nextLayerRecord(file, fileSize, share, std::min(bodySize, share + reach));
-        if (before < 0)
-            return;
-        GcodeParser scratch;
-        setFigures(scratch, initial);
-        BinaryState warm(scratch);
-        thread_local std::vector<std::uint8_t> buffer;
-        BodySource in(file, fileSize, static_cast<std::uint64_t>(before), buffer);
-        // The layers read here are thrown away: the thread's arrays and
-        // blocks for them are used again from one piece to the next.
-        thread_local PrintFileCursor::Workspace workspace;
-        const PrintFileCursor::Loan loan(warm.cursor, workspace);
-        // Two layers: the default height is the step from one layer's print
-        // height to the next.
-        for (int layer = 0; layer < 2; ++layer)
-            if (readRecords(in, warm, stop, bodySize, true) != RecordsEnd::Reached)
-                return;
-        piece.begin = in.offset();
-        piece.start = warm.where();
-        found[static_cast<std::size_t>(i) + 1] = true;
-    });
-    std::vector<BinaryPiece> kept;
-    kept.reserve(pieces.size());
-    kept.push_back(std::move(pieces[0]));
-    for (std::size_t i = 1; i < pieces.size(); ++i)
-        if (found[i] && pieces[i].begin > kept.back().begin)
-            kept.push_back(std::move(pieces[i]));
-    pieces.clear();
-    for (std::size_t i = 0; i + 1 < kept.size(); ++i)
-        kept[i].end = kept[i + 1].begin;
-    kept.back().end = bodySize;
-    if (split.pieces)
-        *split.pieces = {static_cast<int>(kept.size()), 0};
-
-    auto readPiece = [&](BinaryPiece &piece, std::uint64_t from, std::uint64_t until,
-                         std::vector<std::uint8_t> &buffer) {
-        BodySource in(file, fileSize, from, buffer);
-        piece.how = readRecords(in, *piece.state, stop, until);
-        piece.reached = in.offset();
-    };
-    // The pieces' time steps lie side by side in large pages until they are
-    // added up.
-    const auto timeBlocks = std::make_shared<LargePageBlocks>();
-    forEachPiece(static_cast<int>(kept.size()), threads, [&](int i) {
-        BinaryPiece &piece = kept[static_cast<std::size_t>(i)];
-        piece.local = std::make_unique<GcodeParser>();
-        piece.local->readLayers.countIn(&readMemory);
-        if (i == 0) {
-            setFigures(*piece.local, initial);
-            piece.state = std::make_unique<BinaryState>(*piece.local);
-        } else {
-            setFigures(*piece.local, piece.start.figures);
-            piece.state = std::make_unique<BinaryState>(*piece.local, piece.start);
-            piece.state->times = &piece.times;
-            piece.times.keepIn(timeBlocks);
-        }
-        // Each thread reads its pieces into one block and builds their
-        // layers in one pair of arrays, handed over in one set of large-page
-        // blocks.
-        thread_local std::vector<std::uint8_t> buffer;
-        thread_local PrintFileCursor::Workspace workspace;
-        const PrintFileCursor::Loan loan(piece.state->cursor, workspace);
-        readPiece(piece, piece.begin, piece.end, buffer);
-    });
-
-    // Joined in file order; a piece that does not start where the piece
-    // before ended, or not from the state it ended in, is read again by the
-    // piece before it, on from where that one ended.
-    double time = 0.0;
-    double largestE = 0.0;
-    auto close = [&](BinaryPiece &piece, bool first) {
-        piece.state->cursor.finish();
-        readLayers.append(std::move(piece.local->readLayers));
-        if (first)
-            time = piece.state->time;
-        piece.times.addTo(time);
-        piece.times.clear();
-        largestE = std::max(largestE, piece.state->largestE);
-    };
-    std::size_t live = 0;
-    std::vector<std::uint8_t> buffer;
-    for (std::size_t i = 1; i < kept.size() && kept[live].how == RecordsEnd::Reached; ++i) {
-        BinaryPiece &from = kept[live];
-        BinaryPiece &next = kept[i];
-        if (from.reached == next.begin && next.start.sameAs(from.state->where())) {
-            close(from, live == 0);
-            live = i;
-            continue;
-        }
-        if (split.pieces)
-            ++split.pieces->readAgain;
-        next.state.reset();
-        next.local.reset();
-        readPiece(from, from.reached, next.end, buffer);
-    }
-    BinaryPiece &last = kept[live];
-    // The last piece reads to the end of the body, so "reached" there means
-    // the file ended between records.
-    const PrintFileLoadEnd end = last.how == RecordsEnd::Reached ? PrintFileLoadEnd::Read : loadEnd(last.how);
-    setFigures(*this, figuresOf(*last.local));
-    close(last, live == 0);
-    computedTime = static_cast<float>(time);
-    filamentLength = static_cast<float>(largestE);
-    return end;
 }

@@ -3,6 +3,7 @@
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileCursor.h"
 #include "preview/PrintFileNumbers.h"
+#include "preview/PrintFilePieces.h"
 #include "preview/PrintFileSplit.h"
 #include "slice/PrintFileImageTrailer.h"
 #include "standard/TraceCategory.h"
@@ -111,81 +112,24 @@ void setFinite(float &member, double value)
 
 } // namespace
 
-// The reading state a piece of a text file carries over from the lines
-// before it: everything its lines can read before they set it (a piece
-// starts with a layer, which sets the move and path type).
-struct TextCarried
-{
-    Vector3D<float> position;
-    float feed = 3600.0f;
-    float units = 1.0f;
-    bool absolutePositioning = true;
-    bool absoluteExtrusion = true;
-    float lastE = 0.0f;
-    float cumulativeE = 0.0f;
-    float flow = 1.0f;
-    double width = 0.0;
-    double height = 0.0;
-    float defaultHeight = 0.1f;
-};
+// What a piece of a text file carries over from the lines before it: the
+// extrusion in floats, widths and heights in doubles.
+using TextCarried = CarriedState<float, double>;
 
-// Where a piece of a text file starts from.
-struct TextStart
+struct GcodeParser::TextReadState : TextCarried, PieceTotals<float>
 {
-    TextCarried carried;
-    int extruder = 0;
-    Vector3D<float> offset;
-    NozzleInfo last;
-    PrintFileFigures figures;
+    using Carried = TextCarried;
 
-    bool sameAs(const TextStart &o) const
-    {
-        const TextCarried &a = carried, &b = o.carried;
-        return sameBits(a.position, b.position) && sameBits(a.feed, b.feed) && sameBits(a.units, b.units) &&
-               a.absolutePositioning == b.absolutePositioning && a.absoluteExtrusion == b.absoluteExtrusion &&
-               sameBits(a.lastE, b.lastE) && sameBits(a.cumulativeE, b.cumulativeE) && sameBits(a.flow, b.flow) &&
-               sameBits(a.width, b.width) && sameBits(a.height, b.height) &&
-               sameBits(a.defaultHeight, b.defaultHeight) && extruder == o.extruder && sameBits(offset, o.offset) &&
-               sameBits(last.e, o.last.e) && sameBits(last.flow, o.last.flow) &&
-               sameBits(last.position, o.last.position) && sameFigures(figures, o.figures);
-    }
-};
-
-struct GcodeParser::TextReadState : TextCarried
-{
     explicit TextReadState(GcodeParser &parser) : cursor(parser) {}
     // A piece read on its own; its figures are already on parser.
-    TextReadState(GcodeParser &parser, const TextStart &start)
+    TextReadState(GcodeParser &parser, const PieceStart<TextCarried> &start)
         : TextCarried(start.carried), cursor(parser, start.last, start.extruder, start.offset)
     {
-    }
-
-    TextStart where(const GcodeParser &parser) const
-    {
-        TextStart s;
-        s.carried = *this;
-        s.extruder = cursor.extruder();
-        s.offset = cursor.offset();
-        s.last = cursor.lastPoint();
-        s.figures = figuresOf(parser);
-        return s;
-    }
-
-    // A piece after the first keeps its time steps: the file's total adds
-    // them up in file order, as one reading from the start would.
-    void addTime(GcodeParser &parser, float minutes)
-    {
-        if (times)
-            times->add(minutes);
-        else
-            parser.computedTime += minutes;
     }
 
     PrintFileCursor cursor;
     MoveType moveType = MoveTravel;
     PathType pathType = PathNone;
-    float largestE = 0.0f;
-    TimeSteps *times = nullptr;
 
     void newLayer()
     {
@@ -436,7 +380,7 @@ PathType typeWord(const std::string &word)
     return PathNone; // "CUSTOM" and any other word
 }
 
-void move(GcodeParser &parser, State &s, const std::string &line, const LetterIndex &index, int g)
+void move(State &s, const std::string &line, const LetterIndex &index, int g)
 {
     const Word X = codeFloat(line, index, 'X');
     const Word Y = codeFloat(line, index, 'Y');
@@ -461,7 +405,7 @@ void move(GcodeParser &parser, State &s, const std::string &line, const LetterIn
     const double dz = static_cast<double>(s.position.z) - old.z;
     const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     if ((X.found || Y.found || Z.found) && s.feed > 0.0f)
-        s.addTime(parser, static_cast<float>(distance / s.feed));
+        s.addTime(static_cast<float>(distance / s.feed));
 
     s.moveType = g == 1 ? MoveExtrude : MoveTravel;
     if (E.found || A.found) {
@@ -499,20 +443,20 @@ void move(GcodeParser &parser, State &s, const std::string &line, const LetterIn
     s.cursor.addPoint(s.cumulativeE, s.flow, s.position);
 }
 
-void gWord(GcodeParser &parser, State &s, const std::string &line, const LetterIndex &index, int g)
+void gWord(State &s, const std::string &line, const LetterIndex &index, int g)
 {
     switch (g) {
     case 0:
     case 1:
-        move(parser, s, line, index, g);
+        move(s, line, index, g);
         break;
     case 4: {
         const Word S = codeFloat(line, index, 'S');
         const Word P = codeFloat(line, index, 'P');
         if (S.found)
-            s.addTime(parser, S.value / 60.0f);
+            s.addTime(S.value / 60.0f);
         if (P.found)
-            s.addTime(parser, P.value / 60.0f / 1000.0f);
+            s.addTime(P.value / 60.0f / 1000.0f);
         break;
     }
     case 20:
@@ -675,7 +619,7 @@ void GcodeParser::parseLineCommand(std::string &line, TextReadState &s)
         s.cursor.toolChange(t);
     const int g = codeInt(line, index, 'G');
     if (g >= 0)
-        gWord(*this, s, line, index, g);
+        gWord(s, line, index, g);
     else if (m >= 0)
         mWord(*this, s, line, index, m);
 }
@@ -736,15 +680,6 @@ template bool ParseValueFromLine<double>(const std::string &, const std::string 
 
 namespace {
 
-// How reading a stretch of lines ended.
-enum class LinesEnd
-{
-    Done,    // the stretch was read
-    Trailer, // a saved copy's image trailer starts here: the file ends
-    Stopped,
-    CutShort,
-};
-
 // A saved copy ends with the plate images after this line: image bytes are
 // never commands.
 bool isTrailerStart(const std::string &l)
@@ -756,8 +691,8 @@ bool isTrailerStart(const std::string &l)
 // ends at CR or LF; empty lines are skipped. A stretch that is not the
 // file's last ends where a line starts; the file's last line counts without
 // a line end only when the file was read completely.
-LinesEnd readLines(QFile &file, qint64 begin, qint64 end, bool fileEnd, const std::atomic<bool> &stop,
-                   GcodeParser &parser, GcodeParser::TextReadState &state, std::vector<char> &block)
+StretchEnd readLines(QFile &file, qint64 begin, qint64 end, bool fileEnd, const std::atomic<bool> &stop,
+                     GcodeParser &parser, GcodeParser::TextReadState &state, std::vector<char> &block)
 {
     const std::size_t blockBytes = static_cast<std::size_t>(std::min<qint64>(kBlockBytes, end - begin));
     if (block.size() < blockBytes)
@@ -767,11 +702,11 @@ LinesEnd readLines(QFile &file, qint64 begin, qint64 end, bool fileEnd, const st
     qint64 at = begin;
     while (at < end) {
         if (stop.load(std::memory_order_relaxed))
-            return LinesEnd::Stopped;
+            return StretchEnd::Stopped;
         const qint64 want = std::min<qint64>(static_cast<qint64>(blockBytes), end - at);
         const qint64 got = readAt(file, at, block.data(), want);
         if (got <= 0)
-            return LinesEnd::CutShort;
+            return StretchEnd::CutShort;
         at += got;
         const char *p = block.data();
         const char *blockEnd = p + got;
@@ -791,28 +726,16 @@ LinesEnd readLines(QFile &file, qint64 begin, qint64 end, bool fileEnd, const st
             if (line.empty())
                 continue;
             if (isTrailerStart(line))
-                return LinesEnd::Trailer;
+                return StretchEnd::Trailer;
             parser.parseLineCommand(line, state);
             line.clear();
             if (stop.load(std::memory_order_relaxed))
-                return LinesEnd::Stopped;
+                return StretchEnd::Stopped;
         }
     }
     if (fileEnd && !line.empty() && !isTrailerStart(line))
         parser.parseLineCommand(line, state);
-    return LinesEnd::Done;
-}
-
-PrintFileLoadEnd loadEnd(LinesEnd end)
-{
-    switch (end) {
-    case LinesEnd::Stopped:
-        return PrintFileLoadEnd::Stopped;
-    case LinesEnd::CutShort:
-        return PrintFileLoadEnd::CutShort;
-    default:
-        return PrintFileLoadEnd::Read;
-    }
+    return StretchEnd::Reached;
 }
 
 // A line ";LAYER:" and a number: all it does is start a layer, so a piece of
@@ -868,18 +791,36 @@ qint64 commandBytes(QFile &file, qint64 size)
     return trailer >= 0 ? trailer : size;
 }
 
-// One piece of a file read on its own: its own parser for layers and
-// figures, and the state it has read to.
-struct TextPiece
+// The text form's part in reading a file in pieces (see PrintFilePieces.h):
+// pieces start at layer lines; a piece starts at the second one after its
+// share, and the layer before it, read from the file's first state, gives
+// the guess (the program's files set place, speed and type in every layer).
+struct TextPieces
 {
-    qint64 begin = 0;
-    qint64 end = 0;
-    TextStart start; // guessed, for the pieces after the first
-    std::unique_ptr<GcodeParser> local;
-    std::unique_ptr<GcodeParser::TextReadState> state;
-    TimeSteps times; // of a piece after the first
-    LinesEnd how = LinesEnd::Done;
-    // Declared after local: the cursor hands its layer to local first.
+    using State = GcodeParser::TextReadState;
+    using Buffer = std::vector<char>;
+
+    QFile &file;
+    qint64 sharedBytes; // the commands: a saved copy's images are not shared out
+    qint64 endBytes;    // the file's size
+
+    bool warmUp(State &warm, GcodeParser &scratch, qint64 share, qint64 reach, Buffer &block, qint64 &begin,
+                const std::atomic<bool> &stop)
+    {
+        const qint64 before = nextLayerLine(file, share, std::min(sharedBytes, share + reach));
+        const qint64 cut = before < 0 ? -1 : nextLayerLine(file, before + 1, std::min(sharedBytes, before + 1 + reach));
+        if (cut < 0 || readLines(file, before, cut, false, stop, scratch, warm, block) != StretchEnd::Reached)
+            return false;
+        begin = cut;
+        return true;
+    }
+
+    StretchEnd read(State &state, GcodeParser &local, qint64 from, qint64 until, Buffer &block, qint64 &reached,
+                    const std::atomic<bool> &stop)
+    {
+        reached = until; // a piece ends where a line starts
+        return readLines(file, from, until, until == endBytes, stop, local, state, block);
+    }
 };
 
 } // namespace
@@ -902,12 +843,15 @@ PrintFileLoadEnd GcodeParser::load(const QString &path, const std::atomic<bool> 
         const int pieces = file.handle() >= 0 ? printFilePieceCount(moves, threads, split.pieceBytes) : 1;
         if (split.pieces)
             *split.pieces = {1, 0};
-        if (pieces > 1)
-            return loadTextPieces(file, size, moves, pieces, split, stop);
+        if (pieces > 1) {
+            TextPieces form{file, moves, size};
+            return readInPieces(*this, form, pieces, split, stop);
+        }
 
         TextReadState state(*this);
         auto finish = [&](PrintFileLoadEnd end) {
             state.cursor.finish();
+            computedTime = state.time;
             filamentLength = state.largestE;
             return end;
         };
@@ -918,120 +862,6 @@ PrintFileLoadEnd GcodeParser::load(const QString &path, const std::atomic<bool> 
             return finish(PrintFileLoadEnd::Read);
         }
         std::vector<char> block;
-        return finish(loadEnd(readLines(file, 0, size, true, stop, *this, state, block)));
+        return finish(loadEndOf(readLines(file, 0, size, true, stop, *this, state, block)));
     });
-}
-
-PrintFileLoadEnd GcodeParser::loadTextPieces(QFile &file, qint64 size, qint64 moves, int count,
-                                             const PrintFileReadSplit &split, const std::atomic<bool> &stop)
-{
-    const int threads = printFileReadThreads(split.threads);
-    const PrintFileFigures initial = figuresOf(*this);
-    std::vector<TextPiece> pieces(static_cast<std::size_t>(count));
-
-    // Where each piece starts, and the state it most likely starts from: a
-    // piece starts at the second layer line after its share of the commands,
-    // and the layer before it, read from the file's first state, gives the
-    // guess (the program's files set place, speed and type in every layer).
-    // Each line is looked for only so far (a file without layer lines is
-    // not searched to its end for every piece): a piece with none near its
-    // share is read by the piece before.
-    std::vector<bool> found(pieces.size(), false);
-    const qint64 shareBytes = moves / count;
-    const qint64 reach = layerSearchBytes(shareBytes);
-    forEachPiece(count - 1, threads, [&](int i) {
-        TextPiece &piece = pieces[static_cast<std::size_t>(i) + 1];
-        const qint64 share = shareBytes * (i + 1);
-        const qint64 before = nextLayerLine(file, share, std::min(moves, share + reach));
-        const qint64 cut = before < 0 ? -1 : nextLayerLine(file, before + 1, std::min(moves, before + 1 + reach));
-        if (cut < 0)
-            return;
-        GcodeParser scratch;
-        setFigures(scratch, initial);
-        TextReadState warm(scratch);
-        thread_local std::vector<char> block;
-        // The layer read here is thrown away: the thread's arrays and blocks
-        // for it are used again from one such layer to the next.
-        thread_local PrintFileCursor::Workspace workspace;
-        const PrintFileCursor::Loan loan(warm.cursor, workspace);
-        if (readLines(file, before, cut, false, stop, scratch, warm, block) != LinesEnd::Done)
-            return;
-        piece.begin = cut;
-        piece.start = warm.where(scratch);
-        found[static_cast<std::size_t>(i) + 1] = true;
-    });
-    std::vector<TextPiece> kept;
-    kept.reserve(pieces.size());
-    kept.push_back(std::move(pieces[0]));
-    for (std::size_t i = 1; i < pieces.size(); ++i)
-        if (found[i] && pieces[i].begin > kept.back().begin)
-            kept.push_back(std::move(pieces[i]));
-    pieces.clear();
-    for (std::size_t i = 0; i + 1 < kept.size(); ++i)
-        kept[i].end = kept[i + 1].begin;
-    kept.back().end = size;
-    if (split.pieces)
-        *split.pieces = {static_cast<int>(kept.size()), 0};
-
-    // The pieces' time steps lie side by side in large pages until they are
-    // added up.
-    const auto timeBlocks = std::make_shared<LargePageBlocks>();
-    forEachPiece(static_cast<int>(kept.size()), threads, [&](int i) {
-        TextPiece &piece = kept[static_cast<std::size_t>(i)];
-        piece.local = std::make_unique<GcodeParser>();
-        piece.local->readLayers.countIn(&readMemory);
-        if (i == 0) {
-            setFigures(*piece.local, initial);
-            piece.state = std::make_unique<TextReadState>(*piece.local);
-        } else {
-            setFigures(*piece.local, piece.start.figures);
-            piece.state = std::make_unique<TextReadState>(*piece.local, piece.start);
-            piece.state->times = &piece.times;
-            piece.times.keepIn(timeBlocks);
-        }
-        // Each thread reads its pieces into one block and builds their
-        // layers in one pair of arrays, handed over in one set of large-page
-        // blocks.
-        thread_local std::vector<char> block;
-        thread_local PrintFileCursor::Workspace workspace;
-        const PrintFileCursor::Loan loan(piece.state->cursor, workspace);
-        piece.how = readLines(file, piece.begin, piece.end, piece.end == size, stop, *piece.local, *piece.state, block);
-    });
-
-    // Joined in file order; a piece whose guess was wrong is read again by
-    // the piece before it, on from where that one ended.
-    float time = 0.0f;
-    float largestE = 0.0f;
-    auto close = [&](TextPiece &piece, bool first) {
-        piece.state->cursor.finish();
-        readLayers.append(std::move(piece.local->readLayers));
-        if (first)
-            time = piece.local->computedTime;
-        piece.times.addTo(time);
-        piece.times.clear();
-        largestE = std::max(largestE, piece.state->largestE);
-    };
-    std::size_t live = 0;
-    std::vector<char> block;
-    for (std::size_t i = 1; i < kept.size() && kept[live].how == LinesEnd::Done; ++i) {
-        TextPiece &from = kept[live];
-        TextPiece &next = kept[i];
-        if (next.start.sameAs(from.state->where(*from.local))) {
-            close(from, live == 0);
-            live = i;
-            continue;
-        }
-        if (split.pieces)
-            ++split.pieces->readAgain;
-        next.state.reset();
-        next.local.reset();
-        from.how = readLines(file, next.begin, next.end, next.end == size, stop, *from.local, *from.state, block);
-    }
-    TextPiece &last = kept[live];
-    const LinesEnd how = last.how;
-    setFigures(*this, figuresOf(*last.local));
-    close(last, live == 0);
-    computedTime = time;
-    filamentLength = largestE;
-    return loadEnd(how);
 }

@@ -13,51 +13,46 @@
 #include <utility>
 #include <vector>
 
+namespace {
+
+// Every figure, once: visit(a's field, b's field) for each field both have,
+// the parser and the figures alike.
+template <typename A, typename B, typename Visit>
+void eachFigure(A &a, B &b, Visit &&visit)
+{
+    visit(a.printTime, b.printTime);
+    visit(a.printTimeCapped, b.printTimeCapped);
+    visit(a.materialVolume, b.materialVolume);
+    visit(a.miracleGrueFile, b.miracleGrueFile);
+    for (int i = 0; i < 2; ++i) {
+        visit(a.materialUsed[i], b.materialUsed[i]);
+        visit(a.materialCost[i], b.materialCost[i]);
+        visit(a.currency[i], b.currency[i]);
+        visit(a.filamentDiameter[i], b.filamentDiameter[i]);
+        visit(a.filamentDensity[i], b.filamentDensity[i]);
+        visit(a.thirdMaterialValue[i], b.thirdMaterialValue[i]);
+    }
+    visit(a.bedWidth, b.bedWidth);
+    visit(a.bedDepth, b.bedDepth);
+    visit(a.bedHeight, b.bedHeight);
+    visit(a.nozzleDiameter, b.nozzleDiameter);
+    static_assert(GcodeParser::kExtruderOffsetCount == 16, "one offset per tool number");
+    for (int i = 0; i < GcodeParser::kExtruderOffsetCount; ++i)
+        visit(a.extruderOffsets[i], b.extruderOffsets[i]);
+}
+
+} // namespace
+
 PrintFileFigures figuresOf(const GcodeParser &p)
 {
     PrintFileFigures f;
-    f.printTime = p.printTime;
-    f.printTimeCapped = p.printTimeCapped;
-    f.materialVolume = p.materialVolume;
-    f.miracleGrueFile = p.miracleGrueFile;
-    for (int i = 0; i < 2; ++i) {
-        f.materialUsed[i] = p.materialUsed[i];
-        f.materialCost[i] = p.materialCost[i];
-        f.currency[i] = p.currency[i];
-        f.filamentDiameter[i] = p.filamentDiameter[i];
-        f.filamentDensity[i] = p.filamentDensity[i];
-        f.thirdMaterialValue[i] = p.thirdMaterialValue[i];
-    }
-    f.bedWidth = p.bedWidth;
-    f.bedDepth = p.bedDepth;
-    f.bedHeight = p.bedHeight;
-    f.nozzleDiameter = p.nozzleDiameter;
-    static_assert(GcodeParser::kExtruderOffsetCount == 16, "one offset per tool number");
-    for (int i = 0; i < GcodeParser::kExtruderOffsetCount; ++i)
-        f.extruderOffsets[i] = p.extruderOffsets[i];
+    eachFigure(p, f, [](const auto &from, auto &to) { to = from; });
     return f;
 }
 
 void setFigures(GcodeParser &p, const PrintFileFigures &f)
 {
-    p.printTime = f.printTime;
-    p.printTimeCapped = f.printTimeCapped;
-    p.materialVolume = f.materialVolume;
-    p.miracleGrueFile = f.miracleGrueFile;
-    for (int i = 0; i < 2; ++i) {
-        p.materialUsed[i] = f.materialUsed[i];
-        p.materialCost[i] = f.materialCost[i];
-        p.currency[i] = f.currency[i];
-        p.filamentDiameter[i] = f.filamentDiameter[i];
-        p.filamentDensity[i] = f.filamentDensity[i];
-        p.thirdMaterialValue[i] = f.thirdMaterialValue[i];
-    }
-    p.bedWidth = f.bedWidth;
-    p.bedDepth = f.bedDepth;
-    p.bedHeight = f.bedHeight;
-    p.nozzleDiameter = f.nozzleDiameter;
-    for (int i = 0; i < GcodeParser::kExtruderOffsetCount; ++i)
-        p.extruderOffsets[i] = f.extruderOffsets[i];
+    eachFigure(p, f, [](auto &to, const auto &from) { to = from; });
 }
 
 bool sameBits(const Vector3D<float> &a, const Vector3D<float> &b)
@@ -67,18 +62,26 @@ bool sameBits(const Vector3D<float> &a, const Vector3D<float> &b)
 
 bool sameFigures(const PrintFileFigures &a, const PrintFileFigures &b)
 {
-    bool same = a.printTime == b.printTime && a.printTimeCapped == b.printTimeCapped &&
-                sameBits(a.materialVolume, b.materialVolume) && a.miracleGrueFile == b.miracleGrueFile &&
-                sameBits(a.bedWidth, b.bedWidth) && sameBits(a.bedDepth, b.bedDepth) &&
-                sameBits(a.bedHeight, b.bedHeight) && sameBits(a.nozzleDiameter, b.nozzleDiameter);
-    for (int i = 0; i < 2 && same; ++i)
-        same = sameBits(a.materialUsed[i], b.materialUsed[i]) && sameBits(a.materialCost[i], b.materialCost[i]) &&
-               a.currency[i] == b.currency[i] && sameBits(a.filamentDiameter[i], b.filamentDiameter[i]) &&
-               sameBits(a.filamentDensity[i], b.filamentDensity[i]) &&
-               sameBits(a.thirdMaterialValue[i], b.thirdMaterialValue[i]);
-    for (int i = 0; i < GcodeParser::kExtruderOffsetCount && same; ++i)
-        same = sameBits(a.extruderOffsets[i], b.extruderOffsets[i]);
+    bool same = true;
+    eachFigure(a, b, [&same](const auto &x, const auto &y) { same = same && sameBits(x, y); });
     return same;
+}
+
+PrintFileLoadEnd loadEndOf(StretchEnd end)
+{
+    switch (end) {
+    case StretchEnd::Stopped:
+        return PrintFileLoadEnd::Stopped;
+    case StretchEnd::Invalid:
+        return PrintFileLoadEnd::Unreadable;
+    case StretchEnd::CutShort:
+        return PrintFileLoadEnd::CutShort;
+    case StretchEnd::Reached:
+    case StretchEnd::FileEnd:
+    case StretchEnd::Trailer:
+        break;
+    }
+    return PrintFileLoadEnd::Read;
 }
 
 TimeSteps &TimeSteps::operator=(TimeSteps &&other) noexcept

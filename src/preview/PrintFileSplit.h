@@ -21,6 +21,21 @@
 
 class GcodeParser;
 class QFile;
+enum class PrintFileLoadEnd;
+
+// How reading a stretch of a file ended.
+enum class StretchEnd
+{
+    Reached,  // the next line or record starts at or after the stretch's end
+    FileEnd,  // the whole file was read
+    Trailer,  // a saved copy's image trailer starts here: the file ends
+    Stopped,  // the stop flag was raised
+    Invalid,  // a byte that no record has: not print records
+    CutShort, // a read failed or the file ended inside a record
+};
+
+// How a load ends that ended its last stretch so.
+PrintFileLoadEnd loadEndOf(StretchEnd end);
 
 // The figures a file sets on the parser while it is read, and the nozzle
 // offsets that tool changes read back.
