@@ -1,4 +1,5 @@
 // Writing STL (ASCII and binary, with pillar facets) and OBJ files, byte for byte.
+#include "GermanLocale.h"
 #include "MeshFixtures.h"
 #include "ModelFileFixtures.h"
 #include "TestSupport.h"
@@ -6,11 +7,7 @@
 #include "model/OBJFile.h"
 #include "model/STLFile.h"
 
-#include <QLocale>
-
 #include <gtest/gtest.h>
-
-#include <clocale>
 
 namespace {
 
@@ -102,17 +99,15 @@ TEST_F(MeshWrite, ObjMatchesTheFixture)
 
 TEST_F(MeshWrite, NumbersIgnoreTheUserLocale)
 {
-    const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8"); // may be missing; Qt's default locale is set regardless
-    const QLocale oldDefault;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     PillarFixture pillars;
     auto stl = stlMesh();
     auto obj = objMesh();
-    const bool stlSaved = STLFile::SaveFile(dir.filePath("a.stl"), *stl, pillars.facets, false);
-    const bool objSaved = OBJFile::SaveFile(dir.filePath("m.obj"), *obj, {});
-    QLocale::setDefault(oldDefault);
-    std::setlocale(LC_ALL, oldLocale.c_str());
+    bool stlSaved = false, objSaved = false;
+    {
+        const GermanLocale german;
+        stlSaved = STLFile::SaveFile(dir.filePath("a.stl"), *stl, pillars.facets, false);
+        objSaved = OBJFile::SaveFile(dir.filePath("m.obj"), *obj, {});
+    }
     ASSERT_TRUE(stlSaved);
     ASSERT_TRUE(objSaved);
     EXPECT_EQ(modelfiles::readFile(dir.filePath("a.stl")),

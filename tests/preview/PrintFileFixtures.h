@@ -10,10 +10,8 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -212,40 +210,5 @@ inline std::size_t pathCount(const GcodeParser &parser)
         n += parser.readLayers[l].paths.size();
     return n;
 }
-
-// The C library in de_DE.UTF-8 (decimal comma) while it lives; the locale is
-// built with localedef into a folder of its own when the system has none.
-class GermanLocale
-{
-public:
-    GermanLocale() : m_previous(std::setlocale(LC_ALL, nullptr))
-    {
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && m_folder.isValid()) {
-            QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", m_folder.filePath("de_DE.UTF-8")});
-            const char *old = std::getenv("LOCPATH");
-            m_oldPath = old ? old : "";
-            m_hadPath = old != nullptr;
-            setenv("LOCPATH", m_folder.path().toLocal8Bit().constData(), 1);
-            std::setlocale(LC_ALL, "de_DE.UTF-8");
-        }
-        m_active = std::localeconv()->decimal_point[0] == ',';
-    }
-    ~GermanLocale()
-    {
-        std::setlocale(LC_ALL, m_previous.c_str());
-        if (m_hadPath)
-            setenv("LOCPATH", m_oldPath.c_str(), 1);
-        else
-            unsetenv("LOCPATH");
-    }
-    bool active() const { return m_active; }
-
-private:
-    std::string m_previous;
-    QTemporaryDir m_folder;
-    std::string m_oldPath;
-    bool m_hadPath = false;
-    bool m_active = false;
-};
 
 } // namespace printfile

@@ -1,5 +1,6 @@
 // The text form of the print file: moves, comments of this program and of
 // other slicers, figures, how a load ends, and the faults of bad files.
+#include "GermanLocale.h"
 #include "PrintFileFixtures.h"
 
 #include "settings/ExtruderInfo.h"
@@ -197,9 +198,7 @@ TEST(TextPrintFileReader, NumbersIgnoreTheUserLocale)
     GcodeParser parser;
     Loader loader;
     {
-        GermanLocale german;
-        if (!german.active())
-            GTEST_SKIP() << "no de_DE.UTF-8 locale";
+        const GermanLocale german;
         loader.loadText(parser, "G1 X1.5 Y2.5e0 Z0.125\n;WIDTH:0.45\nM724 V1.5\n");
     }
     EXPECT_EQ(lastPoint(parser).position, Vector3D<float>(61.5f, 62.5f, 0.125f));

@@ -1,9 +1,9 @@
 // The per-printer slice config file: save and read back, matching trains to
 // extruders by name, and files that are not as written.
+#include "GermanLocale.h"
 #include "SettingsTestFolder.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <locale>
 
 namespace {
@@ -186,22 +186,27 @@ struct CommaDecimal : std::numpunct<char>
 };
 } // namespace
 
+// The C library's and Qt's locale German, and the C++ streams' decimal comma.
 TEST(SliceConfigFile, NumbersUseThePointWhateverTheLocale)
 {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-    QLocale::setDefault(QLocale(QLocale::German));
     SettingsTestFolder folder;
-    Config config = storeWithPrinter(folder);
-    const bool saved = config.saveSlicerfile(0);
-    Config reread = storeWithPrinter(folder);
-    reread.printers[0].layer_height = 1;
-    reread.loadSlicefile(0);
-    std::locale::global(previous);
-    QLocale::setDefault(QLocale::c());
+    bool saved = false;
+    float rereadHeight = 0;
+    {
+        const GermanLocale german;
+        const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+        Config config = storeWithPrinter(folder);
+        saved = config.saveSlicerfile(0);
+        Config reread = storeWithPrinter(folder);
+        reread.printers[0].layer_height = 1;
+        reread.loadSlicefile(0);
+        rereadHeight = reread.printers[0].layer_height;
+        std::locale::global(previous);
+    }
 
     ASSERT_TRUE(saved);
     const QByteArray written = SettingsTestFolder::read(folder.program + "/P.xml");
     EXPECT_TRUE(written.contains("<layer_height>0.05</layer_height>"));
     EXPECT_TRUE(written.contains("<speed_infill>600.00</speed_infill>"));
-    EXPECT_FLOAT_EQ(reread.printers[0].layer_height, 0.05f);
+    EXPECT_FLOAT_EQ(rereadHeight, 0.05f);
 }

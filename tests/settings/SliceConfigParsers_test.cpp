@@ -1,13 +1,13 @@
 // Text parsers of the slice config file and the enumeration keywords.
+#include "GermanLocale.h"
 #include "settings/EnumKeywords.h"
 #include "settings/SliceConfig.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
 
 TEST(SliceConfigParsers, Numbers)
 {
-    QLocale::setDefault(QLocale(QLocale::German)); // decimal comma must not matter
+    const GermanLocale german; // a decimal comma must not matter
     const struct
     {
         const char *text;
@@ -20,7 +20,6 @@ TEST(SliceConfigParsers, Numbers)
         EXPECT_DOUBLE_EQ(SliceConfig::StringToDouble(c.text), c.number) << c.text;
         EXPECT_EQ(SliceConfig::StringToInt(c.text), c.integer) << c.text;
     }
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST(SliceConfigParsers, Booleans)

@@ -1,3 +1,4 @@
+#include "GermanLocale.h"
 #include "PrintFileTestFiles.h"
 #include "slice/GCodeEncoder.h"
 
@@ -5,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <clocale>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -76,11 +76,10 @@ TEST(GCodeEncoder, MoveLines)
 
 TEST(GCodeEncoder, NumbersUseAPointWhateverTheLocale)
 {
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     QTemporaryDir dir;
     const QString path = dir.filePath("locale.lcp");
     {
+        const GermanLocale german;
         GCodeEncoder enc;
         ASSERT_TRUE(enc.setFilename(path.toStdString()));
         enc.g01Encode(1, 61.5f, 62.25f, 0, 0, true, true, false, false);
@@ -88,8 +87,7 @@ TEST(GCodeEncoder, NumbersUseAPointWhateverTheLocale)
         enc.encodeArgCodeToBuffer("M4101 D0.25");
         EXPECT_TRUE(enc.finishFile());
     }
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    EXPECT_EQ(readAll(path), QByteArray("G1 X1.500 Y2.250\nM724 V1.50\n;WIDTH:0.250\n")) << "german locale: " << german;
+    EXPECT_EQ(readAll(path), QByteArray("G1 X1.500 Y2.250\nM724 V1.50\n;WIDTH:0.250\n"));
 }
 
 // The lines a run writes around its layers reach the file as they are, and

@@ -1,8 +1,8 @@
+#include "GermanLocale.h"
 #include "standard/Utility.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 
 namespace {
@@ -21,14 +21,10 @@ TEST(NumberToText, FixedDecimalsKeepSignAndTrailingZeros)
 // Qt switches the process to the user's locale; files must still get points.
 TEST(NumberToText, IgnoresTheUserLocale)
 {
-    const char *previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "no German locale installed";
+    const GermanLocale german;
     EXPECT_EQ(Utility::ConvertNumericValueToString(2.5, 2), "2.50");
     EXPECT_DOUBLE_EQ(Utility::ConvertStringToDoubleValue("2.5"), 2.5);
     EXPECT_DOUBLE_EQ(Utility::ConvertBufferToDouble("2.5"), 2.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(TextToNumber, InvariantFormatAndZeroForNonNumbers)
