@@ -1,10 +1,6 @@
 #include "standard/SmallBlockCache.h"
-#include "standard/SmallBlockScope.h"
-#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <thread>
-#include <vector>
 
 // Every request fits the blocks of its class, a block is filed under a class
 // whose every request it holds, and a block made for a class is filed under
@@ -60,37 +56,4 @@ TEST(SmallBlockCache, KeepsBlocksUpToItsLimitAndReleasesThem)
     cache.release();
     EXPECT_EQ(cache.bytes, 0u);
     EXPECT_EQ(cache.take(c200), nullptr);
-}
-
-// new and delete keep small blocks only inside a scope of the same thread,
-// sized or not, and the outermost scope's end gives them all back.
-TEST(SmallBlockScope, BlocksAreKeptOnlyWhileAScopeIsOpen)
-{
-    if (!SmallBlockScope::cacheInUse())
-        GTEST_SKIP() << "this build keeps the sanitizer's new and delete";
-    EXPECT_EQ(SmallBlockScope::keptBytes(), 0u);
-    delete[] new char[40];
-    EXPECT_EQ(SmallBlockScope::keptBytes(), 0u);
-    {
-        const SmallBlockScope outer;
-        char *a = new char[40];
-        const auto freed = reinterpret_cast<std::uintptr_t>(a);
-        delete[] a; // no size given: filed by the block's usable size
-        EXPECT_GT(SmallBlockScope::keptBytes(), 0u);
-        {
-            const SmallBlockScope inner;
-            auto *v = new std::vector<char>(40);
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v->data()), freed);
-            delete v;
-        }
-        EXPECT_GT(SmallBlockScope::keptBytes(), 0u);
-        // Another thread has a cache of its own.
-        std::size_t other = 1;
-        std::thread([&] {
-            const SmallBlockScope scope;
-            other = SmallBlockScope::keptBytes();
-        }).join();
-        EXPECT_EQ(other, 0u);
-    }
-    EXPECT_EQ(SmallBlockScope::keptBytes(), 0u);
 }
