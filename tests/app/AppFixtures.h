@@ -32,13 +32,11 @@ inline ModelManager *scene()
     return s;
 }
 
-// No models, no selection, no job, no tool, no file; a load asks nothing.
+// The scene as built, with its slicer; a load asks nothing.
 inline ModelManager *emptyScene()
 {
-    scene();
-    ModelManager *s = scenetest::emptyScene();
-    s->editMode = 0;
-    s->currentFile.clear();
+    scenetest::emptyScene();
+    ModelManager *s = scene();
     s->config.load_mode = false;
     return s;
 }

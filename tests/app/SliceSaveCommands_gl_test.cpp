@@ -100,7 +100,7 @@ protected:
         window->workspace()->makeCurrent();
         s->CleanGL();
         window->workspace()->doneCurrent();
-        emptyScene();
+        scenetest::removeAllModels(s);
     }
     QAction *act(const char *name) { return action(window.get(), name); }
 

@@ -10,6 +10,8 @@
 #include "view/GLMainWidget.h"
 
 #include "../slice/SliceRunFixtures.h"
+#include "TestScene.h"
+#include "WaitFor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,11 +94,7 @@ protected:
         warmUpDriver();
         dir = new QTemporaryDir;
         cubeFile = dir->filePath("cube.gcode");
-        ModelManager *scene = ModelManager::GetInstance();
-        scene->config = runConfig();
-        // The extruder's material gives the tubes their colour (orange).
-        scene->config.materials = {MaterialInfo()};
-        scene->config.printers[0].extruders[0].material = 0;
+        ModelManager *scene = previewScene();
         SliceGeneratorNew generator;
         generator.AttachGeneralConfig(&scene->config);
         auto cube = boxOnPlate(0, 0, 20, 20, "cube.stl");
@@ -109,10 +107,21 @@ protected:
         dir = nullptr;
     }
 
+    // The scene as built, its printer the one the cube was sliced for; the
+    // extruder's material gives the tubes their colour (orange).
+    static ModelManager *previewScene()
+    {
+        ModelManager *s = scenetest::emptyScene();
+        s->config = runConfig();
+        s->config.materials = {MaterialInfo()};
+        s->config.printers[0].extruders[0].material = 0;
+        return s;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(sliced);
-        scene = ModelManager::GetInstance();
+        scene = previewScene();
         scene->printFilePath = cubeFile;
         scene->gcodeModel->reload = true;
     }

@@ -63,7 +63,7 @@ void expectSamePick(const PillarPick &a, const PillarPick &b)
 
 TEST(HoverCast, TreesGiveThePlainScansResults)
 {
-    ModelManager *s = scenetest::sceneWithoutHistory();
+    ModelManager *s = scenetest::emptyScene();
     buildScene(s);
     PickTrees trees;
     int hits = 0, picks = 0;
@@ -111,7 +111,7 @@ TEST(HoverCast, TreesGiveThePlainScansResults)
 
 TEST(HoverCast, KeptPillarCornersGiveThePlainScansResults)
 {
-    ModelManager *s = scenetest::sceneWithoutHistory();
+    ModelManager *s = scenetest::emptyScene();
     ModelRender *sphere = addSoup(s, meshbuilders::sphereSoupFromTop(V(0, 0, 22), 10.0f, 16, 32));
     ModelRender *box = scenetest::addBox(s, V(14, -5, 8), V(24, 5, 12));
     s->setSelectedAll(true, -1); // supports are made for the selection
@@ -149,7 +149,7 @@ TEST(HoverCast, KeptPillarCornersGiveThePlainScansResults)
 
 TEST(HoverCast, AStillPointerCastsOnlyAfterAChange)
 {
-    ModelManager *s = scenetest::sceneWithoutHistory();
+    ModelManager *s = scenetest::emptyScene();
     buildScene(s);
     Config &c = s->config;
     c.overhang_angle = 45;

@@ -76,7 +76,7 @@ TEST(ManualPillar, FailedOrNonFiniteUnprojectionGivesNoRay)
 
 TEST(ManualPillar, TheNearerOfTwoOverlappingModelsIsPicked)
 {
-    ModelManager *s = scenetest::sceneWithoutHistory();
+    ModelManager *s = scenetest::emptyScene();
     scenetest::addBox(s, V(-5, -5, 0), V(5, 5, 10));  // far from the camera above
     scenetest::addBox(s, V(-5, -5, 20), V(5, 5, 30)); // near
     const Ray down{V(0, 0, 100), V(0, 0, -200)};
@@ -90,7 +90,7 @@ TEST(ManualPillar, TheNearerOfTwoOverlappingModelsIsPicked)
 
 TEST(ManualPillar, SelectionClickTable)
 {
-    ModelManager *s = scenetest::sceneWithoutHistory();
+    ModelManager *s = scenetest::emptyScene();
     for (int i = 0; i < 3; ++i)
         scenetest::addBox(s, V(10.0f * i, 0, 0), V(10.0f * i + 5, 5, 5));
     auto selected = [&] {
@@ -118,7 +118,7 @@ TEST(ManualPillar, SelectionClickTable)
 
 TEST(ManualPillar, PickUnderAnOverhangWithItsKneeAndTrunk)
 {
-    ModelManager *s = scenetest::sceneWithoutHistory();
+    ModelManager *s = scenetest::emptyScene();
     scenetest::addBox(s, V(-20, -20, 0), V(20, 20, 4)); // a slab below
     scenetest::addBox(s, V(-5, -5, 10), V(5, 5, 15));   // the picked model floats above it
     s->setSelected(1, true, -1);
@@ -169,7 +169,7 @@ TEST(ManualPillar, PillarFromPickStandsOnThePlateOrTheModelBelow)
 
 TEST(ManualPillar, AHandPillarIsAppendedWithOneUndoStep)
 {
-    ModelManager *s = scenetest::sceneWithoutHistory();
+    ModelManager *s = scenetest::emptyScene();
     ModelRender *m = scenetest::addBox(s, V(-5, -5, 10), V(5, 5, 15));
     s->setSelected(0, true, -1);
     const PillarPick pick = ComputePillarPick(s->models, upward(0, 0), 45, 0.2f, 3.0f);
@@ -204,7 +204,7 @@ TEST(ManualPillar, AHandPillarIsAppendedWithOneUndoStep)
 
 TEST(ManualPillar, EachRefusalAppendsNothing)
 {
-    ModelManager *s = scenetest::sceneWithoutHistory();
+    ModelManager *s = scenetest::emptyScene();
     ModelRender *m = scenetest::addBox(s, V(-5, -5, 10), V(5, 5, 15));
     s->setSelected(0, true, -1);
     const PillarPick pick = ComputePillarPick(s->models, upward(0, 0), 45, 0.2f, 3.0f);

@@ -12,7 +12,7 @@ namespace {
 // Models dropped to the plate on a 200 x 150 x 180 printer.
 ModelManager *sceneOnPrinter()
 {
-    ModelManager *s = scenetest::sceneWithoutHistory();
+    ModelManager *s = scenetest::emptyScene();
     s->config.drop_to_plate = true;
     s->config.printers.resize(1);
     s->config.select_item = 0;

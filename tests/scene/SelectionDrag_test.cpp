@@ -23,7 +23,7 @@ namespace {
 // Models dropped to the plate after each edit.
 ModelManager *droppingScene()
 {
-    ModelManager *s = scenetest::sceneWithoutHistory();
+    ModelManager *s = scenetest::emptyScene();
     s->config.drop_to_plate = true;
     return s;
 }

@@ -4,6 +4,7 @@
 #include "scene/ModelManager.h"
 
 #include "SliceRunFixtures.h"
+#include "TestScene.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -18,7 +19,7 @@ namespace {
 class SlicingWorker : public ::testing::Test
 {
 protected:
-    ModelManager *scene = ModelManager::GetInstance();
+    ModelManager *scene = scenetest::emptyScene();
     QTemporaryDir dir;
     ModelSliceThread worker;
     FakeWindow window;

@@ -11,19 +11,21 @@
 
 namespace {
 
-// Stands in for the scene: records what the worker sets.
+// Stands in for the scene: records what the worker sets; the scene's own
+// hooks come back when it goes.
 struct FakeScene
 {
     QString printFile;
     int state = 24;
     bool busy = true;
+    const SliceJobHooks sceneHooks = sliceJobHooks();
 
     void install()
     {
         sliceJobHooks() =
             SliceJobHooks{[this] { return printFile; }, [this](int s) { state = s; }, [this] { busy = false; }};
     }
-    ~FakeScene() { sliceJobHooks() = SliceJobHooks(); }
+    ~FakeScene() { sliceJobHooks() = sceneHooks; }
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 // system has room for fewer contexts, fewer are made; when the workers'
 // contexts or framebuffers cannot be made, the frame is drawn on one context.
 #include "../preview/PreviewLayerBuilders.h"
+#include "TestScene.h"
 #include "WaitFor.h"
 #include "preview/GcodeModel.h"
 #include "preview/LayerDrawingRules.h"
@@ -82,7 +83,7 @@ int orangePixels(const QImage &image)
 class LayerPieces : public ::testing::Test
 {
 protected:
-    void SetUp() override { parser().clear(); }
+    void SetUp() override { scenetest::emptyScene(); }
     void TearDown() override
     {
         LayerDrawPool::refuseContexts(false);

@@ -29,8 +29,6 @@
 namespace viewtest {
 using V = Vector3D<float>;
 
-using scenetest::scene;
-
 // The material colour of the test printer's only extruder.
 const QColor kMaterial(40, 200, 60);
 
@@ -38,16 +36,7 @@ const QColor kMaterial(40, 200, 60);
 // and one extruder of the test material.
 inline ModelManager *idleScene()
 {
-    ModelManager *s = scene();
-    s->CleanNormal();
-    s->releaseList.clear();
-    s->busy = false;
-    s->operationState = 0;
-    s->sliceProgress = 0.0f;
-    s->editMode = 0;
-    s->supportMode = 0;
-    s->selectionCount = 0;
-    s->snapshotRequest = false;
+    ModelManager *s = scenetest::emptyScene();
     Config &c = s->config;
     c.printers.resize(1);
     c.select_item = 0;
