@@ -233,7 +233,8 @@ TEST_F(PreviewDialog, LoadsEnablesTheControlsOnceAndStepsWithKeys)
     EXPECT_EQ(layerKeys.count(), 0);
 
     ASSERT_TRUE(waitLoaded(*form));
-    QTest::qWait(200);
+    frame(view); // a further paint, and what it queued, gives no second update
+    deliverPostedEvents();
     EXPECT_EQ(updates.count(), 1);
     const int layers = static_cast<int>(scene->gcodeModel->parser.layers.size());
     ASSERT_GT(layers, 100); // 20 mm at 0.1 mm

@@ -6,11 +6,12 @@
 #include "preview/ModelVBOLoadThread.h"
 #include "preview/RenderMemoryAhead.h"
 
+#include "WaitFor.h"
+
 #include <QFile>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(PreviewLoaderMemory, MadeReadyBeforeTheLoadAndGivenBackWhenNoneFollows)
@@ -25,32 +26,39 @@ TEST(PreviewLoaderMemory, MadeReadyBeforeTheLoadAndGivenBackWhenNoneFollows)
     if (!GLVBO::isPinnedMemorySupported())
         GTEST_SKIP() << "this driver makes no buffers over the caller's memory";
 
-    // Large enough for a few blocks (8 bytes of arrays per byte of file).
+    // Files of one and of two blocks (8 bytes of arrays per byte of file).
     QTemporaryDir dir;
-    const QString file = dir.filePath("large.lcp");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(out.resize(static_cast<qint64>(4 * RenderMemoryAhead::kBlockBytes / 8)));
-    }
+    auto fileOfBlocks = [&](const char *name, int blocks) {
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(out.resize(static_cast<qint64>(blocks * RenderMemoryAhead::kBlockBytes / 8)));
+        return path;
+    };
+    const QString oneBlock = fileOfBlocks("one.lcp", 1);
+    const QString twoBlocks = fileOfBlocks("two.lcp", 2);
+    const auto twoBlocksReady = [&](const ModelVBOLoadThread &loader) {
+        return waitFor([&] { return loader.preparedBytes() >= 2 * RenderMemoryAhead::kBlockBytes; });
+    };
 
+    // A refused file starts nothing, so the next file's memory is made:
+    // one started for the refused file would have turned it away.
     ModelVBOLoadThread loader;
     loader.prepareMemory(dir.filePath("missing.lcp"));
     loader.prepareMemory(dir.path()); // a folder
-    QTest::qWait(50);
-    EXPECT_EQ(loader.preparedBytes(), 0u);
-
-    loader.prepareMemory(file);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return loader.preparedBytes() >= RenderMemoryAhead::kBlockBytes; }, 20000));
+    loader.prepareMemory(twoBlocks);
+    EXPECT_TRUE(twoBlocksReady(loader));
     loader.releaseMemory();
     EXPECT_EQ(loader.preparedBytes(), 0u);
 
-    GLVBO::allowPinnedMemory(false); // the driver can no longer use our memory
+    // Where the driver can no longer use our memory, nothing is started
+    // either: the one-block file's memory would hold up the two blocks.
+    GLVBO::allowPinnedMemory(false);
     GLVBO::InitVBO();
-    loader.prepareMemory(file);
-    QTest::qWait(50);
-    EXPECT_EQ(loader.preparedBytes(), 0u);
+    loader.prepareMemory(oneBlock);
     GLVBO::allowPinnedMemory(true);
     GLVBO::InitVBO();
+    loader.prepareMemory(twoBlocks);
+    EXPECT_TRUE(twoBlocksReady(loader));
     context.doneCurrent();
 }

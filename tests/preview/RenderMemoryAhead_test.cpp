@@ -2,14 +2,20 @@
 // that it stops when told, and that what is not handed over goes back.
 #include "preview/RenderMemoryAhead.h"
 
-#include <gtest/gtest.h>
+#include "WaitFor.h"
 
-#include <chrono>
-#include <thread>
+#include <QDir>
+#include <gtest/gtest.h>
 
 namespace {
 constexpr std::size_t kMB = std::size_t(1) << 20;
 constexpr std::size_t kBlock = RenderMemoryAhead::kBlockBytes;
+
+// Threads of this process that have not ended.
+int threadCount()
+{
+    return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 } // namespace
 
 TEST(RenderMemoryAhead, AskedForLessThanTheArraysTakeAndAtMostHalfOfWhatIsFree)
@@ -35,11 +41,12 @@ TEST(RenderMemoryAhead, MakesWholeBlocksUpToWhatWasAskedAndStopsWhenTold)
 {
     std::atomic<bool> stop{false};
     {
+        // The makers end by themselves once every block asked for is made;
+        // only then is what they made counted.
+        const int threadsBefore = threadCount();
         RenderMemoryAhead ahead(2 * kBlock + 5 * kMB, stop); // the 5 MB beyond whole blocks are left out
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (ahead.readyBytes() < 2 * kBlock && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // no further block comes
+        ASSERT_TRUE(waitFor([&] { return threadCount() <= threadsBefore; }));
+        EXPECT_EQ(ahead.readyBytes(), 2 * kBlock);
         ReadyBlocks ready = ahead.finish();
         ASSERT_EQ(ready.bytes(), 2 * kBlock);
         EXPECT_EQ(ahead.finish().bytes(), 0u); // handed over once

@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QObject>
 #include <QThread>
+#include <atomic>
 #include <omp.h>
 
 using namespace scenetest;
@@ -118,19 +119,22 @@ TEST(SceneReleaseList, QueuedBuffersAreFreedWithoutBufferObjects)
     s->DeleteGLObjects(true);
     EXPECT_TRUE(s->releaseList.empty());
 
-    // While another thread holds the lock the list waits for a later call.
+    // While another thread holds the lock the list waits for a later call;
+    // the holder lets go only once that call has returned.
     s->releaseList.push_back({new GLVBO});
-    QThread *holder = QThread::create([s] {
+    std::atomic<bool> locked{false}, done{false};
+    QThread *holder = QThread::create([&] {
         QMutexLocker locker(&s->releaseListLock);
-        QThread::msleep(300);
+        locked = true;
+        while (!done)
+            QThread::msleep(1);
     });
     holder->start();
-    while (s->releaseListLock.tryLock()) { // wait until the holder has it
-        s->releaseListLock.unlock();
+    while (!locked)
         QThread::yieldCurrentThread();
-    }
     s->DeleteGLObjects(true);
     EXPECT_EQ(s->releaseList.size(), 1u);
+    done = true;
     holder->wait();
     delete holder;
     s->DeleteGLObjects(false);

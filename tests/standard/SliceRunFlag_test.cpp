@@ -30,23 +30,33 @@ Paths manyRings(int count, int points)
 }
 } // namespace
 
+// A stopper that came only after the work had ended (a busy machine) shows
+// nothing: the run is taken again.
 TEST(SliceRunFlag, ClearingFromAnotherThreadStopsLongWork)
 {
     const Paths original = manyRings(3000, 1000);
-    Paths set = original;
-    SliceRunning running;
-    std::atomic<bool> started(false);
-    std::thread stopper([&] {
-        while (!started)
-            std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        SliceRunFlag::sliceFlag = false;
-    });
-    started = true;
-    simplifyPolys(set, 12);
-    stopper.join();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Paths set = original;
+        SliceRunning running;
+        std::atomic<bool> started(false), ended(false), clearedWhileRunning(false);
+        std::thread stopper([&] {
+            while (!started)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            SliceRunFlag::sliceFlag = false;
+            clearedWhileRunning = !ended;
+        });
+        started = true;
+        simplifyPolys(set, 12);
+        ended = true;
+        stopper.join();
+        if (!clearedWhileRunning)
+            continue;
 
-    // The work stopped early: the last ring was never visited.
-    ASSERT_EQ(set.size(), original.size());
-    EXPECT_EQ(set.back(), original.back());
+        // The work stopped early: the last ring was never visited.
+        ASSERT_EQ(set.size(), original.size());
+        EXPECT_EQ(set.back(), original.back());
+        return;
+    }
+    FAIL() << "the flag was never cleared while the work ran";
 }
