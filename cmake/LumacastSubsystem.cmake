@@ -104,9 +104,13 @@ function(lumacast_tests label)
       LUMACAST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       LUMACAST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # NO_PRETTY_VALUES: a parameterised case is named by its instantiation's
+    # name generator ("Shapes/PlaneCut.Cuts/CubeTilted"), never by the bytes
+    # of its parameter.
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
+      NO_PRETTY_VALUES
       PROPERTIES LABELS "${labels}" TIMEOUT 600)
     lumacast_test_environment(${target})
   endforeach()

@@ -1,9 +1,12 @@
 // Every resource path the program names is compiled in and loads; the
 // pictures the program names but never ships stay absent.
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -46,7 +49,15 @@ TEST_P(Picture, LoadsAsANonEmptyImageWithTransparency)
     EXPECT_TRUE(opaque) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Resources, Picture, ::testing::ValuesIn(kPictures));
+// Each case named after its file: "radio-dot.png" is radio_dot.
+INSTANTIATE_TEST_SUITE_P(Resources, Picture, ::testing::ValuesIn(kPictures),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             std::string name = QFileInfo(QString::fromLatin1(info.param)).baseName().toStdString();
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(Resources, ProgramIconIsAnIcoWithSeveralSizes)
 {

@@ -6,6 +6,7 @@ namespace {
 
 struct PathPartsCase
 {
+    const char *name;
     const char *path;
     const char *filePath;
     const char *fileName;
@@ -16,16 +17,16 @@ struct PathPartsCase
 };
 
 const PathPartsCase pathPartsCases[] = {
-    {"/home/u/part.old.stl", "/home/u/", "part.old.stl", "part.old", "part", "stl", "old.stl"},
-    {"part.stl", "part.stl", "part.stl", "part", "part", "stl", "stl"},
-    {"/home/u/part", "/home/u/", "part", "part", "part", "", ""},
-    {"/home/u/", "/home/u/", "/home/u/", "/home/u/", "/home/u/", "", ""},
-    {"/home/u/.hidden", "/home/u/", ".hidden", "", "", "hidden", "hidden"},
-    {"/home/u/part.", "/home/u/", "part.", "part", "part", "", ""},
-    {"/a.b/part", "/a.b/", "part", "part", "part", "b/part", "b/part"},
-    {"D:\\data/m.obj", "D:\\data/", "m.obj", "m", "m", "obj", "obj"},
-    {"C:/x\\y.tar.gz", "C:/x\\", "y.tar.gz", "y.tar", "y", "gz", "tar.gz"},
-    {"", "", "", "", "", "", ""},
+    {"TwoDots", "/home/u/part.old.stl", "/home/u/", "part.old.stl", "part.old", "part", "stl", "old.stl"},
+    {"NoFolder", "part.stl", "part.stl", "part.stl", "part", "part", "stl", "stl"},
+    {"NoExtension", "/home/u/part", "/home/u/", "part", "part", "part", "", ""},
+    {"FolderOnly", "/home/u/", "/home/u/", "/home/u/", "/home/u/", "/home/u/", "", ""},
+    {"HiddenFile", "/home/u/.hidden", "/home/u/", ".hidden", "", "", "hidden", "hidden"},
+    {"TrailingDot", "/home/u/part.", "/home/u/", "part.", "part", "part", "", ""},
+    {"DotInFolder", "/a.b/part", "/a.b/", "part", "part", "part", "b/part", "b/part"},
+    {"DriveAndBackslash", "D:\\data/m.obj", "D:\\data/", "m.obj", "m", "m", "obj", "obj"},
+    {"BackslashBeforeTheName", "C:/x\\y.tar.gz", "C:/x\\", "y.tar.gz", "y.tar", "y", "gz", "tar.gz"},
+    {"Empty", "", "", "", "", "", "", ""},
 };
 
 class PathParts : public ::testing::TestWithParam<PathPartsCase>
@@ -43,7 +44,8 @@ TEST_P(PathParts, EachPartFollowsTheLastSeparatorAndDot)
     EXPECT_EQ(Utility::GetFileExtensionExtended(path), QString::fromUtf8(c.extensionExtended));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PathParts, ::testing::ValuesIn(pathPartsCases));
+INSTANTIATE_TEST_SUITE_P(Table, PathParts, ::testing::ValuesIn(pathPartsCases),
+                         [](const ::testing::TestParamInfo<PathPartsCase> &info) { return info.param.name; });
 
 TEST(PathNames, DataAndResourceNames)
 {
