@@ -122,7 +122,9 @@ TEST(ProgramLifecycle, ClosedWhileReadingALargeFile)
     const QString large = writeLargeStl(folder.filePath("large.stl"), 400000);
     Program program({large});
     ASSERT_TRUE(program.process.waitForStarted(10000));
-    ASSERT_TRUE(program.close(30000));
+    // The window of the sanitizer build comes up as slowly as the first
+    // test's cube on a busy machine.
+    ASSERT_TRUE(program.close(60000));
     // The program waits for the reading worker before it exits; it must not hang.
     ASSERT_TRUE(program.finished(120000)) << program.output.toStdString();
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);

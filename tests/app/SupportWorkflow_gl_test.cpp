@@ -365,7 +365,7 @@ TEST_F(SupportWorkflow, SledButtonBuildsTheSledOfTheBuildersFootCircle)
 
     action(window.get(), "action_toolbar_support")->trigger();
     auto *button = modelsupportWidget->findChild<QPushButton *>("sled_create");
-    ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }, 5000));
+    ASSERT_TRUE(waitFor([button] { return button->isVisible(); }));
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_NE(sledOf(), nullptr);
     const std::vector<V> fromWindow = sledOf()->vertices;

@@ -628,7 +628,7 @@ TEST_F(PreviewDialog, AMissingOrUnreadableFileClosesTheDialogWithAMessage)
         scene->gcodeModel->reload = true;
         BoxCloser closer;
         auto form = openDialog();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000));
+        EXPECT_TRUE(waitFor([&] { return !form->isVisible(); }));
         EXPECT_EQ(closer.texts, QStringList{c.message});
     }
 }

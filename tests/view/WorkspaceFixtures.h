@@ -3,6 +3,7 @@
 // a private program folder, a printer with a known plate and material, cube
 // models, and a probe subclass that reads what the frame computed.
 #include "TestScene.h"
+#include "WaitFor.h"
 #include "model/GLVBO.h"
 #include "model/ModelMesh.h"
 #include "model/ModelRender.h"

@@ -53,7 +53,7 @@ protected:
         recorder = new RecordingWorkspace(window.get());
         view = recorder;
         layout->addWidget(view);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder->frames.empty(); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return !recorder->frames.empty(); }));
     }
     RecordingWorkspace *recorder = nullptr;
 };
@@ -69,7 +69,7 @@ TEST_F(HandOverTest, BusyFramesLeaveTheModelsAloneAndTheHandOverIsPainted)
     const QRect bar(int(0.1 * view->width()), int(0.4 * view->height()), int(0.8 * view->width()),
                     int(0.2 * view->height()));
     ASSERT_FALSE(bar.adjusted(-4, -4, 4, 4).contains(recorder->watch));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dominant(recorder->frames.back().watched) == 1; }, 5000))
+    ASSERT_TRUE(waitFor([&] { return dominant(recorder->frames.back().watched) == 1; }))
         << "the model is seen at the watched pixel when idle";
 
     QTemporaryDir dir;

@@ -56,7 +56,7 @@ protected:
     bool paintsAFrame()
     {
         const int before = view->framesPainted;
-        return QTest::qWaitFor([&] { return view->framesPainted > before; }, 5000);
+        return waitFor([&] { return view->framesPainted > before; });
     }
 
     ModelRender *model = nullptr;
@@ -137,7 +137,7 @@ TEST_F(RepaintTest, BusyBarPaintsWhileTheJobRunsThenStops)
     s->operationState = 6;
     s->busy = true;
     const int before = view->framesPainted;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesPainted > before + 5; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return view->framesPainted > before + 5; }));
     // The bar's progress moves with the frames.
     EXPECT_GT(float(s->sliceProgress), 0.0f);
     s->busy = false;
