@@ -3,6 +3,8 @@
 // the scene's fields: edit modes, support sub-modes, operation states, handle
 // slots and mouse-binding codes. They stay plain ints because the scene
 // stores them, the settings save them and signals carry them as ints.
+// The operation states start in the slicing worker and live there.
+#include "slice/OperationStates.h"
 
 // Edit mode of the workspace, kept in ModelManager::editMode.
 typedef int ModelViewMode;
@@ -26,27 +28,6 @@ constexpr ModelSupportMode SupportModeNone = 0;
 constexpr ModelSupportMode SupportModeAddPillar = 1;
 constexpr ModelSupportMode SupportModeRemovePillar = 2;
 constexpr ModelSupportMode SupportModeSelectPillar = 3; // set by no command
-
-// Operation states (ModelManager::operationState). The code of the job that
-// runs or ran last; the workspace shows its status text while busy.
-constexpr int kStateNone = 0; // also the slice result
-constexpr int kStatePrepareSlicing = 1;
-constexpr int kStateSlicing = 2;
-constexpr int kStatePostprocessing = 3;
-constexpr int kStateSliceSaved = 4;
-constexpr int kStateStoppingSlicing = 5;
-constexpr int kStateLoading = 6;
-constexpr int kStateLoaded = 7;
-constexpr int kStateExport = 8;
-constexpr int kStateCloning = 14;
-constexpr int kStateCloned = 15;
-constexpr int kStateSplit = 17;
-constexpr int kStateSavingPrintFile = 24;
-constexpr int kStateCutting = 27;
-constexpr int kStateCut = 28;
-constexpr int kStateGeneratingSupports = 33;
-constexpr int kStateSupportsGenerated = 35;
-constexpr int kStateLast = 40; // the highest code with a status text
 
 // Slots of ModelManager::viewHandleStates and viewDragFlags.
 constexpr int MoveSlot = 0;

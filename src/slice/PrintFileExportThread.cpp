@@ -1,5 +1,6 @@
 #include "slice/PrintFileExportThread.h"
 
+#include "slice/OperationStates.h"
 #include "slice/PrintFileImageTrailer.h"
 #include "slice/SliceJobHooks.h"
 #include "standard/AtomicFileWriter.h"
@@ -131,7 +132,7 @@ void PrintFileExportThread::run()
     const QString target = QString(m_targetName).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString source = sliceJobHooks().currentPrintFilePath().replace(QLatin1Char('\\'), QLatin1Char('/'));
     const bool result = save(source, target);
-    sliceJobHooks().operationState(SavedState);
+    sliceJobHooks().operationState(kStatePrintFileSaved);
     sliceJobHooks().busyOff();
     emit saveResult(target, result);
 }

@@ -9,9 +9,6 @@ class PrintFileExportThread : public QThread
 {
     Q_OBJECT
 public:
-    // Operation state shown once the copy has ended.
-    static constexpr int SavedState = 25;
-
     explicit PrintFileExportThread(QObject *parent = nullptr);
 
     void SetTargetName(QString name);

@@ -14,8 +14,8 @@ void ApplySliceProgressEvent(const SliceProgressEvent &event, SliceProgressDispl
 {
     switch (event.subtype) {
     case SliceProgressEvent::Progress:
-        if (display.operationState != 5)
-            display.operationState = 2;
+        if (display.operationState != kStateStoppingSlicing)
+            display.operationState = kStateSlicing;
         if (!event.info.notUpdated) {
             display.stageFlag = event.info.stageProgressValid;
             display.sliceProgress = static_cast<float>(event.info.fraction + 0.04);
@@ -25,10 +25,10 @@ void ApplySliceProgressEvent(const SliceProgressEvent &event, SliceProgressDispl
         }
         break;
     case SliceProgressEvent::Postprocessing:
-        display.operationState = 3;
+        display.operationState = kStatePostprocessing;
         break;
     case SliceProgressEvent::Saved:
-        display.operationState = 4;
+        display.operationState = kStateSliceSaved;
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 // Carries a copy of a progress record from the slicing thread to the main
 // window through the Qt event queue.
+#include "slice/OperationStates.h"
 #include "slice/SliceProgressInfo.h"
 
 #include <QEvent>
@@ -30,13 +31,14 @@ public:
 // last report started a stage, the overall progress and the stage's end.
 struct SliceProgressDisplay
 {
-    int operationState = 0;
+    int operationState = kStateNone;
     bool stageFlag = false;
     float sliceProgress = 0.0f;
     float stageProgress = 0.0f;
 };
 
-// Applies one event as the main window does: a progress report sets state 2
-// (unless it is 5, stopping) and, once the record was updated, the progress
-// values shifted by 0.04; subtypes 2 and 3 set states 3 and 4.
+// Applies one event as the main window does: a progress report sets the
+// slicing state (unless slicing is stopping) and, once the record was
+// updated, the progress values shifted by 0.04; postprocessing and saved set
+// their states.
 void ApplySliceProgressEvent(const SliceProgressEvent &event, SliceProgressDisplay &display);

@@ -67,7 +67,7 @@ TEST(MainWindowClose, WhileTheCutQuestionIsPending)
     ModelManager *s = scene();
     window->OpenFile(block);
     // The load's result has run: the model is in and selected.
-    ASSERT_TRUE(waitFor([s] { return s->operationState == 7 && !s->busy; }));
+    ASSERT_TRUE(waitFor([s] { return s->operationState == kStateLoaded && !s->busy; }));
     ASSERT_EQ(s->models.size(), 1u);
     s->models[0]->getPillarManager().items.resize(1);
     window->modelList()->onModelScissorStart();

@@ -94,10 +94,10 @@ TEST(ModelJobs, DropsLoadTheStlFilesTheRulesKeep)
         ModelManager *s = scene();
         ASSERT_EQ(s->models.size(), c.models);
         if (c.models == 0) {
-            EXPECT_EQ(s->operationState, 0); // no load started
+            EXPECT_EQ(s->operationState, kStateNone); // no load started
             continue;
         }
-        EXPECT_EQ(s->operationState, 7);
+        EXPECT_EQ(s->operationState, kStateLoaded);
         EXPECT_EQ(rowTexts(window.get()).size(), c.models);
         // Two new models stay unselected, one new model is selected.
         EXPECT_EQ(s->selectionCount, c.models == 1 ? 1 : 0);
@@ -126,7 +126,7 @@ TEST(ModelJobs, DropsAreRefusedWhileBusyOrWhileThePreviewIsOpen)
     window->workspace()->previewOpen = false;
     EXPECT_TRUE(window->droppedFiles().empty());
     EXPECT_TRUE(s->models.empty());
-    EXPECT_EQ(s->operationState, 0);
+    EXPECT_EQ(s->operationState, kStateNone);
 }
 
 TEST(ModelJobs, ImportModelDialogLoadsTheTypedFileOrNothingWhenCancelled)
@@ -189,7 +189,7 @@ TEST(ModelJobs, ImportModelDialogLoadsTheTypedFileOrNothingWhenCancelled)
             EXPECT_EQ(s->config.open_dir, folder.path() + "/");
         } else {
             EXPECT_EQ(s->config.open_dir, folder.path());
-            EXPECT_EQ(s->operationState, 0); // no load started
+            EXPECT_EQ(s->operationState, kStateNone); // no load started
         }
     }
 }
@@ -211,7 +211,7 @@ TEST(ModelJobs, AnEmptyLoadClearsTheCurrentFileOnlyOnAFreshScene)
     ASSERT_TRUE(jobsEnded(window.get()));
     EXPECT_TRUE(text.contains("is invalid")) << text.toStdString();
     EXPECT_TRUE(s->currentFile.isEmpty());
-    EXPECT_EQ(s->operationState, 7);
+    EXPECT_EQ(s->operationState, kStateLoaded);
 
     window->OpenFile(good);
     ASSERT_TRUE(jobsEnded(window.get()));
@@ -265,7 +265,7 @@ TEST(ModelJobs, ExportSuggestsANameAndChecksTheTarget)
         EXPECT_EQ(message, c.message);
     }
     EXPECT_TRUE(QFileInfo(out).size() > 0);
-    EXPECT_EQ(scene()->operationState, 8);
+    EXPECT_EQ(scene()->operationState, kStateExport);
 
     // The next suggestion is in the folder of the last export.
     QString directory;
@@ -314,7 +314,7 @@ TEST(ModelJobs, DuplicateNamesTheSelectionAndAddsTheCopies)
     EXPECT_EQ(title, "Duplicate b.stl");
     EXPECT_EQ(scene()->models.size(), 5u);
     EXPECT_EQ(rowTexts(window.get()).size(), 5u);
-    EXPECT_EQ(scene()->operationState, 15);
+    EXPECT_EQ(scene()->operationState, kStateCloned);
 }
 
 TEST(ModelJobs, DeleteAsksAndDeletingTheLastModelDisablesSliceSaveAndPreview)
@@ -363,7 +363,7 @@ TEST(ModelJobs, ACutRebuildsTheRowsAndTheActionStates)
     EXPECT_FALSE(enabled(window.get(), "action_print_preview"));
     for (const char *name : {"action_toolbar_startslice", "action_toolbar_scissor", "action_toolbar_maxfit"})
         EXPECT_TRUE(enabled(window.get(), name)) << name;
-    EXPECT_EQ(scene()->operationState, 28);
+    EXPECT_EQ(scene()->operationState, kStateCut);
 }
 
 TEST(ModelJobs, TheCutQuestionAnsweredNoKeepsTheModelAndYesCuts)

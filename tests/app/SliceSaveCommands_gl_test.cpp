@@ -115,7 +115,7 @@ protected:
         // The progress shown while slicing: state 2 ("Slicing Models..."
         // over the bar in the workspace).
         ASSERT_GE(progress.events, 2);
-        EXPECT_EQ(progress.stateAtSecond, 2);
+        EXPECT_EQ(progress.stateAtSecond, kStateSlicing);
     }
 
     // Saves through the file dialog under target; returns the boxes' texts
@@ -205,7 +205,7 @@ TEST_F(SliceSave, SliceThenSaveWithTheImagesOfThatSlice)
     sliceToResult();
     const QString printFile = globalTempPath + "/gear.lcp";
     EXPECT_EQ(s->printFilePath, printFile);
-    EXPECT_EQ(s->operationState, 0);
+    EXPECT_EQ(s->operationState, kStateNone);
     EXPECT_TRUE(act("action_save_gcode")->isEnabled());
     EXPECT_TRUE(act("action_print_preview")->isEnabled());
     const QByteArray gray = image("gray_screen.bmp"), red = image("red_screen.bmp");
@@ -390,7 +390,7 @@ TEST_F(SliceSave, AFailedSliceTurnsSaveAndPreviewOff)
         deliverPostedEvents();
     }
     EXPECT_FALSE(told.isEmpty());
-    EXPECT_EQ(s->operationState, 0);
+    EXPECT_EQ(s->operationState, kStateNone);
     EXPECT_FALSE(act("action_save_gcode")->isEnabled());
     EXPECT_FALSE(act("action_print_preview")->isEnabled());
     EXPECT_TRUE(act("action_toolbar_startslice")->isEnabled());

@@ -154,7 +154,7 @@ TEST(StartUp, CubeFromTheCommandLineStandsSelectedOnThePlate)
     window->OpenFile(cube);
     EXPECT_TRUE(s->busy);
     EXPECT_EQ(window->loadPosition(), Vector3D<float>(300, 200, 0));
-    ASSERT_TRUE(waitFor([s] { return s->operationState == 7; }));
+    ASSERT_TRUE(waitFor([s] { return s->operationState == kStateLoaded; }));
     EXPECT_FALSE(s->busy);
     ASSERT_EQ(s->models.size(), 1u);
     EXPECT_TRUE(s->models[0]->isSelected());
@@ -178,7 +178,7 @@ TEST(StartUp, MixedCaseAndOtherFilesOpenNothing)
         const QString path = name[0] ? writeBoxStl(folder.filePath(name), 0, 0, 0, 10, 10, 10) : QString();
         window->OpenFile(path);
         EXPECT_FALSE(s->busy) << name;
-        EXPECT_EQ(s->operationState, 0) << name;
+        EXPECT_EQ(s->operationState, kStateNone) << name;
     }
     deliverPostedEvents();
     EXPECT_TRUE(s->models.empty());

@@ -213,7 +213,7 @@ TEST_F(SupportWorkflow, SelectMoveHandPillarAutoSupportsAndUndo)
     // "Create Auto Supports": pillars under both arms and a sled.
     modelsupportWidget->findChild<QPushButton *>("button_create")->click();
     // A sanitizer build on a loaded machine needs far longer than a user's.
-    ASSERT_TRUE(waitFor([&] { return !s->busy && s->operationState == 35; }, 180000))
+    ASSERT_TRUE(waitFor([&] { return !s->busy && s->operationState == kStateSupportsGenerated; }, 180000))
         << "busy " << s->busy << ", state " << s->operationState;
     EXPECT_EQ(s->supportMode, 0);
     EXPECT_FALSE(modelsupportWidget->findChild<QPushButton *>("tool_add")->isChecked()) << "Add follows the sub-mode";

@@ -182,7 +182,7 @@ TEST_F(WindowJobsEndToEnd, DropEditCutDuplicateUndoRedo)
 
     // Both files dropped at once: two rows, nothing selected.
     dropOnWorkspace({block, cube});
-    waitForRows(2, 7);
+    waitForRows(2, kStateLoaded);
     ASSERT_EQ(rowTexts(), (std::vector<QString>{"block.stl", "cube.stl"}));
     ASSERT_EQ(s->models.size(), 2u);
     EXPECT_EQ(s->selectionCount, 0);
@@ -253,7 +253,7 @@ TEST_F(WindowJobsEndToEnd, DropEditCutDuplicateUndoRedo)
     EXPECT_NEAR(blockModel->scissorPos.z, height / 2, 1e-3);
     shot("6-cut-plane");
     QTest::mouseClick(field<QPushButton>(cut, "button_cut"), Qt::LeftButton);
-    waitForRows(3, 28);
+    waitForRows(3, kStateCut);
     ASSERT_EQ(rowTexts(), (std::vector<QString>{"cube.stl", "block_part0.stl", "block_part1.stl"}));
     ASSERT_EQ(s->models.size(), 3u);
     const float lower = extents(s->models[1]).z, upper = extents(s->models[2]).z;
@@ -275,7 +275,7 @@ TEST_F(WindowJobsEndToEnd, DropEditCutDuplicateUndoRedo)
             QTest::mouseClick(ok, Qt::LeftButton);
         });
         QTest::mouseClick(window->modelList()->findChild<QPushButton *>("tool_clone"), Qt::LeftButton);
-        waitForRows(5, 15);
+        waitForRows(5, kStateCloned);
         EXPECT_EQ(answerer.answered(), 1);
     }
     ASSERT_EQ(rowTexts().size(), 5u);

@@ -35,7 +35,7 @@ TEST(ModelAutoSupportTask, RunsOnItsThreadAndHandsOverOnTheGuiThread)
     EXPECT_TRUE(task.finishGeneration(s));
     EXPECT_EQ(t->getPillarManager().items.size(), 24u);
     EXPECT_FALSE(s->busy);
-    EXPECT_EQ(s->operationState, 35);
+    EXPECT_EQ(s->operationState, kStateSupportsGenerated);
     emptyScene();
 }
 
@@ -63,7 +63,7 @@ TEST(ModelAutoSupportTask, RefusesWithoutTouchingTheScene)
     EXPECT_FALSE(task.startGeneration(s, &why));
     EXPECT_FALSE(task.isRunning());
     s->busy = false;
-    EXPECT_EQ(s->operationState, 0);
+    EXPECT_EQ(s->operationState, kStateNone);
     emptyScene();
 }
 

@@ -16,7 +16,7 @@ bool overlap(const BoundingBox &a, const BoundingBox &b)
 void runClone(int count)
 {
     ModelManager *s = ModelManager::GetInstance();
-    s->operationState = 14;
+    s->operationState = kStateCloning;
     s->busy = true;
     ModelCloneThread worker;
     worker.SetCloneCount(count);

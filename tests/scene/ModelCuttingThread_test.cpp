@@ -22,7 +22,7 @@ ModelRender *boxCutAt(ModelManager *s, const V &lo, const V &hi, float z, const 
 void runCut(ModelCuttingThread &worker)
 {
     ModelManager *s = ModelManager::GetInstance();
-    s->operationState = 27;
+    s->operationState = kStateCutting;
     s->busy = true;
     s->editMode = 9;
     QSignalSpy finished(&worker, &QThread::finished);
@@ -30,7 +30,7 @@ void runCut(ModelCuttingThread &worker)
     ASSERT_TRUE(finished.wait(20000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(s->busy);
-    EXPECT_EQ(s->operationState, 28);
+    EXPECT_EQ(s->operationState, kStateCut);
     EXPECT_EQ(s->editMode, 2);
 }
 

@@ -15,7 +15,7 @@ namespace {
 QList<QVariant> runExport(ModelExportThread &worker, const QString &target, bool binary)
 {
     ModelManager *s = ModelManager::GetInstance();
-    s->operationState = 8;
+    s->operationState = kStateExport;
     s->busy = true;
     worker.SetParameters(target, binary);
     return runUntil(worker, &ModelExportThread::exportResult);

@@ -20,7 +20,7 @@ QList<QVariant> load(ModelLoadThread &worker, const QStringList &files)
 {
     ModelManager *s = ModelManager::GetInstance();
     s->loadList.assign(files.begin(), files.end());
-    s->operationState = 6;
+    s->operationState = kStateLoading;
     s->busy = true;
     worker.SetLoadSettings(ModelLoadThread::SettingsFrom(s->config));
     return runUntil(worker, &ModelLoadThread::loadResult);

@@ -77,8 +77,8 @@ TEST(SceneLifecycle, SlicingWorkersReachTheJobFields)
     s->printFilePath = "/tmp/plate.lcp";
     s->busy = true;
     EXPECT_EQ(sliceJobHooks().currentPrintFilePath(), QString("/tmp/plate.lcp"));
-    sliceJobHooks().operationState(25);
-    EXPECT_EQ(s->operationState, 25);
+    sliceJobHooks().operationState(kStatePrintFileSaved);
+    EXPECT_EQ(s->operationState, kStatePrintFileSaved);
     sliceJobHooks().busyOff();
     EXPECT_FALSE(s->busy);
     s->printFilePath.clear();

@@ -1,4 +1,5 @@
 #include "PrintFileTestFiles.h"
+#include "slice/OperationStates.h"
 #include "slice/PrintFileExportThread.h"
 #include "slice/SliceJobHooks.h"
 
@@ -16,7 +17,7 @@ namespace {
 struct FakeScene
 {
     QString printFile;
-    int state = 24;
+    int state = kStateSavingPrintFile;
     bool busy = true;
     const SliceJobHooks sceneHooks = sliceJobHooks();
 
@@ -126,7 +127,7 @@ TEST(PrintFileExport, WorkerReportsAndClearsTheBusyFlag)
         {QString(), false},
     };
     for (const Case &c : cases) {
-        scene.state = 24;
+        scene.state = kStateSavingPrintFile;
         scene.busy = true;
         PrintFileExportThread worker;
         QSignalSpy spy(&worker, &PrintFileExportThread::saveResult);
@@ -137,7 +138,7 @@ TEST(PrintFileExport, WorkerReportsAndClearsTheBusyFlag)
         ASSERT_EQ(spy.count(), 1);
         EXPECT_EQ(spy.at(0).at(0).toString(), QString(c.target).replace('\\', '/'));
         EXPECT_EQ(spy.at(0).at(1).toBool(), c.result) << c.target.toStdString();
-        EXPECT_EQ(scene.state, 25);
+        EXPECT_EQ(scene.state, kStatePrintFileSaved);
         EXPECT_FALSE(scene.busy);
     }
     EXPECT_EQ(readAll(dir.filePath("saved.lcp")), QByteArray("G28 Z0\r\nG28\r\n"));
@@ -189,7 +190,7 @@ TEST(PrintFileExport, WorkerWritesThePlateImagesWithTheLines)
     QSignalSpy spy(&worker, &PrintFileExportThread::saveResult);
     worker.SetPlateImages(dir.filePath("gray.bmp"), dir.filePath("red.bmp"));
     auto save = [&](const QString &target) {
-        scene.state = 24;
+        scene.state = kStateSavingPrintFile;
         scene.busy = true;
         worker.SetTargetName(target);
         worker.start();
@@ -205,7 +206,7 @@ TEST(PrintFileExport, WorkerWritesThePlateImagesWithTheLines)
     ASSERT_TRUE(QFile::remove(dir.filePath("red.bmp")));
     EXPECT_TRUE(save(dir.filePath("existing.lcp")));
     EXPECT_TRUE(worker.imagesLeftOut().contains("red.bmp")) << worker.imagesLeftOut().toStdString();
-    EXPECT_EQ(scene.state, PrintFileExportThread::SavedState);
+    EXPECT_EQ(scene.state, kStatePrintFileSaved);
     EXPECT_FALSE(scene.busy);
     EXPECT_EQ(readAll(dir.filePath("existing.lcp")), QByteArray("G28 Z0\r\nG28\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),

@@ -51,8 +51,8 @@ TEST(SliceProgress, NewEventCarriesTypeAndEmptyRecord)
     SliceProgressInfo info;
     info.stageProgressValid = true;
     info.UpdateNewInfo(3, 6, 2, "inset...");
-    event.SetProgressInfo(1, info);
-    EXPECT_EQ(event.subtype, 1);
+    event.SetProgressInfo(SliceProgressEvent::Progress, info);
+    EXPECT_EQ(event.subtype, SliceProgressEvent::Progress);
     EXPECT_EQ(event.info.message, "inset...");
     EXPECT_EQ(event.info.current, 3);
     EXPECT_TRUE(event.info.stageProgressValid);
@@ -66,10 +66,10 @@ TEST(SliceProgress, ReceiverAppliesStateAndShiftedProgress)
     startExport.UpdateNewInfo(0, 8, 4, "export...");
 
     SliceProgressEvent report;
-    report.SetProgressInfo(1, startExport);
+    report.SetProgressInfo(SliceProgressEvent::Progress, startExport);
     SliceProgressDisplay display;
     ApplySliceProgressEvent(report, display);
-    EXPECT_EQ(display.operationState, 2);
+    EXPECT_EQ(display.operationState, kStateSlicing);
     EXPECT_TRUE(display.stageFlag);
     EXPECT_FLOAT_EQ(display.sliceProgress, 1.0f);
     EXPECT_FLOAT_EQ(display.stageProgress, 1.99f);
@@ -78,33 +78,35 @@ TEST(SliceProgress, ReceiverAppliesStateAndShiftedProgress)
     SliceProgressInfo layer = startExport;
     layer.stageProgressValid = false;
     layer.UpdateNewInfo(8, 8, 4, "export...");
-    report.SetProgressInfo(1, layer);
-    display.operationState = 5;
+    report.SetProgressInfo(SliceProgressEvent::Progress, layer);
+    display.operationState = kStateStoppingSlicing;
     ApplySliceProgressEvent(report, display);
-    EXPECT_EQ(display.operationState, 5);
+    EXPECT_EQ(display.operationState, kStateStoppingSlicing);
     EXPECT_FALSE(display.stageFlag);
     EXPECT_FLOAT_EQ(display.sliceProgress, 1.99f);
     EXPECT_FLOAT_EQ(display.stageProgress, 1.99f);
 
     // A record never updated changes only the state.
     SliceProgressEvent fresh;
-    fresh.SetProgressInfo(1, SliceProgressInfo());
+    fresh.SetProgressInfo(SliceProgressEvent::Progress, SliceProgressInfo());
     SliceProgressDisplay untouched;
     untouched.sliceProgress = 0.5f;
     ApplySliceProgressEvent(fresh, untouched);
-    EXPECT_EQ(untouched.operationState, 2);
+    EXPECT_EQ(untouched.operationState, kStateSlicing);
     EXPECT_FLOAT_EQ(untouched.sliceProgress, 0.5f);
 
     const struct
     {
         int subtype;
         int state;
-    } others[] = {{2, 3}, {3, 4}, {7, 9}};
+    } others[] = {{SliceProgressEvent::Postprocessing, kStatePostprocessing},
+                  {SliceProgressEvent::Saved, kStateSliceSaved},
+                  {7, kStateExported}}; // a subtype nobody posts leaves the state
     for (const auto &o : others) {
         SliceProgressEvent e;
         e.SetProgressInfo(o.subtype, startExport);
         SliceProgressDisplay d;
-        d.operationState = 9;
+        d.operationState = kStateExported;
         ApplySliceProgressEvent(e, d);
         EXPECT_EQ(d.operationState, o.state) << o.subtype;
         EXPECT_FLOAT_EQ(d.sliceProgress, 0.0f);

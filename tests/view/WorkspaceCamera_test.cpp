@@ -231,14 +231,24 @@ TEST(WorkspaceCamera, BindingMatch)
 
 TEST(WorkspaceFrameRules, ProgressAdvance)
 {
+    const int unnamed = kStateSplit + 3; // a code that names nothing
     const struct
     {
         int state;
         float before, after;
     } cases[] = {
-        {1, 0.0f, 0.001f}, {1, 0.0395f, 0.04f}, {1, 0.5f, 0.04f},     {2, 1.02f, 1.02f},
-        {3, 0.5f, 0.992f}, {3, 0.995f, 0.997f}, {3, 1.999f, 2.0f},    {4, 0.3f, 1.0f},
-        {0, 0.5f, 0.51f},  {0, 0.995f, 0.005f}, {20, 0.999f, 0.009f}, {6, 0.0f, 0.01f},
+        {kStatePrepareSlicing, 0.0f, 0.001f},
+        {kStatePrepareSlicing, 0.0395f, 0.04f},
+        {kStatePrepareSlicing, 0.5f, 0.04f},
+        {kStateSlicing, 1.02f, 1.02f},
+        {kStatePostprocessing, 0.5f, 0.992f},
+        {kStatePostprocessing, 0.995f, 0.997f},
+        {kStatePostprocessing, 1.999f, 2.0f},
+        {kStateSliceSaved, 0.3f, 1.0f},
+        {kStateNone, 0.5f, 0.51f},
+        {kStateNone, 0.995f, 0.005f},
+        {unnamed, 0.999f, 0.009f},
+        {kStateLoading, 0.0f, 0.01f},
     };
     for (const auto &c : cases)
         EXPECT_NEAR(AdvanceProgress(c.state, c.before), c.after, 1e-5f) << c.state << " " << c.before;
@@ -255,17 +265,18 @@ TEST(WorkspaceFrameRules, StatusTexts)
         float progress;
         const char *text;
     } cases[] = {
-        {0, 0.0f, nullptr},
-        {2, 0.5f, "Slicing Models..."},
-        {2, 1.02f, "Slice Completed, Saving Print File..."},
-        {6, 0.0f, "Loading Models..."},
-        {17, 0.0f, "Split Completed"},
-        {18, 0.0f, nullptr},
-        {21, 0.0f, nullptr},
-        {22, 0.0f, "Centering Models..."},
-        {40, 0.0f, "Graphics Modeling Failed"},
-        {-1, 0.0f, nullptr},
-        {41, 0.0f, nullptr},
+        {kStateNone, 0.0f, nullptr},
+        {kStateSlicing, 0.5f, "Slicing Models..."},
+        {kStateSlicing, 1.02f, "Slice Completed, Saving Print File..."},
+        {kStateLoading, 0.0f, "Loading Models..."},
+        {kStateSplit, 0.0f, "Split Completed"},
+        {kStateSplit + 1, 0.0f, nullptr}, // the codes between split and centering name nothing
+        {kStateCentering - 1, 0.0f, nullptr},
+        {kStateCentering, 0.0f, "Centering Models..."},
+        {kStatePrintFileSaved, 0.0f, "Print File Save Completed"},
+        {kStateModellingFailed, 0.0f, "Graphics Modeling Failed"},
+        {kStateNone - 1, 0.0f, nullptr},
+        {kStateLast + 1, 0.0f, nullptr},
     };
     for (const auto &c : cases) {
         const char *got = StatusSourceText(c.state, c.progress);

@@ -171,7 +171,7 @@ protected:
     {
         window.reset(); // the workspace frees the scene's models
         s->busy = false;
-        s->operationState = 0;
+        s->operationState = kStateNone;
     }
 
     QImage frame() { return view->grabFramebuffer(); }

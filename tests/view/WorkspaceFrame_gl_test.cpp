@@ -95,7 +95,7 @@ TEST_F(FrameTest, BusyLoadingDrawsNoModelsAndACentredBar)
     addBox(s, V(10, -10, 0), V(30, 10, 20));
     frame(); // the matrices of the view
     const QPoint modelPoint = view->project(V(-20, 0, 20));
-    s->operationState = 6;
+    s->operationState = kStateLoading;
     s->sliceProgress = 0.5f;
     s->busy = true;
     const QImage image = frame();
@@ -119,7 +119,7 @@ TEST_F(FrameTest, BusyLoadingDrawsNoModelsAndACentredBar)
 TEST_F(FrameTest, SlicingShowsModelsAndTheBottomBar)
 {
     addBox(s, V(-10, -10, 0), V(10, 10, 20));
-    s->operationState = 2;
+    s->operationState = kStateSlicing;
     s->sliceProgress = 1.02f;
     s->busy = true;
     const QImage image = frame();
@@ -138,7 +138,7 @@ TEST_F(FrameTest, SlicingShowsModelsAndTheBottomBar)
 TEST_F(FrameTest, IdleInASlicingStateDrawsModelsButNoIcons)
 {
     addBox(s, V(-10, -10, 0), V(10, 10, 20));
-    s->operationState = 3;
+    s->operationState = kStatePostprocessing;
     const QImage image = frame();
     EXPECT_EQ(dominant(at(image, view->project(V(0, 0, 10)))), 1);
     for (int icon = 0; icon < 4; ++icon)
@@ -148,7 +148,7 @@ TEST_F(FrameTest, IdleInASlicingStateDrawsModelsButNoIcons)
 
 TEST_F(FrameTest, StatesWithoutTextWrapTheBar)
 {
-    for (int state : {0, 20}) {
+    for (int state : {kStateNone, kStateSplit + 3}) { // the second names nothing
         s->operationState = state;
         s->sliceProgress = 0.995f;
         s->busy = true;

@@ -131,18 +131,30 @@ TEST_F(InputTest, DragTable)
         bool busy;
         Effect effect;
     } cases[] = {
-        {"left in mode 0 turns", Qt::LeftButton, {}, 0, 0, false, Turns},
-        {"Ctrl + left pans", Qt::LeftButton, {Qt::Key_Control}, 0, 0, false, Pans},
-        {"Alt + left zooms", Qt::LeftButton, {Qt::Key_Alt}, 0, 0, false, Zooms},
-        {"Ctrl + Shift + left pans", Qt::LeftButton, {Qt::Key_Control, Qt::Key_Shift}, 0, 0, false, Pans},
-        {"right turns", Qt::RightButton, {}, 0, 0, false, Turns},
-        {"Alt + right turns by the fallback", Qt::RightButton, {Qt::Key_Alt}, 0, 0, false, Turns},
-        {"middle pans", Qt::MiddleButton, {}, 0, 0, false, Pans},
-        {"left in mode 1 pans", Qt::LeftButton, {}, 1, 0, false, Pans},
-        {"left in the move tool drags the handle, not the camera", Qt::LeftButton, {}, 2, 0, false, Nothing},
-        {"left in the move tool while slicing turns", Qt::LeftButton, {}, 2, 2, true, Turns},
-        {"right while loading does nothing", Qt::RightButton, {}, 0, 6, true, Nothing},
-        {"right while slicing turns", Qt::RightButton, {}, 0, 2, true, Turns},
+        {"left in mode 0 turns", Qt::LeftButton, {}, ViewModeNone, kStateNone, false, Turns},
+        {"Ctrl + left pans", Qt::LeftButton, {Qt::Key_Control}, ViewModeNone, kStateNone, false, Pans},
+        {"Alt + left zooms", Qt::LeftButton, {Qt::Key_Alt}, ViewModeNone, kStateNone, false, Zooms},
+        {"Ctrl + Shift + left pans",
+         Qt::LeftButton,
+         {Qt::Key_Control, Qt::Key_Shift},
+         ViewModeNone,
+         kStateNone,
+         false,
+         Pans},
+        {"right turns", Qt::RightButton, {}, ViewModeNone, kStateNone, false, Turns},
+        {"Alt + right turns by the fallback", Qt::RightButton, {Qt::Key_Alt}, ViewModeNone, kStateNone, false, Turns},
+        {"middle pans", Qt::MiddleButton, {}, ViewModeNone, kStateNone, false, Pans},
+        {"left in mode 1 pans", Qt::LeftButton, {}, ViewModePan, kStateNone, false, Pans},
+        {"left in the move tool drags the handle, not the camera",
+         Qt::LeftButton,
+         {},
+         ViewModeMove,
+         kStateNone,
+         false,
+         Nothing},
+        {"left in the move tool while slicing turns", Qt::LeftButton, {}, ViewModeMove, kStateSlicing, true, Turns},
+        {"right while loading does nothing", Qt::RightButton, {}, ViewModeNone, kStateLoading, true, Nothing},
+        {"right while slicing turns", Qt::RightButton, {}, ViewModeNone, kStateSlicing, true, Turns},
     };
     for (const auto &c : cases) {
         s->editMode = c.editMode;
@@ -191,10 +203,10 @@ TEST_F(InputTest, WheelSteps)
     wheel(120);
     EXPECT_FLOAT_EQ(cam.distance, 318.0f);
     s->busy = true;
-    s->operationState = 6;
+    s->operationState = kStateLoading;
     wheel(120);
     EXPECT_FLOAT_EQ(cam.distance, 318.0f); // ignored while loading
-    s->operationState = 2;
+    s->operationState = kStateSlicing;
     wheel(120);
     EXPECT_FLOAT_EQ(cam.distance, 306.0f); // camera input goes on while slicing
 }
@@ -260,11 +272,11 @@ TEST_F(IconTest, IconsIgnoreClicksWhenInactiveOrBusy)
     send(QEvent::MouseButtonRelease, view->iconCentre(3) + QPoint(3, 2), Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(cam.settled);
     s->busy = true;
-    s->operationState = 6;
+    s->operationState = kStateLoading;
     click(view->iconCentre(3));
     EXPECT_TRUE(cam.settled);
     s->busy = false;
-    s->operationState = 0;
+    s->operationState = kStateNone;
 
     QWidget other;
     other.resize(100, 100);

@@ -134,14 +134,14 @@ TEST_F(RepaintTest, CameraBlendPaintsUntilItEndsThenStops)
 
 TEST_F(RepaintTest, BusyBarPaintsWhileTheJobRunsThenStops)
 {
-    s->operationState = 6;
+    s->operationState = kStateLoading;
     s->busy = true;
     const int before = view->framesPainted;
     ASSERT_TRUE(waitFor([&] { return view->framesPainted > before + 5; }));
     // The bar's progress moves with the frames.
     EXPECT_GT(float(s->sliceProgress), 0.0f);
     s->busy = false;
-    s->operationState = 7;
+    s->operationState = kStateLoaded;
     ASSERT_TRUE(settle());
     EXPECT_TRUE(staysQuiet(500));
 }
