@@ -94,23 +94,47 @@ struct ToolCase
 TEST(MainWindowTools, ActionSequences)
 {
     const ToolCase cases[] = {
-        {"selection enters the first tool", {"sel:0"}, 2, {"move"}, 2, true, "workspace"},
-        {"move pressed again leaves it", {"sel:0", "move"}, 0, {}, 2, true, "workspace"},
-        {"rotate kept when selecting another", {"sel:0", "rotate", "sel:1"}, 3, {"rotate"}, 3, true, "workspace"},
-        {"empty selection switches the tool off", {"sel:0", "sel:"}, 0, {}, 2, false, "workspace"},
-        {"reselecting enters the last tool", {"sel:0", "scale", "sel:", "sel:2"}, 7, {"scale"}, 7, true, "workspace"},
+        {"selection enters the first tool", {"sel:0"}, ViewModeMove, {"move"}, ViewModeMove, true, "workspace"},
+        {"move pressed again leaves it", {"sel:0", "move"}, ViewModeNone, {}, ViewModeMove, true, "workspace"},
+        {"rotate kept when selecting another",
+         {"sel:0", "rotate", "sel:1"},
+         ViewModeRotate,
+         {"rotate"},
+         ViewModeRotate,
+         true,
+         "workspace"},
+        {"empty selection switches the tool off",
+         {"sel:0", "sel:"},
+         ViewModeNone,
+         {},
+         ViewModeMove,
+         false,
+         "workspace"},
+        {"reselecting enters the last tool",
+         {"sel:0", "scale", "sel:", "sel:2"},
+         ViewModeScale,
+         {"scale"},
+         ViewModeScale,
+         true,
+         "workspace"},
         {"support from scale keeps the focus",
          {"sel:0", "scale", "focuslist", "support"},
-         10,
+         ViewModeSupport,
          {"support"},
-         10,
+         ViewModeSupport,
          true,
          "list"},
-        {"tool to tool", {"sel:0", "rotate", "move"}, 2, {"move"}, 2, true, "workspace"},
-        {"free cut", {"sel:0", "rotate", "cut"}, 9, {}, 3, true, "workspace"},
-        {"free cut twice", {"sel:0", "cut", "cut"}, 9, {}, 2, true, "workspace"},
-        {"selection in cut mode enters the last tool", {"sel:0", "cut", "sel:1"}, 2, {"move"}, 2, true, "workspace"},
-        {"no selection, no tool", {"sel:"}, 0, {}, 0, false, "none"},
+        {"tool to tool", {"sel:0", "rotate", "move"}, ViewModeMove, {"move"}, ViewModeMove, true, "workspace"},
+        {"free cut", {"sel:0", "rotate", "cut"}, ViewModeScissor, {}, ViewModeRotate, true, "workspace"},
+        {"free cut twice", {"sel:0", "cut", "cut"}, ViewModeScissor, {}, ViewModeMove, true, "workspace"},
+        {"selection in cut mode enters the last tool",
+         {"sel:0", "cut", "sel:1"},
+         ViewModeMove,
+         {"move"},
+         ViewModeMove,
+         true,
+         "workspace"},
+        {"no selection, no tool", {"sel:"}, ViewModeNone, {}, ViewModeNone, false, "none"},
     };
     for (const ToolCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +188,7 @@ TEST(MainWindowTools, FreeCutKeepsTheFirstOfThreeSelected)
     ModelManager *s = scene();
     ASSERT_EQ(s->selectionCount, 3);
     tw.run("cut");
-    EXPECT_EQ(s->editMode, 9);
+    EXPECT_EQ(s->editMode, ViewModeScissor);
     EXPECT_TRUE(s->models[0]->isSelected());
     EXPECT_FALSE(s->models[1]->isSelected());
     EXPECT_FALSE(s->models[2]->isSelected());

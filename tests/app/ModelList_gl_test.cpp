@@ -129,7 +129,7 @@ TEST(ModelList, CutPanelShowsAndMovesThePlaneCentreOfTheSelectedModelOnly)
     clickRow(list->tree(), 1);
     a->scissorPos = Vector3D<double>(1, 2, 3);
     b->scissorPos = Vector3D<double>(4, 5, 6);
-    list->DisplayModelEditParameter(9);
+    list->DisplayModelEditParameter(ViewModeScissor);
     auto *x = list->cutPanel()->findChild<QDoubleSpinBox *>("spin_x");
     auto *z = list->cutPanel()->findChild<QDoubleSpinBox *>("spin_z");
     EXPECT_DOUBLE_EQ(x->value(), 4.0);
@@ -156,7 +156,7 @@ TEST(ModelList, ARunningJobRefusesTreePlaneFieldsEditsAndButtons)
     clickRow(list->tree(), 0);
     ModelManager *s = scene();
     a->scissorPos = Vector3D<double>(1, 2, 3);
-    list->DisplayModelEditParameter(9);
+    list->DisplayModelEditParameter(ViewModeScissor);
     const std::size_t steps = s->undoRedo.records().size();
     const Vector3D<float> position = a->getModelPosition();
 
@@ -170,7 +170,7 @@ TEST(ModelList, ARunningJobRefusesTreePlaneFieldsEditsAndButtons)
     EXPECT_DOUBLE_EQ(a->scissorPos.x, 1.0);
     EXPECT_DOUBLE_EQ(x->value(), 1.0);
 
-    list->DisplayModelEditParameter(2);
+    list->DisplayModelEditParameter(ViewModeMove);
     auto *posx = list->positionPanel()->findChild<QDoubleSpinBox *>("spin_posx");
     typeInto(posx, "90");
     EXPECT_FLOAT_EQ(a->getModelPosition().x, position.x);
@@ -191,7 +191,7 @@ TEST(ModelList, StartCutRefusesAnEmptyPlateAndNoSelection)
     auto window = roomyWindow();
     Modellistwidget *list = window->modelList();
     ModelManager *s = scene();
-    list->DisplayModelEditParameter(9);
+    list->DisplayModelEditParameter(ViewModeScissor);
     QPushButton *start = list->cutPanel()->findChild<QPushButton *>("button_cut");
     QString text;
     {

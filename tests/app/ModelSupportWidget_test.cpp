@@ -23,7 +23,7 @@ ModelManager *panelScene()
     ModelManager *s = apptest::emptyScene();
     s->undoRedo.resetAll(s->releaseList);
     s->releaseList.clear();
-    s->supportMode = 0;
+    s->supportMode = SupportModeNone;
     Config &c = s->config;
     c.overhang_angle = 45;
     c.pillar_diameter = 1.0f;
@@ -170,7 +170,7 @@ TEST(ModelSupportWidget, CreateSignalCarriesAngleSpacingAndTouch)
     button(panel, "sled_create")->click();
     button(panel, "tool_add")->click();
     EXPECT_EQ(create.count() + clear.count() + sled.count(), 0);
-    EXPECT_EQ(s->supportMode, 0);
+    EXPECT_EQ(s->supportMode, SupportModeNone);
     EXPECT_FALSE(button(panel, "tool_add")->isChecked());
     s->busy = false;
     button(panel, "button_clear")->click();
@@ -185,14 +185,14 @@ TEST(ModelSupportWidget, AddAndRemoveAreExclusiveToggles)
     ModelSupportWidget panel;
     QSignalSpy cleared(&panel, &ModelSupportWidget::signalSelectedPillarClear);
     button(panel, "tool_add")->click();
-    EXPECT_EQ(s->supportMode, 1);
+    EXPECT_EQ(s->supportMode, SupportModeAddPillar);
     button(panel, "tool_remove")->click();
     EXPECT_FALSE(button(panel, "tool_add")->isChecked());
     EXPECT_TRUE(button(panel, "tool_remove")->isChecked());
-    EXPECT_EQ(s->supportMode, 2);
+    EXPECT_EQ(s->supportMode, SupportModeRemovePillar);
     button(panel, "tool_remove")->click();
     EXPECT_FALSE(button(panel, "tool_remove")->isChecked());
-    EXPECT_EQ(s->supportMode, 0);
+    EXPECT_EQ(s->supportMode, SupportModeNone);
     EXPECT_EQ(cleared.count(), 2);
     button(panel, "tool_add")->click();
     panel.uncheckManualTools();

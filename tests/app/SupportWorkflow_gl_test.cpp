@@ -168,7 +168,7 @@ TEST_F(SupportWorkflow, SelectMoveHandPillarAutoSupportsAndUndo)
     // The list answers a selection from the workspace with its own signal,
     // which enters the move tool.
     emit window->modelList()->signalSelectionChanged({0});
-    ASSERT_EQ(s->editMode, 2);
+    ASSERT_EQ(s->editMode, ViewModeMove);
 
     // A move-handle drag in the plate plane: 0.2 mm per pixel, one step.
     frames(2);
@@ -188,9 +188,9 @@ TEST_F(SupportWorkflow, SelectMoveHandPillarAutoSupportsAndUndo)
 
     // Support tool, "Add", and the camera turned to look up at the right arm.
     action(window.get(), "action_toolbar_support")->trigger();
-    ASSERT_EQ(s->editMode, 10);
+    ASSERT_EQ(s->editMode, ViewModeSupport);
     modelsupportWidget->findChild<QPushButton *>("tool_add")->click();
-    ASSERT_EQ(s->supportMode, 1);
+    ASSERT_EQ(s->supportMode, SupportModeAddPillar);
     for (int i = 0; i < 2000 && !(view->camera().pitch > 225 && view->camera().pitch < 235); ++i)
         view->processRotateView(0, -1);
     ASSERT_LT(std::fabs(view->camera().pitch - 230), 5.0f);
@@ -215,7 +215,7 @@ TEST_F(SupportWorkflow, SelectMoveHandPillarAutoSupportsAndUndo)
     // A sanitizer build on a loaded machine needs far longer than a user's.
     ASSERT_TRUE(waitFor([&] { return !s->busy && s->operationState == kStateSupportsGenerated; }, 180000))
         << "busy " << s->busy << ", state " << s->operationState;
-    EXPECT_EQ(s->supportMode, 0);
+    EXPECT_EQ(s->supportMode, SupportModeNone);
     EXPECT_FALSE(modelsupportWidget->findChild<QPushButton *>("tool_add")->isChecked()) << "Add follows the sub-mode";
     frames(3);
     int left = 0, right = 0, sleds = 0;
@@ -269,9 +269,9 @@ TEST_F(SupportWorkflow, RefusedHandPillarShowsNothingAndAddsNothing)
     ASSERT_TRUE(model->isSelected());
     emit window->modelList()->signalSelectionChanged({0});
     action(window.get(), "action_toolbar_support")->trigger();
-    ASSERT_EQ(s->editMode, 10);
+    ASSERT_EQ(s->editMode, ViewModeSupport);
     modelsupportWidget->findChild<QPushButton *>("tool_add")->click();
-    ASSERT_EQ(s->supportMode, 1);
+    ASSERT_EQ(s->supportMode, SupportModeAddPillar);
     const float pitchAtStart = view->camera().pitch;
 
     struct Case

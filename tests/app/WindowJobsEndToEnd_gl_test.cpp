@@ -197,7 +197,7 @@ TEST_F(WindowJobsEndToEnd, DropEditCutDuplicateUndoRedo)
     clickRow(tree, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(sceneSelection(), (std::vector<int>{0}));
-    EXPECT_EQ(s->editMode, 2);
+    EXPECT_EQ(s->editMode, ViewModeMove);
     QWidget *position = window->modelList()->positionPanel();
     EXPECT_TRUE(position->isVisible());
     EXPECT_TRUE(action(window.get(), "action_toolbar_move")->isChecked());
@@ -210,7 +210,7 @@ TEST_F(WindowJobsEndToEnd, DropEditCutDuplicateUndoRedo)
 
     // Rotate, Z 90: the block lies along Y.
     clickTool("action_toolbar_rotate");
-    EXPECT_EQ(s->editMode, 3);
+    EXPECT_EQ(s->editMode, ViewModeRotate);
     QWidget *rotation = window->modelList()->rotationPanel();
     EXPECT_TRUE(rotation->isVisible());
     typeInto(field<QDoubleSpinBox>(rotation, "spin_rot_gz"), "90");
@@ -224,7 +224,7 @@ TEST_F(WindowJobsEndToEnd, DropEditCutDuplicateUndoRedo)
     // Scale, Width 60 with the uniform box: twice the size on every axis,
     // still standing on the plate.
     clickTool("action_toolbar_scale");
-    EXPECT_EQ(s->editMode, 7);
+    EXPECT_EQ(s->editMode, ViewModeScale);
     QWidget *size = window->modelList()->sizePanel();
     EXPECT_TRUE(size->isVisible());
     EXPECT_TRUE(field<QCheckBox>(size, "check_uniform")->isChecked());
@@ -246,7 +246,7 @@ TEST_F(WindowJobsEndToEnd, DropEditCutDuplicateUndoRedo)
     // "Free cut", Z typed at half height, "Start Cut".
     const float height = extents(blockModel).z;
     clickTool("action_toolbar_scissor");
-    EXPECT_EQ(s->editMode, 9);
+    EXPECT_EQ(s->editMode, ViewModeScissor);
     QWidget *cut = window->modelList()->cutPanel();
     EXPECT_TRUE(cut->isVisible());
     typeInto(field<QDoubleSpinBox>(cut, "spin_z"), QString::number(height / 2, 'f', 2));

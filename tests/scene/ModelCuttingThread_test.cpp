@@ -24,14 +24,14 @@ void runCut(ModelCuttingThread &worker)
     ModelManager *s = ModelManager::GetInstance();
     s->operationState = kStateCutting;
     s->busy = true;
-    s->editMode = 9;
+    s->editMode = ViewModeScissor;
     QSignalSpy finished(&worker, &QThread::finished);
     worker.start();
     ASSERT_TRUE(finished.wait(20000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(s->busy);
     EXPECT_EQ(s->operationState, kStateCut);
-    EXPECT_EQ(s->editMode, 2);
+    EXPECT_EQ(s->editMode, ViewModeMove);
 }
 
 TEST(ModelCuttingThread, ReplacesTheCutModelByItsNamedParts)

@@ -36,7 +36,7 @@ TEST_F(HandleCentreTest, StaleSelectionCountLeavesTheHandleAtTheSelectedModel)
     {
         int editMode;
         int staleCount;
-    } cases[] = {{2, 0}, {2, 2}, {2, 3}};
+    } cases[] = {{ViewModeMove, 0}, {ViewModeMove, 2}, {ViewModeMove, 3}};
     for (const auto &c : cases) {
         s->editMode = c.editMode;
         s->selectionCount = c.staleCount;

@@ -378,7 +378,7 @@ TEST_F(PickTest, ClickRuleAndShiftTable)
 TEST_F(PickTest, MoveHandleDragRateAndOneUndoStep)
 {
     s->setSelected(0, true, -1);
-    s->editMode = 2;
+    s->editMode = ViewModeMove;
     frame();
     const V before = left->getModelPosition();
     // Drag along the screen direction of world X, away from the arrow.
@@ -403,7 +403,7 @@ TEST_F(PickTest, LeavingMidScaleDragRecordsAndSetsDown)
     left->translationModel(0, 0, 5);
     s->ReCalcBoundingBox(left);
     s->setSelected(0, true, -1);
-    s->editMode = 7;
+    s->editMode = ViewModeScale;
     s->scaleDraggedAxisOnly = true;
     frame();
     const V centre = s->GetSelectedModelPosition();
@@ -427,7 +427,7 @@ TEST_F(PickTest, LeavingMidScaleDragRecordsAndSetsDown)
 TEST_F(PickTest, AThreePixelRingDragIsAClickAndStillRecords)
 {
     s->setSelected(0, true, -1);
-    s->editMode = 3;
+    s->editMode = ViewModeRotate;
     s->rotationSnapAngle = 0.0f;
     frame();
     const V centre = s->GetSelectedModelPosition();
@@ -437,10 +437,10 @@ TEST_F(PickTest, AThreePixelRingDragIsAClickAndStillRecords)
     send(QEvent::MouseMove, onRing, Qt::NoButton, Qt::NoButton);
     send(QEvent::MouseButtonPress, onRing, Qt::LeftButton, Qt::LeftButton);
     frame();
-    ASSERT_EQ(s->editMode, 6) << "the Z ring is under the pointer";
+    ASSERT_EQ(s->editMode, ViewModeRotateZ) << "the Z ring is under the pointer";
     send(QEvent::MouseMove, onRing + QPoint(-3, 0), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, onRing + QPoint(-3, 0), Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(s->editMode, 3);
+    EXPECT_EQ(s->editMode, ViewModeRotate);
     EXPECT_EQ(s->undoRedo.records().size(), 1u);
     frame();
     EXPECT_EQ(selection.count(), 1) << "the click's selection request";

@@ -78,7 +78,7 @@ TEST_F(RepaintTest, EachChangeItDrawsPaintsAFrame)
         {"perspective switched", [&] { view->onUILinkViewOrthographic(); }},
         {"model moved", [&] { model->translationModel(5.0f, 0.0f, 0.0f); }},
         {"model selected", [&] { s->setSelected(0, true, 1); }},
-        {"move handle shown", [&] { s->editMode = 2; }},
+        {"move handle shown", [&] { s->editMode = ViewModeMove; }},
         {"model added", [&] { addBox(s, V(20, 20, 0), V(30, 30, 10)); }},
         // Sent to the workspace itself: QTest::mouseMove moves the display's
         // pointer, which a neighbour test's window on the same display may hold.
@@ -101,7 +101,7 @@ TEST_F(RepaintTest, EachChangeItDrawsPaintsAFrame)
          }},
         {"plate widened", [&] { s->config.printers[0].machine_width = 140.0f; }},
         {"material recoloured", [&] { s->config.materials[0].red = 200; }},
-        {"cut plane mode", [&] { s->editMode = 9; }},
+        {"cut plane mode", [&] { s->editMode = ViewModeScissor; }},
         {"preview opened", [&] { view->previewOpen = true; }},
         {"preview closed", [&] { view->previewOpen = false; }},
         {"snapshot asked for", [&] { s->snapshotRequest = true; }},
