@@ -251,7 +251,7 @@ void MainWindow::onModelMove()
         actionScale->setChecked(false);
         actionSupport->setChecked(false);
         scene->editMode = ViewModeMove;
-        scene->viewHandleStates[MoveSlot] = 0;
+        scene->viewHandleStates[MoveSlot] = kHandleNone;
         scene->viewDragFlags[MoveSlot] = false;
     }
     modelListWidget->DisplayModelEditParameter(scene->editMode);
@@ -289,7 +289,7 @@ void MainWindow::onModelScale()
         actionRotate->setChecked(false);
         actionSupport->setChecked(false);
         scene->editMode = ViewModeScale;
-        scene->viewHandleStates[ScaleSlot] = 0;
+        scene->viewHandleStates[ScaleSlot] = kHandleNone;
         scene->viewDragFlags[ScaleSlot] = false;
     }
     modelListWidget->DisplayModelEditParameter(scene->editMode);
@@ -309,7 +309,7 @@ void MainWindow::onModelSupport()
         actionRotate->setChecked(false);
         actionScale->setChecked(false);
         scene->editMode = ViewModeSupport;
-        scene->viewHandleStates[ScaleSlot] = 0;
+        scene->viewHandleStates[ScaleSlot] = kHandleNone;
         scene->viewDragFlags[ScaleSlot] = false;
         scene->viewDragFlags[CutSlot] = false;
         scene->viewDragFlags[MoveSlot] = false;
@@ -324,7 +324,7 @@ void MainWindow::onModelScissor()
     for (QAction *tool : {actionMove, actionRotate, actionScale, actionSupport})
         tool->setChecked(false);
     scene->editMode = ViewModeScissor;
-    scene->viewHandleStates[CutSlot] = 0;
+    scene->viewHandleStates[CutSlot] = kHandleNone;
     scene->viewDragFlags[CutSlot] = false;
     bool firstKept = false;
     for (ModelRender *model : scene->models) {

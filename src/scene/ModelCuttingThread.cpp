@@ -151,7 +151,7 @@ void ModelCuttingThread::finishCut()
     if (cutMade)
         scene->sceneModified = true;
     scene->editMode = ViewModeMove;
-    scene->viewHandleStates[MoveSlot] = 0;
+    scene->viewHandleStates[MoveSlot] = kHandleNone;
     scene->viewDragFlags[MoveSlot] = false;
     // Every run reports, so the window rebuilds its rows from the scene.
     emit cutResult(cutMade);

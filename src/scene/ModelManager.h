@@ -117,7 +117,7 @@ public:
     // alike (the size panel's "Uniform Scaling" box clears it).
     bool scaleDraggedAxisOnly = true;
     ModelViewMode editMode = ViewModeNone;
-    int viewHandleStates[3] = {0, 0, 0};
+    int viewHandleStates[3] = {kHandleNone, kHandleNone, kHandleNone};
     ModelSupportMode supportMode = SupportModeNone;
     bool viewDragFlags[3] = {false, false, false};
     unsigned char *snapshotBuffer = nullptr; // kSnapshotBytes, RGBA, owned

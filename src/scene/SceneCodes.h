@@ -34,6 +34,26 @@ constexpr int MoveSlot = 0;
 constexpr int ScaleSlot = 1;
 constexpr int CutSlot = 2;
 
+// Handle codes of viewHandleStates: the part of its slot's handle that the
+// left button took, kHandleNone in every slot while it took none.
+constexpr int kHandleNone = 0;
+// Move slot: the plate plane or the height arrow. The frame sets the first
+// plane code; the second drags the plane the same way.
+constexpr int kMoveHandlePlane = 1;
+constexpr int kMoveHandlePlaneAlias = 2;
+constexpr int kMoveHandleHeight = 3;
+// Scale slot: the X, Y and Z arrows.
+constexpr int kScaleHandleX = 4;
+constexpr int kScaleHandleY = 5;
+constexpr int kScaleHandleZ = 6;
+// Cut slot: the X, Y and Z arrows, then the X, Y and Z rings.
+constexpr int kCutHandleArrowX = 1;
+constexpr int kCutHandleArrowY = 2;
+constexpr int kCutHandleArrowZ = 3;
+constexpr int kCutHandleRingX = 4;
+constexpr int kCutHandleRingY = 5;
+constexpr int kCutHandleRingZ = 6;
+
 // Mouse-binding codes of the settings: the modifier held and the button.
 constexpr int kModifierNone = 0;
 constexpr int kModifierCtrl = 1;

@@ -30,11 +30,11 @@ Vector2D<double> scaledStep(const PointerStep &step, double fineDivisor, bool yU
 Vector3D<float> MoveStep(int handle, const PointerStep &step, const Vector2D<double> &screenX,
                          const Vector2D<double> &screenY, const Vector2D<double> &screenZUp)
 {
-    if (handle == 1 || handle == 2) {
+    if (handle == kMoveHandlePlane || handle == kMoveHandlePlaneAlias) {
         const Vector2D<double> uv = scaledStep(step, 15.0, false);
         return Vector3D<float>(float(uv.Dot(unit(screenX))), float(uv.Dot(unit(screenY))), 0.0f);
     }
-    if (handle == 3) {
+    if (handle == kMoveHandleHeight) {
         const Vector2D<double> uv = scaledStep(step, 15.0, true);
         return Vector3D<float>(0.0f, 0.0f, float(uv.Dot(unit(screenZUp))));
     }

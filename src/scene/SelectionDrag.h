@@ -4,6 +4,7 @@
 // a scale arrow, and the drop or re-measure plus undo step at the end.
 // Screen directions are unit 2-D vectors; "y down" ones are in widget
 // coordinates, "y up" ones in window coordinates.
+#include "scene/SceneCodes.h"
 #include "standard/Vector2D.h"
 #include "standard/Vector3D.h"
 
@@ -22,9 +23,10 @@ struct PointerStep
     bool fine = false;
 };
 
-// World move of a move-handle step: handle 1 or 2 in the plate plane along
-// the screen axes of world X and Y (y down), handle 3 along world Z by its
-// unit screen direction (y up). 0.2 mm per pixel, /15 with the fine modifier.
+// World move of a move-handle step (a move-slot handle code): the plane in
+// the plate plane along the screen axes of world X and Y (y down), the height
+// arrow along world Z by its unit screen direction (y up). 0.2 mm per pixel,
+// /15 with the fine modifier.
 Vector3D<float> MoveStep(int handle, const PointerStep &step, const Vector2D<double> &screenX,
                          const Vector2D<double> &screenY, const Vector2D<double> &screenZUp);
 

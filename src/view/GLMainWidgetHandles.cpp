@@ -90,12 +90,12 @@ void GLMainWidget::RenderMoveHandle()
     if (!scene->viewDragFlags[MoveSlot]) {
         const bool over = DrawHandleArrow(centre, zDir, kBlue, true);
         if (leftHeld)
-            handle = over ? 3 : 1;
+            handle = over ? kMoveHandleHeight : kMoveHandlePlane;
         return;
     }
     glLineWidth(float(4.0 * DPIX));
     glBegin(GL_LINES);
-    if (handle == 3) {
+    if (handle == kMoveHandleHeight) {
         glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
         glVertex2d(origin.x, origin.y);
         glVertex2d(centreAxisPoints[2][0], centreAxisPoints[2][1]);
@@ -109,7 +109,7 @@ void GLMainWidget::RenderMoveHandle()
     }
     glEnd();
     glLineWidth(1.0f);
-    if (handle == 3)
+    if (handle == kMoveHandleHeight)
         DrawHandleArrow(centre, zDir, kBlue, false);
 }
 
@@ -156,12 +156,13 @@ void GLMainWidget::RenderScaleHandle()
         const bool overZ = DrawHandleArrow(centre, handleDirections[2], kBlue, !overX);
         const bool overY = DrawHandleArrow(centre, handleDirections[1], kGreen, !overX && !overZ);
         if (leftHeld)
-            handle = overX ? 4 : overY ? 5 : overZ ? 6 : 0;
+            handle = overX ? kScaleHandleX : overY ? kScaleHandleY : overZ ? kScaleHandleZ : kHandleNone;
         return;
     }
-    if (handle >= 4 && handle <= 6) {
+    if (handle >= kScaleHandleX && handle <= kScaleHandleZ) {
         const Vector4D<float> colours[3] = {kRed, kGreen, kBlue};
-        DrawHandleArrow(centre, handleDirections[handle - 4], colours[handle - 4], false);
+        const int axis = handle - kScaleHandleX;
+        DrawHandleArrow(centre, handleDirections[axis], colours[axis], false);
     }
     const BoundingBox box = scene->GetSelectedModelBoundingBox();
     if (box.minX > box.maxX)
@@ -241,14 +242,22 @@ void GLMainWidget::RenderCutPlaneHandle()
         const bool ringY = ring(1, 360.0f, !arrow && !ringZ, nullptr, nullptr);
         const bool ringX = ring(0, 360.0f, !arrow && !ringZ && !ringY, nullptr, nullptr);
         if (leftHeld)
-            handle = overX ? 1 : overY ? 2 : overZ ? 3 : ringZ ? 6 : ringY ? 5 : ringX ? 4 : 0;
+            handle = overX   ? kCutHandleArrowX
+                     : overY ? kCutHandleArrowY
+                     : overZ ? kCutHandleArrowZ
+                     : ringZ ? kCutHandleRingZ
+                     : ringY ? kCutHandleRingY
+                     : ringX ? kCutHandleRingX
+                             : kHandleNone;
         return;
     }
-    if (handle >= 1 && handle <= 3) {
+    if (handle >= kCutHandleArrowX && handle <= kCutHandleArrowZ) {
         const Vector4D<float> colours[3] = {kRed, kGreen, kBlue};
-        DrawHandleArrow(centre, dir[handle - 1], colours[handle - 1], false);
-    } else if (handle >= 4 && handle <= 6) {
-        ring(handle - 4, scene->dragAngles[handle - 4], false, angleText, &textUtility);
+        const int axis = handle - kCutHandleArrowX;
+        DrawHandleArrow(centre, dir[axis], colours[axis], false);
+    } else if (handle >= kCutHandleRingX && handle <= kCutHandleRingZ) {
+        const int axis = handle - kCutHandleRingX;
+        ring(axis, scene->dragAngles[axis], false, angleText, &textUtility);
     }
 }
 
@@ -280,7 +289,7 @@ void GLMainWidget::HandleDrag(float dx, float dy)
 
     if (mode == ViewModeMove) {
         const int handle = scene->viewHandleStates[MoveSlot];
-        if (handle == 0)
+        if (handle == kHandleNone)
             return;
         scene->viewDragFlags[MoveSlot] = true;
         const Vector2D<double> screenX(screenAxisX[0], screenAxisX[1]);
@@ -300,12 +309,12 @@ void GLMainWidget::HandleDrag(float dx, float dy)
         changed = true;
     } else if (mode == ViewModeScale) {
         const int handle = scene->viewHandleStates[ScaleSlot];
-        if (handle < 4 || handle > 6)
+        if (handle < kScaleHandleX || handle > kScaleHandleZ)
             return;
         scene->viewDragFlags[ScaleSlot] = true;
         if (selected < 1)
             return;
-        const int axis = handle - 4;
+        const int axis = handle - kScaleHandleX;
         ScaleSelection(*scene, ScaleStepRatios(axis, step, handleDirections[axis], scene->scaleDraggedAxisOnly));
         changed = true;
     } else if (mode == ViewModeClip) {
@@ -319,16 +328,16 @@ void GLMainWidget::HandleDrag(float dx, float dy)
     } else if (mode == ViewModeScissor) {
         ModelRender *first = firstSelectedModel();
         const int handle = scene->viewHandleStates[CutSlot];
-        if (!first || handle == 0)
+        if (!first || handle == kHandleNone)
             return;
         scene->viewDragFlags[CutSlot] = true;
-        if (handle <= 3) {
-            const int axis = handle - 1;
+        if (handle <= kCutHandleArrowZ) {
+            const int axis = handle - kCutHandleArrowX;
             first->scissorPos[axis] += CutPlaneArrowStep(step, first->scissorScreenAxes[axis]);
             first->calcNewScissorPlane();
             changed = true;
         } else {
-            const int axis = handle - 4;
+            const int axis = handle - kCutHandleRingX;
             const float angle = CutPlaneRingStep(step);
             scene->dragAngles[axis] += angle;
             if (axis == 0)
@@ -375,7 +384,7 @@ void GLMainWidget::FinishDrag()
     for (bool &flag : scene->viewDragFlags)
         flag = false;
     for (int &handle : scene->viewHandleStates)
-        handle = 0;
+        handle = kHandleNone;
 }
 
 void GLMainWidget::EndHandleDrag()

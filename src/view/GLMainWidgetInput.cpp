@@ -38,7 +38,7 @@ void GLMainWidget::mousePressEvent(QMouseEvent *event)
     case Qt::LeftButton:
         leftHeld = true;
         for (int &handle : scene->viewHandleStates)
-            handle = 0;
+            handle = kHandleNone;
         for (float &angle : scene->dragAngles)
             angle = 0.0f;
         pressX = x;

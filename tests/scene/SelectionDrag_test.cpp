@@ -49,27 +49,27 @@ TEST(SelectionDrag, MoveRates)
 {
     // World X to the right, world Y up the screen (so down in widget y).
     const D2 x(1, 0), y(0, -1), zUp(0, 1);
-    expectNear(MoveStep(1, pixels(10, 0), x, y, zUp), V(2, 0, 0));
-    expectNear(MoveStep(2, pixels(0, -5), x, y, zUp), V(0, 1, 0));
+    expectNear(MoveStep(kMoveHandlePlane, pixels(10, 0), x, y, zUp), V(2, 0, 0));
+    expectNear(MoveStep(kMoveHandlePlaneAlias, pixels(0, -5), x, y, zUp), V(0, 1, 0));
     {
         SCOPED_TRACE("1/75 mm per pixel when fine");
-        expectNear(MoveStep(1, pixels(15, 0, true), x, y, zUp), V(0.2f, 0, 0));
+        expectNear(MoveStep(kMoveHandlePlane, pixels(15, 0, true), x, y, zUp), V(0.2f, 0, 0));
     }
     {
         SCOPED_TRACE("50 px up lifts 10 mm");
-        expectNear(MoveStep(3, pixels(0, -50), x, y, zUp), V(0, 0, 10));
+        expectNear(MoveStep(kMoveHandleHeight, pixels(0, -50), x, y, zUp), V(0, 0, 10));
     }
     {
         SCOPED_TRACE("no handle, no move");
-        expectNear(MoveStep(0, pixels(10, 10), x, y, zUp), V(0, 0, 0));
+        expectNear(MoveStep(kHandleNone, pixels(10, 10), x, y, zUp), V(0, 0, 0));
     }
     // A screen axis that is not unit length counts by its direction only.
-    expectNear(MoveStep(1, pixels(10, 0), D2(3, 0), y, zUp), V(2, 0, 0));
+    expectNear(MoveStep(kMoveHandlePlane, pixels(10, 0), D2(3, 0), y, zUp), V(2, 0, 0));
     PointerStep scaled = pixels(20, 0);
     scaled.scaleX = 2.0;
     {
         SCOPED_TRACE("divided by the display factor");
-        expectNear(MoveStep(1, scaled, x, y, zUp), V(2, 0, 0));
+        expectNear(MoveStep(kMoveHandlePlane, scaled, x, y, zUp), V(2, 0, 0));
     }
 }
 

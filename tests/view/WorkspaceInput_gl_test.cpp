@@ -389,7 +389,7 @@ TEST_F(PickTest, MoveHandleDragRateAndOneUndoStep)
     send(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
     send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     frame(); // records the handle under the held button
-    EXPECT_EQ(s->viewHandleStates[0], 1);
+    EXPECT_EQ(s->viewHandleStates[MoveSlot], kMoveHandlePlane);
     const QPoint end = start + QPoint(int(std::lround(50 * ux)), int(std::lround(50 * uy)));
     send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
@@ -411,7 +411,7 @@ TEST_F(PickTest, LeavingMidScaleDragRecordsAndSetsDown)
     send(QEvent::MouseMove, arrow, Qt::NoButton, Qt::NoButton);
     send(QEvent::MouseButtonPress, arrow, Qt::LeftButton, Qt::LeftButton);
     frame();
-    ASSERT_EQ(s->viewHandleStates[1], 4) << "the X arrow is under the pointer";
+    ASSERT_EQ(s->viewHandleStates[ScaleSlot], kScaleHandleX) << "the X arrow is under the pointer";
     const QPoint further = onArrow(centre, V(1, 0, 0)) * 2 - view->project(centre);
     send(QEvent::MouseMove, further, Qt::NoButton, Qt::LeftButton);
     EXPECT_GT(left->getModelScale().x, 1.05f);
@@ -420,8 +420,8 @@ TEST_F(PickTest, LeavingMidScaleDragRecordsAndSetsDown)
     QApplication::sendEvent(view, &leave);
     EXPECT_EQ(s->undoRedo.records().size(), 1u);
     EXPECT_NEAR(left->getBoundingBox()->minZ, 0.0f, 1e-3) << "set down on the plate";
-    EXPECT_FALSE(s->viewDragFlags[1]);
-    EXPECT_EQ(s->viewHandleStates[1], 0);
+    EXPECT_FALSE(s->viewDragFlags[ScaleSlot]);
+    EXPECT_EQ(s->viewHandleStates[ScaleSlot], kHandleNone);
 }
 
 TEST_F(PickTest, AThreePixelRingDragIsAClickAndStillRecords)
