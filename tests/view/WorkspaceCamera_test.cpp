@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 double wrap360(double a)
@@ -235,23 +237,19 @@ TEST(WorkspaceFrameRules, ProgressAdvance)
     const struct
     {
         int state;
-        float before, after;
+        std::vector<std::pair<float, float>> beforeAfter;
     } cases[] = {
-        {kStatePrepareSlicing, 0.0f, 0.001f},
-        {kStatePrepareSlicing, 0.0395f, 0.04f},
-        {kStatePrepareSlicing, 0.5f, 0.04f},
-        {kStateSlicing, 1.02f, 1.02f},
-        {kStatePostprocessing, 0.5f, 0.992f},
-        {kStatePostprocessing, 0.995f, 0.997f},
-        {kStatePostprocessing, 1.999f, 2.0f},
-        {kStateSliceSaved, 0.3f, 1.0f},
-        {kStateNone, 0.5f, 0.51f},
-        {kStateNone, 0.995f, 0.005f},
-        {unnamed, 0.999f, 0.009f},
-        {kStateLoading, 0.0f, 0.01f},
+        {kStatePrepareSlicing, {{0.0f, 0.001f}, {0.0395f, 0.04f}, {0.5f, 0.04f}}},
+        {kStateSlicing, {{1.02f, 1.02f}}},
+        {kStatePostprocessing, {{0.5f, 0.992f}, {0.995f, 0.997f}, {1.999f, 2.0f}}},
+        {kStateSliceSaved, {{0.3f, 1.0f}}},
+        {kStateNone, {{0.5f, 0.51f}, {0.995f, 0.005f}}},
+        {unnamed, {{0.999f, 0.009f}}},
+        {kStateLoading, {{0.0f, 0.01f}}},
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(AdvanceProgress(c.state, c.before), c.after, 1e-5f) << c.state << " " << c.before;
+        for (const auto &step : c.beforeAfter)
+            EXPECT_NEAR(AdvanceProgress(c.state, step.first), step.second, 1e-5f) << c.state << " " << step.first;
     EXPECT_NEAR(ShownProgress(1.02f), 0.02f, 1e-5f);
     EXPECT_FLOAT_EQ(ShownProgress(0.5f), 0.5f);
     EXPECT_FLOAT_EQ(ShownProgress(1.0f), 1.0f);

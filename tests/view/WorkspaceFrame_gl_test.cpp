@@ -148,7 +148,8 @@ TEST_F(FrameTest, IdleInASlicingStateDrawsModelsButNoIcons)
 
 TEST_F(FrameTest, StatesWithoutTextWrapTheBar)
 {
-    for (int state : {kStateNone, kStateSplit + 3}) { // the second names nothing
+    const int states[] = {kStateNone, kStateSplit + 3}; // the second names nothing
+    for (int state : states) {
         s->operationState = state;
         s->sliceProgress = 0.995f;
         s->busy = true;
