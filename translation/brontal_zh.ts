@@ -66,18 +66,6 @@
         <translation>加载中...</translation>
     </message>
     <message>
-        <source>Left Button</source>
-        <translation>左键</translation>
-    </message>
-    <message>
-        <source>Middle Button</source>
-        <translation>中键</translation>
-    </message>
-    <message>
-        <source>Right Button</source>
-        <translation>右键</translation>
-    </message>
-    <message>
         <source>Prepare Slicing...</source>
         <translation>准备切片...</translation>
     </message>

@@ -1,7 +1,5 @@
 #include "preview/LayerCamera.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cmath>
 
@@ -50,20 +48,6 @@ float clampScale(float s)
     if (s <= 1.0f)
         return 1.0f;
     return std::min(s, 100.0f);
-}
-
-bool modifierHeld(int modifier, const HeldKeys &k)
-{
-    switch (modifier) {
-    case 1:
-        return k.ctrl;
-    case 2:
-        return k.alt;
-    case 3:
-        return k.shift;
-    default:
-        return !k.ctrl && !k.alt && !k.shift;
-    }
 }
 } // namespace
 
@@ -247,75 +231,7 @@ void wheelView(LayerCamera3D &camera, LayerView2D &view, bool twoD, int delta, b
     view.scale = clampScale(view.scale + 0.002f * static_cast<float>(delta) * factor);
 }
 
-DragAction matchBinding(int button, const HeldKeys &keys, const MouseBinding &rotate, const MouseBinding &pan,
-                        const MouseBinding &zoom)
-{
-    const std::pair<const MouseBinding *, DragAction> order[] = {
-        {&rotate, DragAction::Rotate}, {&pan, DragAction::Pan}, {&zoom, DragAction::Zoom}};
-    for (const auto &entry : order)
-        if (entry.first->button == button && modifierHeld(entry.first->modifier, keys))
-            return entry.second;
-    return DragAction::None;
-}
-
 bool isClick(int pressX, int pressY, int releaseX, int releaseY, const MouseScale &s)
 {
     return std::abs(releaseX - pressX) + std::abs(releaseY - pressY) < 5.0 * s.dpiX * s.macX;
-}
-
-QString convertModifierToTr(int modifier)
-{
-    switch (modifier) {
-    case 1:
-        return QStringLiteral("Ctrl");
-    case 2:
-        return QStringLiteral("Alt");
-    case 3:
-        return QStringLiteral("Shift");
-    default:
-        return QString();
-    }
-}
-
-QString convertMouseKeyToTr(int button)
-{
-    switch (button) {
-    case 0:
-        return QCoreApplication::translate("QOpenGLWidget", "Left Button");
-    case 1:
-        return QCoreApplication::translate("QOpenGLWidget", "Middle Button");
-    case 2:
-        return QCoreApplication::translate("QOpenGLWidget", "Right Button");
-    default:
-        return QString();
-    }
-}
-
-QString convertShortcutToTr(int modifier, int button, int suppressed)
-{
-    const bool withModifier = modifier >= 1 && modifier <= 3;
-    if (suppressed >= 0 && (withModifier ? button + 10 * modifier : button) == suppressed)
-        return QString();
-    if (!withModifier)
-        return convertMouseKeyToTr(button);
-    if (button < 0)
-        return convertModifierToTr(modifier);
-    return convertModifierToTr(modifier) + "+" + convertMouseKeyToTr(button);
-}
-
-void HeldKeys::track(int qtKey, bool held)
-{
-    switch (qtKey) {
-    case Qt::Key_Shift:
-        shift = held;
-        break;
-    case Qt::Key_Control:
-        ctrl = held;
-        break;
-    case Qt::Key_Alt:
-        alt = held;
-        break;
-    default:
-        break;
-    }
 }

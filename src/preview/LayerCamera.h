@@ -1,10 +1,9 @@
 #pragma once
 // The print preview's camera and input arithmetic, kept apart from the view
 // so it can be tested without a window: the 3-D orbit camera with its six
-// presets and eased transition, the 2-D plan view, drags, wheel, clicks and
-// the mouse-binding rules and texts.
+// presets and eased transition, the 2-D plan view, drags, wheel and clicks.
+// The mouse bindings are the settings' (settings/MouseBindings.h).
 #include <QElapsedTimer>
-#include <QString>
 
 struct LayerCamera3D
 {
@@ -92,34 +91,6 @@ void zoomView(LayerCamera3D &camera, LayerView2D &view, bool twoD, float dx, con
 // Wheel, delta in eighths of a degree (120 per notch).
 void wheelView(LayerCamera3D &camera, LayerView2D &view, bool twoD, int delta, bool shift);
 
-// A mouse binding: modifier 0 none, 1 Ctrl, 2 Alt, 3 Shift; button 0 left,
-// 1 middle, 2 right.
-struct MouseBinding
-{
-    int modifier = 0;
-    int button = 0;
-};
-struct HeldKeys
-{
-    bool shift = false, ctrl = false, alt = false;
-    // Notes a press (held) or release of a Qt key; other keys change nothing.
-    void track(int qtKey, bool held);
-};
-enum class DragAction
-{
-    None,
-    Rotate,
-    Pan,
-    Zoom
-};
-// The first of rotate, pan and zoom whose binding matches the button and keys.
-DragAction matchBinding(int button, const HeldKeys &keys, const MouseBinding &rotate, const MouseBinding &pan,
-                        const MouseBinding &zoom);
-
 // A left release counts as a click when it lies closer than 5 scaled pixels
 // (x plus y) to its press.
 bool isClick(int pressX, int pressY, int releaseX, int releaseY, const MouseScale &s);
-
-QString convertModifierToTr(int modifier);
-QString convertMouseKeyToTr(int button);
-QString convertShortcutToTr(int modifier, int button, int suppressed);

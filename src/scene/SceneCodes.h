@@ -1,9 +1,9 @@
 #pragma once
 // The codes that the window, the workspace and the workers exchange through
-// the scene's fields: edit modes, support sub-modes, operation states, handle
-// slots and mouse-binding codes. They stay plain ints because the scene
-// stores them, the settings save them and signals carry them as ints.
-// The operation states start in the slicing worker and live there.
+// the scene's fields: edit modes, support sub-modes, operation states,
+// handle slots and handle codes. They stay plain ints because the scene
+// stores them and signals carry them as ints. The operation states start in
+// the slicing worker and live there.
 #include "slice/OperationStates.h"
 
 // Edit mode of the workspace, kept in ModelManager::editMode.
@@ -53,12 +53,3 @@ constexpr int kCutHandleArrowZ = 3;
 constexpr int kCutHandleRingX = 4;
 constexpr int kCutHandleRingY = 5;
 constexpr int kCutHandleRingZ = 6;
-
-// Mouse-binding codes of the settings: the modifier held and the button.
-constexpr int kModifierNone = 0;
-constexpr int kModifierCtrl = 1;
-constexpr int kModifierAlt = 2;
-constexpr int kModifierShift = 3;
-constexpr int kButtonLeft = 0;
-constexpr int kButtonMiddle = 1;
-constexpr int kButtonRight = 2;

@@ -72,35 +72,35 @@ std::vector<Vector3D<int>> Config::getExtruderColors() const
 int Config::ConvertModifierToValue(const std::string &text)
 {
     if (text == "none")
-        return 0;
+        return kModifierNone;
     if (text == "ctrl")
-        return 1;
+        return kModifierCtrl;
     if (text == "alt")
-        return 2;
+        return kModifierAlt;
     if (text == "shift")
-        return 3;
-    return -1;
+        return kModifierShift;
+    return kBindingUnknown;
 }
 
 int Config::ConvertKeyToValue(const std::string &text)
 {
     if (text == "left")
-        return 0;
+        return kButtonLeft;
     if (text == "middle")
-        return 1;
+        return kButtonMiddle;
     if (text == "right")
-        return 2;
-    return -1;
+        return kButtonRight;
+    return kBindingUnknown;
 }
 
 std::string Config::ConvertValueToModifier(int value)
 {
     switch (value) {
-    case 1:
+    case kModifierCtrl:
         return "ctrl";
-    case 2:
+    case kModifierAlt:
         return "alt";
-    case 3:
+    case kModifierShift:
         return "shift";
     default:
         return "none";
@@ -110,11 +110,11 @@ std::string Config::ConvertValueToModifier(int value)
 std::string Config::ConvertValueToKey(int value)
 {
     switch (value) {
-    case 0:
+    case kButtonLeft:
         return "left";
-    case 1:
+    case kButtonMiddle:
         return "middle";
-    case 2:
+    case kButtonRight:
         return "right";
     default:
         return "none";

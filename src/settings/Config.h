@@ -3,6 +3,7 @@
 // automatic-support parameters, remembered folders and the values that live
 // only while the program runs.
 #include "settings/MaterialInfo.h"
+#include "settings/MouseBindings.h"
 #include "settings/PrinterInfo.h"
 #include "settings/SettingsFileProblem.h"
 #include "settings/SettingsFolders.h"
@@ -66,16 +67,15 @@ public:
     bool defect_coloring = true;
     bool perspective_view = true;
 
-    // Mouse bindings: modifier 0 none, 1 ctrl, 2 alt, 3 shift;
-    // button 0 left, 1 middle, 2 right.
-    int rotate_modifier = 0;
-    int rotate_button = 2;
-    int pan_modifier = 1;
-    int pan_button = 0;
-    int zoom_modifier = 2;
-    int zoom_button = 0;
-    int fine_modifier = 3;
-    int fine_button = 0;
+    // Mouse bindings: a modifier and a button code each (MouseBindings.h).
+    int rotate_modifier = kModifierNone;
+    int rotate_button = kButtonRight;
+    int pan_modifier = kModifierCtrl;
+    int pan_button = kButtonLeft;
+    int zoom_modifier = kModifierAlt;
+    int zoom_button = kButtonLeft;
+    int fine_modifier = kModifierShift;
+    int fine_button = kButtonLeft;
 
     int select_item = 0; // index of the current printer
     int lang = 1;        // 1 English, 0 Chinese

@@ -582,11 +582,11 @@ void GLLayerWidget::paintShortcutPanel()
     GLTextItem *rotate = textItems[ItemRotate], *pan = textItems[ItemPan], *zoom = textItems[ItemZoom];
     GLTextItem *title = textItems[ItemShortcuts];
     rotate->text = QCoreApplication::translate("QOpenGLWidget", "Rotate View:") + " " +
-                   convertShortcutToTr(config.rotate_modifier, config.rotate_button, -1);
+                   bindingText(config.rotate_modifier, config.rotate_button, kSuppressNothing);
     pan->text = QCoreApplication::translate("QOpenGLWidget", "Pan View:") + " " +
-                convertShortcutToTr(config.pan_modifier, config.pan_button, -1);
+                bindingText(config.pan_modifier, config.pan_button, kSuppressNothing);
     zoom->text = QCoreApplication::translate("QOpenGLWidget", "Zoom View: Wheel") + " / " +
-                 convertShortcutToTr(config.zoom_modifier, config.zoom_button, -1);
+                 bindingText(config.zoom_modifier, config.zoom_button, kSuppressNothing);
     QPaintDevice *device = this;
     const int widest =
         std::max({textUtility->GetTextWidth(pan->text, device), textUtility->GetTextWidth(rotate->text, device),

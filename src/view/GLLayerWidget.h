@@ -6,6 +6,7 @@
 // buffers a slice per paint and tells the dialog when it is done.
 #include "preview/LayerCamera.h"
 #include "preview/ParserResult.h"
+#include "settings/MouseBindings.h"
 
 #include <QBasicTimer>
 #include <QFont>

@@ -96,9 +96,7 @@ void GLLayerWidget::processZoomView(float dx, float) { zoomView(m_camera, m_view
 
 bool GLLayerWidget::processShortcus(int button, float dx, float dy)
 {
-    const Config &c = ModelManager::GetInstance()->config;
-    switch (matchBinding(button, keys, {c.rotate_modifier, c.rotate_button}, {c.pan_modifier, c.pan_button},
-                         {c.zoom_modifier, c.zoom_button})) {
+    switch (matchBinding(button, keys, ModelManager::GetInstance()->config)) {
     case DragAction::Rotate:
         processRotateView(dx, dy);
         return true;
@@ -123,13 +121,13 @@ void GLLayerWidget::mouseMoveEvent(QMouseEvent *event)
     const QPoint p = devicePosition(event->localPos());
     const float dx = static_cast<float>(p.x() - lastX), dy = static_cast<float>(p.y() - lastY);
     if (leftHeld) {
-        if (!processShortcus(0, dx, dy))
+        if (!processShortcus(kButtonLeft, dx, dy))
             processRotateView(dx, dy);
     } else if (rightHeld) {
-        if (!processShortcus(2, dx, dy))
+        if (!processShortcus(kButtonRight, dx, dy))
             processRotateView(dx, dy);
     } else if (middleHeld) {
-        if (!processShortcus(1, dx, dy))
+        if (!processShortcus(kButtonMiddle, dx, dy))
             processPanView(dx, dy);
     } else {
         std::fill(std::begin(pressed), std::end(pressed), false);

@@ -535,14 +535,14 @@ void GLMainWidget::processZoomView(float, float dy) { ZoomStep(cam, dy); }
 
 bool GLMainWidget::processShortcus(int button, float dx, float dy)
 {
-    switch (MatchBinding(scene->config, button, ctrlHeld, altHeld, shiftHeld)) {
-    case BindingRotate:
+    switch (matchBinding(button, heldKeys, scene->config)) {
+    case DragAction::Rotate:
         processRotateView(dx, dy);
         return true;
-    case BindingPan:
+    case DragAction::Pan:
         processPanView(dx, dy);
         return true;
-    case BindingZoom:
+    case DragAction::Zoom:
         processZoomView(dx, dy);
         return true;
     default:
@@ -552,45 +552,13 @@ bool GLMainWidget::processShortcus(int button, float dx, float dy)
 
 // ---------------------------------------------------------------- texts
 
-QString GLMainWidget::convertModifierToTr(int modifier)
-{
-    switch (modifier) {
-    case kModifierCtrl:
-        return QStringLiteral("Ctrl");
-    case kModifierAlt:
-        return QStringLiteral("Alt");
-    case kModifierShift:
-        return QStringLiteral("Shift");
-    default:
-        return QString();
-    }
-}
+QString GLMainWidget::convertModifierToTr(int modifier) { return modifierText(modifier); }
 
-QString GLMainWidget::convertMouseKeyToTr(int button)
-{
-    switch (button) {
-    case kButtonLeft:
-        return tr("Left Button");
-    case kButtonMiddle:
-        return tr("Middle Button");
-    case kButtonRight:
-        return tr("Right Button");
-    default:
-        return QString();
-    }
-}
+QString GLMainWidget::convertMouseKeyToTr(int button) { return buttonText(button); }
 
 QString GLMainWidget::convertShortcutToTr(int modifier, int button, int except)
 {
-    const bool hasModifier = modifier >= kModifierCtrl && modifier <= kModifierShift;
-    const int code = hasModifier ? button + 10 * modifier : button;
-    if (except >= 0 && except == code)
-        return QString();
-    if (!hasModifier)
-        return convertMouseKeyToTr(button);
-    if (button < 0)
-        return convertModifierToTr(modifier);
-    return convertModifierToTr(modifier) + "+" + convertMouseKeyToTr(button);
+    return bindingText(modifier, button, except);
 }
 
 QString GLMainWidget::getFitText(const QString &text, int width, QPainter *painter, bool &elided)

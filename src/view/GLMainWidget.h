@@ -13,6 +13,7 @@
 // and drops (GLMainWidgetDrop.cpp).
 #include "model/PillarSupportManager.h"
 #include "scene/HoverCast.h"
+#include "settings/MouseBindings.h"
 #include "standard/Matrix4.h"
 #include "standard/Vector2D.h"
 #include "standard/Vector3D.h"
@@ -238,9 +239,7 @@ protected:
     // as the last frame drew the move and scale arrows.
     Vector2D<double> handleDirections[3];
     float snapRemainder = 0.0f;
-    bool ctrlHeld = false;
-    bool shiftHeld = false;
-    bool altHeld = false;
+    HeldKeys heldKeys;
 
     // View icons: home, left, right, top.
     Texture2D iconHome;

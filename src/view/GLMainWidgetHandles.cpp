@@ -263,16 +263,9 @@ void GLMainWidget::RenderCutPlaneHandle()
 
 bool GLMainWidget::fineHeld() const
 {
-    switch (scene->config.fine_modifier) {
-    case kModifierCtrl:
-        return ctrlHeld;
-    case kModifierAlt:
-        return altHeld;
-    case kModifierShift:
-        return shiftHeld;
-    default:
-        return false;
-    }
+    // Without a fine modifier no drag is fine.
+    const int modifier = scene->config.fine_modifier;
+    return modifier != kModifierNone && modifierHeld(modifier, heldKeys);
 }
 
 void GLMainWidget::HandleDrag(float dx, float dy)

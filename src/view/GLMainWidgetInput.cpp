@@ -137,47 +137,21 @@ void GLMainWidget::wheelEvent(QWheelEvent *event)
 
 void GLMainWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat()) {
-        switch (event->key()) {
-        case Qt::Key_Control:
-            ctrlHeld = true;
-            break;
-        case Qt::Key_Shift:
-            shiftHeld = true;
-            break;
-        case Qt::Key_Alt:
-            altHeld = true;
-            break;
-        default:
-            break;
-        }
-    }
+    if (!event->isAutoRepeat())
+        heldKeys.track(event->key(), true);
     event->accept();
 }
 
 void GLMainWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat()) {
-        switch (event->key()) {
-        case Qt::Key_Control:
-            ctrlHeld = false;
-            break;
-        case Qt::Key_Shift:
-            shiftHeld = false;
-            break;
-        case Qt::Key_Alt:
-            altHeld = false;
-            break;
-        default:
-            break;
-        }
-    }
+    if (!event->isAutoRepeat())
+        heldKeys.track(event->key(), false);
     event->accept();
 }
 
 void GLMainWidget::leaveEvent(QEvent *)
 {
-    ctrlHeld = shiftHeld = altHeld = false;
+    heldKeys = HeldKeys();
     mouseX = -1;
     mouseY = -1;
     LeaveHandles();

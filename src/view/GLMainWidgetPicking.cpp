@@ -204,7 +204,7 @@ int GLMainWidget::Selection(bool &hit, Vector3D<float> &contact, Vector3D<float>
         return -1;
     }
     const ModelHit found = PickNearestModel(scene->models, ray, false);
-    if (ApplySelectionClick(*scene, found.model, shiftHeld))
+    if (ApplySelectionClick(*scene, found.model, heldKeys.shift))
         emit signalSetModelListInfo(true);
     return found.model;
 }

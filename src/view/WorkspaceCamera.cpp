@@ -1,7 +1,5 @@
 #include "view/WorkspaceCamera.h"
 
-#include "scene/SceneCodes.h"
-#include "settings/Config.h"
 #include "standard/DisplayScale.h"
 
 #include <algorithm>
@@ -204,35 +202,4 @@ void ZoomStep(WorkspaceCamera &camera, float dy)
 void WheelStep(WorkspaceCamera &camera, int delta)
 {
     camera.distance = ClampDistance(camera.distance - 0.1f * float(delta));
-}
-
-int MatchBinding(const Config &config, int button, bool ctrl, bool alt, bool shift)
-{
-    const int bindings[3][2] = {{config.rotate_modifier, config.rotate_button},
-                                {config.pan_modifier, config.pan_button},
-                                {config.zoom_modifier, config.zoom_button}};
-    for (int i = 0; i < 3; ++i) {
-        if (bindings[i][1] != button)
-            continue;
-        bool satisfied = false;
-        switch (bindings[i][0]) {
-        case kModifierNone:
-            satisfied = !ctrl && !alt && !shift;
-            break;
-        case kModifierCtrl:
-            satisfied = ctrl;
-            break;
-        case kModifierAlt:
-            satisfied = alt;
-            break;
-        case kModifierShift:
-            satisfied = shift;
-            break;
-        default:
-            break;
-        }
-        if (satisfied)
-            return i;
-    }
-    return BindingNone;
 }

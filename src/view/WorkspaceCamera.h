@@ -1,11 +1,9 @@
 #pragma once
 // The workspace camera and its rules, free of any window or OpenGL: the
-// orbit values, the six view presets with their one-second blend, the
-// mouse and wheel steps and the mouse-binding match. The workspace keeps
-// one WorkspaceCamera and turns it into matrices every frame.
+// orbit values, the six view presets with their one-second blend and the
+// mouse and wheel steps. The workspace keeps one WorkspaceCamera and turns it
+// into matrices every frame.
 #include <cstdint>
-
-class Config;
 
 enum WorkspacePreset
 {
@@ -93,14 +91,3 @@ void PanStep(WorkspaceCamera &camera, float dx, float dy);
 void ZoomStep(WorkspaceCamera &camera, float dy);
 // Wheel delta in eighths of a degree (120 a notch).
 void WheelStep(WorkspaceCamera &camera, int delta);
-
-enum CameraBinding
-{
-    BindingNone = -1,
-    BindingRotate = 0,
-    BindingPan = 1,
-    BindingZoom = 2
-};
-// First of rotate, pan, zoom whose button equals the dragging button (0 left,
-// 1 middle, 2 right) and whose modifier is held (0 none of Ctrl, Alt, Shift).
-int MatchBinding(const Config &config, int button, bool ctrl, bool alt, bool shift);

@@ -1,6 +1,6 @@
 // The preview camera and input arithmetic: wrapping rotation, wheel and zoom
-// limits, presets and their side-view cycle, the eased transition, binding
-// matches, click distance and binding texts.
+// limits, presets and their side-view cycle, the eased transition and the
+// click distance.
 #include "preview/LayerCamera.h"
 
 #include <gtest/gtest.h>
@@ -143,63 +143,10 @@ TEST(LayerCamera, OrientationMatrixIsPitchAboutXThenYawAboutZ)
     EXPECT_NEAR(yaw, 0, 1e-3);
 }
 
-TEST(LayerCamera, BindingsMatchInOrderWithTheirModifiers)
-{
-    const MouseBinding rotate{0, 2}, pan{1, 0}, zoom{2, 0};
-    struct Case
-    {
-        int button;
-        HeldKeys keys;
-        DragAction expected;
-    } cases[] = {
-        {2, {}, DragAction::Rotate},
-        {0, {false, true, false}, DragAction::Pan},
-        {0, {false, false, true}, DragAction::Zoom},
-        {0, {}, DragAction::None},                   // plain left falls back to rotation in the view
-        {0, {true, true, false}, DragAction::Pan},   // Ctrl with Shift still Ctrl
-        {2, {false, true, false}, DragAction::None}, // "none" means none held
-        {1, {}, DragAction::None},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(matchBinding(c.button, c.keys, rotate, pan, zoom), c.expected) << c.button;
-    // Rotate bound to Shift and right: a right drag without Shift matches nothing.
-    EXPECT_EQ(matchBinding(2, {}, {3, 2}, pan, zoom), DragAction::None);
-    EXPECT_EQ(matchBinding(2, {true, false, false}, {3, 2}, pan, zoom), DragAction::Rotate);
-}
-
-TEST(LayerCamera, HeldKeysFollowPressAndReleaseOfTheModifiersOnly)
-{
-    HeldKeys keys;
-    keys.track(Qt::Key_Control, true);
-    keys.track(Qt::Key_Alt, true);
-    keys.track(Qt::Key_A, true);
-    EXPECT_FALSE(keys.shift);
-    EXPECT_TRUE(keys.ctrl);
-    EXPECT_TRUE(keys.alt);
-    keys.track(Qt::Key_Control, false);
-    keys.track(Qt::Key_Shift, true);
-    EXPECT_TRUE(keys.shift);
-    EXPECT_FALSE(keys.ctrl);
-    EXPECT_TRUE(keys.alt);
-}
-
 TEST(LayerCamera, AClickIsAReleaseWithinFourPixels)
 {
     EXPECT_TRUE(isClick(100, 100, 102, 102, kUnit));
     EXPECT_TRUE(isClick(100, 100, 96, 100, kUnit));
     EXPECT_FALSE(isClick(100, 100, 103, 102, kUnit));
     EXPECT_FALSE(isClick(100, 100, 100, 105, kUnit));
-}
-
-TEST(LayerCamera, BindingTexts)
-{
-    EXPECT_EQ(convertShortcutToTr(0, 2, -1), "Right Button");
-    EXPECT_EQ(convertShortcutToTr(1, 0, -1), "Ctrl+Left Button");
-    EXPECT_EQ(convertShortcutToTr(2, 0, -1), "Alt+Left Button");
-    EXPECT_EQ(convertShortcutToTr(3, -1, -1), "Shift");
-    EXPECT_EQ(convertShortcutToTr(1, 0, 10), "");
-    EXPECT_EQ(convertShortcutToTr(0, 1, 1), "");
-    EXPECT_EQ(convertShortcutToTr(0, 1, -1), "Middle Button");
-    EXPECT_EQ(convertModifierToTr(7), "");
-    EXPECT_EQ(convertMouseKeyToTr(5), "");
 }

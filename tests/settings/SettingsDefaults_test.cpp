@@ -55,7 +55,8 @@ TEST(SettingsDefaults, FreshConfig)
 
     const int bindings[] = {config.rotate_modifier, config.rotate_button, config.pan_modifier,  config.pan_button,
                             config.zoom_modifier,   config.zoom_button,   config.fine_modifier, config.fine_button};
-    const int expectedBindings[] = {0, 2, 1, 0, 2, 0, 3, 0};
+    const int expectedBindings[] = {kModifierNone, kButtonRight, kModifierCtrl,  kButtonLeft,
+                                    kModifierAlt,  kButtonLeft,  kModifierShift, kButtonLeft};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(bindings[i], expectedBindings[i]) << i;
 }
@@ -119,7 +120,7 @@ TEST(SettingsDefaults, CloneCopiesOnlyTheSharedSettings)
     master.preview_distance = 100;
     master.open_dir = "/elsewhere/";
     master.export_dir = "/exports/";
-    master.rotate_button = 0;
+    master.rotate_button = kButtonLeft;
     master.drop_to_plate = false;
     master.slice_thread_count = 9;
 
@@ -136,7 +137,7 @@ TEST(SettingsDefaults, CloneCopiesOnlyTheSharedSettings)
     // Not cloned: the editor keeps its own.
     EXPECT_EQ(editor.open_dir, QDir::homePath() + "/");
     EXPECT_TRUE(editor.export_dir.isEmpty());
-    EXPECT_EQ(editor.rotate_button, 2);
+    EXPECT_EQ(editor.rotate_button, kButtonRight);
     EXPECT_TRUE(editor.drop_to_plate);
     EXPECT_EQ(editor.slice_thread_count, 4);
 
@@ -181,18 +182,28 @@ TEST(SettingsDefaults, MouseBindingCodes)
         const char *text;
         int modifier;
         int key;
-    } cases[] = {{"none", 0, -1},   {"ctrl", 1, -1},  {"alt", 2, -1},   {"shift", 3, -1}, {"left", -1, 0},
-                 {"middle", -1, 1}, {"right", -1, 2}, {"Ctrl", -1, -1}, {"", -1, -1}};
+    } cases[] = {{"none", kModifierNone, kBindingUnknown}, {"ctrl", kModifierCtrl, kBindingUnknown},
+                 {"alt", kModifierAlt, kBindingUnknown},   {"shift", kModifierShift, kBindingUnknown},
+                 {"left", kBindingUnknown, kButtonLeft},   {"middle", kBindingUnknown, kButtonMiddle},
+                 {"right", kBindingUnknown, kButtonRight}, {"Ctrl", kBindingUnknown, kBindingUnknown},
+                 {"", kBindingUnknown, kBindingUnknown}};
     for (const auto &c : cases) {
         EXPECT_EQ(Config::ConvertModifierToValue(c.text), c.modifier) << c.text;
         EXPECT_EQ(Config::ConvertKeyToValue(c.text), c.key) << c.text;
     }
-    const char *modifiers[] = {"none", "ctrl", "alt", "shift", "none"};
-    const char *keys[] = {"left", "middle", "right", "none", "none"};
-    for (int value = 0; value < 5; ++value) {
-        EXPECT_EQ(Config::ConvertValueToModifier(value), modifiers[value]) << value;
-        EXPECT_EQ(Config::ConvertValueToKey(value), keys[value]) << value;
-    }
-    EXPECT_EQ(Config::ConvertValueToKey(7), "none");
-    EXPECT_EQ(Config::ConvertValueToModifier(-1), "none");
+    const struct
+    {
+        int value;
+        const char *text;
+    } modifiers[] = {{kModifierNone, "none"},   {kModifierCtrl, "ctrl"},      {kModifierAlt, "alt"},
+                     {kModifierShift, "shift"}, {kModifierShift + 1, "none"}, {kBindingUnknown, "none"}},
+      keys[] = {{kButtonLeft, "left"},
+                {kButtonMiddle, "middle"},
+                {kButtonRight, "right"},
+                {kButtonRight + 1, "none"},
+                {kButtonRight + 5, "none"}};
+    for (const auto &m : modifiers)
+        EXPECT_EQ(Config::ConvertValueToModifier(m.value), m.text) << m.value;
+    for (const auto &k : keys)
+        EXPECT_EQ(Config::ConvertValueToKey(k.value), k.text) << k.value;
 }

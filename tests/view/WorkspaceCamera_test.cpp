@@ -1,6 +1,6 @@
 // The workspace's rules that need no window: presets and their blend, side
-// presets, mouse and wheel steps, the binding match, the progress advance,
-// the status texts and the model colour.
+// presets, mouse and wheel steps, the progress advance, the status texts and
+// the model colour.
 #include "settings/Config.h"
 #include "view/WorkspaceCamera.h"
 #include "view/WorkspaceFrameRules.h"
@@ -199,36 +199,6 @@ TEST(WorkspaceCamera, Steps)
     PanStep(c, 10.0f, 10.0f);
     EXPECT_FLOAT_EQ(c.panX, 6.0f);
     EXPECT_FLOAT_EQ(c.panY, -26.0f);
-}
-
-TEST(WorkspaceCamera, BindingMatch)
-{
-    const Config config; // defaults: rotate none+right, pan Ctrl+left, zoom Alt+left
-    const struct
-    {
-        int button;
-        bool ctrl, alt, shift;
-        int expected;
-    } cases[] = {
-        {2, false, false, false, BindingRotate},
-        {2, false, true, false, BindingNone}, // Alt + right: the widget turns by its fallback
-        {0, true, false, false, BindingPan},
-        {0, true, false, true, BindingPan}, // Ctrl and Shift: Ctrl is held
-        {0, false, true, false, BindingZoom},
-        {0, false, false, true, BindingNone},
-        {0, false, false, false, BindingNone},
-        {1, false, false, false, BindingNone},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(MatchBinding(config, c.button, c.ctrl, c.alt, c.shift), c.expected)
-            << c.button << c.ctrl << c.alt << c.shift;
-
-    Config custom;
-    custom.rotate_modifier = 3;
-    custom.rotate_button = 0;
-    EXPECT_EQ(MatchBinding(custom, 0, false, false, true), BindingRotate);
-    custom.rotate_modifier = -1; // an unknown word never matches
-    EXPECT_EQ(MatchBinding(custom, 0, false, false, true), BindingNone);
 }
 
 TEST(WorkspaceFrameRules, ProgressAdvance)

@@ -94,9 +94,9 @@ public:
     }
 
     WorkspaceCamera &cameraValues() { return cam; }
-    bool ctrl() const { return ctrlHeld; }
-    bool shift() const { return shiftHeld; }
-    bool alt() const { return altHeld; }
+    bool ctrl() const { return heldKeys.ctrl; }
+    bool shift() const { return heldKeys.shift; }
+    bool alt() const { return heldKeys.alt; }
     QPoint mouse() const { return QPoint(mouseX, mouseY); }
     bool anyIconPressed() const { return homePressed || leftPressed || rightPressed || topPressed; }
 
