@@ -142,11 +142,11 @@ void PrintPreviewForm::begin()
         checkMove->setChecked(!rememberedHideTravel);
         checkRetraction->setChecked(rememberedRetraction);
         if (rememberedRenderMode == "color") {
-            comboRenderMode->setCurrentIndex(0);
-            gcodeModel->parser.renderMode = 1;
+            comboRenderMode->setCurrentIndex(kColourRow);
+            gcodeModel->parser.renderMode = kRenderExtruderColours;
         } else if (rememberedRenderMode == "structure") {
-            comboRenderMode->setCurrentIndex(1);
-            gcodeModel->parser.renderMode = 0;
+            comboRenderMode->setCurrentIndex(kStructureRow);
+            gcodeModel->parser.renderMode = kRenderStructure;
         }
         glLayerWidget->setOnlyCurrentLayer(rememberedOnlyCurrent);
         glLayerWidget->setHideTravel(rememberedHideTravel);
@@ -157,7 +157,7 @@ void PrintPreviewForm::begin()
         checkCurrentLayer->setChecked(false);
         checkMove->setChecked(false);
         checkRetraction->setChecked(false);
-        comboRenderMode->setCurrentIndex(0);
+        comboRenderMode->setCurrentIndex(kColourRow);
     }
 
     layerCount = 0;
@@ -344,7 +344,8 @@ void PrintPreviewForm::onUpdateUI()
     checkRetraction->setEnabled(true);
     scrollAnimation->setEnabled(true);
     comboRenderMode->setEnabled(true);
-    gcodeModel->parser.renderMode = comboRenderMode->currentIndex() == 1 ? 0 : 1;
+    gcodeModel->parser.renderMode =
+        comboRenderMode->currentIndex() == kStructureRow ? kRenderStructure : kRenderExtruderColours;
 }
 
 void PrintPreviewForm::onLayerScrollValueChanged(int value)
@@ -373,11 +374,11 @@ void PrintPreviewForm::onUpdateAnimationFromKey(int delta)
 void PrintPreviewForm::onRenderModeIndexChanged(int index)
 {
     QString text;
-    if (index == 0) {
-        gcodeModel->parser.renderMode = 1;
+    if (index == kColourRow) {
+        gcodeModel->parser.renderMode = kRenderExtruderColours;
         text = "color";
-    } else if (index == 1) {
-        gcodeModel->parser.renderMode = 0;
+    } else if (index == kStructureRow) {
+        gcodeModel->parser.renderMode = kRenderStructure;
         text = "structure";
     } else {
         return;

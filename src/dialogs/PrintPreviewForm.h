@@ -26,6 +26,10 @@ class PrintPreviewForm : public QDialog
 {
     Q_OBJECT
 public:
+    // Rows of the render-mode box.
+    static constexpr int kColourRow = 0;
+    static constexpr int kStructureRow = 1;
+
     PrintPreviewForm(bool fullPathInTitle, QWidget *parent = nullptr);
     ~PrintPreviewForm() override;
 

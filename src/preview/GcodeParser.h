@@ -15,6 +15,11 @@
 class ModelVBOLoadThread;
 class RenderStore;
 
+// How the preview colours the printed paths (GcodeParser::renderMode): lines
+// in the colour of their kind of path, or tubes in their extruder's colour.
+constexpr int kRenderStructure = 0;
+constexpr int kRenderExtruderColours = 1;
+
 // Gives a layer's GL buffers back and empties both buffer lists (GUI thread,
 // the layer view's context current).
 void releaseVBOList(GcodeLayer *layer);
@@ -131,7 +136,7 @@ public:
     double materialCost[2] = {0.0, 0.0};
     int currency[2] = {0, 0};    // 0 USD, 1 CNY, 2 JPY, 3 KRW
     double materialVolume = 0.0; // ml, from the program's own end line
-    int renderMode = 1;          // 1 extruder colours, 0 structure
+    int renderMode = kRenderExtruderColours;
     // What the last read keeps, and the layers it read, in file order.
     ReadMemory readMemory;
     ReadLayers readLayers{&readMemory};

@@ -298,7 +298,7 @@ bool movesShownAt(int layer, int current) { return layer == current || (current 
 
 void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, bool showRetraction) const
 {
-    const bool structure = renderMode == 0;
+    const bool structure = renderMode == kRenderStructure;
     if (structure) {
         glDisable(GL_LIGHTING);
         glDisable(GL_CULL_FACE);
@@ -307,7 +307,7 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
     }
     DrawQueueLimit queue(drawBatchVertices);
     std::optional<TubeShading> shading;
-    if (renderMode == 1)
+    if (renderMode == kRenderExtruderColours)
         shading.emplace();
     for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
         float fade = 1.0f;
@@ -331,7 +331,7 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
                 glLineWidth(1.0f);
                 queue.drawn(lines->vertexCount());
             }
-        } else if (renderMode == 1) {
+        } else if (renderMode == kRenderExtruderColours) {
             drawTubes(layer, extruderColors);
             queue.drawn(layerTubeVertices(i));
         }
@@ -343,7 +343,7 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
 
 void GcodeParser::drawLayerTubes(int first, int end) const
 {
-    if (renderMode != 1)
+    if (renderMode != kRenderExtruderColours)
         return;
     const TubeShading shading;
     glEnable(GL_CULL_FACE);
@@ -358,7 +358,7 @@ void GcodeParser::drawLayerTubes(int first, int end) const
 
 void GcodeParser::drawLayerMoves(int current, bool hideTravel, bool showRetraction) const
 {
-    if (renderMode != 1)
+    if (renderMode != kRenderExtruderColours)
         return;
     glEnable(GL_CULL_FACE);
     const int end = std::min(current + 1, static_cast<int>(layers.size()));
@@ -385,7 +385,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
     if (index < 0 || index >= static_cast<int>(layers.size()))
         return;
     const GcodeLayer *layer = layers[static_cast<std::size_t>(index)];
-    const bool structure = renderMode == 0;
+    const bool structure = renderMode == kRenderStructure;
     StepSums sums = structure || draw2D ? stepSums(layer->lineOrder, step) : stepSums(layer->blockOrder, step);
     auto renderLines = [draw2D](GLVBO *vbo, int count) {
         if (draw2D)
@@ -406,7 +406,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
         }
         glLineWidth(1.0f);
         glEnable(GL_LIGHTING);
-    } else if (renderMode == 1) {
+    } else if (renderMode == kRenderExtruderColours) {
         const TubeShading shading;
         glEnable(GL_CULL_FACE);
         for (int list = 0; list < 2; ++list) {

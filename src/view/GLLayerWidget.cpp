@@ -432,7 +432,7 @@ int GLLayerWidget::pieceWorkersMade() const { return drawPool ? drawPool->worker
 bool GLLayerWidget::drawLayersInPieces(int current)
 {
     const GcodeParser &parser = gcodeModel->parser;
-    if (!drawPool || drawPool->workerCount() == 0 || parser.renderMode != 1)
+    if (!drawPool || drawPool->workerCount() == 0 || parser.renderMode != kRenderExtruderColours)
         return false;
     long long vertices = 0;
     for (int i = 0; i <= current; ++i)

@@ -267,8 +267,8 @@ TEST_F(PreviewDialog, LoadsEnablesTheControlsOnceAndStepsWithKeys)
     // The switches reach the view.
     QTest::mouseClick(child<QCheckBox>(*form, "check_move"), Qt::LeftButton);
     EXPECT_FALSE(view->hideTravel());
-    combo->setCurrentIndex(1);
-    EXPECT_EQ(scene->gcodeModel->parser.renderMode, 0);
+    combo->setCurrentIndex(PrintPreviewForm::kStructureRow);
+    EXPECT_EQ(scene->gcodeModel->parser.renderMode, kRenderStructure);
 }
 
 // The layer bar is drawn with the top layer at its top: its arrows, its
@@ -810,7 +810,7 @@ TEST_F(PreviewDialog, ASecondOpeningShowsTheNewFileAsAFirstOpeningWould)
         QTest::keyClick(view, Qt::Key_Down);
         for (const char *name : {"check_showcurrentlayer", "check_retraction", "check_move"})
             QTest::mouseClick(child<QCheckBox>(form, name), Qt::LeftButton);
-        child<QComboBox>(form, "combo_rendermode")->setCurrentIndex(1);
+        child<QComboBox>(form, "combo_rendermode")->setCurrentIndex(PrintPreviewForm::kStructureRow);
         const QPoint centre = view->rect().center();
         QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
@@ -818,7 +818,7 @@ TEST_F(PreviewDialog, ASecondOpeningShowsTheNewFileAsAFirstOpeningWould)
         view->onUILinkView2D();
         form.showMaximized();
         EXPECT_TRUE(view->draw2D());
-        EXPECT_EQ(scene->gcodeModel->parser.renderMode, 0);
+        EXPECT_EQ(scene->gcodeModel->parser.renderMode, kRenderStructure);
     });
     ASSERT_NE(kept, nullptr);
     EXPECT_TRUE(scene->gcodeModel->parser.layers.empty());

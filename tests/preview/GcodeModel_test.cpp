@@ -13,7 +13,7 @@ TEST(GcodeModel, StartsEmptyAndClearingKeepsTheFiguresButAsksForAReload)
     GcodeModel model;
     EXPECT_FALSE(model.reload);
     EXPECT_TRUE(model.parser.layers.empty());
-    EXPECT_EQ(model.parser.renderMode, 1);
+    EXPECT_EQ(model.parser.renderMode, kRenderExtruderColours);
     EXPECT_EQ(model.parser.printTime, 0);
 
     auto *layer = new GcodeLayer;

@@ -156,7 +156,7 @@ TEST_P(LayerDrawing, StructureModeDrawsTypeColours)
     load({{along(MoveExtrude, PathWallOuter, 10), along(MoveExtrude, PathFill, 20),
            along(MoveExtrude, PathWallInner, 30), along(MoveExtrude, PathSupport, 40),
            along(MoveExtrude, PathSkirt, 50)}});
-    parser.renderMode = 0;
+    parser.renderMode = kRenderStructure;
     clear();
     parser.drawLayers(0, false, true, false);
     drawn();
@@ -176,7 +176,7 @@ TEST_P(LayerDrawing, LayersBelowFadeDownToPointThree)
         parser.layers.push_back(makeLayer({along(MoveExtrude, PathWallOuter, 2.0f + 5.0f * i)}));
     }
     load({});
-    parser.renderMode = 0;
+    parser.renderMode = kRenderStructure;
     clear();
     parser.drawLayers(19, false, true, false);
     drawn();
@@ -202,7 +202,7 @@ TEST_P(LayerDrawing, FillIsHiddenBelowButShownInTheAnimatedLayer)
 {
     load({{along(MoveExtrude, PathFill, 20), along(MoveExtrude, PathWallOuter, 40)}});
     parser.setExtruderColors({Vector3D<int>(0, 255, 0)});
-    parser.renderMode = 1;
+    parser.renderMode = kRenderExtruderColours;
     clear();
     parser.drawLayers(0, false, true, false);
     drawn();
@@ -221,7 +221,7 @@ TEST_P(LayerDrawing, AStepDrawsThatStepAndTheEarlierOnesOnly)
     load({{along(MoveExtrude, PathWallOuter, 10), along(MoveExtrude, PathWallOuter, 20),
            along(MoveExtrude, PathWallOuter, 30)}});
     parser.setExtruderColors({Vector3D<int>(255, 0, 0)});
-    for (int mode : {0, 1}) {
+    for (int mode : {kRenderStructure, kRenderExtruderColours}) {
         for (int step = -1; step < 3; ++step) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " step " << step);
             parser.renderMode = mode;
@@ -229,7 +229,7 @@ TEST_P(LayerDrawing, AStepDrawsThatStepAndTheEarlierOnesOnly)
             parser.drawLayerAnimation(0, step, false, true, false);
             glDisable(GL_LIGHTING);
             drawn();
-            const QColor on = mode == 0 ? kRed : QColor(204, 0, 0);
+            const QColor on = mode == kRenderStructure ? kRed : QColor(204, 0, 0);
             const int shown = std::max(step, 0);
             for (int k = 0; k < 3; ++k)
                 EXPECT_TRUE(near(at(50, 10 + 10 * k), k <= shown ? on : kBlack)) << k;
@@ -251,7 +251,9 @@ TEST_P(LayerDrawing, BatchesBetweenFencesDrawTheSamePixels)
         const char *name;
         int mode;
         bool tubesOnly;
-    } draws[] = {{"structure", 0, false}, {"extruder colours", 1, false}, {"tubes of layers 3 to 16", 1, true}};
+    } draws[] = {{"structure", kRenderStructure, false},
+                 {"extruder colours", kRenderExtruderColours, false},
+                 {"tubes of layers 3 to 16", kRenderExtruderColours, true}};
     for (const Draw &d : draws) {
         SCOPED_TRACE(d.name);
         QImage pictures[2];
@@ -284,8 +286,9 @@ TEST_P(LayerDrawing, TravelAndRetractionFollowTheirSwitches)
         bool showRetraction;
         bool travelShown;
     } cases[] = {
-        {1, false, true, false, false}, {1, false, false, true, true}, {0, false, true, true, true},
-        {1, true, true, false, true},   {0, true, false, true, true},
+        {kRenderExtruderColours, false, true, false, false}, {kRenderExtruderColours, false, false, true, true},
+        {kRenderStructure, false, true, true, true},         {kRenderExtruderColours, true, true, false, true},
+        {kRenderStructure, true, false, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " 2-D " << c.twoD << " hide " << c.hideTravel);
@@ -312,7 +315,7 @@ TEST_P(LayerDrawing, TravelAndRetractionFollowTheirSwitches)
 TEST_P(LayerDrawing, OneExtruderColoursBothListsAndNoneDrawsGrey)
 {
     load({{along(MoveExtrude, PathWallOuter, 10, 10, 90, 0), along(MoveExtrude, PathWallOuter, 20, 10, 90, 1)}});
-    parser.renderMode = 1;
+    parser.renderMode = kRenderExtruderColours;
     parser.setExtruderColors({Vector3D<int>(0, 0, 255)});
     clear();
     parser.drawLayers(0, false, true, false);
@@ -348,7 +351,7 @@ TEST_P(LayerDrawing, LitTubesOverSharedCornersDrawTheirQuadsPixelForPixel)
                           6.0f,
                           3.0f};
     load({{zigzag}});
-    parser.renderMode = 1;
+    parser.renderMode = kRenderExtruderColours;
     parser.setExtruderColors({Vector3D<int>(255, 160, 40)});
     std::unique_ptr<GcodeLayer> reference(makeLayer({zigzag}));
     bool oom = false;

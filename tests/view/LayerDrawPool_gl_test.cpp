@@ -103,7 +103,7 @@ protected:
         p.clear();
         for (int i = 0; i < kLayers; ++i)
             p.layers.push_back(makeGeneratedLayer(i));
-        p.renderMode = 1;
+        p.renderMode = kRenderExtruderColours;
         p.setExtruderColors({{255, 128, 0}}); // one extruder, as the default printer has
         if (!p.prepareLayersVBO(1.75f, 0.4f, nullptr))
             return frames;
