@@ -102,7 +102,7 @@ HoverKey MakeHoverKey(int kind, const std::vector<ModelRender *> &models, const 
     v.push_back(kind);
     put(v, ray.origin);
     put(v, ray.direction);
-    if (kind == 1) {
+    if (kind == HoverAddPick) {
         v.push_back(overhangAngle);
         v.push_back(contactDepth);
         v.push_back(branchLength);
@@ -110,7 +110,7 @@ HoverKey MakeHoverKey(int kind, const std::vector<ModelRender *> &models, const 
     v.push_back(double(models.size()));
     for (const ModelRender *model : models) {
         v.push_back(model && model->isSelected() ? 1.0 : 0.0);
-        AppendModelKey(key, model, kind == 2);
+        AppendModelKey(key, model, kind == HoverPillarPick);
     }
     return key;
 }
@@ -293,7 +293,7 @@ PillarPick HoverCaster::pillarPick(const std::vector<ModelRender *> &models, con
     for (ModelRender *model : models)
         if (model)
             model->transformVertices(); // the key samples current corners
-    HoverKey key = MakeHoverKey(1, models, ray, overhangAngle, contactDepth, branchLength);
+    HoverKey key = MakeHoverKey(HoverAddPick, models, ray, overhangAngle, contactDepth, branchLength);
     if (known && key == lastKey)
         return lastPick;
     lastPick = ComputePillarPick(models, ray, overhangAngle, contactDepth, branchLength, trees);
@@ -305,7 +305,7 @@ PillarPick HoverCaster::pillarPick(const std::vector<ModelRender *> &models, con
 
 PillarHit HoverCaster::pillarHit(const std::vector<ModelRender *> &models, const Ray &ray)
 {
-    HoverKey key = MakeHoverKey(2, models, ray, 0.0f, 0.0f, 0.0f);
+    HoverKey key = MakeHoverKey(HoverPillarPick, models, ray, 0.0f, 0.0f, 0.0f);
     if (known && key == lastKey)
         return lastHit;
     lastHit = pillarCorners.nearest(models, ray);

@@ -25,8 +25,13 @@ struct HoverKey
     std::vector<const void *> identities;
     bool operator==(const HoverKey &other) const { return values == other.values && identities == other.identities; }
 };
-// kind: 1 the add sub-mode's pick (settings used), 2 the pillar pick
-// (pillars used).
+// What a key is made for: the add sub-mode's pick reads the pick settings,
+// the pillar pick the models' pillars.
+enum HoverKind
+{
+    HoverAddPick = 1,
+    HoverPillarPick = 2
+};
 HoverKey MakeHoverKey(int kind, const std::vector<ModelRender *> &models, const Ray &ray, float overhangAngle,
                       float contactDepth, float branchLength);
 // One model's part of the key: mesh and placement, with its pillars or not.

@@ -3,6 +3,14 @@
 #include <cstdint>
 #include <polyclipping/clipper.hpp>
 
+// Kinds of segment: one that crosses its triangle, an edge of the triangle
+// lying in the plane (with the third corner below or above), or an edge of a
+// triangle lying wholly in the plane.
+constexpr int32_t kSegmentCrossing = 0;
+constexpr int32_t kSegmentEdgeThirdBelow = 1;
+constexpr int32_t kSegmentEdgeThirdAbove = 2;
+constexpr int32_t kSegmentFlatFace = 3;
+
 struct PolygonSeg
 {
     ClipperLib::IntPoint start;
@@ -14,7 +22,5 @@ struct PolygonSeg
     int32_t endVertex = -1;
     int64_t startEdge = -1;
     int64_t endEdge = -1;
-    // 0 crosses the triangle; 1 or 2 an edge lies in the plane (third corner below / above);
-    // 3 the whole triangle lies in the plane.
-    int32_t kind = 0;
+    int32_t kind = kSegmentCrossing;
 };

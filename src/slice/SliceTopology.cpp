@@ -79,13 +79,13 @@ bool sliceFace(const TriangleFace &face, const int &faceIndex, const std::vector
             seg.faceIndex = faceIndex;
             bool reverse = false;
             if (flat) {
-                seg.kind = 3;
+                seg.kind = kSegmentFlatFace;
                 reverse = reverseFlat;
             } else if (corners[static_cast<std::size_t>(ic)]->z < z) {
-                seg.kind = 1;
+                seg.kind = kSegmentEdgeThirdBelow;
                 reverse = true;
             } else {
-                seg.kind = 2;
+                seg.kind = kSegmentEdgeThirdAbove;
             }
             seg.start = IntPoint(reverse ? b.x : a.x, reverse ? b.y : a.y);
             seg.end = IntPoint(reverse ? a.x : b.x, reverse ? a.y : b.y);
@@ -115,7 +115,7 @@ bool sliceFace(const TriangleFace &face, const int &faceIndex, const std::vector
         return false;
     PolygonSeg seg;
     seg.faceIndex = faceIndex;
-    seg.kind = 0;
+    seg.kind = kSegmentCrossing;
     seg.start = points[1].point;
     seg.startVertex = points[1].vertex;
     seg.startEdge = points[1].edge;
@@ -136,7 +136,7 @@ void dropRepeatedInPlaneSegments(std::vector<PolygonSeg> &segments)
     std::map<std::pair<int, int>, std::vector<std::size_t>> byEdge;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const PolygonSeg &s = segments[i];
-        if (s.kind == 0 || s.used || s.startVertex < 0 || s.endVertex < 0)
+        if (s.kind == kSegmentCrossing || s.used || s.startVertex < 0 || s.endVertex < 0)
             continue;
         byEdge[std::make_pair(std::min(s.startVertex, s.endVertex), std::max(s.startVertex, s.endVertex))].push_back(i);
     }
@@ -152,7 +152,7 @@ void dropRepeatedInPlaneSegments(std::vector<PolygonSeg> &segments)
                     later.used = true;
                     if (earlier.kind == later.kind)
                         earlier.used = true;
-                } else if (earlier.kind == 3 && later.kind == 3) {
+                } else if (earlier.kind == kSegmentFlatFace && later.kind == kSegmentFlatFace) {
                     earlier.used = true;
                     later.used = true;
                 }

@@ -12,9 +12,9 @@
 // Cuts one face (corners: its three corner points, in face order) with the
 // plane at z, recording the vertex and edge ids of the segment ends. zMin and
 // zMax are the heights of the face's lowest and highest corners. Edges lying in
-// the plane become segments of their own (kind 1, 2 or 3). Edge ids come from
-// edgeIds, new ones numbered from edgeCount. True when a crossing segment was
-// made, or when every edge of a flat face was.
+// the plane become segments of their own (the in-plane kinds of PolygonSeg.h).
+// Edge ids come from edgeIds, new ones numbered from edgeCount. True when a
+// crossing segment was made, or when every edge of a flat face was.
 bool sliceFace(const TriangleFace &face, const int &faceIndex, const std::vector<const Vector3D<int> *> &corners, int z,
                const int &zMin, const int &zMax, LayerInfo &layer, int &edgeCount, std::map<long long, int> &edgeIds);
 

@@ -35,7 +35,7 @@ TEST(SliceTopology, FaceCutsCarryVertexAndEdgeIds)
     EXPECT_TRUE(crossing.made);
     ASSERT_EQ(crossing.layer.segments.size(), 1u);
     PolygonSeg s = crossing.layer.segments[0];
-    EXPECT_EQ(s.kind, 0);
+    EXPECT_EQ(s.kind, kSegmentCrossing);
     EXPECT_EQ(s.start, IntPoint(0, 100));
     EXPECT_EQ(s.end, IntPoint(100, 0));
     EXPECT_EQ(s.startEdge, 2);
@@ -62,8 +62,18 @@ TEST(SliceTopology, FaceCutsCarryVertexAndEdgeIds)
         int kind;
         int startVertex, endVertex;
     } inPlane[] = {
-        {"edge in plane, third above", {{0, 0, 100}, {200, 0, 100}, {0, 200, 300}}, false, 2, 0, 1},
-        {"edge in plane, third below (reversed)", {{0, 0, 100}, {200, 0, 100}, {0, 200, 0}}, false, 1, 1, 0},
+        {"edge in plane, third above",
+         {{0, 0, 100}, {200, 0, 100}, {0, 200, 300}},
+         false,
+         kSegmentEdgeThirdAbove,
+         0,
+         1},
+        {"edge in plane, third below (reversed)",
+         {{0, 0, 100}, {200, 0, 100}, {0, 200, 0}},
+         false,
+         kSegmentEdgeThirdBelow,
+         1,
+         0},
     };
     for (const auto &c : inPlane) {
         Cut cut = cutTriangle(c.points, 100);
@@ -74,7 +84,7 @@ TEST(SliceTopology, FaceCutsCarryVertexAndEdgeIds)
         EXPECT_EQ(cut.layer.segments[0].endVertex, c.endVertex) << c.name;
     }
 
-    // A flat face: three kind-3 edges, reversed when clockwise from above.
+    // A flat face: three flat-face edges, reversed when clockwise from above.
     for (bool clockwise : {false, true}) {
         std::vector<Vector3D<int>> pts = {{0, 0, 100}, {200, 0, 100}, {0, 200, 100}};
         if (clockwise)
@@ -83,7 +93,7 @@ TEST(SliceTopology, FaceCutsCarryVertexAndEdgeIds)
         EXPECT_TRUE(flat.made);
         ASSERT_EQ(flat.layer.segments.size(), 3u);
         for (const PolygonSeg &seg : flat.layer.segments)
-            EXPECT_EQ(seg.kind, 3);
+            EXPECT_EQ(seg.kind, kSegmentFlatFace);
         const PolygonSeg &first = flat.layer.segments[0];
         EXPECT_EQ(first.startVertex, clockwise ? 1 : 0);
         EXPECT_EQ(first.endVertex, clockwise ? 0 : 1);
