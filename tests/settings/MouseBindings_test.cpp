@@ -77,6 +77,8 @@ TEST(MouseBindings, Texts)
     };
     for (const auto &c : cases)
         EXPECT_EQ(bindingText(c.modifier, c.button, c.suppressed), c.text) << c.modifier << " " << c.button;
-    EXPECT_EQ(modifierText(7), "");
-    EXPECT_EQ(buttonText(5), "");
+    for (int other : {kBindingUnknown, kModifierShift + 1})
+        EXPECT_EQ(modifierText(other), "") << other;
+    for (int other : {kBindingUnknown, kButtonRight + 1})
+        EXPECT_EQ(buttonText(other), "") << other;
 }

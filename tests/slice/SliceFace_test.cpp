@@ -60,7 +60,7 @@ TEST(SliceFace, CasesFromTheTriangleTable)
         EXPECT_EQ(seg.end, c.end) << c.name;
         EXPECT_EQ(seg.faceIndex, 7) << c.name;
         EXPECT_FALSE(seg.used) << c.name;
-        EXPECT_EQ(seg.kind, 0) << c.name;
+        EXPECT_EQ(seg.kind, kSegmentCrossing) << c.name;
         EXPECT_EQ(seg.startVertex, -1) << c.name;
         EXPECT_EQ(layer.faceSegments.find(7), 0) << c.name;
     }
