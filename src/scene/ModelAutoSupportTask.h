@@ -40,12 +40,13 @@ public:
     // GUI thread. Refuses (false, with the reason) while another job runs,
     // for an empty plate or selection, a pillar size that gives no grid,
     // missing templates or a selected model whose transform is flat;
-    // otherwise sets operation state 33, progress 0 and the busy flag and
-    // starts the worker.
+    // otherwise sets the generating-supports state, progress 0 and the busy
+    // flag and starts the worker.
     bool startGeneration(ModelManager *scene, QString *refusal);
     // GUI thread, when supportResult has arrived: swaps the new pillar lists
-    // into the models, records the braces on their partners, sets operation
-    // state 35 and clears the progress and the busy flag. Returns the result.
+    // into the models, records the braces on their partners, sets the
+    // supports-generated state and clears the progress and the busy flag.
+    // Returns the result.
     bool finishGeneration(ModelManager *scene);
 
     // Empty when a generation may run on these models, else the message.

@@ -2,7 +2,7 @@
 // The free cut on a worker thread: the first selected model is cut by its
 // cut plane into two closed parts. The parts are built here and handed to
 // the GUI thread, which swaps them into the scene in place of the model,
-// records the exchange for undo and ends the job (state 28, busy cleared,
+// records the exchange for undo and ends the job (cut state, busy cleared,
 // move tool).
 #include <QMessageBox>
 #include <QMutex>

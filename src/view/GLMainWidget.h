@@ -170,7 +170,7 @@ protected:
     // ---- handles and their drags (GLMainWidgetHandles.cpp) ----
     // Frame step 10: the handle of the edit mode.
     void RenderHandles();
-    // A left drag in mode 2 or above, not busy, no binding matched.
+    // A left drag in the move mode or above, not busy, no binding matched.
     void HandleDrag(float dx, float dy);
     // End of a drag on release of the left button; on leaving the widget.
     void EndHandleDrag();

@@ -6,7 +6,7 @@
 
 class Config;
 
-// Operation states 1 to 5 are the slicing states: the models stay drawn.
+// The states from preparing to stopping a slice: the models stay drawn.
 inline bool IsSlicingState(int state) { return state >= kStatePrepareSlicing && state <= kStateStoppingSlicing; }
 // The progress after one busy frame of the state.
 float AdvanceProgress(int state, float progress);

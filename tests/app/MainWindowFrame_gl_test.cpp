@@ -172,12 +172,12 @@ TEST(MainWindowFrame, BusyCaptionLiesInItsStripAtTheFormSize)
     ASSERT_EQ(window->size(), QSize(735, 374));
     ModelManager *s = scene();
     GLMainWidget *view = window->workspace();
-    s->operationState = 6; // loading models
+    s->operationState = kStateLoading;
     s->sliceProgress = 0.5f;
     s->busy = true;
     const QImage image = view->grabFramebuffer();
     s->busy = false;
-    s->operationState = 0;
+    s->operationState = kStateNone;
 
     const GLTextItem &caption = view->statusTextItem();
     ASSERT_TRUE(caption.visible);

@@ -109,9 +109,10 @@ TEST(ModelList, OnePanelPerEditMode)
     Modellistwidget *list = window->modelList();
     QWidget *panels[] = {list->cutPanel(), list->positionPanel(), list->rotationPanel(), list->sizePanel(),
                          modelsupportWidget};
-    // Which panel each mode 0..10 shows: index into panels, -1 none.
+    // Which panel each mode from none to support shows, in the modes' order:
+    // index into panels, -1 none.
     const int shown[] = {-1, -1, 1, 2, -1, -1, -1, 3, -1, 0, 4};
-    for (int mode = 0; mode <= 10; ++mode) {
+    for (int mode = ViewModeNone; mode <= ViewModeSupport; ++mode) {
         list->DisplayModelEditParameter(mode);
         for (int p = 0; p < 5; ++p)
             EXPECT_EQ(panels[p]->isVisible(), shown[mode] == p) << "mode " << mode << " panel " << p;

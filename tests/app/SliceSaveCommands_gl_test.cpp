@@ -112,8 +112,8 @@ protected:
         ASSERT_TRUE(s->busy);
         ASSERT_TRUE(waitFor([this] { return !window->sliceWorker().isRunning() && !s->busy; }, sliceLimitMs));
         deliverPostedEvents(); // the queued result
-        // The progress shown while slicing: state 2 ("Slicing Models..."
-        // over the bar in the workspace).
+        // The progress shown while slicing: the slicing state ("Slicing
+        // Models..." over the bar in the workspace).
         ASSERT_GE(progress.events, 2);
         EXPECT_EQ(progress.stateAtSecond, kStateSlicing);
     }

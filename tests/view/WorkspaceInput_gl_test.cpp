@@ -131,7 +131,7 @@ TEST_F(InputTest, DragTable)
         bool busy;
         Effect effect;
     } cases[] = {
-        {"left in mode 0 turns", Qt::LeftButton, {}, ViewModeNone, kStateNone, false, Turns},
+        {"left without a tool turns", Qt::LeftButton, {}, ViewModeNone, kStateNone, false, Turns},
         {"Ctrl + left pans", Qt::LeftButton, {Qt::Key_Control}, ViewModeNone, kStateNone, false, Pans},
         {"Alt + left zooms", Qt::LeftButton, {Qt::Key_Alt}, ViewModeNone, kStateNone, false, Zooms},
         {"Ctrl + Shift + left pans",
@@ -144,7 +144,7 @@ TEST_F(InputTest, DragTable)
         {"right turns", Qt::RightButton, {}, ViewModeNone, kStateNone, false, Turns},
         {"Alt + right turns by the fallback", Qt::RightButton, {Qt::Key_Alt}, ViewModeNone, kStateNone, false, Turns},
         {"middle pans", Qt::MiddleButton, {}, ViewModeNone, kStateNone, false, Pans},
-        {"left in mode 1 pans", Qt::LeftButton, {}, ViewModePan, kStateNone, false, Pans},
+        {"left in the pan mode pans", Qt::LeftButton, {}, ViewModePan, kStateNone, false, Pans},
         {"left in the move tool drags the handle, not the camera",
          Qt::LeftButton,
          {},
