@@ -87,7 +87,7 @@ inline ModelManager *emptyScene()
     s->editMode = ViewModeNone;
     s->supportMode = SupportModeNone;
     for (int &state : s->viewHandleStates)
-        state = 0;
+        state = kHandleNone;
     for (bool &dragged : s->viewDragFlags)
         dragged = false;
     std::memset(s->snapshotBuffer, 0, ModelManager::kSnapshotBytes);
