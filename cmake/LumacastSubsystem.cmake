@@ -92,9 +92,10 @@ function(lumacast_tests label)
     target_link_libraries(${target} PRIVATE lumacast_test_support ${ARG_DEPENDS})
     # Eight test files to one compile: they share their heavy headers (GoogleTest,
     # Qt, the scene), which took about half of each file's compile alone. So
-    # file-local helpers of one test file must not clash with another's: shared
-    # ones live in the fixture headers, and no test file opens a namespace with
-    # "using namespace" whose names another file uses differently.
+    # that one file's local helpers and "using" lines never meet another's,
+    # each test file keeps its code in a namespace of its own
+    # (CheckTestNamespaces.cmake checks it); shared helpers live in the
+    # fixture headers.
     # -Wno-subobject-linkage: a combined unit includes its test files, so GCC
     # takes each for a header and would warn on every fixture that lives in an
     # anonymous namespace.

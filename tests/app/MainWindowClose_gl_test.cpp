@@ -6,6 +6,8 @@
 
 #include "standard/SliceRunFlag.h"
 
+namespace main_window_close_gl_test {
+
 using namespace apptest;
 
 TEST(MainWindowClose, WhileTheLoadWorkerWaitsOnItsQuestion)
@@ -80,3 +82,5 @@ TEST(MainWindowClose, WhileTheCutQuestionIsPending)
     QCoreApplication::processEvents();
     EXPECT_FALSE(s->busy);
 }
+
+} // namespace main_window_close_gl_test

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+namespace main_window_frame_gl_test {
+
 using namespace apptest;
 
 namespace {
@@ -202,3 +204,5 @@ TEST(MainWindowFrame, BusyCaptionLiesInItsStripAtTheFormSize)
             firstLetterDrawn = isCaptionInk(QColor(image.pixel(QPoint(int(x * ratio), int(y * ratio)))));
     EXPECT_TRUE(firstLetterDrawn);
 }
+
+} // namespace main_window_frame_gl_test

@@ -6,6 +6,8 @@
 #include "app/version.h"
 #include "dialogs/SettingPrinterForm.h"
 
+namespace main_window_settings_commands_gl_test {
+
 using namespace apptest;
 
 TEST(MainWindowSettingsCommands, PrinterIsRefusedWhileAJobRuns)
@@ -41,3 +43,5 @@ TEST(MainWindowSettingsCommands, CheckForUpdatesTellsWhyNothingIsKnown)
     EXPECT_EQ(notice, "No update information is available.");
     EXPECT_TRUE(window->findChildren<version *>().isEmpty());
 }
+
+} // namespace main_window_settings_commands_gl_test

@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+namespace main_window_tools_gl_test {
+
 using namespace apptest;
 
 namespace {
@@ -195,3 +197,5 @@ TEST(MainWindowTools, FreeCutKeepsTheFirstOfThreeSelected)
     EXPECT_EQ(s->selectionCount, 1);
     EXPECT_EQ(s->GetSelectedModelCount(), 1);
 }
+
+} // namespace main_window_tools_gl_test

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <sys/stat.h>
 
+namespace model_jobs_gl_test {
+
 using namespace apptest;
 
 namespace {
@@ -405,3 +407,5 @@ TEST(ModelJobs, AFifoDroppedOrOnTheCommandLineGetsAMessage)
     ASSERT_TRUE(jobsEnded(window.get()));
     EXPECT_TRUE(scene()->models.empty());
 }
+
+} // namespace model_jobs_gl_test

@@ -12,6 +12,8 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 
+namespace model_list_gl_test {
+
 using namespace apptest;
 
 namespace {
@@ -212,3 +214,5 @@ TEST(ModelList, StartCutRefusesAnEmptyPlateAndNoSelection)
     EXPECT_FALSE(list->cuttingWorker().isRunning());
     EXPECT_EQ(s->models.size(), 2u);
 }
+
+} // namespace model_list_gl_test

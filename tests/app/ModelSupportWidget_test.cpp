@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+namespace model_support_widget_test {
+
 namespace {
 using V = Vector3D<float>;
 
@@ -277,3 +279,5 @@ TEST(ModelSupportWidget, LeaveSavesChangedSettingsAndRetriesAFailedSave)
     EXPECT_FALSE(panel.settingsChanged());
     EXPECT_FLOAT_EQ(s->config.pillar_diameter, 1.5f);
 }
+
+} // namespace model_support_widget_test

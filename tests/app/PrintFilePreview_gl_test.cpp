@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+namespace print_file_preview_gl_test {
+
 namespace {
 
 // The real window, a readable print file and a FIFO in a scratch folder, and
@@ -153,3 +155,5 @@ TEST_F(PrintFilePreview, ImportLcpFileChoosesChecksThenPreviews)
         }
     }
 }
+
+} // namespace print_file_preview_gl_test

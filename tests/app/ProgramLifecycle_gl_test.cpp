@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+namespace program_lifecycle_gl_test {
+
 using namespace apptest;
 
 namespace {
@@ -131,3 +133,5 @@ TEST(ProgramLifecycle, ClosedWhileReadingALargeFile)
     EXPECT_EQ(program.process.exitCode(), 0) << program.output.toStdString();
     EXPECT_FALSE(QDir(program.tempFolder()).exists());
 }
+
+} // namespace program_lifecycle_gl_test

@@ -5,6 +5,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 
+namespace release_check_test {
+
 namespace {
 QStringList namesOf(const ReleaseWalk &walk)
 {
@@ -82,3 +84,5 @@ TEST(ReleaseCheck, OnlyWebAddressesAreOpened)
                                 "smb://host/share", "/tmp/x"})
         EXPECT_FALSE(isWebAddress(QUrl(address))) << address;
 }
+
+} // namespace release_check_test

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace resources_test {
+
 namespace {
 
 const char *const kPictures[] = {
@@ -96,3 +98,5 @@ TEST(Resources, PicturesTheProgramNeverShipsAreAbsent)
 }
 
 } // namespace
+
+} // namespace resources_test

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace slice_save_commands_gl_test {
+
 using namespace apptest;
 
 namespace {
@@ -397,3 +399,5 @@ TEST_F(SliceSave, AFailedSliceTurnsSaveAndPreviewOff)
 }
 
 } // namespace
+
+} // namespace slice_save_commands_gl_test

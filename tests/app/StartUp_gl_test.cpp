@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+namespace start_up_gl_test {
+
 using namespace apptest;
 
 namespace {
@@ -241,3 +243,5 @@ TEST(StartUp, UnreadSettingsFilesAreToldInOneWarning)
     EXPECT_TRUE(texts[0].contains("/cfg/A.xml"));
     EXPECT_TRUE(texts[0].contains(".unread"));
 }
+
+} // namespace start_up_gl_test

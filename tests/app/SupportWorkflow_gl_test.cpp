@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+namespace support_workflow_gl_test {
+
 using namespace apptest;
 using V = Vector3D<float>;
 
@@ -388,3 +390,5 @@ TEST_F(SupportWorkflow, SledButtonBuildsTheSledOfTheBuildersFootCircle)
     save(image, "7_sled_by_button");
     EXPECT_TRUE(anyNear(image, view->widgetPointOf(corner + V(0.5f, 0, 0)), 3, yellow)) << "the sled";
 }
+
+} // namespace support_workflow_gl_test

@@ -8,6 +8,8 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+namespace translation_complete_test {
+
 namespace {
 
 struct Texts
@@ -76,3 +78,5 @@ TEST(TranslationComplete, EveryTextOfTheSourcesIsTranslated)
     EXPECT_TRUE(missing.isEmpty()) << "without a finished translation (run scripts/update_translation):\n"
                                    << missing.join("\n---\n").toStdString();
 }
+
+} // namespace translation_complete_test

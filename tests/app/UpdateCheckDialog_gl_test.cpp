@@ -10,6 +10,8 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
+namespace update_check_dialog_gl_test {
+
 namespace {
 struct Opened
 {
@@ -108,3 +110,5 @@ TEST(UpdateCheckDialog, ShippedSourceShowsTheReasonInABox)
     EXPECT_EQ(notice, "No update information is available.");
     EXPECT_TRUE(window.findChildren<version *>().isEmpty());
 }
+
+} // namespace update_check_dialog_gl_test

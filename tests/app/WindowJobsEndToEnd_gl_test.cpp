@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+namespace window_jobs_end_to_end_gl_test {
+
 using namespace apptest;
 using V = Vector3D<float>;
 
@@ -301,3 +303,5 @@ TEST_F(WindowJobsEndToEnd, DropEditCutDuplicateUndoRedo)
         EXPECT_TRUE(modelDrawnAt(c));
     shot("10-redone");
 }
+
+} // namespace window_jobs_end_to_end_gl_test

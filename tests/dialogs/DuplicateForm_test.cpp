@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace duplicate_form_test {
+
 namespace {
 
 void wheelDown(QWidget *target)
@@ -86,3 +88,5 @@ TEST(DuplicateForm, WheelDoesNothingOverInputWidgetsWhileTheDialogExists)
 }
 
 } // namespace
+
+} // namespace duplicate_form_test

@@ -51,6 +51,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace print_preview_form_gl_test {
+
 namespace {
 void warmUpDriver();
 bool makeActive(QWidget *window);
@@ -875,3 +877,5 @@ TEST_F(PreviewDialog, OnlyAReadableRegularFileIsReadyForThePreview)
         EXPECT_EQ(closer.texts, c.ready ? QStringList() : QStringList{c.message});
     }
 }
+
+} // namespace print_preview_form_gl_test

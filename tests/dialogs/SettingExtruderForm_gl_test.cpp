@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+namespace setting_extruder_form_gl_test {
+
 TEST(SettingExtruderForm, OpeningShowsTheRecordAndWritesNothing)
 {
     SettingsTestFolder folder;
@@ -68,3 +70,5 @@ TEST(SettingExtruderForm, EditorsWriteTheRecord)
     EXPECT_FLOAT_EQ(extruder.material_final_print_temperature, 190);
     EXPECT_EQ(extruder.material, 7);
 }
+
+} // namespace setting_extruder_form_gl_test

@@ -12,6 +12,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+namespace setting_printer_form_gl_test {
+
 namespace {
 QStringList menuEntries(SettingPrinterForm &form)
 {
@@ -203,3 +205,5 @@ TEST(SettingPrinterForm, RefusedNameIsTold)
         EXPECT_FALSE(QFileInfo::exists(folder.program + "/SysConfig.xml"));
     }
 }
+
+} // namespace setting_printer_form_gl_test

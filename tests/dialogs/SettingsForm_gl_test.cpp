@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 
+namespace settings_form_gl_test {
+
 namespace {
 QComboBox *languageOf(SettingsForm &form) { return form.findChild<QComboBox *>("combo_language"); }
 QPushButton *button(SettingsForm &form, const char *name) { return form.findChild<QPushButton *>(name); }
@@ -81,3 +83,5 @@ TEST(SettingsForm, FailedSaveRestoresTheLanguageAndStaysOpen)
     EXPECT_TRUE(form.isVisible());
     EXPECT_NE(form.result(), QDialog::Accepted);
 }
+
+} // namespace settings_form_gl_test

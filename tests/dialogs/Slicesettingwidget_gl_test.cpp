@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 
+namespace slicesettingwidget_gl_test {
+
 namespace {
 struct Panel
 {
@@ -169,3 +171,5 @@ TEST(Slicesettingwidget, FailedSaveIsToldOnceAndWrittenAtTheNextLeave)
     leave(&panel.widget);
     EXPECT_FALSE(QFileInfo::exists(folder.program + "/A.xml"));
 }
+
+} // namespace slicesettingwidget_gl_test

@@ -9,6 +9,8 @@
 #include <set>
 #include <tuple>
 
+namespace auto_support_generation_test {
+
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;
 
@@ -216,3 +218,5 @@ TEST(AutoSupportGeneration, TheSameSceneGivesTheSamePillarsEveryTime)
         EXPECT_EQ(std::make_tuple(a.links[i].model, a.links[i].item, a.links[i].networkId),
                   std::make_tuple(b.links[i].model, b.links[i].item, b.links[i].networkId));
 }
+
+} // namespace auto_support_generation_test

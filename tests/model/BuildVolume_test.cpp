@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace build_volume_test {
+
 namespace {
 BoundingBox box(float minX, float maxX, float minY, float maxY, float minZ, float maxZ)
 {
@@ -78,3 +80,5 @@ TEST(BuildVolume, GantryRuleThroughThePrinter)
     printer.gantry_height = 0.0f; // the machine height counts
     EXPECT_FALSE(IsOutsideBuildVolume(tall, printer));
 }
+
+} // namespace build_volume_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace cut_cap_polygons_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -154,3 +156,5 @@ TEST(CapPolygons, ChainsComingBackToAPointAreSplitIntoLoops)
 }
 
 } // namespace
+
+} // namespace cut_cap_polygons_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cut_point_lists_test {
+
 namespace {
 
 using V = Vector3D<float>;
@@ -46,3 +48,5 @@ TEST(CutPointLists, InsertingTessellatingAndFreeingSharedPointsOnce)
 }
 
 } // namespace
+
+} // namespace cut_point_lists_test

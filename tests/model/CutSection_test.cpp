@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+namespace cut_section_test {
+
 using modeltest::V;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(SectionChaining, PolyLengthTruncatesSegmentBySegment)
 }
 
 } // namespace
+
+} // namespace cut_section_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace glvbo_test {
+
 TEST(GLUtilityExtensionList, MatchesWholeNamesOnly)
 {
     struct Case
@@ -58,3 +60,5 @@ TEST(GLVBOClientArrays, KeepsTheCallersArraysAndNeedsNoContext)
     fresh.render(0x0004, 0, -1);
     GLVBO::directRender(0x0004, vertices, nullptr, 0, 0, -1);
 }
+
+} // namespace glvbo_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mesh_copies_test {
+
 using namespace meshfixtures;
 
 namespace {
@@ -111,3 +113,5 @@ TEST(MeshGeometry, TransformAppliesInnerPositionMatrixThenPosition)
 }
 
 } // namespace
+
+} // namespace mesh_copies_test

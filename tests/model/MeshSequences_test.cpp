@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mesh_sequences_test {
+
 using namespace meshfixtures;
 
 namespace {
@@ -218,3 +220,5 @@ TEST(MeshPolygons, PolyTreeToPolygonsWithHoles)
 }
 
 } // namespace
+
+} // namespace mesh_sequences_test

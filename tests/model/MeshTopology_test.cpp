@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mesh_topology_test {
+
 using namespace meshfixtures;
 
 namespace {
@@ -232,3 +234,5 @@ TEST(MeshTopology, FlipEdgeKeepsOrientation)
 }
 
 } // namespace
+
+} // namespace mesh_topology_test

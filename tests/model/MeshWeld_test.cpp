@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace mesh_weld_test {
+
 using meshfixtures::V;
 
 namespace {
@@ -170,3 +172,5 @@ TEST(MeshWeld, SoupConstructBuildsEdgesWithoutAnalysis)
 }
 
 } // namespace
+
+} // namespace mesh_weld_test

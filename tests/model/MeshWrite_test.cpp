@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mesh_write_test {
+
 namespace {
 
 using meshfixtures::indexedMesh;
@@ -172,3 +174,5 @@ TEST_F(MeshWrite, FailedWritesReportFalseAndKeepTheOldFile)
 }
 
 } // namespace
+
+} // namespace mesh_write_test

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace model_cutter_legacy_test {
+
 using modeltest::V;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(EarlierCut, PolygonsBecomeTriangleFans)
 }
 
 } // namespace
+
+} // namespace model_cutter_legacy_test

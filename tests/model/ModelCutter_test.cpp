@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace model_cutter_test {
+
 using cuttest::V;
 
 namespace {
@@ -214,3 +216,5 @@ TEST(PlaneCutModes, EmptyMeshAndBadCornersAreRefusedOrReported)
 }
 
 } // namespace
+
+} // namespace model_cutter_test

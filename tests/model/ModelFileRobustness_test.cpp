@@ -10,6 +10,8 @@
 #include <cmath>
 #include <random>
 
+namespace model_file_robustness_test {
+
 using namespace modelfiles;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(ModelFileRobustness, SeededCorruptionsFailOrLoadSoundMeshes)
 }
 
 } // namespace
+
+} // namespace model_file_robustness_test

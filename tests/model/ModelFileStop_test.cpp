@@ -18,6 +18,8 @@
 #include <functional>
 #include <map>
 
+namespace model_file_stop_test {
+
 using namespace modelfiles;
 
 namespace {
@@ -221,3 +223,5 @@ TEST(ModelFileStop, StopDuringAQuestionDropsTheModel)
         EXPECT_EQ(questions, stopAt);
     }
 }
+
+} // namespace model_file_stop_test

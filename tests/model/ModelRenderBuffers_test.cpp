@@ -8,6 +8,8 @@
 #include "ModelTestMeshes.h"
 #include "OwnedBuffer.h"
 
+namespace model_render_buffers_test {
+
 using namespace modeltest;
 
 namespace {
@@ -300,3 +302,5 @@ TEST(ModelRenderBuffers, TruncatedBuffersNeverReadPastTheirEnd)
         EXPECT_EQ(ok, len >= 201 + 8) << len;
     }
 }
+
+} // namespace model_render_buffers_test

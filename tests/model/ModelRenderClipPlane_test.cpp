@@ -4,6 +4,8 @@
 #include "ModelTestMeshes.h"
 #include "model/AxisRotation.h"
 
+namespace model_render_clip_plane_test {
+
 using namespace modeltest;
 using P = Vector4D<double>;
 
@@ -149,3 +151,5 @@ TEST(AxisRotation, TurnsAboutAnyAxisLength)
     Matrix3<double>::Rotation(0.7, axis, reference);
     expectMatrixNear(getRotationMatrixAroundAxis(V(2, 4, 6), 0.7 * 57.29577951308232).GetMatrix3(), reference, 1e-7);
 }
+
+} // namespace model_render_clip_plane_test

@@ -14,6 +14,8 @@
 #include <cfloat>
 #include <memory>
 
+namespace model_render_draw_gl_test {
+
 using modeltest::V;
 
 namespace {
@@ -364,3 +366,5 @@ INSTANTIATE_TEST_SUITE_P(Buffers, GLSceneModes, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? "BufferObjects" : "ClientArrays";
                          });
+
+} // namespace model_render_draw_gl_test

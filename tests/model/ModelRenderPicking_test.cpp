@@ -3,6 +3,8 @@
 
 #include "ModelTestMeshes.h"
 
+namespace model_render_picking_test {
+
 using namespace modeltest;
 
 namespace {
@@ -134,3 +136,5 @@ TEST(ModelRenderPicking, WorldFrameCopyOfSupports)
         expectNear(copy.items[0].vertices[i], m->toWorld(m->getPillarManager().items[0].vertices[i]));
     expectNear(copy.items[0].position, m->toWorld(V()));
 }
+
+} // namespace model_render_picking_test

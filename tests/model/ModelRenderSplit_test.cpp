@@ -3,6 +3,8 @@
 
 #include "ModelTestMeshes.h"
 
+namespace model_render_split_test {
+
 using namespace modeltest;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(ModelRenderSplit, MeshWithoutEdgeMapStillSplitsByPieces)
     for (ModelMesh *m : meshes)
         delete m;
 }
+
+} // namespace model_render_split_test

@@ -7,6 +7,8 @@
 #include "ModelTestMeshes.h"
 #include "model/AxisRotation.h"
 
+namespace model_render_transform_test {
+
 using namespace modeltest;
 
 namespace {
@@ -321,3 +323,5 @@ TEST(ModelRenderTransform, CloneCopiesTheModelAndItsOwnedParts)
     EXPECT_EQ(light->getRawMesh(), given);
     EXPECT_EQ(light->scissorPlane, Vector4D<double>(0, 0, 1, 0));
 }
+
+} // namespace model_render_transform_test

@@ -7,6 +7,8 @@
 #include "ModelTestMeshes.h"
 #include "model/AxisRotation.h"
 
+namespace model_render_test {
+
 using namespace modeltest;
 
 TEST(ModelRender, NewModelHoldsTheInitialValues)
@@ -180,3 +182,5 @@ TEST(ModelRender, TransformedMeshCopyCarriesTheWorldCoordinates)
     expectNear(hi, V(11, 1, 1));
     m->getTransformedMesh(nullptr); // no target: nothing happens
 }
+
+} // namespace model_render_test

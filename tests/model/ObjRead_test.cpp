@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace obj_read_test {
+
 using namespace modelfiles;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(ObjRead, FailedReadLeavesTheMeshAsItWas)
 }
 
 } // namespace
+
+} // namespace obj_read_test

@@ -5,6 +5,8 @@
 #include "model/PillarBracing.h"
 #include "scene/ModelAutoSupportTask.h"
 
+namespace pillar_bracing_test {
+
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;
 
@@ -274,3 +276,5 @@ TEST(Bracing, TheTsArmPillarsAreBracedToTheirNeighbours)
             EXPECT_EQ(owners, 1) << "network id " << id;
         }
 }
+
+} // namespace pillar_bracing_test

@@ -8,6 +8,8 @@
 #include "model/AxisRotation.h"
 #include "model/PillarSupportManager.h"
 
+namespace pillar_support_item_test {
+
 using V = Vector3D<float>;
 using Item = PillarSupportManager::PillarSupportItem;
 using modeltest::expectNear;
@@ -202,3 +204,5 @@ TEST(PillarSupportItem, TranslateMovesWhatItIsAskedTo)
     EXPECT_EQ(item.vertices[0], V(-0.5f, 1.5f, 0));
     EXPECT_EQ(item.normals.size(), 36u);
 }
+
+} // namespace pillar_support_item_test

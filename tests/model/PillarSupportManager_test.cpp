@@ -9,6 +9,8 @@
 #include "model/AxisRotation.h"
 #include "model/PillarSupportManager.h"
 
+namespace pillar_support_manager_test {
+
 using V = Vector3D<float>;
 using Item = PillarSupportManager::PillarSupportItem;
 
@@ -260,3 +262,5 @@ TEST(PillarSupportManager, CopiesAreDeepOrBasic)
     EXPECT_TRUE(m.items.empty());
     EXPECT_EQ(m.spacing, 1.25f);
 }
+
+} // namespace pillar_support_manager_test

@@ -7,6 +7,8 @@
 #include "model/ModelMesh.h"
 #include "model/PillarSupportelement.h"
 
+namespace pillar_supportelement_test {
+
 namespace {
 QString writeStl(const QTemporaryDir &dir, const QString &name, bool withFacet)
 {
@@ -85,3 +87,5 @@ TEST(PillarSupportelement, ShippedTemplatesAreReadyForTheBuilders)
     QString message;
     EXPECT_TRUE(PillarSupportelement::checkTemplates({&body, &tip}, &message));
 }
+
+} // namespace pillar_supportelement_test

@@ -5,6 +5,8 @@
 #include "model/PillarBracing.h"
 #include "model/PillarSupportManager.h"
 
+namespace pillar_template_builders_test {
+
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;
 
@@ -233,3 +235,5 @@ TEST(PillarBuilders, MoveIntoTheModelFrameOrRefuseAFlatOne)
     EXPECT_FALSE(PillarSupportManager::transformSupportsToModel(tree, tip(), body(), true, true, c, p, flat, -0.03f));
     EXPECT_TRUE(tree.vertices.empty());
 }
+
+} // namespace pillar_template_builders_test

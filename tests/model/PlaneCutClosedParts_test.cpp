@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace plane_cut_closed_parts_test {
+
 using cuttest::V;
 
 namespace {
@@ -84,3 +86,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ClosedCutCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace plane_cut_closed_parts_test

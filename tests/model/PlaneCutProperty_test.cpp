@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+namespace plane_cut_property_test {
+
 using cuttest::V;
 
 namespace {
@@ -155,3 +157,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Shape> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace plane_cut_property_test

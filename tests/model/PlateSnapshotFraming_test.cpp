@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace plate_snapshot_framing_test {
+
 using modeltest::V;
 
 TEST(PlateSnapshotFraming, FramesTheUnionOfAllModels)
@@ -36,3 +38,5 @@ TEST(PlateSnapshotFraming, DistanceStopsAt900AndAnEmptySceneHasNoFraming)
     EXPECT_FALSE(framePlateSnapshot({}).valid);
     EXPECT_FALSE(framePlateSnapshot({nullptr}).valid);
 }
+
+} // namespace plate_snapshot_framing_test

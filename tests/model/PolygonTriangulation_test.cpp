@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+namespace polygon_triangulation_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -117,3 +119,5 @@ TEST(TriangulationFailure, PointsOnOneLineGiveNoTriangles)
 }
 
 } // namespace
+
+} // namespace polygon_triangulation_test

@@ -6,6 +6,8 @@
 #include "model/SledBuilder.h"
 #include "scene/ModelAutoSupportTask.h"
 
+namespace sled_builder_test {
+
 using namespace supporttest;
 using Item = PillarSupportManager::PillarSupportItem;
 using ClipperLib::IntPoint;
@@ -332,3 +334,5 @@ TEST(SledBuilder, ThreePillarsEitherWayRoundCoverTheTriangleAndEveryDisc)
             }
     }
 }
+
+} // namespace sled_builder_test

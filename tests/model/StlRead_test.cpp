@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace stl_read_test {
+
 using namespace modelfiles;
 
 namespace {
@@ -200,3 +202,5 @@ TEST(StlRead, NextTokenSplitsAtBytesOutsideTheSet)
 }
 
 } // namespace
+
+} // namespace stl_read_test

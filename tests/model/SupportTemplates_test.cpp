@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace support_templates_test {
+
 namespace {
 struct Template
 {
@@ -47,3 +49,5 @@ TEST(SupportTemplates, AreClosedUnitMeshesCentredOnTheOrigin)
             EXPECT_NEAR(top, bottom, 1e-4f);
     }
 }
+
+} // namespace support_templates_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace binary_print_file_reader_test {
+
 using namespace printfile;
 using namespace BinaryPrintFile;
 
@@ -289,3 +291,5 @@ TEST(BinaryPrintFileReader, EveryTruncationOfASmallFileLoads)
     }
     EXPECT_GE(readEnds, 12u); // the record ends (a message may end anywhere)
 }
+
+} // namespace binary_print_file_reader_test

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace gcode_layer_test {
+
 namespace {
 NozzleInfo at(float x, float e = 0.0f)
 {
@@ -86,3 +88,5 @@ TEST(MemoryPrefault, ArraysKeepTheirContents)
     }
     prefaultForWriting(nullptr, 1 << 20); // nothing to map
 }
+
+} // namespace gcode_layer_test

@@ -8,6 +8,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace gcode_model_test {
+
 TEST(GcodeModel, StartsEmptyAndClearingKeepsTheFiguresButAsksForAReload)
 {
     GcodeModel model;
@@ -57,3 +59,5 @@ TEST(GcodeModel, DestructionFreesLayersNotYetCleared)
     GTEST_SKIP() << "needs the leak checker of the sanitizer build";
 #endif
 }
+
+} // namespace gcode_model_test

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace large_page_blocks_test {
+
 namespace {
 constexpr std::size_t kMB = std::size_t(1) << 20;
 
@@ -176,3 +178,5 @@ TEST(LargePageBlocks, ReadyBlocksAreCutFromFirstAndThoseNotBegunGoBack)
     }
     EXPECT_FALSE(isMapped(dropped.begin, dropped.bytes));
 }
+
+} // namespace large_page_blocks_test

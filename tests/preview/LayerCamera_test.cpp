@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace layer_camera_test {
+
 namespace {
 const MouseScale kUnit;
 
@@ -150,3 +152,5 @@ TEST(LayerCamera, AClickIsAReleaseWithinFourPixels)
     EXPECT_FALSE(isClick(100, 100, 103, 102, kUnit));
     EXPECT_FALSE(isClick(100, 100, 100, 105, kUnit));
 }
+
+} // namespace layer_camera_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layer_drawing_rules_test {
+
 TEST(LayerDrawingRules, FadeIsOneFifteenthPerLayerDownToPointThree)
 {
     EXPECT_FLOAT_EQ(layerFade(19, 19), 1.0f);
@@ -128,3 +130,5 @@ TEST(LayerDrawingRules, DrawContextsAreMadeOnlyWhereThereIsRoomForThem)
         EXPECT_EQ(drawContextsWithin(c.wanted, c.available), c.made);
     }
 }
+
+} // namespace layer_drawing_rules_test

@@ -24,6 +24,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace layer_drawing_gl_test {
+
 namespace {
 constexpr int kSize = 100; // pixels; one millimetre per pixel
 const QColor kBlack(0, 0, 0);
@@ -454,3 +456,5 @@ INSTANTIATE_TEST_SUITE_P(BuffersAndClientArrays, LayerDrawing,
                                  return "ClientArrays";
                              }
                          });
+
+} // namespace layer_drawing_gl_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace preview_figures_test {
+
 TEST(PreviewFigures, LinesFollowTheFiguresTheFileCarries)
 {
     struct Case
@@ -44,3 +46,5 @@ TEST(PreviewFigures, LinesFollowTheFiguresTheFileCarries)
         EXPECT_EQ(lines.rows(), c.rows);
     }
 }
+
+} // namespace preview_figures_test

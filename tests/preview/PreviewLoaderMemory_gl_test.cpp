@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace preview_loader_memory_gl_test {
+
 TEST(PreviewLoaderMemory, MadeReadyBeforeTheLoadAndGivenBackWhenNoneFollows)
 {
     QOffscreenSurface surface;
@@ -62,3 +64,5 @@ TEST(PreviewLoaderMemory, MadeReadyBeforeTheLoadAndGivenBackWhenNoneFollows)
     EXPECT_TRUE(twoBlocksReady(loader));
     context.doneCurrent();
 }
+
+} // namespace preview_loader_memory_gl_test

@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+namespace preview_loader_test {
+
 namespace {
 const char *const kSquare = ";LAYER:0\n"
                             "G0 X0 Y0 Z0.1\n"
@@ -253,3 +255,5 @@ TEST(PreviewLoader, APrintTimeBeyondTheBinaryCeilingComesBackAsALowerBound)
         EXPECT_EQ(run.info.printTimeCapped, c.capped);
     }
 }
+
+} // namespace preview_loader_test

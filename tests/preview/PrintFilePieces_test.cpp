@@ -15,6 +15,8 @@
 #include <memory>
 #include <sstream>
 
+namespace print_file_pieces_test {
+
 using namespace printfile;
 using namespace BinaryPrintFile;
 
@@ -325,3 +327,5 @@ TEST(PrintFilePieces, WhatTheLayersKeepIsCountedAndGivenBack)
 }
 
 } // namespace
+
+} // namespace print_file_pieces_test

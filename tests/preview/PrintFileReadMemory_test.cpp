@@ -6,6 +6,8 @@
 
 #include "preview/PrintFileSplit.h"
 
+namespace print_file_read_memory_test {
+
 using namespace printfile;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(PrintFileReadMemory, AFileOverTheLimitIsRefusedAndKeepsNothing)
     EXPECT_TRUE(parser.readLayers.empty());
     EXPECT_EQ(parser.readMemory.held(), 0u);
 }
+
+} // namespace print_file_read_memory_test

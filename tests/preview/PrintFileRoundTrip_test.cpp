@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+namespace print_file_round_trip_test {
+
 using namespace printfile;
 
 namespace {
@@ -236,3 +238,5 @@ TEST_F(PrintFileRoundTrip, SupportedSphere)
     settings.firstLayerHeight = 0.2f;
     roundTrip(models, "sphere");
 }
+
+} // namespace print_file_round_trip_test

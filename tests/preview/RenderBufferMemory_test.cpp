@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace render_buffer_memory_test {
+
 namespace {
 void fill(GcodeParser &parser, int layers)
 {
@@ -80,3 +82,5 @@ TEST(RenderBufferMemory, AStopRequestLeavesTheBuildWithoutAMessage)
     EXPECT_EQ(messages.count(), 0);
     EXPECT_FALSE(parser.layers.front()->paths.empty());
 }
+
+} // namespace render_buffer_memory_test

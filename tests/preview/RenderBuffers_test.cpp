@@ -13,6 +13,8 @@
 
 #include <omp.h>
 
+namespace render_buffers_test {
+
 namespace {
 using V = Vector3D<float>;
 
@@ -452,3 +454,5 @@ TEST(RenderStore, RegionsAreAlignedApartAndOutsizedOnesGetTheirOwnBlock)
             EXPECT_TRUE(aEnd <= regions[b].first || bEnd <= regions[a].first) << a << " and " << b;
         }
 }
+
+} // namespace render_buffers_test

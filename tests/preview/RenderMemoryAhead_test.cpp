@@ -7,6 +7,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+namespace render_memory_ahead_test {
+
 namespace {
 constexpr std::size_t kMB = std::size_t(1) << 20;
 constexpr std::size_t kBlock = RenderMemoryAhead::kBlockBytes;
@@ -57,3 +59,5 @@ TEST(RenderMemoryAhead, MakesWholeBlocksUpToWhatWasAskedAndStopsWhenTold)
         EXPECT_EQ(ahead.finish().bytes(), 0u);
     }
 }
+
+} // namespace render_memory_ahead_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace text_print_file_reader_test {
+
 using namespace printfile;
 
 namespace {
@@ -329,3 +331,5 @@ TEST(GcodeParserOffsets, ExtruderOffsetsFillAtMostTheTable)
     GcodeParser parser;
     parser.setExtruderOffset(nullptr);
 }
+
+} // namespace text_print_file_reader_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace hover_cast_test {
+
 using namespace manualpillar;
 using scenetest::V;
 
@@ -213,3 +215,5 @@ TEST(HoverCast, AStillPointerCastsOnlyAfterAChange)
     caster.pillarHit(s->models, Ray{V(0, 0, -40), V(0, 0, 200)});
     EXPECT_EQ(caster.casts(), before + 1);
 }
+
+} // namespace hover_cast_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace manual_pillar_test {
+
 using namespace manualpillar;
 using scenetest::V;
 
@@ -268,3 +270,5 @@ TEST(ManualPillar, RemovalClearsOnlyTheBracesOfItsNetworks)
     EXPECT_FALSE(RemovePillar(model, 4));
     EXPECT_FALSE(RemovePillar(model, -1));
 }
+
+} // namespace manual_pillar_test

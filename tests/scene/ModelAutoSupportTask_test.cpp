@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 
+namespace model_auto_support_task_test {
+
 using namespace scenetest;
 
 TEST(ModelAutoSupportTask, RunsOnItsThreadAndHandsOverOnTheGuiThread)
@@ -97,3 +99,5 @@ TEST(ModelAutoSupportTask, SupportsThenSledsOverTheScene)
         EXPECT_EQ(a, 0.0f);
     emptyScene();
 }
+
+} // namespace model_auto_support_task_test

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace model_clone_thread_test {
+
 using scenetest::V;
 
 namespace {
@@ -90,3 +92,5 @@ TEST(ModelCloneThread, CopiesCarryTheSupportsAndSitBesideTheModel)
 }
 
 } // namespace
+
+} // namespace model_clone_thread_test

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace model_cutting_thread_test {
+
 using scenetest::V;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(ModelCuttingThread, SupportsQuestionIsAskedAndNoEndsTheJob)
 }
 
 } // namespace
+
+} // namespace model_cutting_thread_test

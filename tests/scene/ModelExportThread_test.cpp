@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+namespace model_export_thread_test {
+
 using namespace scenetest;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(ModelExportThread, FailuresAreToldAndReported)
         EXPECT_FALSE(QFile::exists(c.target));
     }
 }
+
+} // namespace model_export_thread_test

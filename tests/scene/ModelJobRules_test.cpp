@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
+namespace model_job_rules_test {
+
 using namespace scenetest;
 
 TEST(ModelJobRules, OpenedPathKindIsDecidedBySubstringsModelFirst)
@@ -136,3 +138,5 @@ TEST(ModelJobRules, DefectiveMeshHasANonManifoldEdgeOrAWronglyTurnedFace)
         EXPECT_EQ(IsDefectiveModel(*model), c.defective) << c.nonManifold << " " << c.wrongOrientation;
     }
 }
+
+} // namespace model_job_rules_test

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+namespace model_load_thread_test {
+
 using namespace scenetest;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(ModelLoadThread, StopDuringAQuestionAddsNothing)
         EXPECT_FALSE(s->busy);
     }
 }
+
+} // namespace model_load_thread_test

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <omp.h>
 
+namespace model_manager_lifecycle_test {
+
 using namespace scenetest;
 
 TEST(SceneLifecycle, ConstructionBuildsEveryOwnedPart)
@@ -144,3 +146,5 @@ TEST(SceneReleaseList, QueuedBuffersAreFreedWithoutBufferObjects)
     s->CleanGL();
     EXPECT_TRUE(s->releaseList.empty());
 }
+
+} // namespace model_manager_lifecycle_test

@@ -1,6 +1,8 @@
 // Measures over the selected models.
 #include "SceneFixtures.h"
 
+namespace model_manager_measures_test {
+
 using namespace scenetest;
 
 TEST(SceneMeasures, UnionBoxOfTheSelectionWithCornersInBoxOrder)
@@ -79,3 +81,5 @@ TEST(SceneMeasures, ExtruderClipPlaneAndLastSelectedModel)
     modeltest::expectNear(s->GetLastSelectedModelSize(), V(8, 6, 8), 1e-3f);
     modeltest::expectNear(s->GetLastSelectedOrignModelSize(), V(4, 6, 8), 1e-3f);
 }
+
+} // namespace model_manager_measures_test

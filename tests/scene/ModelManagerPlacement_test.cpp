@@ -1,6 +1,8 @@
 // Dropping models onto the plate and placing a new model beside the others.
 #include "SceneFixtures.h"
 
+namespace model_manager_placement_test {
+
 using namespace scenetest;
 
 TEST(SceneDrop, OneModelSettlesOnThePlate)
@@ -88,3 +90,5 @@ TEST(SceneFreePlace, TouchingBoxesCountAsOverlapping)
     // (9..19) touches (19..29): not free, so the -x place is taken.
     expectBox(*m->getBoundingBox(), V(-19, -5, 0), V(-9, 5, 10));
 }
+
+} // namespace model_manager_placement_test

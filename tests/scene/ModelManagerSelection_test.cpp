@@ -1,6 +1,8 @@
 // Selection orders of the scene.
 #include "SceneFixtures.h"
 
+namespace model_manager_selection_test {
+
 using namespace scenetest;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(SceneSelection, HighestOrderNamesTheFirstOfEqualModels)
     EXPECT_EQ(s->CalcMaxSelectionOrderValue(index), 5);
     EXPECT_EQ(index, 1);
 }
+
+} // namespace model_manager_selection_test

@@ -5,6 +5,8 @@
 
 #include <QMutexLocker>
 
+namespace selection_commands_test {
+
 using namespace selectioncommands;
 using scenetest::V;
 
@@ -232,3 +234,5 @@ TEST(SelectionCommands, LiftAndLowering)
     s->busy = false;
     EXPECT_EQ(recordCount(s), 3u);
 }
+
+} // namespace selection_commands_test

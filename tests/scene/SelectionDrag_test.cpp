@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace selection_drag_test {
+
 // Named one by one, and the Move/Rotate/ScaleSelection calls qualified: the
 // scene's edit commands (SelectionEdits.h) have the same names, and the test
 // files of this folder are compiled together.
@@ -195,3 +197,5 @@ TEST(SelectionDrag, CutPlaneSteps)
     EXPECT_FLOAT_EQ(CutPlaneRingStep(pixels(30, 0)), 30.0f);
     EXPECT_FLOAT_EQ(CutPlaneRingStep(pixels(30, 0, true)), 3.0f);
 }
+
+} // namespace selection_drag_test

@@ -5,6 +5,8 @@
 
 #include "scene/SelectionEdits.h"
 
+namespace selection_edits_test {
+
 using namespace scenetest;
 
 namespace {
@@ -258,3 +260,5 @@ TEST(SelectionEdits, DeleteTakesTheSelectedModelsOutAndTheHistoryKeepsThem)
     EXPECT_NE(std::find(kept.begin(), kept.end(), c), kept.end());
     EXPECT_FALSE(DeleteSelectedModels(*s)); // nothing selected now
 }
+
+} // namespace selection_edits_test

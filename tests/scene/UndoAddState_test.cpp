@@ -3,6 +3,8 @@
 
 #include "scene/UndoRedoManager.h"
 
+namespace undo_add_state_test {
+
 using namespace scenetest;
 
 TEST(UndoAddState, RecordsTheModelsFromTheFirstNewOne)
@@ -37,3 +39,5 @@ TEST(UndoAddState, RecordsTheModelsFromTheFirstNewOne)
     EXPECT_TRUE(release.empty());
     (void)a;
 }
+
+} // namespace undo_add_state_test

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace undo_redo_recorders_test {
+
 using modeltest::V;
 
 namespace {
@@ -101,3 +103,5 @@ TEST(UndoRecorders, ClearingSupportsRecordsEmptySupportsForModelsWithoutPillars)
 }
 
 } // namespace
+
+} // namespace undo_redo_recorders_test

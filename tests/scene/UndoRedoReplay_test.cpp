@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace undo_redo_replay_test {
+
 using modeltest::V;
 using Pillar = PillarSupportManager::PillarSupportItem;
 
@@ -280,3 +282,5 @@ TEST_F(History, NewRecordAfterUndoDropsTheRedoBranchAndItsAddedModels)
 }
 
 } // namespace
+
+} // namespace undo_redo_replay_test

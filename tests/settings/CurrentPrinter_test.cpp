@@ -5,6 +5,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 
+namespace current_printer_test {
+
 TEST(CurrentPrinter, NamedByTheIndexOrNone)
 {
     struct Case
@@ -26,3 +28,5 @@ TEST(CurrentPrinter, NamedByTheIndexOrNone)
         EXPECT_EQ(currentPrinter(config), expected) << c.printers << " printers, select " << c.selected;
     }
 }
+
+} // namespace current_printer_test

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace extruder_derivation_test {
+
 namespace {
 ExtruderInfo derived(const ExtruderInfo &input, const PrinterInfo &printer = PrinterInfo(), bool full = true)
 {
@@ -250,3 +252,5 @@ TEST(ExtruderDerivation, ZeroOrBadDivisorsLeaveTheirValues)
         EXPECT_TRUE(std::isfinite(e.infill_overlap_mm));
     }
 }
+
+} // namespace extruder_derivation_test

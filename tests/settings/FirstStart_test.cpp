@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+namespace first_start_test {
+
 namespace {
 QByteArray fixture(const QString &name)
 {
@@ -68,3 +70,5 @@ TEST(FirstStart, SecondStartReadsTheSameSettingsAndRewritesNothing)
     EXPECT_TRUE(saved.contains("<skin_overlap_mm>0.00</skin_overlap_mm>"));
     EXPECT_TRUE(saved.contains("<brim_line_count>80</brim_line_count>"));
 }
+
+} // namespace first_start_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mouse_bindings_test {
+
 namespace {
 HeldKeys held(bool ctrl, bool alt, bool shift) { return HeldKeys{shift, ctrl, alt}; }
 } // namespace
@@ -82,3 +84,5 @@ TEST(MouseBindings, Texts)
     for (int other : {kBindingUnknown, kButtonRight + 1})
         EXPECT_EQ(buttonText(other), "") << other;
 }
+
+} // namespace mouse_bindings_test

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <functional>
 
+namespace print_setup_edits_test {
+
 namespace {
 // A master with printers "A" (current) and "B", both with one extruder.
 Config twoPrinters(const SettingsTestFolder &folder)
@@ -300,3 +302,5 @@ TEST(PrintSetupEdits, FailedSaveIsReportedAndTriedAgain)
         EXPECT_FALSE(result.saveFailed);
     }
 }
+
+} // namespace print_setup_edits_test

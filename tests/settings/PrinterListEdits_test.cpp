@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+namespace printer_list_edits_test {
+
 using namespace PrinterListEdits;
 
 namespace {
@@ -286,3 +288,5 @@ TEST(PrinterListEdits, ExtruderPageRules)
     EXPECT_EQ(x.material, 5);
     EXPECT_FLOAT_EQ(x.material_print_temperature, 230);
 }
+
+} // namespace printer_list_edits_test

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+namespace settings_defaults_test {
+
 TEST(SettingsDefaults, FreshConfig)
 {
     const Config config;
@@ -207,3 +209,5 @@ TEST(SettingsDefaults, MouseBindingCodes)
     for (const auto &k : keys)
         EXPECT_EQ(Config::ConvertValueToKey(k.value), k.text) << k.value;
 }
+
+} // namespace settings_defaults_test

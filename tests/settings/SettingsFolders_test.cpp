@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace settings_folders_test {
+
 namespace {
 Config storeWithPrinterNamed(const SettingsTestFolder &folder, const std::string &name)
 {
@@ -192,3 +194,5 @@ TEST(SettingsFolders, DefaultFolders)
     EXPECT_EQ(userOnly.readPath("SysConfig.xml"), folder.user + "/SysConfig.xml");
     EXPECT_EQ(userOnly.writeOrder("SysConfig.xml"), QStringList{folder.user});
 }
+
+} // namespace settings_folders_test

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+namespace settings_startup_test {
+
 TEST(SettingsStartup, LoadsEveryPrinterAndDerivesItsExtruders)
 {
     SettingsTestFolder folder;
@@ -44,3 +46,5 @@ TEST(SettingsStartup, LoadsEveryPrinterAndDerivesItsExtruders)
     EXPECT_FALSE(SettingsTestFolder::read(folder.program + "/SysConfig.xml").contains("materials"));
     EXPECT_EQ(config.materials.size(), 3u);
 }
+
+} // namespace settings_startup_test

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace settings_unread_files_test {
+
 namespace {
 
 using SettingsXmlFile::kMaxFileBytes;
@@ -226,3 +228,5 @@ TEST(SettingsUnreadFiles, SavingKeepsTheUnreadFilesBesideTheNewOnes)
     EXPECT_TRUE(again.loadFile().empty());
     EXPECT_EQ(again.printers[0].name, "KV3Dprinter");
 }
+
+} // namespace settings_unread_files_test

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <locale>
 
+namespace slice_config_file_test {
+
 namespace {
 // A store with one printer "P" and extruders "A" and "B".
 Config storeWithPrinter(const SettingsTestFolder &folder)
@@ -210,3 +212,5 @@ TEST(SliceConfigFile, NumbersUseThePointWhateverTheLocale)
     EXPECT_TRUE(written.contains("<speed_infill>600.00</speed_infill>"));
     EXPECT_FLOAT_EQ(rereadHeight, 0.05f);
 }
+
+} // namespace slice_config_file_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slice_config_parsers_test {
+
 TEST(SliceConfigParsers, Numbers)
 {
     const GermanLocale german; // a decimal comma must not matter
@@ -89,3 +91,5 @@ TEST(SliceConfigParsers, EveryKeywordRoundTrips)
                   table.fallback);
     }
 }
+
+} // namespace slice_config_parsers_test

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace snapshot_crop_test {
+
 namespace {
 struct Image
 {
@@ -89,3 +91,5 @@ TEST(SnapshotCrop, TwoPixelsSpanTheirRectangle)
     const char *topRight = &c.bytes[395 * 4];
     EXPECT_EQ(std::vector<char>(topRight, topRight + 4), (std::vector<char>{5, 6, 7, 8}));
 }
+
+} // namespace snapshot_crop_test

@@ -2,6 +2,8 @@
 // and writing back.
 #include "SettingsTestFolder.h"
 
+namespace sys_config_file_test {
+
 namespace {
 QString sysPath(const SettingsTestFolder &folder) { return folder.program + "/SysConfig.xml"; }
 
@@ -186,3 +188,5 @@ TEST(SysConfigFile, EmptyMaterialsGetTheThreeDefaults)
         EXPECT_EQ(config.getMaterialColor(i), Vector3D<int>(255, 128, 0));
     }
 }
+
+} // namespace sys_config_file_test

@@ -9,6 +9,8 @@
 #include <limits>
 #include <random>
 
+namespace fixed_point_text_test {
+
 namespace {
 
 std::string printed(const char *format, double value)
@@ -85,3 +87,5 @@ TEST(FixedPointText, DecimalMatchesPrintf)
 }
 
 } // namespace
+
+} // namespace fixed_point_text_test

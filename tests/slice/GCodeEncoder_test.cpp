@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+namespace g_code_encoder_test {
+
 TEST(GCodeEncoder, LineFilter)
 {
     struct Case
@@ -172,3 +174,5 @@ TEST(GCodeEncoder, UnwritablePathIsRefused)
     enc.clearFile();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing/folder/x.lcp")));
 }
+
+} // namespace g_code_encoder_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gcode_logic_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -53,3 +55,5 @@ TEST(GcodeLogic, TravelsAreRoutedAroundHolesOnlyWithACombRecord)
     EXPECT_NE(combed.GetLatestLine(&wall), line);
     EXPECT_EQ(combed.lines.size(), 3u);
 }
+
+} // namespace gcode_logic_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace i_code_encoder_test {
+
 namespace {
 
 // One record as the reader sees it.
@@ -333,3 +335,5 @@ TEST(ICodeEncoder, UnfinishedOrClearedFileNeverReplacesTheTarget)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].code, 28);
 }
+
+} // namespace i_code_encoder_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <map>
 
+namespace infill_patterns_test {
+
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -293,3 +295,5 @@ TEST_F(InfillTest, OutputIsAppended)
 }
 
 } // namespace
+
+} // namespace infill_patterns_test

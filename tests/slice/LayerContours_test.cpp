@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace layer_contours_test {
+
 namespace {
 
 using ClipperLib::IntPoint;
@@ -292,3 +294,5 @@ TEST(LayerJoining, SameResultAsThePlainPairSearch)
 }
 
 } // namespace
+
+} // namespace layer_contours_test

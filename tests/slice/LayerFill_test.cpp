@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layer_fill_test {
+
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -241,3 +243,5 @@ TEST_F(LayerFillTest, ModelLayerPreparation)
 }
 
 } // namespace
+
+} // namespace layer_fill_test

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace layer_moves_test {
+
 using ClipperLib::IntPoint;
 
 namespace {
@@ -178,3 +180,5 @@ TEST(LayerMoves, LayerEndingAwayFromWhereTheNextStartsFailsTheRun)
         EXPECT_EQ(written, 0);
     }
 }
+
+} // namespace layer_moves_test

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace layer_output_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -257,3 +259,5 @@ TEST(LayerOutput, StoppedRunEmitsNothing)
     OutputLayerGcode(lists.walls);
     EXPECT_TRUE(out.lines().isEmpty());
 }
+
+} // namespace layer_output_test

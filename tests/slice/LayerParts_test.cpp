@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace layer_parts_test {
+
 namespace {
 
 using ClipperLib::IntPoint;
@@ -277,3 +279,5 @@ TEST_F(LayerParts, StitchingAlongAContour)
 }
 
 } // namespace
+
+} // namespace layer_parts_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace layer_pipeline_test {
+
 namespace {
 
 TEST(LayerPipeline, LayersAreTakenInOrderOnceDone)
@@ -93,3 +95,5 @@ TEST(LayerPipeline, FallenFlagOrEarlyEndStopsTheWork)
 }
 
 } // namespace
+
+} // namespace layer_pipeline_test

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace layer_records_test {
+
 namespace {
 
 PolygonSeg segment(int face, ClipperLib::cInt x0, ClipperLib::cInt x1)
@@ -89,3 +91,5 @@ TEST(FaceSegmentIndex, SetFindAndReplace)
 }
 
 } // namespace
+
+} // namespace layer_records_test

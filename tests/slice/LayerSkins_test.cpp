@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace layer_skins_test {
+
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -281,3 +283,5 @@ TEST_F(LayerSkinsTest, GapBetweenOuterAndSecondWallIsFilled)
 }
 
 } // namespace
+
+} // namespace layer_skins_test

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace layer_stages_parallel_test {
+
 using ClipperLib::cInt;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -83,3 +85,5 @@ TEST(LayerStages, ParallelRunGivesTheSameLayers)
 }
 
 } // namespace
+
+} // namespace layer_stages_parallel_test

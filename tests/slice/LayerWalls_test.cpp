@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace layer_walls_test {
+
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -222,3 +224,5 @@ TEST_F(LayerWallsTest, ThinWallClassification)
 }
 
 } // namespace
+
+} // namespace layer_walls_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace medial_axis_geometry_test {
+
 namespace {
 MedialSegment seg(long long x0, long long y0, long long x1, long long y1)
 {
@@ -91,3 +93,5 @@ TEST(MedialAxisGeometry, PointAlongASegment)
         EXPECT_EQ(out, c.expected) << c.d << " -> " << out.X << "," << out.Y;
     }
 }
+
+} // namespace medial_axis_geometry_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace model_preparation_source_test {
+
 namespace {
 
 // A placed model is read through its mesh, matrix, inner position and
@@ -66,3 +68,5 @@ TEST(ModelPreparationSource, PlacedModelWithPillars)
 }
 
 } // namespace
+
+} // namespace model_preparation_source_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace model_preparation_test {
+
 namespace {
 
 class ModelPreparation : public ::testing::Test
@@ -229,3 +231,5 @@ TEST_F(ModelPreparation, LayerRangesGiveTheSameSegments)
 }
 
 } // namespace
+
+} // namespace model_preparation_test

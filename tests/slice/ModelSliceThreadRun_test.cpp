@@ -12,6 +12,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+namespace model_slice_thread_run_test {
+
 using namespace slicerun;
 
 namespace {
@@ -148,3 +150,5 @@ TEST_F(SlicingWorker, RefusedSliceReportsAFailureWithoutImages)
     ASSERT_EQ(window.messages.size(), 1);
     EXPECT_EQ(window.messages[0], "Model's height is smaller than 'First Layer Height', please check slice settings.");
 }
+
+} // namespace model_slice_thread_run_test

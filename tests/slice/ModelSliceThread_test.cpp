@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace model_slice_thread_test {
+
 namespace {
 
 // Plays the main window: answers every question with its default button and
@@ -91,3 +93,5 @@ TEST(ModelSliceThread, MessageIsQueuedAndTheWorkerGoesOn)
     ASSERT_EQ(results.count(), 1);
     EXPECT_EQ(results.at(0).at(1).value<int64_t>(), 133);
 }
+
+} // namespace model_slice_thread_test

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <random>
 
+namespace nearest_path_order_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -160,3 +162,5 @@ TEST(NearestPathOrder, StopsWhenTheFlagFalls)
 }
 
 } // namespace
+
+} // namespace nearest_path_order_test

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace parallel_layers_test {
+
 namespace {
 
 // Runs with four threads on this thread, whatever the machine has.
@@ -79,3 +81,5 @@ TEST(ParallelLayers, FirstFailureIsThrownOnTheCallingThread)
 }
 
 } // namespace
+
+} // namespace parallel_layers_test

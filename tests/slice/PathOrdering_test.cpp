@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace path_ordering_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -127,3 +129,5 @@ TEST(PathOrdering, OpenSetRunsFromTheChosenEnd)
     EXPECT_EQ(list.lines[0].path, (Path{{6000, 0}}));
     EXPECT_EQ(list.lines[1].path, (Path{{3000, 0}, {0, 0}}));
 }
+
+} // namespace path_ordering_test

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace plate_images_test {
+
 namespace {
 
 // A 600 x 600 snapshot with one w x h rectangle drawn in the given colour.
@@ -86,3 +88,5 @@ TEST(PlateImages, BothImagesAreWrittenFromTheDrawnPixels)
     EXPECT_FALSE(QFile::exists(dir.filePath("red_screen.bmp")));
     EXPECT_FALSE(QFile::exists(dir.filePath("gray_screen.bmp")));
 }
+
+} // namespace plate_images_test

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace polygon_debug_dump_test {
+
 namespace {
 
 struct Shape
@@ -126,3 +128,5 @@ TEST(PolygonDebugDump, EmptyOrSinglePointSetsAndAnUnwritablePlace)
     EXPECT_FALSE(DumpPolygonsToSVG({{{0, 0}, {1, 1}}}, dir.filePath("missing/folder/x.svg")));
     EXPECT_FALSE(QDir(dir.filePath("missing")).exists());
 }
+
+} // namespace polygon_debug_dump_test

@@ -10,6 +10,8 @@
 #include <limits>
 #include <random>
 
+namespace polygon_medial_axis_test {
+
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -271,3 +273,5 @@ TEST(PolygonMedialAxisPostProcess, ClosedPolylineIsNeitherCutNorJoined)
 }
 
 } // namespace
+
+} // namespace polygon_medial_axis_test

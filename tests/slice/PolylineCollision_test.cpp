@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace polyline_collision_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -122,3 +124,5 @@ TEST(PolylineCollision, UnrepresentableCoordinatesLeaveTheValidRange)
 }
 
 } // namespace
+
+} // namespace polyline_collision_test

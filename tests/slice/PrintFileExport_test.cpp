@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace print_file_export_test {
+
 namespace {
 
 // Stands in for the scene: records what the worker sets; the scene's own
@@ -212,3 +214,5 @@ TEST(PrintFileExport, WorkerWritesThePlateImagesWithTheLines)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
               QStringList({"existing.lcp", "gray.bmp", "print.lcp", "saved.lcp"}));
 }
+
+} // namespace print_file_export_test

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace print_file_image_trailer_test {
+
 TEST(PrintFileImageTrailer, SizeFieldIsDigitsPaddedWithNul)
 {
     struct Case
@@ -121,3 +123,5 @@ TEST(PrintFileImageTrailer, ItsStartIsFoundFromTheEnd)
         EXPECT_EQ(PrintFileImageTrailer::startIn(file.size(), readAt), c.start);
     }
 }
+
+} // namespace print_file_image_trailer_test

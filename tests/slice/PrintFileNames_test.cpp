@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace print_file_names_test {
+
 TEST(PrintFileNames, TheTemporaryFileIsAPlainNameInsideTheFolder)
 {
     const struct Case
@@ -34,3 +36,5 @@ TEST(PrintFileNames, SavedCopyNames)
     for (const Case &c : cases)
         EXPECT_EQ(PrintFileNames::saveNameProblem(c.target), c.problem) << c.target;
 }
+
+} // namespace print_file_names_test

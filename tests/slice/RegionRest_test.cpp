@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace region_rest_test {
+
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -102,3 +104,5 @@ TEST(RegionRestTest, CertainOnlyWhereTheLoopMeetsNoOutline)
         }
     }
 }
+
+} // namespace region_rest_test

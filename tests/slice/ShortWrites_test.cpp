@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+namespace short_writes_test {
+
 namespace {
 
 constexpr rlim_t LimitBytes = 4096;
@@ -155,3 +157,5 @@ TEST_F(ShortWrites, SaveWhoseImagesDoNotFitWritesNothing)
     EXPECT_TRUE(PrintFileExportThread::CopyWithCrLf(source, dir.filePath("new.lcp")));
     lift();
 }
+
+} // namespace short_writes_test

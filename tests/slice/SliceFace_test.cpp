@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slice_face_test {
+
 namespace {
 
 using ClipperLib::IntPoint;
@@ -80,3 +82,5 @@ TEST(SliceFace, SegmentsOfSeveralFacesAreIndexedByFace)
 }
 
 } // namespace
+
+} // namespace slice_face_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slice_generator_new_test {
+
 namespace {
 
 Config configWithPrinter()
@@ -208,3 +210,5 @@ TEST(SliceGeneratorNew, SlicerClearsTheKeepRunningFlag)
     }
     EXPECT_FALSE(ModelSlicer::sliceFlag);
 }
+
+} // namespace slice_generator_new_test

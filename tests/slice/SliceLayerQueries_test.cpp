@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace slice_layer_queries_test {
+
 namespace {
 
 using ClipperLib::IntPoint;
@@ -65,3 +67,5 @@ TEST(SliceLayerQueries, Orderings)
 }
 
 } // namespace
+
+} // namespace slice_layer_queries_test

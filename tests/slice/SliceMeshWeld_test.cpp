@@ -1,7 +1,11 @@
+#include "model/ModelMesh.h"
+#include "slice/ModelSlicer.h"
 #include "slice/SModel.h"
 #include "slice/SliceMeshWeld.h"
 
 #include <gtest/gtest.h>
+
+namespace slice_mesh_weld_test {
 
 namespace {
 
@@ -98,9 +102,6 @@ TEST(SliceMeshWeld, WeldedFacesKeepCornerOrderAndIndexVertices)
 
 } // namespace
 
-#include "model/ModelMesh.h"
-#include "slice/ModelSlicer.h"
-
 namespace {
 
 // The slicer's own copy of the weld gives the same mesh as the model record's.
@@ -124,3 +125,5 @@ TEST(SliceMeshWeld, SlicerCopyMatchesTheRecordWeld)
 }
 
 } // namespace
+
+} // namespace slice_mesh_weld_test

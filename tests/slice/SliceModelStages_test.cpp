@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace slice_model_stages_test {
+
 using slicerun::placed;
 
 namespace {
@@ -72,3 +74,5 @@ TEST_F(SliceModelStages, RefusalStopsBeforeTheLaterModels)
 }
 
 } // namespace
+
+} // namespace slice_model_stages_test

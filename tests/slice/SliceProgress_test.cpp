@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slice_progress_test {
+
 TEST(SliceProgress, StageTableAndCumulativeWeights)
 {
     const char *names[] = {"optimized", "support", "inset", "skin", "export"};
@@ -112,3 +114,5 @@ TEST(SliceProgress, ReceiverAppliesStateAndShiftedProgress)
         EXPECT_FLOAT_EQ(d.sliceProgress, 0.0f);
     }
 }
+
+} // namespace slice_progress_test

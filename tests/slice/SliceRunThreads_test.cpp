@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+namespace slice_run_threads_test {
+
 using namespace slicerun;
 
 namespace {
@@ -46,3 +48,5 @@ TEST(SliceRunThreads, AnyThreadCountWritesTheSameBytes)
 }
 
 } // namespace
+
+} // namespace slice_run_threads_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+namespace slice_run_test {
+
 using namespace slicerun;
 
 namespace {
@@ -503,3 +505,5 @@ TEST_F(SliceRun, MaterialFigureIsNeverNegative)
         }
     }
 }
+
+} // namespace slice_run_test

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+namespace slice_stages_threads_test {
+
 namespace {
 
 struct ThreadedRun
@@ -93,3 +95,5 @@ TEST(SliceStagesThreads, OneAndFourThreadsGiveTheSameLayers)
 }
 
 } // namespace
+
+} // namespace slice_stages_threads_test

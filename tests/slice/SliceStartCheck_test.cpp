@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slice_start_check_test {
+
 using slicerun::boxOnPlate;
 
 TEST(SliceStartCheck, RefusesWhatCannotBePrinted)
@@ -53,3 +55,5 @@ TEST(SliceStartCheck, RefusesWhatCannotBePrinted)
     }
     EXPECT_EQ(sliceStartProblem({}, nullptr), SliceStartProblem::EmptyPlate);
 }
+
+} // namespace slice_start_check_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slice_topology_test {
+
 namespace {
 
 using ClipperLib::IntPoint;
@@ -158,3 +160,5 @@ TEST(SliceTopology, ChainsThroughSharedEdgesAndVertices)
 }
 
 } // namespace
+
+} // namespace slice_topology_test

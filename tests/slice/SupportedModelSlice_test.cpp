@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+namespace supported_model_slice_test {
+
 using namespace slicerun;
 using supporttest::V;
 
@@ -103,3 +105,5 @@ TEST(SupportedModelSlice, TheLowestLayersPrintThePillarsAndTheSled)
     for (const Point2 &p : mid)
         EXPECT_LT(nearest(p, centres), 5.0);
 }
+
+} // namespace supported_model_slice_test

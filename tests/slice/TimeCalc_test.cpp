@@ -3,6 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace time_calc_test {
+
 TEST(TimeCalc, MoveDurations)
 {
     struct Case
@@ -70,3 +72,5 @@ TEST(TimeCalc, TrapezoidOfAnElement)
     EXPECT_DOUBLE_EQ(e.accelerateUntil, 0.25);
     EXPECT_DOUBLE_EQ(e.decelerateAfter, 0.25);
 }
+
+} // namespace time_calc_test

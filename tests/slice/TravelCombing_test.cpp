@@ -5,6 +5,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace travel_combing_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -94,3 +96,5 @@ TEST(TravelCombing, PointsOutsideAreMovedInsideOnlyWhenNearAnEdge)
     IntPoint p(-500, 5000);
     EXPECT_FALSE(MoveInsidePolygon(p, 100, kPartWithHole));
 }
+
+} // namespace travel_combing_test

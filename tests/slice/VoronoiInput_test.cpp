@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace voronoi_input_test {
+
 namespace {
 
 using Segment2D = boost::polygon::segment_data<long long>;
@@ -48,3 +50,5 @@ TEST(VoronoiInput, KeepsOnlySegmentsTheBuilderCanTake)
 }
 
 } // namespace
+
+} // namespace voronoi_input_test

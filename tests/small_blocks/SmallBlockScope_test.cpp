@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace small_block_scope_test {
+
 // new and delete keep small blocks only inside a scope of the same thread,
 // sized or not, and the outermost scope's end gives them all back.
 TEST(SmallBlockScope, BlocksAreKeptOnlyWhileAScopeIsOpen)
@@ -39,3 +41,5 @@ TEST(SmallBlockScope, BlocksAreKeptOnlyWhileAScopeIsOpen)
     }
     EXPECT_EQ(SmallBlockScope::keptBytes(), 0u);
 }
+
+} // namespace small_block_scope_test

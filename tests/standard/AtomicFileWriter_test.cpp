@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+namespace atomic_file_writer_test {
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -93,3 +95,5 @@ TEST_F(AtomicFileWriterTest, FailuresKeepTheTargetAndSayWhy)
     EXPECT_EQ(readAll(target), QByteArray("keep me\n"));
     EXPECT_EQ(folderEntries(), QStringList{"target.cfg"});
 }
+
+} // namespace atomic_file_writer_test

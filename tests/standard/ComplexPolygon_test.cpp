@@ -3,6 +3,8 @@
 #include "standard/PolygonRange.h"
 #include <gtest/gtest.h>
 
+namespace complex_polygon_test {
+
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
@@ -112,3 +114,5 @@ TEST(ComplexPolygon, CoordinatesTooLargeToScaleGiveNothing)
     PolyDifferenceComplexPolygon(Paths{rect(big, 0, 100, 10)}, far, list, false); // coarse range is fine
     EXPECT_EQ(list.polygons.size(), 1u);
 }
+
+} // namespace complex_polygon_test

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace geom_family_test {
+
 using ClipperLib::Path;
 using ClipperLib::Paths;
 using geom::Point;
@@ -163,3 +165,5 @@ TEST(GeomFamily, SmoothOutwardCutsSharpInwardCorners)
     const Path tri{{0, 0}, {10, 0}, {0, 10}};
     EXPECT_EQ(Polygons(Paths{tri, {{0, 0}}}).smooth_outward(60, 400).paths, Paths{tri});
 }
+
+} // namespace geom_family_test

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace geom_lines_test {
+
 using geom::LinearAlg2D;
 using geom::Point;
 
@@ -102,3 +104,5 @@ TEST(GeomLines, Point3Arithmetic)
     EXPECT_EQ(a, geom::Point3(1, 4, 2));
     EXPECT_NE(a, b);
 }
+
+} // namespace geom_lines_test

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace geom_polygons_test {
+
 using ClipperLib::Path;
 using ClipperLib::Paths;
 using geom::Point;
@@ -164,3 +166,5 @@ TEST(GeomPolygons, Measures)
     for (const Case &c : cases)
         EXPECT_EQ(geom::ConstPolygonRef(c.path).shorterThan(c.length), c.shorter);
 }
+
+} // namespace geom_polygons_test

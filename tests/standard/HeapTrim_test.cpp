@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace heap_trim_test {
+
 TEST(HeapTrim, ManyThreadsTrimmingForTheFirstTimeAtOnce)
 {
     // Each child trims for the first time in its life on eight threads at
@@ -30,3 +32,5 @@ TEST(HeapTrim, ManyThreadsTrimmingForTheFirstTimeAtOnce)
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << child << ", status " << status;
     }
 }
+
+} // namespace heap_trim_test

@@ -1,6 +1,8 @@
 #include "standard/IntersectTriangle.h"
 #include <gtest/gtest.h>
 
+namespace intersect_triangle_test {
+
 namespace {
 const Vector3D<float> P0(0, 0, 0), P1(1, 0, 0), P2(0, 1, 0);
 }
@@ -60,3 +62,5 @@ TEST(IntersectTriangle, PlaneOverload)
     IntersectTriangle({0.9f, 0.9f, 2}, {0, 0, -1}, P0, P1, P2, hit);
     EXPECT_EQ(hit, Vector3D<float>(0.9f, 0.9f, 0)); // written even when outside
 }
+
+} // namespace intersect_triangle_test

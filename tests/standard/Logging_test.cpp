@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace logging_test {
+
 namespace {
 
 // Points the program folder at a fresh temporary folder and drops any logger
@@ -129,3 +131,5 @@ TEST_F(LoggingTest, RacingFirstCallsShareOneInstance)
 }
 
 } // namespace
+
+} // namespace logging_test

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace matrix_test {
+
 namespace {
 const double kPi = std::acos(-1.0);
 
@@ -129,3 +131,5 @@ TEST(Matrix, EulerAnglesRoundTrip)
         EXPECT_NEAR(e.z, c.z * deg, 1e-9);
     }
 }
+
+} // namespace matrix_test

@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 
+namespace message_box_test {
+
 namespace {
 
 // What the box showed, captured just before a button was pressed.
@@ -208,3 +210,5 @@ TEST(MessageBoxes, SetButtonTextIgnoresMissingBoxesAndButtons)
 }
 
 } // namespace
+
+} // namespace message_box_test

@@ -1,6 +1,8 @@
 #include "standard/PointHelpers.h"
 #include <gtest/gtest.h>
 
+namespace point_helpers_test {
+
 using ClipperLib::IntPoint;
 
 TEST(PointHelpers, LengthsAreTruncated)
@@ -77,3 +79,5 @@ TEST(PointHelpers, RotateRoundsHalfUp)
     for (const Case &c : cases)
         EXPECT_EQ(PtRotate(c.p, c.angle, c.centre), c.expected) << c.p.X << " by " << c.angle;
 }
+
+} // namespace point_helpers_test

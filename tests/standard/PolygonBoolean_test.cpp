@@ -3,6 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace polygon_boolean_test {
+
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
@@ -44,3 +46,5 @@ TEST(PolygonBoolean, InsideMeansNothingLeftOver)
     EXPECT_FALSE(InsidePolygon(rect(90, 90, 20, 20), rect(0, 0, 100, 100)));
     EXPECT_TRUE(InsidePolygon(Path{}, rect(0, 0, 100, 100)));
 }
+
+} // namespace polygon_boolean_test

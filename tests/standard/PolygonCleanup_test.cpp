@@ -3,6 +3,8 @@
 #include "standard/PolygonRange.h"
 #include <gtest/gtest.h>
 
+namespace polygon_cleanup_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -97,3 +99,5 @@ TEST(PolygonCleanup, StoppedRunLeavesPathsAlone)
     PolyRemoveEmpty(set); // does not depend on a run
     EXPECT_EQ(set, original);
 }
+
+} // namespace polygon_cleanup_test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace polygon_locate_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -190,3 +192,5 @@ TEST(PolygonLocate, GapAlongOutline)
     FindPolygonGap(IntPoint(0, 300), IntPoint(500, 0), set, distance, pathIndex, i1, i2, forward);
     EXPECT_EQ(distance, 77);
 }
+
+} // namespace polygon_locate_test

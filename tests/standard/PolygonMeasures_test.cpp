@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace polygon_measures_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -91,3 +93,5 @@ TEST(PolygonMeasures, TransformsAndRelease)
     EXPECT_EQ(set.capacity(), 0u);
     releasePolygons(nullptr);
 }
+
+} // namespace polygon_measures_test

@@ -2,6 +2,8 @@
 #include "standard/PolygonOffset.h"
 #include <gtest/gtest.h>
 
+namespace polygon_offset_test {
+
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
@@ -94,3 +96,5 @@ TEST(PolygonOffset, SafeOffsetAppendsGivenUpBand)
     PolyOffsetSafe(set, -200, -200, 400, out, nullptr, true); // no extra set is fine
     EXPECT_EQ(out.size(), 1u);
 }
+
+} // namespace polygon_offset_test

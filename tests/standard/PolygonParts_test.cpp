@@ -2,6 +2,8 @@
 #include "standard/PolygonParts.h"
 #include <gtest/gtest.h>
 
+namespace polygon_parts_test {
+
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
@@ -48,3 +50,5 @@ TEST(PolygonParts, StoppedRunGivesNoParts)
     ASSERT_EQ(outlines.size(), 2u);
     EXPECT_DOUBLE_EQ(totalArea(outlines), 1e6 + 1e4);
 }
+
+} // namespace polygon_parts_test

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace polygon_range_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -48,3 +50,5 @@ TEST(PolygonRange, LimitsAndDistances)
     EXPECT_EQ(PolyOffset(edge, 500).size(), 1u);
     EXPECT_EQ(PolyUnion(edge, edge).size(), 1u);
 }
+
+} // namespace polygon_range_test

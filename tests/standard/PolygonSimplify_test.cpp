@@ -2,6 +2,8 @@
 #include "standard/PolygonSimplify.h"
 #include <gtest/gtest.h>
 
+namespace polygon_simplify_test {
+
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -90,3 +92,5 @@ TEST(PolygonSimplify, StoppedRunLeavesSetsAlone)
     simplifyOpenPolys(set, 12);
     EXPECT_EQ(set, original);
 }
+
+} // namespace polygon_simplify_test

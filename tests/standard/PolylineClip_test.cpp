@@ -2,6 +2,8 @@
 #include "standard/PolylineClip.h"
 #include <gtest/gtest.h>
 
+namespace polyline_clip_test {
+
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
@@ -45,3 +47,5 @@ TEST(PolylineClip, PiecesInsideAndOutside)
     PolyIntersectionSubjectLines(Paths{}, square, inside);
     EXPECT_TRUE(inside.empty()) << "output cleared first";
 }
+
+} // namespace polyline_clip_test

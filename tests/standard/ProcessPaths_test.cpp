@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+namespace process_paths_test {
+
 namespace {
 
 mode_t modeOf(const QString &path)
@@ -121,3 +123,5 @@ TEST(PrivateTempFolder, FailureIsReported)
 }
 
 } // namespace
+
+} // namespace process_paths_test

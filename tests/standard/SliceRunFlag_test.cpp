@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace slice_run_flag_test {
+
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
@@ -60,3 +62,5 @@ TEST(SliceRunFlag, ClearingFromAnotherThreadStopsLongWork)
     }
     FAIL() << "the flag was never cleared while the work ran";
 }
+
+} // namespace slice_run_flag_test

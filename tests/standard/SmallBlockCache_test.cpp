@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+namespace small_block_cache_test {
+
 // Every request fits the blocks of its class, a block is filed under a class
 // whose every request it holds, and a block made for a class is filed under
 // that class again (so freed blocks meet the requests they were made for).
@@ -57,3 +59,5 @@ TEST(SmallBlockCache, KeepsBlocksUpToItsLimitAndReleasesThem)
     EXPECT_EQ(cache.bytes, 0u);
     EXPECT_EQ(cache.take(c200), nullptr);
 }
+
+} // namespace small_block_cache_test

@@ -11,6 +11,8 @@
 
 #include "TestSupport.h"
 
+namespace system_info_test {
+
 namespace {
 
 // Fixed machine data; nothing is read from the host.
@@ -223,3 +225,5 @@ TEST(DeviceTexts, WifiLevelsCameraNamesAndVersion)
 }
 
 } // namespace
+
+} // namespace system_info_test

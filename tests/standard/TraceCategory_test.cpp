@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace trace_category_test {
+
 namespace {
 QStringList traced;
 void keepTrace(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -42,3 +44,5 @@ TEST(TraceCategory, OnByDefaultAndSilencedByItsDebugRule)
     QLoggingCategory::setFilterRules(QString());
     EXPECT_EQ(traceOfResourceRead(), expected);
 }
+
+} // namespace trace_category_test

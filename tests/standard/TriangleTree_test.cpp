@@ -9,6 +9,8 @@
 #include <random>
 #include <set>
 
+namespace triangle_tree_test {
+
 namespace {
 using V = Vector3D<float>;
 
@@ -160,3 +162,5 @@ TEST(TriangleTree, EveryHitTriangleIsOfferedAndFarBoxesAreSkipped)
     });
     EXPECT_EQ(seen, 0);
 }
+
+} // namespace triangle_tree_test

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace utility_base64_test {
+
 namespace {
 
 // Owns the buffer Decode hands out.
@@ -99,3 +101,5 @@ TEST(Base64, HelpersFindValidCharactersAndResize)
 }
 
 } // namespace
+
+} // namespace utility_base64_test

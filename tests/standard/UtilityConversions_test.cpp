@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace utility_conversions_test {
+
 namespace {
 
 TEST(NumberToText, FixedDecimalsKeepSignAndTrailingZeros)
@@ -117,3 +119,5 @@ TEST(LineEnds, WindowsAndUnixStyles)
 }
 
 } // namespace
+
+} // namespace utility_conversions_test

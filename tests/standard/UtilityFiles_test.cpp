@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utility_files_test {
+
 namespace {
 
 class FileHelpers : public ::testing::Test
@@ -174,3 +176,5 @@ TEST_F(FileHelpers, DeleteFolderRemovesLinksButNotWhatTheyPointTo)
 }
 
 } // namespace
+
+} // namespace utility_files_test

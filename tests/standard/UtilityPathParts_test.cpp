@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utility_path_parts_test {
+
 namespace {
 
 struct PathPartsCase
@@ -56,3 +58,5 @@ TEST(PathNames, DataAndResourceNames)
 }
 
 } // namespace
+
+} // namespace utility_path_parts_test

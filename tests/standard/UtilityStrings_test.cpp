@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utility_strings_test {
+
 namespace {
 
 TEST(LineHelpers, TrimBlanksAndControlWhitespace)
@@ -57,3 +59,5 @@ TEST(LineHelpers, NumbersFromText)
 }
 
 } // namespace
+
+} // namespace utility_strings_test

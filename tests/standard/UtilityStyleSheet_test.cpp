@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utility_style_sheet_test {
+
 namespace {
 
 class ScalingSwitch
@@ -84,3 +86,5 @@ TEST(ShadowImage, OpaquePixelsBecomeBlackWithTheGivenAlpha)
 }
 
 } // namespace
+
+} // namespace utility_style_sheet_test

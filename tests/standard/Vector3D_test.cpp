@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace vector3_d_test {
+
 TEST(Vector3D, LayoutIsPackedComponents)
 {
     static_assert(sizeof(Vector3D<float>) == 12, "packed float triples");
@@ -113,3 +115,5 @@ TEST(Vector2D, CompareOrdersByXOnly)
     const Vector4D<double> plane(0, 0, 1, -5);
     EXPECT_DOUBLE_EQ(plane.w, -5);
 }
+
+} // namespace vector3_d_test

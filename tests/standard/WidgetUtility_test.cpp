@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace widget_utility_test {
+
 namespace {
 
 class Factors
@@ -81,3 +83,5 @@ TEST(UserFont, SetsThePointSize)
 }
 
 } // namespace
+
+} // namespace widget_utility_test

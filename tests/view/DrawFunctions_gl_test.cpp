@@ -17,6 +17,8 @@
 #include <set>
 #include <vector>
 
+namespace draw_functions_gl_test {
+
 using gltest::GLContextTest;
 
 namespace {
@@ -556,3 +558,5 @@ TEST_F(DrawFunctionsTest, BeginGLSetsTheFrame)
     glGetDoublev(GL_MODELVIEW_MATRIX, mv);
     EXPECT_EQ(Matrix4<double>(mv), Matrix4<double>());
 }
+
+} // namespace draw_functions_gl_test

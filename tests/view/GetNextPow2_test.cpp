@@ -5,6 +5,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 
+namespace get_next_pow2_test {
+
 TEST(GetNextPow2, Table)
 {
     const struct
@@ -30,3 +32,5 @@ TEST(GetNextPow2, Table)
     for (const auto &c : cases)
         EXPECT_EQ(GetNextPow2(c.n), c.expected) << "n = " << c.n;
 }
+
+} // namespace get_next_pow2_test

@@ -28,6 +28,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace layer_draw_pool_gl_test {
+
 namespace {
 constexpr int kLayers = 90;
 
@@ -237,3 +239,5 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         }
     }
 }
+
+} // namespace layer_draw_pool_gl_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace layer_pieces_test {
+
 TEST(LayerPieces, KeepNearerTakesTheNearerDepthAndTiesGoToTheLaterPiece)
 {
     std::uint32_t depth[] = {100, 100, 0xFFFFFFFFu, 50};
@@ -15,3 +17,5 @@ TEST(LayerPieces, KeepNearerTakesTheNearerDepthAndTiesGoToTheLaterPiece)
     EXPECT_EQ(std::vector<std::uint32_t>(depth, depth + 4), (std::vector<std::uint32_t>{90, 100, 0xFFFFFFFFu, 50}));
     EXPECT_EQ(std::vector<std::uint32_t>(colour, colour + 4), (std::vector<std::uint32_t>{11, 12, 3, 4}));
 }
+
+} // namespace layer_pieces_test

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace plate_snapshot_gl_test {
+
 using namespace viewtest;
 
 namespace {
@@ -143,3 +145,5 @@ TEST_F(PlateSnapshot, TwoRequestsBeforeAFrameGiveOneSnapshot)
     EXPECT_EQ(s->snapshotStatus, ModelManager::SnapshotReady);
 }
 } // namespace
+
+} // namespace plate_snapshot_gl_test

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace text_item_font_test {
+
 TEST(TextItemFont, CaptionShrinksOnlyToFitItsRectangle)
 {
     QImage device(1200, 600, QImage::Format_ARGB32_Premultiplied);
@@ -52,3 +54,5 @@ TEST(TextItemFont, CaptionShrinksOnlyToFitItsRectangle)
     placed.rect = QRect(0, 0, 5, 5);
     EXPECT_EQ(TextItemFont(placed, &device), large);
 }
+
+} // namespace text_item_font_test

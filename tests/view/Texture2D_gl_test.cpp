@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+namespace texture2_d_gl_test {
+
 using gltest::GLContextTest;
 using gltest::near;
 
@@ -111,3 +113,5 @@ TEST_F(Texture2DTest, ImageHandedInMemoryInAnyFormat)
     EXPECT_TRUE(near(pixel(90, 60), bottom, 4));
     t.deleteGLObj();
 }
+
+} // namespace texture2_d_gl_test

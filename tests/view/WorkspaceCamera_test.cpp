@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace workspace_camera_test {
+
 namespace {
 double wrap360(double a)
 {
@@ -272,3 +274,5 @@ TEST(WorkspaceFrameRules, ModelColourFromTheExtruderList)
     config.select_item = 5; // no such printer
     EXPECT_EQ(ModelColour(config, 0), Vector3D<int>(255, 255, 255));
 }
+
+} // namespace workspace_camera_test

@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+namespace workspace_drop_gl_test {
+
 using namespace viewtest;
 
 namespace {
@@ -93,3 +95,5 @@ TEST_F(DropTest, TextIsRefusedOnEnterAndAnEmptyUrlListDropsNothing)
     EXPECT_TRUE(modelDrops.empty());
     EXPECT_TRUE(printFiles.empty());
 }
+
+} // namespace workspace_drop_gl_test

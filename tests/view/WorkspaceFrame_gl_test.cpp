@@ -10,6 +10,8 @@
 #include <QThread>
 #include <atomic>
 
+namespace workspace_frame_gl_test {
+
 using namespace viewtest;
 
 namespace {
@@ -264,3 +266,5 @@ TEST(WorkspaceLifetime, NeverShownWorkspaceFreesRecordsWithoutOpenGL)
     EXPECT_TRUE(s->models.empty());
     EXPECT_TRUE(s->releaseList.empty());
 }
+
+} // namespace workspace_frame_gl_test

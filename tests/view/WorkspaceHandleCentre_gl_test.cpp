@@ -4,6 +4,8 @@
 // same turn (a click resolved in the frame, a load's hand-over).
 #include "WorkspaceFixtures.h"
 
+namespace workspace_handle_centre_gl_test {
+
 using namespace viewtest;
 
 namespace {
@@ -50,3 +52,5 @@ TEST_F(HandleCentreTest, StaleSelectionCountLeavesTheHandleAtTheSelectedModel)
         }
     }
 }
+
+} // namespace workspace_handle_centre_gl_test

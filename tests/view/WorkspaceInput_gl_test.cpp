@@ -17,6 +17,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace workspace_input_gl_test {
+
 using namespace viewtest;
 
 namespace {
@@ -445,3 +447,5 @@ TEST_F(PickTest, AThreePixelRingDragIsAClickAndStillRecords)
     frame();
     EXPECT_EQ(selection.count(), 1) << "the click's selection request";
 }
+
+} // namespace workspace_input_gl_test

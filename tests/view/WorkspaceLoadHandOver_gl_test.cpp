@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 
+namespace workspace_load_hand_over_gl_test {
+
 using namespace viewtest;
 
 namespace {
@@ -105,3 +107,5 @@ TEST_F(HandOverTest, BusyFramesLeaveTheModelsAloneAndTheHandOverIsPainted)
     EXPECT_GT(busyFrames, 0) << "the bar is painted while the worker reads";
     EXPECT_EQ(s->models.front(), standing);
 }
+
+} // namespace workspace_load_hand_over_gl_test

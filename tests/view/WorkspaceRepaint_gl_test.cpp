@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 #include <functional>
 
+namespace workspace_repaint_gl_test {
+
 using namespace viewtest;
 
 namespace {
@@ -146,3 +148,5 @@ TEST_F(RepaintTest, BusyBarPaintsWhileTheJobRunsThenStops)
     EXPECT_TRUE(staysQuiet(500));
 }
 } // namespace
+
+} // namespace workspace_repaint_gl_test
