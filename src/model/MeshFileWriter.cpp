@@ -17,12 +17,9 @@ bool exportableFaceCount(const ModelMesh &mesh, std::size_t &count)
     const std::vector<TriangleFace> &faces = *mesh.GetFacesVecPtr();
     const std::size_t vertexCount = mesh.GetVerticesVecPtr()->size();
     count = std::min(faces.size(), static_cast<std::size_t>(std::max(mesh.GetFaceNum(), 0)));
-    for (std::size_t f = 0; f < count; ++f) {
-        for (int index : faces[f].index) {
-            if (index < 0 || static_cast<std::size_t>(index) >= vertexCount)
-                return false;
-        }
-    }
+    for (std::size_t f = 0; f < count; ++f)
+        if (!faces[f].indexesWithin(vertexCount))
+            return false;
     return true;
 }
 

@@ -4,18 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool validFace(const TriangleFace &f, std::size_t vertexCount)
-{
-    for (int i = 0; i < 3; ++i)
-        if (f.index[i] < 0 || static_cast<std::size_t>(f.index[i]) >= vertexCount)
-            return false;
-    return true;
-}
-
-} // namespace
-
 LayerCutter::LayerCutter(SModel &model, const SliceLayerPlan &plan, int begin, int end)
     : model(model), kBegin(std::max(begin, 0)), kEnd(std::min(end, static_cast<int>(model.layers.size()))),
       firstCut(plan.firstCutHeight), thickness(plan.layerThickness)
@@ -30,7 +18,7 @@ LayerCutter::LayerCutter(SModel &model, const SliceLayerPlan &plan, int begin, i
     spans.assign(faceCount, LayerSpan{0, -1});
     for (std::size_t i = 0; i < faceCount; ++i) {
         const TriangleFace &f = model.faces[i];
-        if (!validFace(f, v.size()))
+        if (!f.indexesWithin(v.size()))
             continue;
         const int za = v[static_cast<std::size_t>(f.index[0])].z;
         const int zb = v[static_cast<std::size_t>(f.index[1])].z;

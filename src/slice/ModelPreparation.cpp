@@ -32,14 +32,6 @@ __int128 det3(const Vector3D<int> &a, const Vector3D<int> &b, const Vector3D<int
     return a.x * bc_x + a.y * bc_y + a.z * bc_z;
 }
 
-bool validFace(const TriangleFace &f, std::size_t vertexCount)
-{
-    for (int i = 0; i < 3; ++i)
-        if (f.index[i] < 0 || static_cast<std::size_t>(f.index[i]) >= vertexCount)
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::vector<Vector3D<float>> sliceCornerSoup(const SliceModelSource &source)
@@ -49,7 +41,7 @@ std::vector<Vector3D<float>> sliceCornerSoup(const SliceModelSource &source)
     if (source.vertices && source.faces) {
         soup.reserve(source.faces->size() * 3);
         for (const TriangleFace &f : *source.faces) {
-            if (!validFace(f, source.vertices->size()))
+            if (!f.indexesWithin(source.vertices->size()))
                 continue;
             for (int i = 0; i < 3; ++i)
                 soup.push_back((*source.vertices)[static_cast<std::size_t>(f.index[i])] - drop);
@@ -97,7 +89,7 @@ __int128 sixTimesSignedVolume(const std::vector<Vector3D<int>> &vertices, const 
 {
     __int128 sum = 0;
     for (const TriangleFace &f : faces) {
-        if (!validFace(f, vertices.size()))
+        if (!f.indexesWithin(vertices.size()))
             continue;
         sum += det3(vertices[static_cast<std::size_t>(f.index[0])], vertices[static_cast<std::size_t>(f.index[1])],
                     vertices[static_cast<std::size_t>(f.index[2])]);
@@ -112,7 +104,7 @@ void faceBounds(const std::vector<Vector3D<int>> &vertices, const std::vector<Tr
     boundsMax = Vector3D<int>();
     bool first = true;
     for (const TriangleFace &f : faces) {
-        if (!validFace(f, vertices.size()))
+        if (!f.indexesWithin(vertices.size()))
             continue;
         for (int i = 0; i < 3; ++i) {
             const Vector3D<int> &p = vertices[static_cast<std::size_t>(f.index[i])];
