@@ -104,6 +104,11 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
             reportOutOfMemory(loader);
             return false;
         }
+        // What was made ready beyond the arrays goes back before the build
+        // takes fresh memory of its own. (The total counts the print order
+        // too, which is not built into the store: room for the rooms'
+        // alignment and the ends of blocks.)
+        ready.keepEnoughFor(total.bytes());
         renderStore->useReadyMemory(std::move(ready));
     }
     ready.clear(); // what the build cannot use

@@ -110,6 +110,16 @@ public:
             LargePageBlocks::unmapReady(b);
         m_blocks.clear();
     }
+    // Keeps the fewest blocks that hold `bytes` and gives the others back.
+    void keepEnoughFor(std::size_t bytes)
+    {
+        std::size_t kept = 0, held = 0;
+        while (kept < m_blocks.size() && held < bytes)
+            held += m_blocks[kept++].bytes;
+        for (std::size_t i = kept; i < m_blocks.size(); ++i)
+            LargePageBlocks::unmapReady(m_blocks[i]);
+        m_blocks.resize(kept);
+    }
 
 private:
     std::vector<LargePageBlocks::ReadyBlock> m_blocks;

@@ -65,7 +65,9 @@ void ModelVBOLoadThread::startMemoryAhead(const QString &path)
     const QFileInfo file(path);
     if (!memoryAhead && GLVBO::isPinnedMemorySupported() && file.isFile())
         memoryAhead = std::make_unique<RenderMemoryAhead>(
-            RenderMemoryAhead::bytesFor(file.size(), renderMemoryAvailable()), stopFlag);
+            RenderMemoryAhead::bytesFor(file.size(), printFileForm(path) == PrintFileForm::Binary,
+                                        renderMemoryAvailable()),
+            stopFlag);
 }
 
 void ModelVBOLoadThread::prepareMemory(const QString &path)

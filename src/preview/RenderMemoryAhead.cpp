@@ -4,8 +4,10 @@
 #include <new>
 
 namespace {
-// Array bytes per file byte, below what either form takes.
-constexpr long long kArrayBytesPerFileByte = 8;
+// Array bytes per file byte of each form, for print files as this program
+// writes them.
+constexpr long long kArrayBytesPerTextByte = 15;
+constexpr long long kArrayBytesPerBinaryByte = 20;
 } // namespace
 
 RenderMemoryAhead::RenderMemoryAhead(std::size_t bytes, const std::atomic<bool> &stop, int threads)
@@ -60,10 +62,11 @@ std::size_t RenderMemoryAhead::pendingBytes() const
     return target - std::min(target, readyBytes());
 }
 
-std::size_t RenderMemoryAhead::bytesFor(long long fileBytes, std::size_t available)
+std::size_t RenderMemoryAhead::bytesFor(long long fileBytes, bool binary, std::size_t available)
 {
     if (fileBytes <= 0)
         return 0;
-    const auto wanted = static_cast<unsigned long long>(fileBytes) * kArrayBytesPerFileByte;
+    const auto wanted =
+        static_cast<unsigned long long>(fileBytes) * (binary ? kArrayBytesPerBinaryByte : kArrayBytesPerTextByte);
     return static_cast<std::size_t>(std::min<unsigned long long>(wanted, available / 2));
 }

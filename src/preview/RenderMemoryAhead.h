@@ -32,11 +32,12 @@ public:
     // Bytes it is still to make ready (none once finished).
     std::size_t pendingBytes() const;
 
-    // What to make ready for a print file of `fileBytes` when `available`
-    // bytes are free: less than the file's arrays take (they need some 11
-    // bytes for each byte of text, 15 for each of the binary form), and at
-    // most half of what is free.
-    static std::size_t bytesFor(long long fileBytes, std::size_t available);
+    // What to make ready for a print file of `fileBytes` in the given form
+    // when `available` bytes are free: about what the file's arrays take (the
+    // program's own print files need some 15 bytes for each byte of text, 20
+    // for each byte of the binary form), and at most half of what is free.
+    // The build gives back what it does not need before it begins.
+    static std::size_t bytesFor(long long fileBytes, bool binary, std::size_t available);
 
 private:
     void makeBlocks();

@@ -177,6 +177,25 @@ TEST(LargePageBlocks, ReadyBlocksAreCutFromFirstAndThoseNotBegunGoBack)
         hand.add(dropped);
     }
     EXPECT_FALSE(isMapped(dropped.begin, dropped.bytes));
+
+    // Kept for what a build needs: the fewest blocks that hold it, in order.
+    struct Case
+    {
+        std::size_t needed;
+        std::size_t keptBytes;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 2 * kMB}, Case{2 * kMB, 2 * kMB}, Case{3 * kMB, 6 * kMB},
+                         Case{6 * kMB, 6 * kMB}, Case{100 * kMB, 6 * kMB}}) {
+        const LargePageBlocks::ReadyBlock first = LargePageBlocks::makeReadyBlock(2 * kMB);
+        const LargePageBlocks::ReadyBlock second = LargePageBlocks::makeReadyBlock(4 * kMB);
+        ReadyBlocks hand;
+        hand.add(first);
+        hand.add(second);
+        hand.keepEnoughFor(c.needed);
+        EXPECT_EQ(hand.bytes(), c.keptBytes) << c.needed;
+        EXPECT_EQ(isMapped(first.begin, first.bytes), c.keptBytes >= 2 * kMB) << c.needed;
+        EXPECT_EQ(isMapped(second.begin, second.bytes), c.keptBytes == 6 * kMB) << c.needed;
+    }
 }
 
 } // namespace large_page_blocks_test

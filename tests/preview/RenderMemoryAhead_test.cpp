@@ -20,23 +20,26 @@ int threadCount()
 }
 } // namespace
 
-TEST(RenderMemoryAhead, AskedForLessThanTheArraysTakeAndAtMostHalfOfWhatIsFree)
+TEST(RenderMemoryAhead, AskedForAboutWhatTheArraysTakeAndAtMostHalfOfWhatIsFree)
 {
     struct Case
     {
         long long fileBytes;
+        bool binary;
         std::size_t available;
         std::size_t expected;
     };
     const Case cases[] = {
-        {0, 8000 * kMB, 0},               // empty (or not a regular file)
-        {-1, 8000 * kMB, 0},              //
-        {10 * kMB, 8000 * kMB, 80 * kMB}, // 8 bytes per file byte
-        {10 * kMB, 100 * kMB, 50 * kMB},  // half of what is free
-        {10 * kMB, 0, 0},                 // nothing known to be free
+        {0, false, 8000 * kMB, 0},                // empty (or not a regular file)
+        {-1, true, 8000 * kMB, 0},                //
+        {10 * kMB, false, 8000 * kMB, 150 * kMB}, // 15 bytes per byte of text
+        {10 * kMB, true, 8000 * kMB, 200 * kMB},  // 20 per byte of the binary form
+        {10 * kMB, true, 100 * kMB, 50 * kMB},    // half of what is free
+        {10 * kMB, false, 0, 0},                  // nothing known to be free
     };
     for (const Case &c : cases)
-        EXPECT_EQ(RenderMemoryAhead::bytesFor(c.fileBytes, c.available), c.expected) << c.fileBytes;
+        EXPECT_EQ(RenderMemoryAhead::bytesFor(c.fileBytes, c.binary, c.available), c.expected)
+            << c.fileBytes << (c.binary ? " binary" : " text");
 }
 
 TEST(RenderMemoryAhead, MakesWholeBlocksUpToWhatWasAskedAndStopsWhenTold)
