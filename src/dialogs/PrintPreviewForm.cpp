@@ -5,6 +5,7 @@
 #include "preview/PrintFileProbe.h"
 #include "scene/ModelManager.h"
 #include "settings/PrinterChoice.h"
+#include "slice/FreedMemory.h"
 #include "standard/DisplayScale.h"
 #include "standard/TraceCategory.h"
 #include "standard/WidgetUtility.h"
@@ -199,6 +200,9 @@ void PrintPreviewForm::finish()
     // The layers' buffers belong to the view's context.
     glLayerWidget->endPreview();
     gcodeModel->ClearGCode();
+    // What the load and the drawing freed stays in the allocator's arenas:
+    // the preview closed, it goes back to the system.
+    ReturnFreedMemoryInBackground();
 }
 
 void PrintPreviewForm::takePreviewParameters()
