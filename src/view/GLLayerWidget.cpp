@@ -2,16 +2,14 @@
 
 #include "model/GLVBO.h"
 #include "preview/GcodeModel.h"
-#include "preview/LayerDrawingRules.h"
 #include "preview/PreviewFigures.h"
-#include "preview/RenderMemory.h"
 #include "scene/ModelManager.h"
 #include "settings/PrinterChoice.h"
 #include "standard/DisplayScale.h"
 #include "standard/WidgetUtility.h"
 #include "view/DrawFunctions.h"
 #include "view/GLTextItem.h"
-#include "view/LayerDrawPool.h"
+#include "view/LayerViewLayout.h"
 #include "view/TextUtility.h"
 #include "view/Texture2D.h"
 
@@ -19,7 +17,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPainter>
-#include <QThread>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -113,8 +110,7 @@ void GLLayerWidget::beginPreview()
     m_showRetraction = false;
     m_currentLayer = 0;
     m_animationStep = 0;
-    m_loading = true;
-    m_dataReady = false;
+    upload.begin();
     m_closeRequest = false;
     loadingProgress = 0.0f;
     m_shortcutPanelShown = ModelManager::GetInstance()->config.show_tips;
@@ -127,8 +123,8 @@ void GLLayerWidget::beginPreview()
     leftHeld = rightHeld = middleHeld = false;
     std::fill(std::begin(pressed), std::end(pressed), false);
     keys = HeldKeys();
-    layerChunks.clear();
-    framePieces = 0;
+    pieces.buffersChanged();
+    pieces.beginFrame();
     // A close request of the last showing closed the view itself.
     if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
         setVisible(true);
@@ -149,7 +145,7 @@ void GLLayerWidget::endPreview()
     if (!isValid())
         return;
     makeCurrent();
-    drawPool.reset();
+    pieces.release();
     if (gcodeModel)
         gcodeModel->parser.resetVBO();
     doneCurrent();
@@ -220,7 +216,7 @@ void GLLayerWidget::setCamera(const LayerCamera3D &camera)
 GLLayerWidget::~GLLayerWidget()
 {
     makeCurrent();
-    drawPool.reset();
+    pieces.release();
     if (gcodeModel)
         gcodeModel->parser.resetVBO();
     for (auto &t : textures)
@@ -296,8 +292,7 @@ void GLLayerWidget::timerEvent(QTimerEvent *event)
     // else (input, the dialog's controls) asks for its own paint, so a
     // finished picture is not drawn again, which for a large print would keep
     // the program busy for seconds on every tick.
-    const bool uploading = m_loading && m_dataReady;
-    if (uploading || (windowActive() && (m_loading || !animation.idle())))
+    if (upload.uploading() || (windowActive() && (upload.loading() || !animation.idle())))
         update();
 }
 
@@ -341,119 +336,50 @@ void GLLayerWidget::paintGL()
     glEnable(GL_LIGHT2);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glCullFace(GL_BACK);
-    bool completed = false;
-    bool refused = false;
-    if (m_loading) {
+    LayerUpload::Step uploaded = LayerUpload::Step::Waiting;
+    if (upload.loading()) {
         paintLoading();
-        if (m_dataReady) {
-            bool abort = false;
-            if (gcodeModel->parser.generateLayersVBO(abort)) {
-                m_loading = false;
-                completed = true;
-            }
-            refused = abort;
-        }
+        uploaded = upload.step(gcodeModel->parser);
     } else {
         if (m_draw2D)
             paint2D();
         else
             paint3D();
-        paintButtons();
+        const LayerViewLayout layout = overlayLayout();
+        paintButtons(layout);
         if (m_shortcutPanelShown)
-            paintShortcutPanel();
-        paintInformationPanel();
+            paintShortcutPanel(layout);
+        paintInformationPanel(layout);
     }
     glPopAttrib();
     painter.endNativePainting();
     PaintTextItems(painter, textItems);
-    if (refused) {
+    if (uploaded == LayerUpload::Step::Refused) {
         // The driver could not hold the buffers: say so and close.
         QMetaObject::invokeMethod(
             this, [this] { outOfMemory(); }, Qt::QueuedConnection);
         return;
     }
-    if (completed) {
-        // New buffers: the chunks and their pictures are made again.
-        layerChunks.clear();
-        if (drawPool)
-            drawPool->forgetPictures();
-        // What this paint leaves on screen is the loading frame: the first
-        // frame of the layers is asked for here, whatever the dialog changes
-        // (a file without a printed layer changes none of its controls). The
-        // threads for drawing in pieces are made outside a paint too.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                makeDrawPool();
-                update();
-            },
-            Qt::QueuedConnection);
-        emit triggerUpdateUI();
-    }
+    if (uploaded == LayerUpload::Step::Done)
+        uploadEnded();
 }
 
-// The print is cut into this many chunks of about equal vertices for drawing
-// in pieces: a layer change draws one chunk, or part of one, again.
-constexpr int kLayerChunks = 16;
-
-// Three, or one fewer than the cores: with the chunks' pictures kept, a layer
-// change draws a chunk at most, so the workers are for the first frame and
-// frames while the camera moves. Two drawing threads leave more than half of
-// an 8-core machine idle there (each thread's vertex work is the bound, its
-// rasterizer threads wait), and three workers take the first frame's drawing
-// on the large bench print from 2.0-2.7 s to about 1.3 s. Each extra context
-// keeps 50 to 80 MB of the renderer's own, so fewer are made where the system
-// has no room for them.
-int GLLayerWidget::defaultPieceWorkers() { return std::max(0, std::min(3, QThread::idealThreadCount() - 1)); }
-
-void GLLayerWidget::makeDrawPool()
+void GLLayerWidget::uploadEnded()
 {
-    if (drawPool || m_pieceWorkers <= 0 || !gcodeModel || !context())
-        return;
-    const GcodeParser &parser = gcodeModel->parser;
-    long long vertices = 0;
-    for (int i = 0; i < static_cast<int>(parser.layers.size()); ++i)
-        vertices += parser.layerTubeVertices(i);
-    if (vertices < m_piecesThreshold)
-        return;
-    // The arrays are in place by now: a worker's context only where the
-    // system still has room for it, so the pieces never cost the program.
-    const int workers = drawContextsWithin(m_pieceWorkers, renderMemoryAvailable());
-    if (workers <= 0)
-        return;
-    drawPool = std::make_unique<LayerDrawPool>(context(), workers);
-    update();
-}
-
-int GLLayerWidget::pieceWorkersMade() const { return drawPool ? drawPool->workerCount() : 0; }
-
-// The layers 0..current in pieces, when there are enough of them and the
-// threads exist; false leaves them to drawLayers.
-bool GLLayerWidget::drawLayersInPieces(int current)
-{
-    const GcodeParser &parser = gcodeModel->parser;
-    if (!drawPool || drawPool->workerCount() == 0 || parser.renderMode != kRenderExtruderColours)
-        return false;
-    long long vertices = 0;
-    for (int i = 0; i <= current; ++i)
-        vertices += parser.layerTubeVertices(i);
-    if (vertices < m_piecesThreshold)
-        return false;
-    const int layerCount = static_cast<int>(parser.layers.size());
-    if (layerChunks.empty() || layerChunks.back() != layerCount) {
-        std::vector<long long> weights;
-        for (int i = 0; i < layerCount; ++i)
-            weights.push_back(parser.layerTubeVertices(i));
-        layerChunks = layerRangesByWeight(weights, kLayerChunks);
-    }
-    // Besides the state the pool reads itself, the tubes' colours.
-    std::string content;
-    for (const Vector3D<float> &c : parser.extruderColors)
-        content.append(reinterpret_cast<const char *>(&c), sizeof c);
-    framePieces = drawPool->draw(layerChunks, current + 1, content,
-                                 [&parser](int first, int end) { parser.drawLayerTubes(first, end); });
-    parser.drawLayerMoves(current, m_hideTravel, m_showRetraction);
-    return true;
+    pieces.buffersChanged();
+    // What the last upload's paint leaves on screen is the loading frame: the
+    // first frame of the layers is asked for here, whatever the dialog
+    // changes (a file without a printed layer changes none of its controls).
+    // The threads for drawing in pieces are made outside a paint too.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (gcodeModel && context())
+                pieces.makeWorkers(context(), gcodeModel->parser);
+            update();
+        },
+        Qt::QueuedConnection);
+    emit triggerUpdateUI();
 }
 
 void GLLayerWidget::paintLoading()
@@ -526,8 +452,9 @@ void GLLayerWidget::paint3D()
     glLineWidth(1);
     glPushMatrix();
     glTranslatef(-m_plateWidth / 2, -m_plateDepth / 2, 0);
-    framePieces = 0;
-    if (!m_onlyCurrentLayer && m_currentLayer > 0 && !drawLayersInPieces(m_currentLayer - 1))
+    pieces.beginFrame();
+    if (!m_onlyCurrentLayer && m_currentLayer > 0 &&
+        !pieces.draw(gcodeModel->parser, m_currentLayer - 1, m_hideTravel, m_showRetraction))
         gcodeModel->parser.drawLayers(m_currentLayer - 1, false, m_hideTravel, m_showRetraction);
     gcodeModel->parser.drawLayerAnimation(m_currentLayer, m_animationStep, false, m_hideTravel, m_showRetraction);
     glPopMatrix();
@@ -543,40 +470,42 @@ bool GLLayerWidget::hovered(const Texture2D &texture) const
     return windowActive() && lastX >= 0 && texture.hitTest(lastX, viewHeight - lastY);
 }
 
-void GLLayerWidget::paintButtons()
+LayerViewLayout GLLayerWidget::overlayLayout() const
+{
+    return LayerViewLayout(viewWidth, viewHeight, height(), {DPIX, DPIY, MacDPIX, MacDPIY});
+}
+
+void GLLayerWidget::paintButtons(const LayerViewLayout &layout)
 {
     pushWindowPixels(float(viewWidth), float(viewHeight));
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    const float ix = static_cast<float>(32 * DPIX * MacDPIX), iy = static_cast<float>(32 * DPIY * MacDPIY);
-    const float W = static_cast<float>(viewWidth), H = static_cast<float>(viewHeight);
-    struct Place
+    const auto places = layout.buttons();
+    const struct
     {
         int texture;
-        float x, y;
         bool dimIn2D;
-    } places[] = {{TexHome, W - 3 * ix, H - 2 * iy, false},
-                  {TexLeft, W - 4 * ix, H - 2 * iy, true},
-                  {TexRight, W - 2 * ix, H - 2 * iy, true},
-                  {TexTop, W - 3 * ix, H - iy, true},
-                  {m_draw2D ? Tex2D : Tex3D, W - 3 * ix, H - 3.5f * iy, false}};
-    for (const Place &p : places) {
-        Texture2D &t = *textures[p.texture];
+    } buttons[LayerViewLayout::ButtonCount] = {
+        {TexHome, false}, {TexLeft, true}, {TexRight, true}, {TexTop, true}, {m_draw2D ? Tex2D : Tex3D, false}};
+    auto placeAt = [](Texture2D &t, const LayerViewLayout::Place &p) {
         t.setLocation(p.x, p.y);
-        t.setRenderSize(static_cast<int>(ix), static_cast<int>(iy));
-        if (p.texture == Tex2D || p.texture == Tex3D) {
-            // Both images share one place, so clicks test either.
-            textures[Tex3D]->setLocation(p.x, p.y);
-            textures[Tex3D]->setRenderSize(static_cast<int>(ix), static_cast<int>(iy));
-        }
-        const bool lit = hovered(t) && !(m_draw2D && p.dimIn2D);
+        t.setRenderSize(p.width, p.height);
+    };
+    for (int b = 0; b < LayerViewLayout::ButtonCount; ++b) {
+        const LayerViewLayout::Place &p = places[static_cast<std::size_t>(b)];
+        Texture2D &t = *textures[buttons[b].texture];
+        placeAt(t, p);
+        // The 2-D and 3-D pictures share one place, so clicks test either.
+        if (b == LayerViewLayout::Mode)
+            placeAt(*textures[Tex3D], p);
+        const bool lit = hovered(t) && !(m_draw2D && buttons[b].dimIn2D);
         t.render(0, 0, lit ? 0.95f : 0.4f);
     }
     glEnable(GL_DEPTH_TEST);
     popWindowPixels();
 }
 
-void GLLayerWidget::paintShortcutPanel()
+void GLLayerWidget::paintShortcutPanel(const LayerViewLayout &layout)
 {
     const Config &config = ModelManager::GetInstance()->config;
     GLTextItem *rotate = textItems[ItemRotate], *pan = textItems[ItemPan], *zoom = textItems[ItemZoom];
@@ -591,45 +520,32 @@ void GLLayerWidget::paintShortcutPanel()
     const int widest =
         std::max({textUtility->GetTextWidth(pan->text, device), textUtility->GetTextWidth(rotate->text, device),
                   textUtility->GetTextWidth(zoom->text, device)});
-    const double w = widest + 2 * 20 * DPIX - 10 * DPIX;
-    const int hTitle = textUtility->GetTextHeight(title->text, device);
-    const int hLine = textUtility->GetTextHeight(pan->text, device);
-    double h = hTitle + 10 * DPIY + hLine + hLine + 2 * 6 * DPIY + 10 * DPIY;
-    if (!m_draw2D)
-        h += hLine + 6 * DPIY;
-    drawPanel(static_cast<int>(10 * DPIX * MacDPIX), static_cast<int>(viewHeight - h * MacDPIY - 10 * DPIY * MacDPIY),
-              static_cast<int>(w * MacDPIX), static_cast<int>(h * MacDPIY), viewWidth, viewHeight, 0.3f);
-    const int x = static_cast<int>(20 * DPIX);
-    double y = height() - h;
+    const LayerViewLayout::ShortcutPanel places =
+        layout.shortcutPanel(widest, textUtility->GetTextHeight(title->text, device),
+                             textUtility->GetTextHeight(pan->text, device), !m_draw2D);
+    const LayerViewLayout::Panel &panel = places.panel;
+    drawPanel(panel.x, panel.top, panel.width, panel.height, viewWidth, viewHeight, 0.3f);
     title->inRect = false;
-    title->pos = QPoint(x, static_cast<int>(y + hTitle));
+    title->pos = places.title;
     title->visible = true;
-    y += hTitle + 6 * DPIY;
     std::vector<GLTextItem *> lines;
     if (!m_draw2D)
         lines.push_back(rotate);
     lines.push_back(pan);
-    for (GLTextItem *line : lines) {
-        line->inRect = false;
-        line->pos = QPoint(x, static_cast<int>(y + hLine));
-        line->visible = true;
-        y += hLine + 6 * DPIY;
+    lines.push_back(zoom);
+    for (std::size_t i = 0; i < lines.size() && i < places.lines.size(); ++i) {
+        lines[i]->inRect = false;
+        lines[i]->pos = places.lines[i];
+        lines[i]->visible = true;
     }
-    zoom->inRect = false;
-    zoom->pos = QPoint(x, static_cast<int>(y + hLine));
-    zoom->visible = true;
 
     // The close button in the panel's upper-right corner.
     pushWindowPixels(float(viewWidth), float(viewHeight));
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    const float bw = static_cast<float>(12 * DPIX * MacDPIX), bh = static_cast<float>(12 * DPIY * MacDPIY);
-    const float inset = static_cast<float>(10 * DPIX * MacDPIX);
-    const float panelRight = static_cast<float>(10 * DPIX * MacDPIX + w * MacDPIX);
-    const float panelTop = static_cast<float>(10 * DPIY * MacDPIY + h * MacDPIY);
     for (int t : {TexCloseHover, TexClose}) {
-        textures[t]->setLocation(panelRight - inset - bw, panelTop - inset - bh);
-        textures[t]->setRenderSize(static_cast<int>(bw), static_cast<int>(bh));
+        textures[t]->setLocation(places.close.x, places.close.y);
+        textures[t]->setRenderSize(places.close.width, places.close.height);
     }
     if (hovered(*textures[TexCloseHover]))
         textures[TexCloseHover]->render(0, 0, 0.95f);
@@ -639,7 +555,7 @@ void GLLayerWidget::paintShortcutPanel()
     popWindowPixels();
 }
 
-void GLLayerWidget::paintInformationPanel()
+void GLLayerWidget::paintInformationPanel(const LayerViewLayout &layout)
 {
     const PreviewPanelLines lines = previewPanelLines(m_figures);
     const std::pair<int, const QString *> rows[] = {{ItemTime, &lines.time},
@@ -652,23 +568,19 @@ void GLLayerWidget::paintInformationPanel()
     for (const auto &row : rows)
         if (!row.second->isEmpty())
             widest = std::max(widest, textUtility->GetTextWidth(*row.second, this));
-    const double rowHeight = 32.5 * DPIY;
-    const double w = widest + 2 * 20 * DPIX - 10 * DPIX;
-    const double h = lines.rows() * rowHeight;
-    drawPanel(static_cast<int>(10 * DPIX * MacDPIX), static_cast<int>(10 * DPIY * MacDPIY),
-              static_cast<int>(w * MacDPIX), static_cast<int>(h * MacDPIY), viewWidth, viewHeight, 0.3f);
-    double top = 10 * DPIY;
+    const LayerViewLayout::FiguresPanel places = layout.figuresPanel(widest, lines.rows());
+    const LayerViewLayout::Panel &panel = places.panel;
+    drawPanel(panel.x, panel.top, panel.width, panel.height, viewWidth, viewHeight, 0.3f);
+    std::size_t shown = 0;
     for (const auto &row : rows) {
-        if (row.second->isEmpty())
+        if (row.second->isEmpty() || shown >= places.rows.size())
             continue;
         GLTextItem *item = textItems[static_cast<std::size_t>(row.first)];
         item->text = *row.second;
         item->inRect = true;
         item->alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        const int x = static_cast<int>(20 * DPIX);
-        item->rect = QRect(x, static_cast<int>(top), static_cast<int>(w), static_cast<int>(rowHeight));
+        item->rect = places.rows[shown++];
         item->visible = true;
-        top += rowHeight;
     }
 }
 

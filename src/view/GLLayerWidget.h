@@ -3,10 +3,14 @@
 // printer's plate in 3-D, or the current layer in a 2-D plan view, with view
 // buttons, a panel of the file's figures and a panel of mouse shortcuts.
 // While the loader works it shows a progress box, then uploads the layers'
-// buffers a slice per paint and tells the dialog when it is done.
+// buffers (LayerUpload) and tells the dialog when it is done. A large
+// print's layers are drawn in pieces on several threads (LayerPieceDrawer);
+// the overlays go where LayerViewLayout puts them.
 #include "preview/LayerCamera.h"
 #include "preview/ParserResult.h"
 #include "settings/MouseBindings.h"
+#include "view/LayerPieceDrawer.h"
+#include "view/LayerUpload.h"
 
 #include <QBasicTimer>
 #include <QFont>
@@ -18,7 +22,7 @@
 
 class GcodeModel;
 struct GLTextItem;
-class LayerDrawPool;
+class LayerViewLayout;
 class QAction;
 class TextUtility;
 class Texture2D;
@@ -65,26 +69,26 @@ public:
 
     // Lifecycle. The timer acts on these, so the setters do not repaint.
     // Loading: the layers are not yet uploaded and the progress box shows.
-    bool loading() const { return m_loading; }
+    bool loading() const { return upload.loading(); }
     // The loader's arrays may be uploaded.
-    void setDataReady(bool ready) { m_dataReady = ready; }
-    bool dataReady() const { return m_dataReady; }
+    void setDataReady(bool ready) { upload.setDataReady(ready); }
+    bool dataReady() const { return upload.dataReady(); }
     // The dialog asks the view to close.
     void setCloseRequest(bool close) { m_closeRequest = close; }
 
     // A 3-D frame (extruder colours) with at least this many vertices below
     // the current layer draws them in pieces on this many extra threads,
-    // each with a context of its own; see LayerDrawPool. The workers are
+    // each with a context of its own; see LayerPieceDrawer. The workers are
     // read when the upload ends, which makes the threads for the dialog's
     // life.
-    void setPiecesThreshold(long long vertices) { m_piecesThreshold = vertices; }
-    void setPieceWorkers(int workers) { m_pieceWorkers = workers; }
-    static int defaultPieceWorkers();
+    void setPiecesThreshold(long long vertices) { pieces.setThreshold(vertices); }
+    void setPieceWorkers(int workers) { pieces.setWorkers(workers); }
+    static int defaultPieceWorkers() { return LayerPieceDrawer::defaultWorkers(); }
     // Chunks other threads drew in the last 3-D frame (0: one context, or
     // every chunk's picture kept from an earlier frame).
-    int lastFramePieces() const { return framePieces; }
+    int lastFramePieces() const { return pieces.lastFramePieces(); }
     // Threads with a context of their own drawing chunks (0: none made).
-    int pieceWorkersMade() const;
+    int pieceWorkersMade() const { return pieces.workersMade(); }
 
     // The 3-D camera (repaints) and the 2-D plan view.
     void setCamera(const LayerCamera3D &camera);
@@ -178,9 +182,11 @@ private:
     void paintLoading();
     void paint2D();
     void paint3D();
-    void paintButtons();
-    void paintShortcutPanel();
-    void paintInformationPanel();
+    void paintButtons(const LayerViewLayout &layout);
+    void paintShortcutPanel(const LayerViewLayout &layout);
+    void paintInformationPanel(const LayerViewLayout &layout);
+    void uploadEnded();
+    LayerViewLayout overlayLayout() const;
     void updateViewSize();
     void takeCurrentPlate();
     void takeCameraFromSettings();
@@ -191,8 +197,6 @@ private:
     QPoint devicePosition(const QPointF &pos) const;
     void startPreset(int preset);
     void outOfMemory();
-    void makeDrawPool();
-    bool drawLayersInPieces(int current);
 
     bool m_draw2D = false;
     bool m_onlyCurrentLayer = false;
@@ -203,12 +207,10 @@ private:
     bool m_shortcutPanelShown = true;
     ParserResult m_figures;
     float m_plateWidth = 0.0f, m_plateDepth = 0.0f, m_plateHeight = 0.0f;
-    bool m_loading = true;
-    bool m_dataReady = false;
+    LayerUpload upload;
     bool m_closeRequest = false;
     float loadingProgress = 0.0f; // where the progress bar stands, 0..1
-    long long m_piecesThreshold = 4000000;
-    int m_pieceWorkers = defaultPieceWorkers();
+    LayerPieceDrawer pieces;
     LayerCamera3D m_camera;
     LayerView2D m_view2D;
 
@@ -228,8 +230,4 @@ private:
     GcodeModel *gcodeModel = nullptr;
     QBasicTimer timer;
     QAction *closeAction = nullptr;
-    bool uploadCompleted = false;
-    std::unique_ptr<LayerDrawPool> drawPool;
-    std::vector<int> layerChunks; // fixed bounds the pool keeps pictures of
-    int framePieces = 0;
 };

@@ -201,7 +201,7 @@ void GLLayerWidget::mouseReleaseEvent(QMouseEvent *event)
         lastY = p.y();
     }
     clearAll();
-    if (m_loading || clicked < 0)
+    if (loading() || clicked < 0)
         return;
     switch (clicked) {
     case ButtonHome:
@@ -240,7 +240,7 @@ void GLLayerWidget::keyPressEvent(QKeyEvent *event)
 
 void GLLayerWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!m_loading) {
+    if (!loading()) {
         switch (event->key()) {
         case Qt::Key_Up:
             emit triggerLayerChangeDelta(1);

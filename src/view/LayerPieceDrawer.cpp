@@ -1,0 +1,92 @@
+#include "view/LayerPieceDrawer.h"
+
+#include "preview/GcodeParser.h"
+#include "preview/LayerDrawingRules.h"
+#include "preview/RenderMemory.h"
+#include "view/LayerDrawPool.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+// The print is cut into this many chunks of about equal vertices: a layer
+// change draws one chunk, or part of one, again.
+constexpr int kLayerChunks = 16;
+
+long long tubeVerticesBelow(const GcodeParser &parser, int end)
+{
+    long long vertices = 0;
+    for (int i = 0; i < end; ++i)
+        vertices += parser.layerTubeVertices(i);
+    return vertices;
+}
+} // namespace
+
+LayerPieceDrawer::LayerPieceDrawer() = default;
+
+LayerPieceDrawer::~LayerPieceDrawer() = default;
+
+// Three, or one fewer than the cores. With the chunks' pictures kept, a layer
+// change draws a chunk at most, so the workers are for the first frame and
+// frames while the camera moves. There each drawing thread's vertex work is
+// the bound while its rasterizer threads wait, so the chunks are spread over
+// a few threads; more leave the rasterizers no cores, and each context first
+// writes tens of megabytes of the renderer's own memory. Fewer are made where
+// the system has no room for them (see drawContextsWithin).
+int LayerPieceDrawer::defaultWorkers() { return std::max(0, std::min(3, QThread::idealThreadCount() - 1)); }
+
+bool LayerPieceDrawer::makeWorkers(QOpenGLContext *share, const GcodeParser &parser)
+{
+    if (pool || workers <= 0 || !share)
+        return false;
+    if (tubeVerticesBelow(parser, static_cast<int>(parser.layers.size())) < threshold)
+        return false;
+    // The arrays are in place by now: a worker's context only where the
+    // system still has room for it, so the pieces never cost the program.
+    const int count = drawContextsWithin(workers, renderMemoryAvailable());
+    if (count <= 0)
+        return false;
+    pool = std::make_unique<LayerDrawPool>(share, count);
+    return true;
+}
+
+void LayerPieceDrawer::release()
+{
+    pool.reset();
+    chunks.clear();
+    framePieces = 0;
+}
+
+void LayerPieceDrawer::buffersChanged()
+{
+    chunks.clear();
+    if (pool)
+        pool->forgetPictures();
+}
+
+int LayerPieceDrawer::workersMade() const { return pool ? pool->workerCount() : 0; }
+
+bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool hideTravel, bool showRetraction)
+{
+    if (!pool || pool->workerCount() == 0 || parser.renderMode != kRenderExtruderColours)
+        return false;
+    if (tubeVerticesBelow(parser, current + 1) < threshold)
+        return false;
+    const int layerCount = static_cast<int>(parser.layers.size());
+    if (chunks.empty() || chunks.back() != layerCount) {
+        std::vector<long long> weights;
+        for (int i = 0; i < layerCount; ++i)
+            weights.push_back(parser.layerTubeVertices(i));
+        chunks = layerRangesByWeight(weights, kLayerChunks);
+    }
+    // Besides the state the pool reads itself, the tubes' colours.
+    std::string content;
+    for (const Vector3D<float> &c : parser.extruderColors)
+        content.append(reinterpret_cast<const char *>(&c), sizeof c);
+    framePieces =
+        pool->draw(chunks, current + 1, content, [&parser](int first, int end) { parser.drawLayerTubes(first, end); });
+    parser.drawLayerMoves(current, hideTravel, showRetraction);
+    return true;
+}

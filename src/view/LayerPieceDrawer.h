@@ -1,0 +1,61 @@
+#pragma once
+// The layers below the current one of a large print, drawn in pieces on
+// several threads (see LayerDrawPool): whether a frame is drawn that way, the
+// threads for it, and the fixed chunks of layers the pool keeps pictures of.
+// GUI thread; draw and release with the view's context current.
+#include <memory>
+#include <vector>
+
+class GcodeParser;
+class LayerDrawPool;
+class QOpenGLContext;
+
+class LayerPieceDrawer
+{
+public:
+    LayerPieceDrawer();
+    ~LayerPieceDrawer();
+    LayerPieceDrawer(const LayerPieceDrawer &) = delete;
+    LayerPieceDrawer &operator=(const LayerPieceDrawer &) = delete;
+
+    // Threads a view makes for a large print on this machine.
+    static int defaultWorkers();
+
+    // A frame (extruder colours) with at least this many vertices below the
+    // current layer is drawn in pieces, on up to this many extra threads
+    // with a context of their own each. The workers are read when the
+    // threads are made.
+    void setThreshold(long long vertices) { threshold = vertices; }
+    void setWorkers(int count) { workers = count; }
+
+    // Outside a paint, once the print's buffers are in place: makes the
+    // threads, sharing `share`'s objects, when the print is large enough
+    // and the system has room for their contexts. True when some were made
+    // now (the next frame is then drawn with them).
+    bool makeWorkers(QOpenGLContext *share, const GcodeParser &parser);
+    // The threads and their contexts end (the share context current).
+    void release();
+    // New buffers: the chunks and their kept pictures are made again.
+    void buffersChanged();
+
+    // Draws layers 0..current of the extruder-colour mode: the tubes in
+    // pieces, then the travel and retraction lines of `current`. False when
+    // the frame is not one for pieces; nothing is then drawn.
+    bool draw(const GcodeParser &parser, int current, bool hideTravel, bool showRetraction);
+    // Call before each 3-D frame: the chunks other threads drew in it are
+    // counted from 0.
+    void beginFrame() { framePieces = 0; }
+
+    // Chunks other threads drew in the last frame (0: one context, or every
+    // chunk's picture kept from an earlier frame).
+    int lastFramePieces() const { return framePieces; }
+    // Threads with a context of their own drawing chunks (0: none made).
+    int workersMade() const;
+
+private:
+    long long threshold = 4000000;
+    int workers = defaultWorkers();
+    std::unique_ptr<LayerDrawPool> pool;
+    std::vector<int> chunks; // fixed bounds the pool keeps pictures of
+    int framePieces = 0;
+};
