@@ -4,6 +4,9 @@
 #include <QOpenGLContext>
 
 namespace {
+// Batches sent beyond the one whose fence is waited for.
+constexpr std::size_t kBatchesAhead = 4;
+
 bool contextHasFences()
 {
     const QOpenGLContext *context = QOpenGLContext::currentContext();
@@ -19,8 +22,8 @@ DrawQueueLimit::DrawQueueLimit(long long batchVertices)
 
 DrawQueueLimit::~DrawQueueLimit()
 {
-    if (pending)
-        glDeleteSync(pending);
+    for (GLsync fence : pending)
+        glDeleteSync(fence);
 }
 
 void DrawQueueLimit::drawn(long long vertices)
@@ -32,11 +35,11 @@ void DrawQueueLimit::drawn(long long vertices)
         return;
     sinceFence = 0;
     // Making the fence sends the batch to the rasterizers; then wait until
-    // the one before it has been drawn.
-    const GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (pending) {
-        glClientWaitSync(pending, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
-        glDeleteSync(pending);
+    // the oldest one beyond the queue has been drawn.
+    pending.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    while (pending.size() > kBatchesAhead) {
+        glClientWaitSync(pending.front(), GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(pending.front());
+        pending.pop_front();
     }
-    pending = fence;
 }

@@ -5,18 +5,24 @@
 // binned scenes queue up without a bound: a frame of a hundred million
 // vertices held several hundred megabytes that way, and more the fewer
 // rasterizer threads there are. A fence after every batch of vertices,
-// waited for once the next batch is sent, keeps about two batches binned
-// while both sides stay busy. Contexts without fences (before OpenGL 3.2 and
-// without ARB_sync) draw as before.
+// waited for once a few more batches are sent, keeps a few batches binned
+// while both sides stay busy. The batches are small: the renderer frees a
+// batch's binned triangles once they are drawn, and the heap gives all but a
+// few megabytes of that back to the system, so a large batch writes to fresh
+// pages, a fault per page, every time; the few in the queue keep either side
+// from waiting on each small one. Contexts without fences (before OpenGL 3.2
+// and without ARB_sync) draw as before.
 #include <GL/gl.h>
 #include <GL/glext.h>
+
+#include <deque>
 
 class DrawQueueLimit
 {
 public:
     // With the context to draw on current; a batch of 0 or less never fences.
     explicit DrawQueueLimit(long long batchVertices);
-    // Drops the last fence without waiting: the caller's own finish or read
+    // Drops the fences left without waiting: the caller's own finish or read
     // of the frame waits for the rest.
     ~DrawQueueLimit();
     DrawQueueLimit(const DrawQueueLimit &) = delete;
@@ -28,5 +34,5 @@ public:
 private:
     long long batch = 0;
     long long sinceFence = 0;
-    GLsync pending = nullptr;
+    std::deque<GLsync> pending; // fences of the batches not waited for, oldest first
 };

@@ -101,7 +101,7 @@ public:
     long long layerTubeVertices(int layer) const;
     // Vertices drawLayers and drawLayerTubes send between fences, so that the
     // renderer never queues a whole print's drawing (see DrawQueueLimit).
-    long long drawBatchVertices = 250000;
+    long long drawBatchVertices = 50000;
 
     // The loads read into readLayers, counting what they keep against the
     // memory available when they start, less readMemoryReserve; a file whose
