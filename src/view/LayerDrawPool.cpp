@@ -198,10 +198,13 @@ bool drawChunk(LayerDrawPool::Target &target, LayerDrawPool::Round &round, int j
 
 // Takes the round's chunks one after the other until none is left or one
 // cannot be drawn (that one is then drawn into the frame by the caller).
+// With `leave`, stops once no more than that many are left for others.
 void takeChunks(LayerDrawPool::Target &target, LayerDrawPool::Round &round, char drawer,
-                std::vector<std::uint32_t> &strip)
+                std::vector<std::uint32_t> &strip, int leave = 0)
 {
     for (;;) {
+        if (leave > 0 && static_cast<int>(round.jobs.size()) - round.next.load() <= leave)
+            return;
         const int job = round.next.fetch_add(1);
         if (job >= static_cast<int>(round.jobs.size()))
             return;
@@ -363,13 +366,19 @@ int LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::stri
     if (!round.jobs.empty())
         for (auto &worker : workers)
             worker->begin(&round);
-    if (whole < chunkCount && chunks[whole] < end)
+    // The chunk `end` falls in is drawn here into the frame, multisampled: it
+    // costs this thread about twice a whole chunk offscreen, and drawn first
+    // it slows the workers' first chunks beside it; drawn after every chunk,
+    // the workers wait for it. So this thread first takes whole chunks until
+    // only as many are left as there are workers to take them, then draws it.
+    const bool partial = whole < chunkCount && chunks[whole] < end;
+    if (!round.jobs.empty())
+        drawChunksHere(round, partial ? workerCount() : 0);
+    if (partial)
         drawRange(chunks[whole], end);
-    if (!round.jobs.empty()) {
-        drawChunksHere(round);
+    if (!round.jobs.empty())
         for (auto &worker : workers)
             worker->waitFinished();
-    }
     layIn(state.viewport, whole);
     // What nobody could draw offscreen is drawn here; the depth test puts it
     // in place.
@@ -388,12 +397,14 @@ int LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::stri
 
 // This thread takes chunks too, into a framebuffer of its own; the frame's
 // framebuffer, state and matrices are given back afterwards.
-void LayerDrawPool::drawChunksHere(Round &round)
+void LayerDrawPool::drawChunksHere(Round &round, int leave)
 {
+    if (leave > 0 && static_cast<int>(round.jobs.size()) - round.next.load() <= leave)
+        return;
     GLint frame = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
     saveState(GL_CLIENT_PIXEL_STORE_BIT);
-    takeChunks(*ownTarget, round, 2, ownStrip);
+    takeChunks(*ownTarget, round, 2, ownStrip, leave);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
     giveStateBack();
 }

@@ -67,7 +67,8 @@ public:
 
 private:
     class Worker;
-    void drawChunksHere(Round &round);
+    // Takes chunks on this thread until at most `leave` are left (0: none).
+    void drawChunksHere(Round &round, int leave);
     void layIn(const int viewport[4], std::size_t chunkCount);
 
     QOpenGLContext *share = nullptr;
