@@ -11,8 +11,8 @@
 #include <string>
 
 namespace {
-// The print is cut into this many chunks of about equal vertices: a layer
-// change draws one chunk, or part of one, again.
+// The layers below the top one are cut into this many chunks of about equal
+// vertices: a layer change draws one chunk, or part of one, again.
 constexpr int kLayerChunks = 16;
 
 long long tubeVerticesBelow(const GcodeParser &parser, int end)
@@ -76,10 +76,16 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool hideTra
         return false;
     const int layerCount = static_cast<int>(parser.layers.size());
     if (chunks.empty() || chunks.back() != layerCount) {
+        // The top layer is a chunk of its own: the view opens at the top
+        // layer, so its first frame draws every layer below in whole chunks,
+        // on every thread, and keeps them all (a chunk the last layer falls
+        // in is drawn into the frame by one thread).
         std::vector<long long> weights;
-        for (int i = 0; i < layerCount; ++i)
+        for (int i = 0; i + 1 < layerCount; ++i)
             weights.push_back(parser.layerTubeVertices(i));
         chunks = layerRangesByWeight(weights, kLayerChunks);
+        if (layerCount > 0)
+            chunks.push_back(layerCount);
     }
     // Besides the state the pool reads itself, the tubes' colours.
     std::string content;
