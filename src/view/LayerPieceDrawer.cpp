@@ -12,8 +12,11 @@
 
 namespace {
 // The layers below the top one are cut into this many chunks of about equal
-// vertices: a layer change draws one chunk, or part of one, again.
-constexpr int kLayerChunks = 16;
+// vertices: a layer change draws one chunk, or part of one, again, on one
+// thread into the frame, and the first frame's threads share them out more
+// evenly the smaller they are. Each kept picture costs a read back and a
+// pass when the pictures are laid in.
+constexpr int kLayerChunks = 32;
 
 long long tubeVerticesBelow(const GcodeParser &parser, int end)
 {
