@@ -10,6 +10,7 @@
 #include "preview/RenderMemoryAhead.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -92,33 +93,8 @@ void ModelVBOLoadThread::run()
     memoryAhead.reset();
 }
 
-void ModelVBOLoadThread::load()
+void ModelVBOLoadThread::readFile(GcodeParser &p)
 {
-    GcodeParser *target = parser;
-    if (!target) {
-        emit loadResult(false, ParserResult());
-        return;
-    }
-    // A short pause, polled so that a stop is honoured at once.
-    for (int i = 0; i < 50 && !stopRequested(); ++i)
-        msleep(10);
-
-    switch (probePrintFile(filePath)) {
-    case PrintFileAccess::Missing:
-        fail(QT_TRANSLATE_NOOP("ModelVBOLoadThread", "File not exist."),
-             QT_TRANSLATE_NOOP("ModelVBOLoadThread",
-                               "Please close window, and press slice button on the toolbar, generate print file."));
-        return;
-    case PrintFileAccess::NotReadable:
-        fail(QT_TRANSLATE_NOOP("ModelVBOLoadThread", "Cannot open print file: Access is denied."),
-             QT_TRANSLATE_NOOP("ModelVBOLoadThread",
-                               "Make sure the disk is not read-protected and that the file is not currently in use."));
-        return;
-    case PrintFileAccess::Readable:
-        break;
-    }
-
-    GcodeParser &p = *target;
     p.filamentDiameter[0] = params[0];
     p.filamentDiameter[1] = params[1];
     p.filamentDensity[0] = params[2];
@@ -135,7 +111,52 @@ void ModelVBOLoadThread::load()
     // one, is never shown as a (partial) print. The read leaves to the
     // arrays the memory still being made ready for them.
     p.readMemoryReserve = memoryAhead ? memoryAhead->pendingBytes() : 0;
-    const PrintFileLoadEnd end = loadPrintFile(p, filePath, stopFlag);
+    readEnd = loadPrintFile(p, filePath, stopFlag);
+    fileRead = true;
+}
+
+void ModelVBOLoadThread::load()
+{
+    GcodeParser *target = parser;
+    if (!target) {
+        emit loadResult(false, ParserResult());
+        return;
+    }
+    GcodeParser &p = *target;
+
+    // The load shows nothing for its first 500 ms, so that the dialog is up
+    // before it; a file that can be read is read meanwhile. What the pause
+    // decides stays as it was: the file is checked when the pause is over,
+    // and a file gone by then is told as missing, whatever was read.
+    QElapsedTimer pause;
+    pause.start();
+    fileRead = false;
+    if (probePrintFile(filePath) == PrintFileAccess::Readable)
+        readFile(p);
+    while (pause.elapsed() < kPauseMs && !stopRequested())
+        msleep(10);
+
+    const PrintFileAccess access = probePrintFile(filePath);
+    if (access != PrintFileAccess::Readable && fileRead)
+        p.clear();
+    switch (access) {
+    case PrintFileAccess::Missing:
+        fail(QT_TRANSLATE_NOOP("ModelVBOLoadThread", "File not exist."),
+             QT_TRANSLATE_NOOP("ModelVBOLoadThread",
+                               "Please close window, and press slice button on the toolbar, generate print file."));
+        return;
+    case PrintFileAccess::NotReadable:
+        fail(QT_TRANSLATE_NOOP("ModelVBOLoadThread", "Cannot open print file: Access is denied."),
+             QT_TRANSLATE_NOOP("ModelVBOLoadThread",
+                               "Make sure the disk is not read-protected and that the file is not currently in use."));
+        return;
+    case PrintFileAccess::Readable:
+        break;
+    }
+
+    if (!fileRead)
+        readFile(p);
+    const PrintFileLoadEnd end = readEnd;
     if (stopRequested()) {
         dropStoppedLoad(p);
         return;

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace preview_loader_test {
@@ -52,7 +54,9 @@ enum class StopAt
     Reading,
 };
 
-LoadRun runLoader(GcodeParser &parser, const QString &path, StopAt stopAt = StopAt::Never)
+// afterStart runs on the test's thread right after the loader started.
+LoadRun runLoader(GcodeParser &parser, const QString &path, StopAt stopAt = StopAt::Never,
+                  const std::function<void()> &afterStart = {})
 {
     ModelVBOLoadThread loader;
     QSignalSpy results(&loader, &ModelVBOLoadThread::loadResult);
@@ -63,6 +67,8 @@ LoadRun runLoader(GcodeParser &parser, const QString &path, StopAt stopAt = Stop
     QElapsedTimer clock;
     clock.start();
     loader.start();
+    if (afterStart)
+        afterStart();
     LoadRun run;
     if (stopAt == StopAt::Reading)
         run.reading = waitFor([&] { return parser.readMemory.held() > 0 || loader.isFinished(); });
@@ -133,6 +139,34 @@ TEST(PreviewLoader, AStopBeforeReadingEndsAtOnceWithoutAMessage)
     ASSERT_TRUE(run.finished);
     EXPECT_LT(run.elapsedMs, 1000);
     EXPECT_TRUE(run.messages.isEmpty());
+}
+
+// The file is read during the loader's first 500 ms, but checked when they
+// are over: one removed meanwhile is told as missing and nothing of what was
+// read stays.
+TEST(PreviewLoader, AFileRemovedDuringThePauseIsToldAsMissing)
+{
+    QTemporaryDir dir;
+    GcodeParser parser;
+    LoadRun run;
+    // Removed well inside the pause; a test thread held up longer tries again.
+    qint64 removedAtMs = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString path = write(dir, "square.gcode", kSquare);
+        QElapsedTimer clock;
+        clock.start();
+        run = runLoader(parser, path, StopAt::Never, [&] {
+            QFile::remove(path);
+            removedAtMs = clock.elapsed();
+        });
+        if (removedAtMs < 300)
+            break;
+    }
+    ASSERT_LT(removedAtMs, 300);
+    ASSERT_TRUE(run.finished);
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(run.messages, QStringList{"File not exist."});
+    EXPECT_EQ(parser.readMemory.held(), 0u);
 }
 
 // The read counts what its layers keep: a file that would take more than
