@@ -17,7 +17,7 @@
 # the 2-million-triangle model and the peer's G-code unless they are there
 # already. Needs what the programs and scripts it runs need: Xvfb,
 # prusa-slicer, prusa-gcodeviewer, xdotool, cc, python3. Leave the machine
-# alone meanwhile (about 15 minutes on 8 cores).
+# alone meanwhile (about 12 minutes on 8 cores).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build/release}

@@ -17,6 +17,15 @@
 
 namespace {
 
+// The icon file's header fields are little-endian whatever the machine.
+template <typename T>
+void appendLittleEndian(QByteArray &out, T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, sizeof(T));
+}
+
 const QColor kInk(58, 71, 80);      // strokes
 const QColor kAccent(61, 142, 201); // the selection blue of the model list
 const QColor kAccentLight(150, 196, 232);
@@ -314,16 +323,8 @@ QByteArray icoFile(const Drawing &draw, const std::vector<int> &sizes)
     for (int size : sizes) {
         const QImage image = render(size, draw);
         QByteArray dib;
-        auto put32 = [&dib](quint32 v) {
-            char b[4];
-            qToLittleEndian(v, b);
-            dib.append(b, 4);
-        };
-        auto put16 = [&dib](quint16 v) {
-            char b[2];
-            qToLittleEndian(v, b);
-            dib.append(b, 2);
-        };
+        auto put32 = [&dib](quint32 v) { appendLittleEndian(dib, v); };
+        auto put16 = [&dib](quint16 v) { appendLittleEndian(dib, v); };
         const int maskStride = ((size + 31) / 32) * 4;
         put32(40);
         put32(quint32(size));
@@ -348,16 +349,8 @@ QByteArray icoFile(const Drawing &draw, const std::vector<int> &sizes)
         entries.push_back(dib);
     }
     QByteArray ico;
-    auto put32 = [&ico](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        ico.append(b, 4);
-    };
-    auto put16 = [&ico](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        ico.append(b, 2);
-    };
+    auto put32 = [&ico](quint32 v) { appendLittleEndian(ico, v); };
+    auto put16 = [&ico](quint16 v) { appendLittleEndian(ico, v); };
     put16(0);
     put16(1);
     put16(quint16(sizes.size()));
