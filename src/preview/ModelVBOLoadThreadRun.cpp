@@ -5,6 +5,7 @@
 #include "model/GLVBO.h"
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileForm.h"
+#include "preview/PrintFileMoveShare.h"
 #include "preview/PrintFileProbe.h"
 #include "preview/RenderMemory.h"
 #include "preview/RenderMemoryAhead.h"
@@ -64,11 +65,15 @@ void ModelVBOLoadThread::startMemoryAhead(const QString &path)
 {
     // Only arrays built into our own blocks can use memory made ready.
     const QFileInfo file(path);
-    if (!memoryAhead && GLVBO::isPinnedMemorySupported() && file.isFile())
-        memoryAhead = std::make_unique<RenderMemoryAhead>(
-            RenderMemoryAhead::bytesFor(file.size(), printFileForm(path) == PrintFileForm::Binary,
-                                        renderMemoryAvailable()),
-            stopFlag);
+    if (memoryAhead || !GLVBO::isPinnedMemorySupported() || !file.isFile())
+        return;
+    const bool binary = printFileForm(path) == PrintFileForm::Binary;
+    // Text that is mostly not moves (layer marks, comments) gets memory for
+    // its moves only.
+    const long long arraySource =
+        binary ? file.size() : static_cast<long long>(static_cast<double>(file.size()) * textMoveShare(path));
+    memoryAhead = std::make_unique<RenderMemoryAhead>(
+        RenderMemoryAhead::bytesFor(arraySource, binary, renderMemoryAvailable()), stopFlag);
 }
 
 void ModelVBOLoadThread::prepareMemory(const QString &path)

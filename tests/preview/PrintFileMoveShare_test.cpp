@@ -1,0 +1,53 @@
+// The share of a text print file that is moves, which sizes the memory made
+// ready for its drawing arrays: none for a file of layer marks alone.
+#include "preview/PrintFileMoveShare.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace print_file_move_share_test {
+
+namespace {
+QString write(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    QFile f(dir.filePath("print.lcp"));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+} // namespace
+
+TEST(PrintFileMoveShare, CountsTheBytesOfMoveLinesInTheSample)
+{
+    const QByteArray move = "G1 X10.000 Y20.000 E1.00\n"; // 25 bytes
+    const QByteArray mark = ";LAYER:12345678901234567\n"; // 25 bytes
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        qint64 sample;
+        double expected;
+    } cases[] = {
+        {"layer marks only", mark.repeated(1000), 4096, 0.0},
+        {"moves only", move.repeated(1000), 4096, 1.0},
+        {"half of each", (move + mark).repeated(1000), 4096, 0.5},
+        {"travel and arcs count", QByteArray("G0 X1\nG2 X1\nG3 X1\nM3 S1\n"), 4096, 0.75},
+        {"a last line without a break", QByteArray(";c\nG1 X1"), 4096, 5.0 / 8.0},
+        {"a sample inside one long line", QByteArray(10000, 'x'), 100, 1.0},
+        {"empty", QByteArray(), 4096, 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        EXPECT_NEAR(textMoveShare(write(dir, c.bytes), c.sample), c.expected, 0.01);
+    }
+}
+
+TEST(PrintFileMoveShare, AFileThatCannotBeReadCountsAsAllMoves)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(textMoveShare(dir.filePath("gone.lcp")), 1.0);
+}
+
+} // namespace print_file_move_share_test
