@@ -3,11 +3,13 @@
 // is a plain binary body, which is scrambled here with the key of the file's
 // size (so that the fuzzer can reach the records at all) and put behind the
 // header. The same file is then read again in small pieces on several
-// threads, which must give exactly the same load.
+// threads, which must give exactly the same load. The share of moves that
+// sizes the memory made ready for the file's arrays is sampled from it too.
 #include "FuzzSupport.h"
 
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileForm.h"
+#include "preview/PrintFileMoveShare.h"
 #include "preview/PrintFileSplit.h"
 #include "slice/BinaryPrintFileFormat.h"
 
@@ -70,6 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         scramble(reinterpret_cast<char *>(bytes.data() + start), size - 1, makeKey(bytes.size()), 0);
     }
     const QString path = fuzz::writeScratchFile("print.lcp", bytes.data(), bytes.size());
+    // The sample that sizes the memory made ready ahead, whole and from a
+    // middle that may fall anywhere in a line.
+    for (const qint64 sample : {qint64(1) << 20, qint64(7)}) {
+        const double share = textMoveShare(path, sample);
+        if (!(share >= 0.0 && share <= 1.0))
+            std::abort();
+    }
     GcodeParser parser;
     std::atomic<bool> stop{false};
     const PrintFileLoadEnd end = loadPrintFile(parser, path, stop);
