@@ -78,7 +78,7 @@ private:
     void startMemoryAhead(const QString &path);
     void load();
     // Sets the parser's parameters and colours and reads the file into it.
-    void readFile(GcodeParser &p);
+    PrintFileLoadEnd readFile(GcodeParser &p);
     // Tells the dialog (Yes button) and reports the failed load.
     void fail(const char *msg, const char *info);
     // A stopped load leaves nothing behind: what was read goes here, on the
@@ -92,8 +92,6 @@ private:
     std::unique_ptr<RenderMemoryAhead> memoryAhead; // from prepareMemory or the run's start to its end
     GcodeParser *parser = nullptr;
     static constexpr int kPauseMs = 500;
-    bool fileRead = false;
-    PrintFileLoadEnd readEnd{};
     std::vector<Vector3D<int>> extruderColors;
     int printTime = 0;
     bool printTimeCapped = false;

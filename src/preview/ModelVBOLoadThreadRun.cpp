@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 void ModelVBOLoadThread::dropStoppedLoad(GcodeParser &parser)
 {
     parser.clear();
@@ -98,7 +100,7 @@ void ModelVBOLoadThread::run()
     memoryAhead.reset();
 }
 
-void ModelVBOLoadThread::readFile(GcodeParser &p)
+PrintFileLoadEnd ModelVBOLoadThread::readFile(GcodeParser &p)
 {
     p.filamentDiameter[0] = params[0];
     p.filamentDiameter[1] = params[1];
@@ -116,8 +118,7 @@ void ModelVBOLoadThread::readFile(GcodeParser &p)
     // one, is never shown as a (partial) print. The read leaves to the
     // arrays the memory still being made ready for them.
     p.readMemoryReserve = memoryAhead ? memoryAhead->pendingBytes() : 0;
-    readEnd = loadPrintFile(p, filePath, stopFlag);
-    fileRead = true;
+    return loadPrintFile(p, filePath, stopFlag);
 }
 
 void ModelVBOLoadThread::load()
@@ -135,14 +136,14 @@ void ModelVBOLoadThread::load()
     // and a file gone by then is told as missing, whatever was read.
     QElapsedTimer pause;
     pause.start();
-    fileRead = false;
+    std::optional<PrintFileLoadEnd> readEnd;
     if (probePrintFile(filePath) == PrintFileAccess::Readable)
-        readFile(p);
+        readEnd = readFile(p);
     while (pause.elapsed() < kPauseMs && !stopRequested())
         msleep(10);
 
     const PrintFileAccess access = probePrintFile(filePath);
-    if (access != PrintFileAccess::Readable && fileRead)
+    if (access != PrintFileAccess::Readable && readEnd)
         p.clear();
     switch (access) {
     case PrintFileAccess::Missing:
@@ -159,9 +160,7 @@ void ModelVBOLoadThread::load()
         break;
     }
 
-    if (!fileRead)
-        readFile(p);
-    const PrintFileLoadEnd end = readEnd;
+    const PrintFileLoadEnd end = readEnd ? *readEnd : readFile(p);
     if (stopRequested()) {
         dropStoppedLoad(p);
         return;
