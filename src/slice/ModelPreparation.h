@@ -46,21 +46,22 @@ struct SliceGeometry
     SliceLayerPlan layers;
 };
 
-// Signed material volume of all prepared models: six times the volume in
-// cubic micrometres, summed exactly.
+// Material volume of all prepared models: six times the volume in cubic
+// micrometres, summed exactly.
 class SliceVolume
 {
 public:
-    void add(__int128 sixTimesVolume) { sum += sixTimesVolume; }
-    __int128 sixTimes() const { return sum; }
-    // The material figure: the sum's size. Meshes with inward faces sum to
-    // their volume with a minus sign, open ones to whatever their holes
-    // leave; no amount of material is negative.
-    float millilitres() const
+    // One model's signed volume, counted by its size: meshes with inward
+    // faces and mirrored models sum to their volume with a minus sign, open
+    // ones to whatever their holes leave, and no model takes material away
+    // from the others.
+    void add(__int128 sixTimesSignedVolume)
     {
-        const __int128 size = sum < 0 ? -sum : sum;
-        return static_cast<float>(static_cast<double>(size) / 6.0e12);
+        sum += sixTimesSignedVolume < 0 ? -sixTimesSignedVolume : sixTimesSignedVolume;
     }
+    __int128 sixTimes() const { return sum; }
+    // The material figure.
+    float millilitres() const { return static_cast<float>(static_cast<double>(sum) / 6.0e12); }
 
 private:
     __int128 sum = 0;

@@ -120,7 +120,7 @@ TEST_F(ModelPreparation, VolumeIsExactAnywhereOnThePlate)
     }
     EXPECT_TRUE(sums[0] == sums[1] && sums[1] == sums[2]);
 
-    // Two models add up, and an inside-out mesh counts negative.
+    // Two models add up, an inside-out one by its size as well.
     TestMesh inverted = box(0, 0, 0, 10, 10);
     for (TriangleFace &f : inverted.faces)
         std::swap(f.index[1], f.index[2]);
@@ -129,7 +129,7 @@ TEST_F(ModelPreparation, VolumeIsExactAnywhereOnThePlate)
     SModel a, b;
     prepareSliceModel(a, source(block), geometry(1000.0f), total, running);
     prepareSliceModel(b, source(inverted), geometry(1000.0f), total, running);
-    EXPECT_FLOAT_EQ(total.millilitres(), 79.0f);
+    EXPECT_FLOAT_EQ(total.millilitres(), 81.0f);
 }
 
 TEST_F(ModelPreparation, RefusedModels)
