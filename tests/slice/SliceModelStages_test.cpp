@@ -58,6 +58,41 @@ TEST_F(SliceModelStages, TwoModelsOfDifferentHeights)
     }
 }
 
+// A mirrored model and one whose faces point inward sum to their volume with
+// a minus sign; beside a copy facing outward each must add its own volume,
+// not cancel the copy's.
+TEST_F(SliceModelStages, OppositelyFacedModelsAddUp)
+{
+    TestMesh inward = box(0, 0, 0, 10, 10);
+    for (TriangleFace &f : inward.faces)
+        std::swap(f.index[1], f.index[2]);
+    const struct
+    {
+        const char *what;
+        TestMesh second;
+        bool mirrored;
+    } cases[] = {
+        {"mirrored copy", box(0, 0, 0, 10, 10), true},
+        {"inward copy", inward, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto outward = placed(box(0, 0, 0, 10, 10), Vector3D<float>(-20, 0, 5));
+        const auto other = placed(c.second, Vector3D<float>(20, 0, 5));
+        if (c.mirrored)
+            other->mirrorXModel();
+        std::vector<std::unique_ptr<SModel>> records;
+        SliceVolume one, both;
+        ASSERT_EQ(prepareSliceModels({outward.get()}, geometry, records, one, SliceRunFlag::sliceFlag),
+                  PrepareResult::Ok);
+        ASSERT_EQ(prepareSliceModels({outward.get(), other.get()}, geometry, records, both, SliceRunFlag::sliceFlag),
+                  PrepareResult::Ok);
+        EXPECT_TRUE(one.sixTimes() == static_cast<__int128>(6) * 1000000000000LL);
+        EXPECT_TRUE(both.sixTimes() == 2 * one.sixTimes());
+        EXPECT_FLOAT_EQ(both.millilitres(), 2.0f);
+    }
+}
+
 TEST_F(SliceModelStages, RefusalStopsBeforeTheLaterModels)
 {
     const auto flat = placed(box(0, 0, 0, 10, 0.02f), Vector3D<float>(0, 0, 0.01f));

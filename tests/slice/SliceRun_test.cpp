@@ -506,4 +506,34 @@ TEST_F(SliceRun, MaterialFigureIsNeverNegative)
     }
 }
 
+// Each model adds its own volume to the figure: beside a box facing outward,
+// a mirrored copy and a copy facing inward add as much, rather than cancel it.
+TEST_F(SliceRun, MaterialFigureAddsEachModel)
+{
+    TestMesh inward = box(0, 0, 0, 10, 10);
+    for (TriangleFace &f : inward.faces)
+        std::swap(f.index[1], f.index[2]);
+    const struct Case
+    {
+        const char *what;
+        TestMesh second;
+        bool mirrored;
+    } cases[] = {
+        {"mirrored copy", box(0, 0, 0, 10, 10), true},
+        {"inward copy", inward, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto outward = placed(box(0, 0, 0, 10, 10), Vector3D<float>(-20, 0, 5), "/m/a.stl");
+        auto other = placed(c.second, Vector3D<float>(20, 0, 5), "/m/b.stl");
+        if (c.mirrored)
+            other->mirrorXModel();
+        ASSERT_TRUE(runOnWorker(generator, {outward.get(), other.get()}, path("pair.lcp"), window));
+        double figure = -1.0;
+        ASSERT_TRUE(materialFigure(readLines(path("pair.lcp")), figure));
+        EXPECT_DOUBLE_EQ(figure, 2.0);
+        EXPECT_FLOAT_EQ(generator.modelVolume, 2.0f);
+    }
+}
+
 } // namespace slice_run_test
