@@ -136,7 +136,7 @@ TEST(PrintFileExport, WorkerReportsAndClearsTheBusyFlag)
         worker.SetTargetName(c.target);
         worker.start();
         ASSERT_TRUE(worker.wait(10000));
-        ASSERT_TRUE(spy.wait(1000) || spy.count() == 1);
+        ASSERT_TRUE(spy.count() == 1 || spy.wait(1000));
         ASSERT_EQ(spy.count(), 1);
         EXPECT_EQ(spy.at(0).at(0).toString(), QString(c.target).replace('\\', '/'));
         EXPECT_EQ(spy.at(0).at(1).toBool(), c.result) << c.target.toStdString();
@@ -197,7 +197,7 @@ TEST(PrintFileExport, WorkerWritesThePlateImagesWithTheLines)
         worker.SetTargetName(target);
         worker.start();
         EXPECT_TRUE(worker.wait(10000));
-        EXPECT_TRUE(spy.wait(1000) || !spy.isEmpty());
+        EXPECT_TRUE(!spy.isEmpty() || spy.wait(1000));
         return !spy.isEmpty() && spy.takeLast().at(1).toBool();
     };
     EXPECT_TRUE(save(dir.filePath("saved.lcp")));
