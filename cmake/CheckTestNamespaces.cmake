@@ -3,8 +3,11 @@
 # define the same file-local name would clash only when they happen to share a
 # unit. Each test file therefore keeps everything after its includes in a
 # namespace of its own, named after the file ("MeshWrite_test.cpp" opens
-# "namespace mesh_write_test {" and closes it on its last line). This fails,
-# naming the file, when a test file does not, or two files use one name.
+# "namespace mesh_write_test {" and closes it on its last line): the file's
+# name without ".cpp", with "_" before each capital letter that follows a
+# small letter or a digit, in small letters ("GCodeEncoder_test.cpp":
+# "gcode_encoder_test"). This fails, naming the file, when a test file does
+# not, or two files use one name.
 cmake_policy(SET CMP0057 NEW)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
@@ -16,6 +19,9 @@ list(SORT files)
 set(faults 0)
 set(names)
 foreach(file ${files})
+  get_filename_component(expected ${file} NAME_WE)
+  string(REGEX REPLACE "([a-z0-9])([A-Z])" "\\1_\\2" expected "${expected}")
+  string(TOLOWER "${expected}" expected)
   file(STRINGS ${SOURCE_DIR}/${file} lines)
   set(name "")
   set(opened 0)
@@ -35,6 +41,9 @@ foreach(file ${files})
   if(NOT opened EQUAL 1)
     message("${file}: opens ${opened} namespaces named like a test file, not one")
     math(EXPR faults "${faults} + 1")
+  elseif(NOT name STREQUAL expected)
+    message("${file}: its namespace is ${name}, not ${expected}")
+    math(EXPR faults "${faults} + 1")
   elseif(NOT last STREQUAL "} // namespace ${name}")
     message("${file}: the namespace ${name} does not close on the last line")
     math(EXPR faults "${faults} + 1")
@@ -46,7 +55,7 @@ foreach(file ${files})
 endforeach()
 
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} test file(s) without a namespace of their own")
+  message(FATAL_ERROR "${faults} test file(s) without a namespace named after them")
 endif()
 list(LENGTH files count)
-message("${count} test files, each in a namespace of its own")
+message("${count} test files, each in a namespace named after it")

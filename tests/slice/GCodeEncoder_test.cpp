@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-namespace g_code_encoder_test {
+namespace gcode_encoder_test {
 
 TEST(GCodeEncoder, LineFilter)
 {
@@ -175,4 +175,4 @@ TEST(GCodeEncoder, UnwritablePathIsRefused)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing/folder/x.lcp")));
 }
 
-} // namespace g_code_encoder_test
+} // namespace gcode_encoder_test

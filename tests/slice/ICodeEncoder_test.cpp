@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace i_code_encoder_test {
+namespace icode_encoder_test {
 
 namespace {
 
@@ -336,4 +336,4 @@ TEST(ICodeEncoder, UnfinishedOrClearedFileNeverReplacesTheTarget)
     EXPECT_EQ(records[0].code, 28);
 }
 
-} // namespace i_code_encoder_test
+} // namespace icode_encoder_test

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -92,21 +91,17 @@ TEST(PrintFileExport, FailuresLeaveTheTargetAlone)
     EXPECT_FALSE(PrintFileExportThread::CopyWithCrLf(dir.filePath("gone.lcp"), existing));
     EXPECT_EQ(readAll(existing), QByteArray("keep me\n"));
 
-    // The target's folder does not exist, or cannot be written.
+    // The target's folder does not exist, or is a file: no copy can be made
+    // beside the target there, not even by root.
     EXPECT_FALSE(PrintFileExportThread::CopyWithCrLf(source, dir.filePath("no/such/folder/x.lcp")));
-    const QString locked = dir.filePath("locked");
-    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
-    ASSERT_TRUE(writeFile(locked + "/existing.lcp", "keep me too\n"));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool reallyLocked = !QFileInfo(locked).isWritable();
+    const QString notAFolder = dir.filePath("afile");
+    ASSERT_TRUE(writeFile(notAFolder, "keep me too\n"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QString error;
-    const bool copied = PrintFileExportThread::CopyWithCrLf(source, locked + "/existing.lcp", &error);
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (reallyLocked) { // a root test run can write anywhere
-        EXPECT_FALSE(copied);
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(readAll(locked + "/existing.lcp"), QByteArray("keep me too\n"));
-    }
+    EXPECT_FALSE(PrintFileExportThread::CopyWithCrLf(source, notAFolder + "/out.lcp", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(notAFolder), QByteArray("keep me too\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 TEST(PrintFileExport, WorkerReportsAndClearsTheBusyFlag)
@@ -136,7 +131,7 @@ TEST(PrintFileExport, WorkerReportsAndClearsTheBusyFlag)
         worker.SetTargetName(c.target);
         worker.start();
         ASSERT_TRUE(worker.wait(10000));
-        ASSERT_TRUE(spy.wait(1000) || spy.count() == 1);
+        ASSERT_TRUE(spy.count() == 1 || spy.wait(1000));
         ASSERT_EQ(spy.count(), 1);
         EXPECT_EQ(spy.at(0).at(0).toString(), QString(c.target).replace('\\', '/'));
         EXPECT_EQ(spy.at(0).at(1).toBool(), c.result) << c.target.toStdString();
@@ -197,7 +192,7 @@ TEST(PrintFileExport, WorkerWritesThePlateImagesWithTheLines)
         worker.SetTargetName(target);
         worker.start();
         EXPECT_TRUE(worker.wait(10000));
-        EXPECT_TRUE(spy.wait(1000) || !spy.isEmpty());
+        EXPECT_TRUE(!spy.isEmpty() || spy.wait(1000));
         return !spy.isEmpty() && spy.takeLast().at(1).toBool();
     };
     EXPECT_TRUE(save(dir.filePath("saved.lcp")));

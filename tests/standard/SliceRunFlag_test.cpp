@@ -32,35 +32,47 @@ Paths manyRings(int count, int points)
 }
 } // namespace
 
-// A stopper that came only after the work had ended (a busy machine) shows
-// nothing: the run is taken again.
+// Rings are visited in order, each after a look at the flag, so wherever the
+// flag falls the set is a run of simplified rings followed by untouched ones.
+// The fall can come before the first look or after the last one (a busy
+// machine): such a run proves nothing about the looks between and is taken
+// again.
 TEST(SliceRunFlag, ClearingFromAnotherThreadStopsLongWork)
 {
     const Paths original = manyRings(3000, 1000);
+    Paths one = {original.front()}; // the rings are all alike
+    {
+        SliceRunning running;
+        simplifyPolys(one, 12);
+    }
+    ASSERT_EQ(one.size(), 1u);
+    const Path simplified = one.front();
+    ASSERT_FALSE(simplified == original.front());
+
     for (int attempt = 0; attempt < 5; ++attempt) {
         Paths set = original;
         SliceRunning running;
-        std::atomic<bool> started(false), ended(false), clearedWhileRunning(false);
+        std::atomic<bool> started(false);
         std::thread stopper([&] {
             while (!started)
                 std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             SliceRunFlag::sliceFlag = false;
-            clearedWhileRunning = !ended;
         });
         started = true;
         simplifyPolys(set, 12);
-        ended = true;
         stopper.join();
-        if (!clearedWhileRunning)
-            continue;
 
-        // The work stopped early: the last ring was never visited.
         ASSERT_EQ(set.size(), original.size());
-        EXPECT_EQ(set.back(), original.back());
-        return;
+        size_t done = 0;
+        while (done < set.size() && set[done] == simplified)
+            ++done;
+        for (size_t i = done; i < set.size(); ++i)
+            ASSERT_TRUE(set[i] == original.front()) << "ring " << i << " of a run stopped after " << done;
+        if (done > 0 && done < set.size())
+            return;
     }
-    FAIL() << "the flag was never cleared while the work ran";
+    FAIL() << "the flag never fell between two rings";
 }
 
 } // namespace slice_run_flag_test
