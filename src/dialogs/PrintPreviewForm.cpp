@@ -167,6 +167,9 @@ void PrintPreviewForm::begin()
     dataReady = false;
     figures = ParserResult();
     takePreviewParameters();
+    // The last showing's close left the loader stopped: the memory made
+    // ready for this load must not stop with it.
+    loader.clearStop();
     // A view shown before has its context already: its memory for the load
     // is made ready now rather than when the context is made.
     if (glLayerWidget->isValid())

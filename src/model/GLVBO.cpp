@@ -35,6 +35,12 @@ GLuint pinBuffer(const void *data, long bytes)
     return uploadBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, data, bytes);
 }
 
+// An offset into the bound buffer, as the pointer arguments take it.
+const void *bufferOffset(std::size_t bytes)
+{
+    return reinterpret_cast<const void *>(static_cast<std::uintptr_t>(bytes));
+}
+
 void dropBuffer(GLenum target, GLuint &id)
 {
     if (id == 0)
@@ -108,6 +114,29 @@ bool GLVBO::initOverArray(int nVerts, const float *vertices, const float *normal
     return false;
 }
 
+void GLVBO::initInSharedBuffers(int nVerts, BufferRange vertices, BufferRange normals, int nIndicesIn,
+                                BufferRange indices)
+{
+    nVertices = nVerts;
+    nIndices = indices.buffer != 0 ? nIndicesIn : 0;
+    vertexBufferId = vertices.buffer;
+    normalBufferId = normals.buffer;
+    indexBufferId = nIndices > 0 ? indices.buffer : 0;
+    vertexOffset = vertices.offset;
+    normalOffset = normals.offset;
+    indexOffset = indices.offset;
+    sharedBuffers = true;
+}
+
+GLuint GLVBO::pinnedBuffer(const void *data, std::size_t bytes)
+{
+    if (!bVBOSupported || !pinnedSupported)
+        return 0;
+    return pinBuffer(data, static_cast<long>(bytes));
+}
+
+void GLVBO::deleteBuffer(GLuint &id) { dropBuffer(GL_ARRAY_BUFFER, id); }
+
 void GLVBO::initWithArray(int nVerts, const float *vertices, const float *normals, int nIndicesIn,
                           const unsigned int *indices)
 {
@@ -145,11 +174,11 @@ void GLVBO::draw(GLenum mode, int first, int count, bool twoD)
     glEnableClientState(GL_VERTEX_ARRAY);
     if (bVBOSupported) {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBufferId);
-        glVertexPointer(components, GL_FLOAT, stride, nullptr);
+        glVertexPointer(components, GL_FLOAT, stride, bufferOffset(vertexOffset));
         if (normalBufferId != 0 && !twoD) {
             glEnableClientState(GL_NORMAL_ARRAY);
             glBindBuffer(GL_ARRAY_BUFFER, normalBufferId);
-            glNormalPointer(GL_FLOAT, 0, nullptr);
+            glNormalPointer(GL_FLOAT, 0, bufferOffset(normalOffset));
             normalsOn = true;
         }
     } else {
@@ -166,7 +195,7 @@ void GLVBO::draw(GLenum mode, int first, int count, bool twoD)
         if (bVBOSupported && indexBufferId != 0) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBufferId);
             glDrawRangeElements(mode, 0, last, count, GL_UNSIGNED_INT,
-                                reinterpret_cast<const void *>(static_cast<std::uintptr_t>(first) * sizeof(GLuint)));
+                                bufferOffset(indexOffset + static_cast<std::size_t>(first) * sizeof(GLuint)));
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         } else {
             glDrawRangeElements(mode, 0, last, count, GL_UNSIGNED_INT, indexArray + first);
@@ -201,6 +230,10 @@ void GLVBO::directRender(GLenum mode, const float *vertices, const float *normal
 
 void GLVBO::release()
 {
+    if (sharedBuffers) {
+        vertexBufferId = normalBufferId = indexBufferId = 0;
+        return;
+    }
     if (!bVBOSupported)
         return;
     dropBuffer(GL_ARRAY_BUFFER, vertexBufferId);

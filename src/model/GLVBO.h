@@ -7,8 +7,18 @@
 // model owns two of these and the headless core must build without the views.
 // All operations that touch OpenGL run on the GUI thread with a context
 // current; creating, filling in client-array mode and deleting do not.
+#include <cstddef>
+
 typedef unsigned int GLenum;
 typedef unsigned int GLuint;
+
+// A range of a buffer that someone else owns: one buffer may hold the
+// arrays of many layers.
+struct GLBufferRange
+{
+    GLuint buffer = 0;
+    std::size_t offset = 0; // bytes
+};
 
 class GLVBO
 {
@@ -39,6 +49,17 @@ public:
     // objects (client arrays: the arrays are kept anyway).
     bool initOverArray(int nVerts, const float *vertices, const float *normals, int nIndices = 0,
                        const unsigned int *indices = nullptr);
+    using BufferRange = GLBufferRange;
+    // Over ranges of such buffers (with buffer objects only); release() then
+    // forgets them and leaves the buffers to their owner. Makes no GL call.
+    void initInSharedBuffers(int nVerts, BufferRange vertices, BufferRange normals, int nIndices = 0,
+                             BufferRange indices = {});
+    // A buffer over `bytes` of the caller's memory (pinned memory must be
+    // supported), for initInSharedBuffers; 0 and a GL error when the driver
+    // refuses it. deleteBuffer deletes one made so and sets the id to 0.
+    static GLuint pinnedBuffer(const void *data, std::size_t bytes);
+    static void deleteBuffer(GLuint &id);
+
     void render(GLenum mode, int first, int count);
     void render2D(GLenum mode, int first, int count);
     static void directRender(GLenum mode, const float *vertices, const float *normals, int nVerts, int first,
@@ -63,4 +84,8 @@ private:
     const float *vertexArray = nullptr;
     const float *normalArray = nullptr;
     const unsigned int *indexArray = nullptr;
+    std::size_t vertexOffset = 0; // in the buffers, where they are shared
+    std::size_t normalOffset = 0;
+    std::size_t indexOffset = 0;
+    bool sharedBuffers = false;
 };

@@ -3,17 +3,6 @@
 #include "model/GLVBO.h"
 
 namespace {
-using Points = std::vector<Vector3D<float>>;
-
-template <typename Array>
-void deleteArrays(std::vector<Array *> &arrays)
-{
-    for (Array *&a : arrays) {
-        delete a;
-        a = nullptr;
-    }
-}
-
 void deleteBuffers(std::vector<GLVBO *> &buffers, bool release)
 {
     for (GLVBO *b : buffers) {
@@ -24,19 +13,6 @@ void deleteBuffers(std::vector<GLVBO *> &buffers, bool release)
     buffers.clear();
 }
 } // namespace
-
-GcodeLayer::GcodeLayer()
-    : extruder0Runs(kPathTypeCount), extruder1Runs(kPathTypeCount), blockCounts(kPathTypeCount, 0),
-      blockCornerCounts(kPathTypeCount, 0), lineCounts(kPathTypeCount, 0), travelVertices(new Points),
-      retractVertices(new Points)
-{
-    for (int i = 0; i < kPathTypeCount; ++i) {
-        blockVertices.push_back(new Points);
-        blockNormals.push_back(new Points);
-        blockIndices.push_back(new std::vector<TubeIndex>);
-        lineVertices.push_back(new Points);
-    }
-}
 
 GcodeLayer::~GcodeLayer() { freeAll(false); }
 
@@ -67,32 +43,20 @@ void GcodeLayer::freePaths()
 
 std::size_t GcodeLayer::emptyBytes()
 {
-    // What the allocator adds to each block it hands out, about.
+    // What the allocator adds to the block it hands out, about.
     constexpr std::size_t kBlockOverhead = 16;
-    auto block = [](std::size_t bytes) { return bytes + kBlockOverhead; };
-    constexpr std::size_t kArrays = 4 * kPathTypeCount + 2; // vertex, normal, index, line; travel, retraction
-    return block(sizeof(GcodeLayer)) + kArrays * block(sizeof(Points)) +
-           4 * block(kPathTypeCount * sizeof(Points *)) +                     // the arrays' lists
-           2 * block(kPathTypeCount * sizeof(std::vector<VBOOffsetIndice>)) + // runs per extruder
-           3 * block(kPathTypeCount * sizeof(int));                           // counts
+    return sizeof(GcodeLayer) + kBlockOverhead;
 }
 
 void GcodeLayer::freeAll(bool releaseBuffers)
 {
     freePaths();
-    deleteArrays(blockVertices);
-    deleteArrays(blockNormals);
-    deleteArrays(blockIndices);
-    deleteArrays(lineVertices);
-    delete travelVertices;
-    travelVertices = nullptr;
-    delete retractVertices;
-    retractVertices = nullptr;
-    blockOrder.clear();
+    ownArrays.reset();
+    std::vector<VBOIndice>().swap(blockOrder);
     for (auto &runs : extruder0Runs)
-        runs.clear();
+        std::vector<VBOOffsetIndice>().swap(runs);
     for (auto &runs : extruder1Runs)
-        runs.clear();
+        std::vector<VBOOffsetIndice>().swap(runs);
     deleteBuffers(blockVBOs, releaseBuffers);
     deleteBuffers(lineVBOs, releaseBuffers);
 }

@@ -9,6 +9,9 @@
 #include "preview/ReadLayers.h"
 #include "standard/Vector3D.h"
 
+#include <array>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 class GLVBO;
@@ -16,7 +19,7 @@ class GLVBO;
 class GcodeLayer
 {
 public:
-    GcodeLayer();
+    GcodeLayer() = default;
     ~GcodeLayer();
     GcodeLayer(const GcodeLayer &) = delete;
     GcodeLayer &operator=(const GcodeLayer &) = delete;
@@ -36,31 +39,41 @@ public:
     }
     // Gives the paths' memory back once they are built into arrays.
     void freePaths();
-    // Bytes a layer takes before it holds a path: the object and the empty
-    // render arrays its constructor makes.
+    // Bytes a layer takes before it holds a path: the object alone (a print
+    // of a million one-move layers keeps a million of them).
     static std::size_t emptyBytes();
+
+    // The render arrays a layer keeps in memory of its own: where the GL
+    // buffers are copies of them (which then replace them), or where there
+    // are no buffer objects and the layer is drawn from them. Where the
+    // build writes into the render store instead, and before a build, there
+    // are none.
+    struct OwnArrays
+    {
+        std::vector<Vector3D<float>> blockVertices[kPathTypeCount];
+        std::vector<Vector3D<float>> blockNormals[kPathTypeCount];
+        std::vector<TubeIndex> blockIndices[kPathTypeCount];
+        std::vector<Vector3D<float>> lineVertices[kPathTypeCount];
+        std::vector<Vector3D<float>> travelVertices;
+        std::vector<Vector3D<float>> retractVertices;
+    };
 
     GcodePathArray paths;
     NozzleInfoArray points; // every path's points, path after path
     std::vector<GLVBO *> blockVBOs;
-    std::vector<std::vector<VBOOffsetIndice>> extruder0Runs;
-    std::vector<std::vector<VBOOffsetIndice>> extruder1Runs;
+    std::array<std::vector<VBOOffsetIndice>, kPathTypeCount> extruder0Runs;
+    std::array<std::vector<VBOOffsetIndice>, kPathTypeCount> extruder1Runs;
+    std::unique_ptr<OwnArrays> ownArrays;
     // Tube corners, each once, and the indices of the quads' triangles into
     // them. blockCounts counts quad corners (see tubeIndicesOf),
     // blockCornerCounts the corners kept.
-    std::vector<std::vector<Vector3D<float>> *> blockVertices;
-    std::vector<std::vector<Vector3D<float>> *> blockNormals;
-    std::vector<std::vector<TubeIndex> *> blockIndices;
-    std::vector<int> blockCounts;
-    std::vector<int> blockCornerCounts;
+    std::array<int, kPathTypeCount> blockCounts{};
+    std::array<int, kPathTypeCount> blockCornerCounts{};
     std::vector<VBOIndice> blockOrder;
     std::vector<GLVBO *> lineVBOs;
-    std::vector<std::vector<Vector3D<float>> *> lineVertices;
-    std::vector<int> lineCounts;
+    std::array<int, kPathTypeCount> lineCounts{};
     const LineOrder lineOrder{blockOrder};
-    std::vector<Vector3D<float>> *travelVertices = nullptr;
     int travelCount = 0;
-    std::vector<Vector3D<float>> *retractVertices = nullptr;
     int retractCount = 0;
     int stepCount = 0;
 };

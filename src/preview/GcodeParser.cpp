@@ -24,6 +24,14 @@ void GcodeParser::clear()
         delete layer;
     layers.clear();
     readLayers.clear();
+    readMemory.give(pathBytes + builtBytes);
+    pathBytes = 0;
+    builtBytes = 0;
+    // Their buffers were released with the layers' (resetVBO).
+    storeBuffers.clear();
+    storeBuffersMade = false;
+    uploadedBlocks = 0;
+    uploadedLines = 0;
     renderStore.reset();
 }
 

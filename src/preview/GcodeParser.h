@@ -86,6 +86,15 @@ public:
     // Releases every layer's GL buffers (GUI thread, context current).
     void resetVBO();
 
+    // A block of the render store with the one GL buffer made over it (0:
+    // none); the layers' buffers are ranges of these.
+    struct StoreBuffer
+    {
+        const char *begin = nullptr;
+        std::size_t bytes = 0;
+        unsigned int id = 0;
+    };
+
     // Colours of the extruder-colour mode, channels 0..255 scaled to 0..0.8.
     void setExtruderColors(const std::vector<Vector3D<int>> &colors);
     // Draw the uploaded layers up to `current`, and one layer up to a step.
@@ -143,6 +152,11 @@ public:
     // Bytes of the memory available when a read starts that it must leave
     // to others (the loader's render memory made ready during the read).
     std::size_t readMemoryReserve = 0;
+    // What the built layers count in readMemory beyond the read layers: the
+    // paths handed over and not yet built, and the records, render arrays
+    // and buffers of the layers. clear() gives both back.
+    std::size_t pathBytes = 0;
+    std::size_t builtBytes = 0;
     // The layers built for drawing (or made by hand), in file order.
     std::vector<GcodeLayer *> layers;
     static constexpr int kExtruderOffsetCount = 16;
@@ -167,8 +181,17 @@ private:
     // or stopped (the read layers then stay).
     bool takeReadLayers(ModelVBOLoadThread *loader);
     // Where the vertex arrays were built when the buffers are made over our
-    // memory (the layers' own arrays then stay empty); freed by clear().
+    // memory (the layers then have no arrays of their own); freed by clear().
     std::shared_ptr<RenderStore> renderStore;
+    // The upload (GUI thread): the store's blocks under buffers, in address
+    // order, and how many layers have all their tube and all their line
+    // buffers, so that each slice goes on where the last one stopped.
+    std::vector<StoreBuffer> storeBuffers;
+    bool storeBuffersMade = false;
+    std::size_t uploadedBlocks = 0;
+    std::size_t uploadedLines = 0;
+    void makeStoreBuffers(bool &abort);
+    bool uploadSlice(bool &abort);
     // Figures of the last file back to zero, layers deleted, the read's
     // memory limit set.
     void resetForLoad();

@@ -85,19 +85,26 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
     RenderArraySizes total;
     for (const RenderArraySizes &s : sizes)
         total += s;
-    // Memory made ready during the read is ours already: the system no
-    // longer counts it as available.
+    // The whole load is counted against one limit: the arrays and what
+    // drawing them holds come on top of the layers read, whose paths stay
+    // until their layer is built. Memory made ready during the read is
+    // ours already (the system no longer counts it as available) and
+    // becomes the arrays' own.
     ReadyBlocks ready = loader ? loader->takeReadyMemory() : ReadyBlocks();
+    readMemory.raiseLimit(ready.bytes());
+    const bool intoStore = GLVBO::isPinnedMemorySupported();
+    const std::size_t need = total.bytes() + drawingBytes(total, layers.size(), intoStore);
     const std::size_t available = renderMemoryAvailable();
-    if (outOfMemory || (available != 0 && total.bytes() > available + ready.bytes())) {
+    if (outOfMemory || (available != 0 && total.bytes() > available + ready.bytes()) || !readMemory.take(need)) {
         reportOutOfMemory(loader);
         return false;
     }
+    builtBytes += need;
 
     // Where the buffers will be made over our memory, the arrays are built
     // straight into the store they will be read from.
     renderStore.reset();
-    if (GLVBO::isPinnedMemorySupported()) {
+    if (intoStore) {
         try {
             renderStore = std::make_shared<RenderStore>(layers.size());
         } catch (const std::bad_alloc &) {
@@ -135,6 +142,11 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
     (void)nozzle;
     if (renderStore)
         renderStore->releaseReadyMemory();
+    // The paths went as their layers were built.
+    if (!stopRequested(loader) && !outOfMemory) {
+        readMemory.give(pathBytes);
+        pathBytes = 0;
+    }
     // The paths were freed as their layers were built: their pages go back to
     // the system rather than staying in the build threads' heaps. That takes
     // seconds on a busy machine, so a pool thread does it while the arrays

@@ -25,32 +25,31 @@ constexpr int kBlockBuffers = kPathTypeCount + 2; // 7 tube buffers, travel, ret
 constexpr int kTravelBuffer = kPathTypeCount;
 constexpr int kRetractBuffer = kPathTypeCount + 1;
 
-const float *floats(const Points *points) { return points && !points->empty() ? &points->front().x : nullptr; }
+const float *floats(const Points &points) { return points.empty() ? nullptr : &points.front().x; }
 
 // Bytes of CPU copies dropped since the heap was last trimmed.
 std::size_t droppedBytes = 0;
 
 template <typename T>
-void dropArray(std::vector<T> *&array)
+void dropArray(std::vector<T> &array)
 {
-    droppedBytes += array->capacity() * sizeof(T);
-    delete array;
-    array = new std::vector<T>;
+    droppedBytes += array.capacity() * sizeof(T);
+    std::vector<T>().swap(array);
 }
 
-// Makes a buffer of one array (with its normals and the indices of its
-// quads, where given). Where the driver can use our memory as the buffer's
-// storage it does so: the arrays stay, nothing is copied, and there is still
-// one copy of the data. Otherwise the driver keeps a copy, so with buffer
-// objects our arrays are dropped. Sets refused when the driver ran out of
-// memory.
-GLVBO *upload(int count, Points *&vertices, Points **normals, std::vector<TubeIndex> **indices, bool &refused)
+// Makes a buffer of one of the layer's own arrays (with its normals and the
+// indices of its quads, where given). Where the driver can use our memory as
+// the buffer's storage it does so: the arrays stay, nothing is copied, and
+// there is still one copy of the data. Otherwise the driver keeps a copy, so
+// with buffer objects our arrays are dropped. Sets refused when the driver
+// ran out of memory.
+GLVBO *upload(int count, Points &vertices, Points *normals, std::vector<TubeIndex> *indices, bool &refused)
 {
     auto *vbo = new GLVBO;
-    const int vertexCount = indices ? static_cast<int>(vertices->size()) : count;
+    const int vertexCount = indices ? static_cast<int>(vertices.size()) : count;
     const bool overOurArrays =
         vbo->initOverArray(vertexCount, floats(vertices), normals ? floats(*normals) : nullptr,
-                           indices ? static_cast<int>((*indices)->size()) : 0, indices ? (*indices)->data() : nullptr);
+                           indices ? static_cast<int>(indices->size()) : 0, indices ? indices->data() : nullptr);
     if (glGetError() == GL_OUT_OF_MEMORY)
         refused = true;
     if (GLVBO::isVBOSupported() && !overOurArrays) {
@@ -63,12 +62,39 @@ GLVBO *upload(int count, Points *&vertices, Points **normals, std::vector<TubeIn
     return vbo;
 }
 
+// Where an array of the render store lies: a range of the buffer made over
+// its block, or none where the block has no buffer.
+GLVBO::BufferRange rangeOf(const std::vector<GcodeParser::StoreBuffer> &buffers, const void *array)
+{
+    if (!array)
+        return {};
+    const char *at = static_cast<const char *>(array);
+    const auto after = std::upper_bound(buffers.begin(), buffers.end(), at,
+                                        [](const char *p, const GcodeParser::StoreBuffer &b) { return p < b.begin; });
+    if (after == buffers.begin())
+        return {};
+    const GcodeParser::StoreBuffer &b = *(after - 1);
+    if (b.id == 0 || at >= b.begin + b.bytes)
+        return {};
+    return {b.id, static_cast<std::size_t>(at - b.begin)};
+}
+
 // A buffer over arrays built into the render store (the layer's own arrays
-// are empty): made over that memory, or a copy of it if the driver refuses.
-GLVBO *uploadStored(int count, const Vector3D<float> *vertices, const Vector3D<float> *normals, bool &refused,
-                    int indexCount = 0, const TubeIndex *indices = nullptr)
+// are none): ranges of the buffers over the store's blocks, so that a layer
+// costs the driver nothing of its own; where a block has no buffer, one made
+// over the arrays, or a copy of them if the driver refuses.
+GLVBO *uploadStored(const std::vector<GcodeParser::StoreBuffer> &shared, int count, const Vector3D<float> *vertices,
+                    const Vector3D<float> *normals, bool &refused, int indexCount = 0,
+                    const TubeIndex *indices = nullptr)
 {
     auto *vbo = new GLVBO;
+    const GLVBO::BufferRange v = rangeOf(shared, vertices);
+    const GLVBO::BufferRange n = rangeOf(shared, normals);
+    const GLVBO::BufferRange i = rangeOf(shared, indices);
+    if (v.buffer != 0 && (!normals || n.buffer != 0) && (!indices || indexCount == 0 || i.buffer != 0)) {
+        vbo->initInSharedBuffers(count, v, n, indices ? indexCount : 0, i);
+        return vbo;
+    }
     vbo->initOverArray(count, vertices ? &vertices->x : nullptr, normals ? &normals->x : nullptr, indexCount, indices);
     if (glGetError() == GL_OUT_OF_MEMORY)
         refused = true;
@@ -88,6 +114,22 @@ void giveDroppedCopiesBack(bool uploadEnded)
         return;
     droppedBytes = 0;
     TrimHeap();
+}
+
+// Once every buffer of a layer is made, its own arrays that the buffers
+// copied are gone: the room for them goes too.
+void dropEmptyOwnArrays(GcodeLayer *layer)
+{
+    const GcodeLayer::OwnArrays *own = layer->ownArrays.get();
+    if (!own)
+        return;
+    for (int t = 0; t < kPathTypeCount; ++t)
+        if (own->blockVertices[t].capacity() || own->blockNormals[t].capacity() || own->blockIndices[t].capacity() ||
+            own->lineVertices[t].capacity())
+            return;
+    if (own->travelVertices.capacity() || own->retractVertices.capacity())
+        return;
+    layer->ownArrays.reset();
 }
 
 void setColor(const RGBA &c, float fade = 1.0f) { glColor4f(c.r * fade, c.g * fade, c.b * fade, c.a); }
@@ -185,12 +227,34 @@ void GcodeParser::resetVBO()
 {
     for (GcodeLayer *layer : layers)
         releaseVBOList(layer);
+    for (StoreBuffer &b : storeBuffers)
+        GLVBO::deleteBuffer(b.id);
+    storeBuffers.clear();
+    storeBuffersMade = false;
+    uploadedBlocks = 0;
+    uploadedLines = 0;
 }
 
-namespace {
-// One slice of uploads: true once every layer is uploaded. A layer's arrays
-// are its own, or in the store when they were built there.
-bool uploadSlice(const std::vector<GcodeLayer *> &layers, const RenderStore *store, bool &abort)
+void GcodeParser::makeStoreBuffers(bool &abort)
+{
+    storeBuffersMade = true;
+    if (!renderStore || !GLVBO::isPinnedMemorySupported())
+        return;
+    for (const LargePageBlocks::Span &span : renderStore->spans()) {
+        StoreBuffer b;
+        b.begin = span.begin;
+        b.bytes = span.bytes;
+        b.id = GLVBO::pinnedBuffer(span.begin, span.bytes);
+        const GLenum error = glGetError();
+        if (error == GL_OUT_OF_MEMORY)
+            abort = true;
+        if (error != GL_NO_ERROR)
+            GLVBO::deleteBuffer(b.id); // the layers' buffers are made one by one there
+        storeBuffers.push_back(b);
+    }
+}
+
+bool GcodeParser::uploadSlice(bool &abort)
 {
     abort = false;
     QElapsedTimer timer;
@@ -199,66 +263,93 @@ bool uploadSlice(const std::vector<GcodeLayer *> &layers, const RenderStore *sto
         return true;
     while (glGetError() != GL_NO_ERROR) {
     }
+    if (!storeBuffersMade) {
+        makeStoreBuffers(abort);
+        if (abort)
+            return false;
+    }
     auto outOfTime = [&timer] { return timer.elapsed() >= kUploadBudgetMs; };
+    const RenderStore *store = renderStore.get();
     auto storedArrays = [store](std::size_t i) {
         return store && i < store->layers.size() ? &store->layers[i] : nullptr;
     };
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        GcodeLayer *layer = layers[i];
-        if (static_cast<int>(layer->blockVBOs.size()) >= kBlockBuffers)
+    // The tubes, travel and retraction of every layer first, then the lines;
+    // each slice goes on where the last one stopped.
+    for (; uploadedBlocks < layers.size(); ++uploadedBlocks) {
+        GcodeLayer *layer = layers[uploadedBlocks];
+        const RenderStore::LayerArrays *stored = storedArrays(uploadedBlocks);
+        GcodeLayer::OwnArrays *own = layer->ownArrays.get();
+        if (!stored && !own) {
+            layer->blockVBOs.assign(kBlockBuffers, nullptr);
             continue;
-        const RenderStore::LayerArrays *stored = storedArrays(i);
+        }
         for (int type = static_cast<int>(layer->blockVBOs.size()); type < kPathTypeCount; ++type) {
             const int count = layer->blockCounts[type];
             if (count == 0) {
                 layer->blockVBOs.push_back(nullptr);
                 continue;
             }
-            layer->blockVBOs.push_back(stored ? uploadStored(layer->blockCornerCounts[type],
+            layer->blockVBOs.push_back(stored ? uploadStored(storeBuffers, layer->blockCornerCounts[type],
                                                              stored->blockVertices[type], stored->blockNormals[type],
                                                              abort, tubeIndicesOf(count), stored->blockIndices[type])
-                                              : upload(count, layer->blockVertices[type], &layer->blockNormals[type],
-                                                       &layer->blockIndices[type], abort));
+                                              : upload(count, own->blockVertices[type], &own->blockNormals[type],
+                                                       &own->blockIndices[type], abort));
             if (abort || outOfTime())
                 return false;
         }
         if (static_cast<int>(layer->blockVBOs.size()) == kTravelBuffer) {
             const int count = layer->travelCount;
             layer->blockVBOs.push_back(count < 1 ? nullptr
-                                       : stored  ? uploadStored(count, stored->travelVertices, nullptr, abort)
-                                                 : upload(count, layer->travelVertices, nullptr, nullptr, abort));
+                                       : stored
+                                           ? uploadStored(storeBuffers, count, stored->travelVertices, nullptr, abort)
+                                           : upload(count, own->travelVertices, nullptr, nullptr, abort));
         }
         if (static_cast<int>(layer->blockVBOs.size()) == kRetractBuffer) {
             const int count = layer->retractCount;
             layer->blockVBOs.push_back(count < 1 ? nullptr
-                                       : stored  ? uploadStored(count, stored->retractVertices, nullptr, abort)
-                                                 : upload(count, layer->retractVertices, nullptr, nullptr, abort));
+                                       : stored
+                                           ? uploadStored(storeBuffers, count, stored->retractVertices, nullptr, abort)
+                                           : upload(count, own->retractVertices, nullptr, nullptr, abort));
         }
-        if (abort || outOfTime())
+        if (abort)
             return false;
+        if (outOfTime()) {
+            ++uploadedBlocks;
+            return false;
+        }
     }
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        GcodeLayer *layer = layers[i];
-        const RenderStore::LayerArrays *stored = storedArrays(i);
+    for (; uploadedLines < layers.size(); ++uploadedLines) {
+        GcodeLayer *layer = layers[uploadedLines];
+        const RenderStore::LayerArrays *stored = storedArrays(uploadedLines);
+        GcodeLayer::OwnArrays *own = layer->ownArrays.get();
+        if (!stored && !own) {
+            layer->lineVBOs.assign(kPathTypeCount, nullptr);
+            continue;
+        }
         for (int type = static_cast<int>(layer->lineVBOs.size()); type < kPathTypeCount; ++type) {
             const int count = layer->lineCounts[type];
             if (count == 0) {
                 layer->lineVBOs.push_back(nullptr);
                 continue;
             }
-            layer->lineVBOs.push_back(stored ? uploadStored(count, stored->lineVertices[type], nullptr, abort)
-                                             : upload(count, layer->lineVertices[type], nullptr, nullptr, abort));
+            layer->lineVBOs.push_back(
+                stored ? uploadStored(storeBuffers, count, stored->lineVertices[type], nullptr, abort)
+                       : upload(count, own->lineVertices[type], nullptr, nullptr, abort));
             if (abort || outOfTime())
                 return false;
+        }
+        dropEmptyOwnArrays(layer);
+        if (outOfTime()) {
+            ++uploadedLines;
+            return false;
         }
     }
     return true;
 }
-} // namespace
 
 bool GcodeParser::generateLayersVBO(bool &abort)
 {
-    const bool ended = uploadSlice(layers, renderStore.get(), abort);
+    const bool ended = uploadSlice(abort);
     giveDroppedCopiesBack(ended);
     return ended;
 }

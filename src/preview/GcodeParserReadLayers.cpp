@@ -24,31 +24,35 @@ bool GcodeParser::takeReadLayers(ModelVBOLoadThread *loader)
         return !keepRunning.load();
     };
     std::vector<GcodeLayer *> made;
+    std::atomic<std::size_t> handed{0};
     try {
         std::vector<std::size_t> drawn;
         for (std::size_t l = 0; l < readLayers.size(); ++l)
             if (readLayers.draws(l))
                 drawn.push_back(l);
-        // Their paths come over as they are; their records are new.
-        const std::size_t need = drawn.size() * GcodeLayer::emptyBytes();
-        const std::size_t available = renderMemoryAvailable();
-        if (available != 0 && need > available)
+        // Their paths come over as they are, still counted; their records
+        // are new.
+        const std::size_t records = drawn.size() * GcodeLayer::emptyBytes();
+        if (!readMemory.take(records))
             throw std::bad_alloc();
+        builtBytes += records;
         made.resize(drawn.size(), nullptr);
         layers.reserve(layers.size() + drawn.size());
         forEachLayerInParallel(static_cast<int64_t>(drawn.size()), keepRunning, [&](int64_t k) {
             if (stopped())
                 return;
             auto layer = std::make_unique<GcodeLayer>();
-            readLayers.handOver(drawn[static_cast<std::size_t>(k)], layer->paths, layer->points);
+            handed += readLayers.handOver(drawn[static_cast<std::size_t>(k)], layer->paths, layer->points);
             made[static_cast<std::size_t>(k)] = layer.release();
         });
     } catch (const std::bad_alloc &) {
         for (GcodeLayer *layer : made)
             delete layer;
+        readMemory.give(handed.load()); // their paths went with them
         reportOutOfMemory(loader);
         return false;
     }
+    pathBytes += handed.load();
     for (GcodeLayer *layer : made)
         if (layer)
             layers.push_back(layer);

@@ -163,3 +163,16 @@ std::size_t LargePageBlocks::mappedBytes() const
         total += b.bytes;
     return total;
 }
+
+std::vector<LargePageBlocks::Span> LargePageBlocks::spans() const
+{
+    std::vector<Span> out;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        out.reserve(m_blocks.size());
+        for (const Block &b : m_blocks)
+            out.push_back({b.begin, b.bytes});
+    }
+    std::sort(out.begin(), out.end(), [](const Span &a, const Span &b) { return a.begin < b.begin; });
+    return out;
+}

@@ -36,6 +36,15 @@ public:
     std::size_t blockCount() const;
     std::size_t mappedBytes() const;
 
+    // Where the blocks room is cut from lie, in address order (a GL buffer
+    // may be made over each).
+    struct Span
+    {
+        const char *begin = nullptr;
+        std::size_t bytes = 0;
+    };
+    std::vector<Span> spans() const;
+
     // A block mapped and written to before anything is taken from it, so
     // that the system has backed it already (see RenderMemoryAhead).
     struct ReadyBlock

@@ -7,6 +7,7 @@
 #include "preview/MemoryPrefault.h"
 #include "preview/RenderBuffers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -21,6 +22,7 @@ public:
     explicit PrintFileCursor(GcodeParser &parser) : m_parser(parser)
     {
         open();
+        makeRoom();
         m_layer->addPath(MoveTravel, PathNone, kLayerPathWidth, 0.1f, 0);
         m_layer->addPoint(NozzleInfo());
     }
@@ -39,6 +41,7 @@ public:
             finish();
         } catch (const std::bad_alloc &) {
         }
+        uncountBuilding(m_buildingBytes);
     }
     PrintFileCursor(const PrintFileCursor &) = delete;
     PrintFileCursor &operator=(const PrintFileCursor &) = delete;
@@ -55,6 +58,7 @@ public:
     void startPath(MoveType move, PathType type, float width, float height)
     {
         const NozzleInfo last = m_layer->points.back();
+        makeRoom();
         m_layer->addPath(move, type, width, height, m_extruder);
         m_layer->addPoint(last);
     }
@@ -67,6 +71,7 @@ public:
         if (m_layer)
             closeLayer();
         open();
+        makeRoom();
         m_layer->addPath(MoveTravel, PathNone, kLayerPathWidth, height, m_extruder);
         m_layer->addPoint(last);
     }
@@ -88,6 +93,7 @@ public:
         point.e = e;
         point.flow = flow;
         point.position = position;
+        makeRoom(m_layer->points);
         m_layer->addPoint(point);
     }
 
@@ -100,6 +106,7 @@ public:
         closeLayer();
         m_layer = nullptr;
         m_building.reset();
+        uncountBuilding(m_buildingBytes);
     }
 
     // What a reading thread keeps from piece to piece: the arrays layers are
@@ -134,7 +141,9 @@ public:
         if (workspace.arrays) {
             workspace.arrays->paths.clear();
             workspace.arrays->points.clear();
+            uncountBuilding(m_buildingBytes);
             m_building = std::move(workspace.arrays);
+            countHeld(buildingCapacity());
         }
         if (workspace.blocks)
             m_blocks = std::move(workspace.blocks);
@@ -150,11 +159,13 @@ public:
         if (!m_building)
             return workspace;
         workspace.arrays = std::move(m_building);
+        uncountBuilding(m_buildingBytes);
         if (m_layer) {
             m_building = std::make_unique<GcodeLayer>();
             copyExact(workspace.arrays->paths, m_building->paths);
             copyExact(workspace.arrays->points, m_building->points);
             m_layer = m_building.get();
+            countHeld(buildingCapacity());
         }
         return workspace;
     }
@@ -178,11 +189,78 @@ private:
     {
         if (!m_blocks)
             m_blocks = std::make_shared<LargePageBlocks>();
-        m_parser.readLayers.add(m_layer->paths.data(), m_layer->paths.size(), m_layer->points.data(),
-                                m_layer->points.size(), layerHasExtrusion(*m_layer), m_blocks);
-        m_layer->paths.clear();
-        m_layer->points.clear();
+        const bool draws = layerHasExtrusion(*m_layer);
+        if (buildingCapacity() >= kMovedLayerBytes) {
+            // A copy would hold so large a layer twice: its arrays move over
+            // whole, counted as they are, and the next layer starts afresh.
+            m_parser.readLayers.addArrays(std::move(m_layer->paths), std::move(m_layer->points), draws, m_buildingBytes,
+                                          m_blocks);
+            m_buildingBytes = 0;
+            m_layer->paths = GcodePathArray();
+            m_layer->points = NozzleInfoArray();
+        } else {
+            m_parser.readLayers.add(m_layer->paths.data(), m_layer->paths.size(), m_layer->points.data(),
+                                    m_layer->points.size(), draws, m_blocks);
+            m_layer->paths.clear();
+            m_layer->points.clear();
+        }
         m_layer = nullptr;
+    }
+
+    // The open layer's arrays grow as vectors do, by doubling; each step is
+    // counted in the load's memory before it is taken, so a layer without
+    // end (a file without layer marks) is refused like the layers before it.
+    static constexpr std::size_t kMovedLayerBytes = std::size_t(64) << 20;
+    static constexpr std::size_t kFirstRoom = 64;
+
+    template <typename Array>
+    void makeRoom(Array &array)
+    {
+        if (array.size() < array.capacity())
+            return;
+        const std::size_t now = array.capacity();
+        const std::size_t grown = std::max(now * 2, kFirstRoom);
+        const std::size_t bytes = (grown - now) * sizeof(*array.data());
+        countBuilding(bytes);
+        try {
+            array.reserve(grown);
+        } catch (...) {
+            uncountBuilding(bytes);
+            throw;
+        }
+    }
+    // Room for one more path and its first point.
+    void makeRoom()
+    {
+        makeRoom(m_layer->paths);
+        makeRoom(m_layer->points);
+    }
+    std::size_t buildingCapacity() const
+    {
+        return m_building ? m_building->paths.capacity() * sizeof(GcodePath) +
+                                m_building->points.capacity() * sizeof(NozzleInfo)
+                          : 0;
+    }
+    // Throws std::bad_alloc past the load's limit.
+    void countBuilding(std::size_t bytes)
+    {
+        if (ReadMemory *memory = m_parser.readLayers.memory()) {
+            if (!memory->take(bytes))
+                throw std::bad_alloc();
+        }
+        m_buildingBytes += bytes;
+    }
+    void countHeld(std::size_t bytes)
+    {
+        if (ReadMemory *memory = m_parser.readLayers.memory())
+            memory->add(bytes);
+        m_buildingBytes += bytes;
+    }
+    void uncountBuilding(std::size_t bytes)
+    {
+        if (ReadMemory *memory = m_parser.readLayers.memory())
+            memory->give(bytes);
+        m_buildingBytes -= bytes;
     }
 
     // On the heap, its fresh pages mapped in one call.
@@ -200,6 +278,7 @@ private:
     std::unique_ptr<GcodeLayer> m_building;    // the arrays the open layer is built in
     std::shared_ptr<LargePageBlocks> m_blocks; // where closed layers go
     GcodeLayer *m_layer = nullptr;             // the open layer (m_building), or none
+    std::size_t m_buildingBytes = 0;           // of m_building's room, counted in the load's memory
     NozzleInfo m_last;                         // before the first layer of a piece
     int m_extruder = 0;
     Vector3D<float> m_offset;

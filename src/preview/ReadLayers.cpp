@@ -42,13 +42,21 @@ bool ReadMemory::take(std::size_t bytes)
         if (m_limit != 0 && (bytes > m_limit || held > m_limit - bytes))
             return false;
     } while (!m_held.compare_exchange_weak(held, held + bytes));
+    notePeak(held + bytes);
     return true;
 }
 
-std::size_t ReadLayers::drawnBytes(std::size_t pathCount, std::size_t pointCount)
+void ReadMemory::notePeak(std::size_t held)
+{
+    std::size_t peak = m_peak.load();
+    while (held > peak && !m_peak.compare_exchange_weak(peak, held)) {
+    }
+}
+
+std::size_t ReadLayers::separateBytes(std::size_t pathCount, std::size_t pointCount)
 {
     constexpr std::size_t kHeapBlockOverhead = 16;
-    return sizeof(DrawnLayer) + kHeapBlockOverhead + arrayBytes(pathCount * sizeof(GcodePath)) +
+    return sizeof(SeparateLayer) + kHeapBlockOverhead + arrayBytes(pathCount * sizeof(GcodePath)) +
            arrayBytes(pointCount * sizeof(NozzleInfo));
 }
 
@@ -65,8 +73,10 @@ ReadLayer ReadLayers::operator[](std::size_t i) const
     const Entry &e = entryAt(i);
     const GcodePath *paths = nullptr;
     const NozzleInfo *points = nullptr;
-    if (e.draws) {
-        const auto *layer = static_cast<const DrawnLayer *>(e.records);
+    if (!e.records)
+        return {RecordSpan<GcodePath>(nullptr, 0), RecordSpan<NozzleInfo>(nullptr, 0)};
+    if (e.separate) {
+        const auto *layer = static_cast<const SeparateLayer *>(e.records);
         paths = layer->paths.data();
         points = layer->points.data();
     } else {
@@ -118,20 +128,25 @@ ReadLayers::Run &ReadLayers::runWithRoom(const std::shared_ptr<LargePageBlocks> 
     return run;
 }
 
+namespace {
+constexpr std::size_t kMostPoints = std::size_t(1) << 30;
+} // namespace
+
 void ReadLayers::add(const GcodePath *paths, std::size_t pathCount, const NozzleInfo *points, std::size_t pointCount,
                      bool draws, const std::shared_ptr<LargePageBlocks> &blocks)
 {
-    if (pathCount > std::numeric_limits<std::uint32_t>::max() || pointCount >= (std::size_t(1) << 31))
+    if (pathCount > std::numeric_limits<std::uint32_t>::max() || pointCount >= kMostPoints)
         throw std::bad_alloc();
     Run &run = runWithRoom(blocks);
-    const std::size_t bytes = draws ? drawnBytes(pathCount, pointCount) : roomBytes(pathCount, pointCount);
+    const std::size_t bytes = draws ? separateBytes(pathCount, pointCount) : roomBytes(pathCount, pointCount);
     count(bytes);
     const void *records = nullptr;
     try {
         if (draws) {
-            auto layer = std::make_unique<DrawnLayer>();
+            auto layer = std::make_unique<SeparateLayer>();
             layer->paths = exactCopy(paths, pathCount, blocks);
             layer->points = exactCopy(points, pointCount, blocks);
+            layer->bytes = bytes;
             records = layer.release();
         } else {
             char *room = static_cast<char *>(blocks->take(bytes, kRoomAlignment));
@@ -149,8 +164,37 @@ void ReadLayers::add(const GcodePath *paths, std::size_t pathCount, const Nozzle
     entry.pathCount = static_cast<std::uint32_t>(pathCount);
     entry.pointCount = static_cast<std::uint32_t>(pointCount);
     entry.draws = draws ? 1 : 0;
+    entry.separate = draws ? 1 : 0;
     run.entries.push_back(entry);
     m_layerBytes += bytes;
+    ++m_size;
+}
+
+void ReadLayers::addArrays(GcodePathArray &&paths, NozzleInfoArray &&points, bool draws, std::size_t countedBytes,
+                           const std::shared_ptr<LargePageBlocks> &blocks)
+{
+    if (paths.size() > std::numeric_limits<std::uint32_t>::max() || points.size() >= kMostPoints)
+        throw std::bad_alloc();
+    Run &run = runWithRoom(blocks);
+    constexpr std::size_t kHeapBlockOverhead = 16;
+    const std::size_t record = sizeof(SeparateLayer) + kHeapBlockOverhead;
+    count(record);
+    auto layer = std::unique_ptr<SeparateLayer>(new (std::nothrow) SeparateLayer);
+    if (!layer) {
+        uncount(record);
+        throw std::bad_alloc();
+    }
+    Entry entry;
+    entry.pathCount = static_cast<std::uint32_t>(paths.size());
+    entry.pointCount = static_cast<std::uint32_t>(points.size());
+    entry.draws = draws ? 1 : 0;
+    entry.separate = 1;
+    layer->paths = std::move(paths);
+    layer->points = std::move(points);
+    layer->bytes = countedBytes + record;
+    entry.records = layer.get();
+    run.entries.push_back(entry); // room was made for it
+    m_layerBytes += layer.release()->bytes;
     ++m_size;
 }
 
@@ -172,38 +216,43 @@ void ReadLayers::append(ReadLayers &&other)
     m_size += other.m_size;
     m_entryBytes += other.m_entryBytes;
     m_layerBytes += other.m_layerBytes;
+    m_handedOver += other.m_handedOver.load();
     std::vector<Run>().swap(other.m_runs);
     other.m_size = 0;
     other.m_entryBytes = 0;
     other.m_layerBytes = 0;
+    other.m_handedOver = 0;
 }
 
-void ReadLayers::handOver(std::size_t i, GcodePathArray &paths, NozzleInfoArray &points)
+std::size_t ReadLayers::handOver(std::size_t i, GcodePathArray &paths, NozzleInfoArray &points)
 {
     Entry &e = const_cast<Entry &>(entryAt(i));
-    if (!e.draws || !e.records)
-        return;
-    auto *layer = static_cast<DrawnLayer *>(const_cast<void *>(e.records));
+    if (!e.separate || !e.records)
+        return 0;
+    auto *layer = static_cast<SeparateLayer *>(const_cast<void *>(e.records));
     paths = std::move(layer->paths);
     points = std::move(layer->points);
+    const std::size_t bytes = layer->bytes;
     delete layer;
     e.records = nullptr;
     e.pathCount = 0;
     e.pointCount = 0;
+    m_handedOver += bytes;
+    return bytes;
 }
 
 void ReadLayers::clear()
 {
     for (Run &run : m_runs) {
         for (const Entry &e : run.entries)
-            if (e.draws)
-                delete static_cast<const DrawnLayer *>(e.records);
+            if (e.separate)
+                delete static_cast<const SeparateLayer *>(e.records);
         // Blocks nobody else holds go as a whole; others (a reading
         // thread's, which it cuts the next layers from, or those of layers
         // handed over) take each room back.
         if (run.blocks.use_count() > 1)
             for (const Entry &e : run.entries)
-                if (!e.draws)
+                if (!e.separate)
                     run.blocks->give(const_cast<void *>(e.records));
         run.blocks.reset();
     }
@@ -212,4 +261,5 @@ void ReadLayers::clear()
     m_size = 0;
     m_entryBytes = 0;
     m_layerBytes = 0;
+    m_handedOver = 0;
 }

@@ -1,9 +1,11 @@
 #include "preview/RenderBuffers.h"
 
+#include "model/GLVBO.h"
 #include "preview/MemoryPrefault.h"
 #include "preview/ModelVBOLoadThread.h"
 #include "preview/RenderStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -317,25 +319,27 @@ bool buildLayer(GcodeLayer *layer, const RenderArraySizes &sizes, bool &outOfMem
 {
     LayerSinks<VectorSink> out;
     try {
+        layer->ownArrays = std::make_unique<GcodeLayer::OwnArrays>();
+        GcodeLayer::OwnArrays &own = *layer->ownArrays;
         for (int t = 0; t < kPathTypeCount; ++t) {
-            layer->blockVertices[t]->reserve(sizes.blockVertices[t]);
-            layer->blockNormals[t]->reserve(sizes.blockVertices[t]);
-            layer->blockIndices[t]->reserve(sizes.blockIndices[t]);
-            layer->lineVertices[t]->reserve(sizes.lineVertices[t]);
-            out.blocks[t].array = layer->blockVertices[t];
-            out.normals[t].array = layer->blockNormals[t];
-            out.indices[t].array = layer->blockIndices[t];
-            out.lines[t].array = layer->lineVertices[t];
+            own.blockVertices[t].reserve(sizes.blockVertices[t]);
+            own.blockNormals[t].reserve(sizes.blockVertices[t]);
+            own.blockIndices[t].reserve(sizes.blockIndices[t]);
+            own.lineVertices[t].reserve(sizes.lineVertices[t]);
+            out.blocks[t].array = &own.blockVertices[t];
+            out.normals[t].array = &own.blockNormals[t];
+            out.indices[t].array = &own.blockIndices[t];
+            out.lines[t].array = &own.lineVertices[t];
         }
-        layer->travelVertices->reserve(sizes.travelVertices);
-        layer->retractVertices->reserve(sizes.retractVertices);
-        out.travel.array = layer->travelVertices;
-        out.retract.array = layer->retractVertices;
+        own.travelVertices.reserve(sizes.travelVertices);
+        own.retractVertices.reserve(sizes.retractVertices);
+        out.travel.array = &own.travelVertices;
+        out.retract.array = &own.retractVertices;
         reserveOrder(layer, sizes);
         for (int t = 0; t < kPathTypeCount; ++t) {
-            prefaultCapacity(*layer->blockVertices[t]);
-            prefaultCapacity(*layer->blockNormals[t]);
-            prefaultCapacity(*layer->blockIndices[t]);
+            prefaultCapacity(own.blockVertices[t]);
+            prefaultCapacity(own.blockNormals[t]);
+            prefaultCapacity(own.blockIndices[t]);
         }
         if (!fillLayer(layer, out, loader))
             return false;
@@ -371,7 +375,28 @@ RenderArraySizes &RenderArraySizes::operator+=(const RenderArraySizes &o)
     retractVertices += o.retractVertices;
     steps += o.steps;
     extrudeSteps += o.extrudeSteps;
+    tubeBuffers += o.tubeBuffers;
+    lineBuffers += o.lineBuffers;
     return *this;
+}
+
+std::size_t drawingBytes(const RenderArraySizes &total, std::size_t layers, bool intoStore)
+{
+    constexpr std::size_t kHeapBlock = 16; // what the allocator adds to a block, about
+    // What the driver keeps for a buffer object of its own besides the data
+    // (Mesa's llvmpipe: its records of the object and of its storage).
+    constexpr std::size_t kDriverBuffer = 1024;
+    // Dropped copies go back to the system every so many bytes (see the
+    // upload).
+    constexpr std::size_t kDroppedUntilGivenBack = std::size_t(256) << 20;
+    constexpr std::size_t kBufferLists = (2 * kPathTypeCount + 2) * sizeof(void *) + 2 * kHeapBlock;
+    const std::size_t buffers = total.tubeBuffers + total.lineBuffers;
+    const std::size_t arrays = 3 * total.tubeBuffers + total.lineBuffers;
+    std::size_t bytes = layers * (kBufferLists + kHeapBlock) + buffers * (sizeof(GLVBO) + 2 * kHeapBlock);
+    if (intoStore)
+        return bytes + layers * sizeof(RenderStore::LayerArrays) + arrays * 64;
+    bytes += layers * (sizeof(GcodeLayer::OwnArrays) + kHeapBlock) + arrays * (kDriverBuffer + kHeapBlock);
+    return bytes + std::min(total.bytes(), kDroppedUntilGivenBack);
 }
 
 RenderArraySizes renderArraySizes(const GcodeLayer &layer)
@@ -396,6 +421,11 @@ RenderArraySizes renderArraySizes(const GcodeLayer &layer)
             ++sizes.steps;
         }
     }
+    for (int t = 0; t < kPathTypeCount; ++t) {
+        sizes.tubeBuffers += sizes.blockVertices[t] > 0 ? 1 : 0;
+        sizes.lineBuffers += sizes.lineVertices[t] > 0 ? 1 : 0;
+    }
+    sizes.lineBuffers += (sizes.travelVertices > 0 ? 1 : 0) + (sizes.retractVertices > 0 ? 1 : 0);
     return sizes;
 }
 
@@ -417,25 +447,14 @@ bool layerHasExtrusion(const GcodeLayer &layer)
 
 void resetLayerArrays(GcodeLayer *layer)
 {
+    layer->ownArrays.reset();
+    layer->blockCounts.fill(0);
+    layer->blockCornerCounts.fill(0);
+    layer->lineCounts.fill(0);
     for (int t = 0; t < kPathTypeCount; ++t) {
-        delete layer->blockVertices[t];
-        layer->blockVertices[t] = new Points;
-        delete layer->blockNormals[t];
-        layer->blockNormals[t] = new Points;
-        delete layer->blockIndices[t];
-        layer->blockIndices[t] = new Indices;
-        delete layer->lineVertices[t];
-        layer->lineVertices[t] = new Points;
-        layer->blockCounts[t] = 0;
-        layer->blockCornerCounts[t] = 0;
-        layer->lineCounts[t] = 0;
         std::vector<VBOOffsetIndice>().swap(layer->extruder0Runs[t]);
         std::vector<VBOOffsetIndice>().swap(layer->extruder1Runs[t]);
     }
-    delete layer->travelVertices;
-    layer->travelVertices = new Points;
-    delete layer->retractVertices;
-    layer->retractVertices = new Points;
     layer->travelCount = 0;
     layer->retractCount = 0;
     layer->stepCount = 0;

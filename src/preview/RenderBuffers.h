@@ -33,6 +33,10 @@ struct RenderArraySizes
     std::size_t retractVertices = 0;
     std::size_t steps = 0;
     std::size_t extrudeSteps = 0;
+    // GL buffers the arrays go into: tubes (vertices, normals and indices),
+    // and the others (centre lines, travel, retraction), one array each.
+    std::size_t tubeBuffers = 0;
+    std::size_t lineBuffers = 0;
 
     // Bytes of the vertex, normal, index and order arrays, plus a bound for
     // the runs.
@@ -41,6 +45,13 @@ struct RenderArraySizes
 };
 
 RenderArraySizes renderArraySizes(const GcodeLayer &layer);
+
+// What `layers` built layers hold for drawing besides their arrays (`total`
+// sums theirs): the buffers' records, ours and, where the driver copies the
+// arrays, its own, with the copies we dropped and have not given back yet;
+// or, where the arrays are built into the render store, its records of
+// them and their rooms' alignment.
+std::size_t drawingBytes(const RenderArraySizes &total, std::size_t layers, bool intoStore);
 
 // prepareLayersBlocks with sizes already counted by renderArraySizes.
 bool buildLayerWithSizes(GcodeLayer *layer, const RenderArraySizes &sizes, bool &outOfMemory,

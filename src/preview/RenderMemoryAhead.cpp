@@ -15,8 +15,12 @@ RenderMemoryAhead::RenderMemoryAhead(std::size_t bytes, const std::atomic<bool> 
 {
     const int count =
         static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 0)), m_blockCount));
+    m_working = count;
     for (int i = 0; i < count; ++i)
-        m_threads.emplace_back([this] { makeBlocks(); });
+        m_threads.emplace_back([this] {
+            makeBlocks();
+            --m_working;
+        });
 }
 
 RenderMemoryAhead::~RenderMemoryAhead()
@@ -56,7 +60,7 @@ std::size_t RenderMemoryAhead::readyBytes() const
 
 std::size_t RenderMemoryAhead::pendingBytes() const
 {
-    if (m_stop.load() || m_outerStop.load())
+    if (m_working.load() == 0 || m_stop.load() || m_outerStop.load())
         return 0;
     const std::size_t target = m_blockCount * kBlockBytes;
     return target - std::min(target, readyBytes());

@@ -29,7 +29,9 @@ public:
     ReadyBlocks finish();
     // Bytes made ready so far.
     std::size_t readyBytes() const;
-    // Bytes it is still to make ready (none once finished).
+    // Bytes its threads are still making ready: none once they have ended
+    // (all made, stopped, finished, or out of memory), whatever the stop
+    // flag says afterwards.
     std::size_t pendingBytes() const;
 
     // What to make ready for a print file of `fileBytes` in the given form
@@ -45,6 +47,7 @@ private:
     const std::atomic<bool> &m_outerStop;
     std::atomic<bool> m_stop{false};
     std::atomic<std::size_t> m_claimed{0};
+    std::atomic<int> m_working{0}; // threads still making blocks
     const std::size_t m_blockCount;
     mutable std::mutex m_lock;
     ReadyBlocks m_ready;

@@ -39,6 +39,8 @@ public:
     // gives back those the build left untouched.
     void useReadyMemory(ReadyBlocks &&ready) { blocks.addReady(std::move(ready)); }
     void releaseReadyMemory() { blocks.releaseReady(); }
+    // The blocks the arrays lie in, in address order.
+    std::vector<LargePageBlocks::Span> spans() const { return blocks.spans(); }
 
     std::vector<LayerArrays> layers;
 

@@ -67,7 +67,8 @@ TEST(GcodeLayerPoints, BuildingGivesThePathsBack)
     bool outOfMemory = false;
     ASSERT_TRUE(prepareLayersBlocks(&layer, 0.2, outOfMemory, nullptr));
     EXPECT_FALSE(outOfMemory);
-    EXPECT_FALSE(layer.blockVertices[PathWallOuter]->empty());
+    ASSERT_TRUE(layer.ownArrays);
+    EXPECT_FALSE(layer.ownArrays->blockVertices[PathWallOuter].empty());
     EXPECT_EQ(layer.paths.capacity(), 0u);
     EXPECT_EQ(layer.points.capacity(), 0u);
 }

@@ -19,7 +19,6 @@ TEST(GcodeModel, StartsEmptyAndClearingKeepsTheFiguresButAsksForAReload)
     EXPECT_EQ(model.parser.printTime, 0);
 
     auto *layer = new GcodeLayer;
-    ASSERT_EQ(layer->blockVertices.size(), 7u);
     ASSERT_EQ(layer->extruder1Runs.size(), 7u);
     layer->addPath(MoveExtrude, PathFill, 0.4f, 0.1f, 0);
     layer->addPoint(NozzleInfo());
@@ -43,7 +42,8 @@ __attribute__((noinline)) void destroyModelWithLayers()
     auto *layer = new GcodeLayer;
     layer->addPath(MoveTravel, PathNone, 0.0f, 0.0f, 0);
     layer->addPoint(NozzleInfo());
-    layer->blockVertices[2]->push_back(Vector3D<float>(1, 2, 3));
+    layer->ownArrays = std::make_unique<GcodeLayer::OwnArrays>();
+    layer->ownArrays->blockVertices[2].push_back(Vector3D<float>(1, 2, 3));
     model->parser.layers.push_back(layer);
     model->parser.layers.push_back(new GcodeLayer);
     delete model;

@@ -359,11 +359,12 @@ TEST_P(LayerDrawing, LitTubesOverSharedCornersDrawTheirQuadsPixelForPixel)
     bool oom = false;
     ASSERT_TRUE(prepareLayersBlocks(reference.get(), 0.2, oom, nullptr));
     std::vector<Vector3D<float>> corners, normals;
-    const std::vector<TubeIndex> &indices = *reference->blockIndices[PathWallOuter];
+    const GcodeLayer::OwnArrays &own = *reference->ownArrays;
+    const std::vector<TubeIndex> &indices = own.blockIndices[PathWallOuter];
     for (std::size_t k = 0; k + 5 < indices.size(); k += 6) // triangles a b c, a c d of quad a b c d
         for (TubeIndex i : {indices[k], indices[k + 1], indices[k + 2], indices[k + 5]}) {
-            corners.push_back((*reference->blockVertices[PathWallOuter])[i]);
-            normals.push_back((*reference->blockNormals[PathWallOuter])[i]);
+            corners.push_back(own.blockVertices[PathWallOuter][i]);
+            normals.push_back(own.blockNormals[PathWallOuter][i]);
         }
     ASSERT_EQ(static_cast<int>(corners.size()), parser.layers[0]->blockCounts[PathWallOuter]);
 
@@ -431,8 +432,11 @@ TEST_P(LayerDrawing, WithBufferObjectsTheLayersOwnArraysEndEmptyAndReleaseEmptie
     EXPECT_EQ(layer.blockVBOs[8], nullptr);
     // With buffer objects the data live in the buffers (copies) or in the
     // memory they were made over, never also in the layer's own arrays.
-    EXPECT_EQ(layer.blockVertices[PathWallOuter]->empty(), GetParam() != Buffers::ClientArrays);
-    EXPECT_EQ(layer.blockIndices[PathWallOuter]->empty(), GetParam() != Buffers::ClientArrays);
+    EXPECT_EQ(!layer.ownArrays, GetParam() != Buffers::ClientArrays);
+    if (layer.ownArrays) {
+        EXPECT_FALSE(layer.ownArrays->blockVertices[PathWallOuter].empty());
+        EXPECT_FALSE(layer.ownArrays->blockIndices[PathWallOuter].empty());
+    }
     EXPECT_EQ(layer.blockVBOs[PathWallOuter]->indexBuffer() != 0, GetParam() != Buffers::ClientArrays);
     EXPECT_EQ(layer.blockVBOs[PathWallOuter]->vertexBuffer() != 0, GetParam() != Buffers::ClientArrays);
     EXPECT_EQ(layer.blockCounts[PathWallOuter], 48);

@@ -71,10 +71,14 @@ TEST(PrintFileReadMemory, AFileOverTheLimitIsRefusedAndKeepsNothing)
     ASSERT_TRUE(writeFile(loader.path(), emptyLayersText(50000)));
     std::atomic<bool> stop{false};
     std::size_t kept = 0;
+    std::size_t peak = 0; // the layers kept and, while reading, the open layer's room
     {
         GcodeParser parser;
         ASSERT_EQ(loadPrintFile(parser, loader.path(), stop, split(1, 0)), PrintFileLoadEnd::Read);
         kept = parser.readLayers.keptBytes();
+        peak = parser.readMemory.peak();
+        EXPECT_EQ(parser.readMemory.held(), kept);
+        EXPECT_GT(peak, kept);
     }
     struct Case
     {
@@ -84,8 +88,8 @@ TEST(PrintFileReadMemory, AFileOverTheLimitIsRefusedAndKeepsNothing)
     };
     const Case cases[] = {
         {"a tenth", kept / 10, PrintFileLoadEnd::OutOfMemory},
-        {"one byte short", kept - 1, PrintFileLoadEnd::OutOfMemory},
-        {"exactly enough", kept, PrintFileLoadEnd::Read},
+        {"one byte short", peak - 1, PrintFileLoadEnd::OutOfMemory},
+        {"exactly enough", peak, PrintFileLoadEnd::Read},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -71,12 +71,12 @@ std::vector<V> quadCorners(const std::vector<V> &corners, const std::vector<Tube
 
 std::vector<V> tubeVertices(const GcodeLayer &layer, int type)
 {
-    return quadCorners(*layer.blockVertices[type], *layer.blockIndices[type]);
+    return quadCorners(layer.ownArrays->blockVertices[type], layer.ownArrays->blockIndices[type]);
 }
 
 std::vector<V> tubeNormals(const GcodeLayer &layer, int type)
 {
-    return quadCorners(*layer.blockNormals[type], *layer.blockIndices[type]);
+    return quadCorners(layer.ownArrays->blockNormals[type], layer.ownArrays->blockIndices[type]);
 }
 
 void expectNear(const V &a, const V &b)
@@ -162,8 +162,8 @@ TEST(RenderBuffers, StraightTubeHasItsCornersCapsAndCentreLine)
 {
     auto layer = built({{MoveExtrude, PathWallOuter, {{0, 0, 1}, {10, 0, 1}}, 0, 0.4f, 0.1f}});
     // Each corner kept once: four at each end and the two cap apexes.
-    EXPECT_EQ(layer->blockVertices[W]->size(), 10u);
-    EXPECT_EQ(layer->blockNormals[W]->size(), 10u);
+    EXPECT_EQ(layer->ownArrays->blockVertices[W].size(), 10u);
+    EXPECT_EQ(layer->ownArrays->blockNormals[W].size(), 10u);
     EXPECT_EQ(layer->blockCornerCounts[W], 10);
     const auto v = tubeVertices(*layer, W);
     const auto n = tubeNormals(*layer, W);
@@ -187,7 +187,7 @@ TEST(RenderBuffers, StraightTubeHasItsCornersCapsAndCentreLine)
     // End cap apex.
     expectNear(v[34], V(10.2f, 0, 0.95f));
     expectNear(n[34], V(1, 0, 0));
-    const auto &lines = *layer->lineVertices[W];
+    const auto &lines = layer->ownArrays->lineVertices[W];
     ASSERT_EQ(lines.size(), 2u);
     expectNear(lines[0], V(0, 0, 0.95f));
     expectNear(lines[1], V(10, 0, 0.95f));
@@ -297,19 +297,19 @@ TEST(RenderBuffers, GeneratedPrintKeepsCountsRunsAndStepPrefixes)
         }
         EXPECT_EQ(travel, layer.travelCount);
         EXPECT_EQ(retract, layer.retractCount);
-        EXPECT_EQ(layer.travelCount, static_cast<int>(layer.travelVertices->size()));
-        EXPECT_EQ(layer.retractCount, static_cast<int>(layer.retractVertices->size()));
+        EXPECT_EQ(layer.travelCount, static_cast<int>(layer.ownArrays->travelVertices.size()));
+        EXPECT_EQ(layer.retractCount, static_cast<int>(layer.ownArrays->retractVertices.size()));
         for (int t = 0; t < kPathTypeCount; ++t) {
-            EXPECT_EQ(tubeIndicesOf(layer.blockCounts[t]), static_cast<int>(layer.blockIndices[t]->size()));
-            EXPECT_EQ(layer.blockCornerCounts[t], static_cast<int>(layer.blockVertices[t]->size()));
-            EXPECT_EQ(layer.blockCornerCounts[t], static_cast<int>(layer.blockNormals[t]->size()));
+            EXPECT_EQ(tubeIndicesOf(layer.blockCounts[t]), static_cast<int>(layer.ownArrays->blockIndices[t].size()));
+            EXPECT_EQ(layer.blockCornerCounts[t], static_cast<int>(layer.ownArrays->blockVertices[t].size()));
+            EXPECT_EQ(layer.blockCornerCounts[t], static_cast<int>(layer.ownArrays->blockNormals[t].size()));
             EXPECT_EQ(static_cast<int>(tubeVertices(layer, t).size()), layer.blockCounts[t]); // indices in range
-            EXPECT_EQ(layer.lineCounts[t], static_cast<int>(layer.lineVertices[t]->size()));
+            EXPECT_EQ(layer.lineCounts[t], static_cast<int>(layer.ownArrays->lineVertices[t].size()));
             EXPECT_EQ(blockSums[t], layer.blockCounts[t]);
             EXPECT_EQ(lineSums[t], layer.lineCounts[t]);
             // Exact sizes: nothing held beyond what is drawn.
-            EXPECT_EQ(layer.blockVertices[t]->capacity(), layer.blockVertices[t]->size());
-            EXPECT_EQ(layer.blockIndices[t]->capacity(), layer.blockIndices[t]->size());
+            EXPECT_EQ(layer.ownArrays->blockVertices[t].capacity(), layer.ownArrays->blockVertices[t].size());
+            EXPECT_EQ(layer.ownArrays->blockIndices[t].capacity(), layer.ownArrays->blockIndices[t].size());
             // Runs of both lists cover every vertex once, each list in order.
             std::vector<int> cover(static_cast<std::size_t>(layer.blockCounts[t]), 0);
             for (const auto *list : {&layer.extruder0Runs[t], &layer.extruder1Runs[t]}) {
@@ -355,12 +355,12 @@ TEST(RenderBuffers, SizesCountedBeforeBuildingMatchTheBuild)
     bool oom = false;
     ASSERT_TRUE(prepareLayersBlocks(layer.get(), 0.2, oom, nullptr));
     for (int t = 0; t < kPathTypeCount; ++t) {
-        EXPECT_EQ(sizes.blockVertices[t], layer->blockVertices[t]->size());
-        EXPECT_EQ(sizes.blockIndices[t], layer->blockIndices[t]->size());
-        EXPECT_EQ(sizes.lineVertices[t], layer->lineVertices[t]->size());
+        EXPECT_EQ(sizes.blockVertices[t], layer->ownArrays->blockVertices[t].size());
+        EXPECT_EQ(sizes.blockIndices[t], layer->ownArrays->blockIndices[t].size());
+        EXPECT_EQ(sizes.lineVertices[t], layer->ownArrays->lineVertices[t].size());
     }
-    EXPECT_EQ(sizes.travelVertices, layer->travelVertices->size());
-    EXPECT_EQ(sizes.retractVertices, layer->retractVertices->size());
+    EXPECT_EQ(sizes.travelVertices, layer->ownArrays->travelVertices.size());
+    EXPECT_EQ(sizes.retractVertices, layer->ownArrays->retractVertices.size());
     EXPECT_EQ(sizes.steps, layer->blockOrder.size());
 }
 
@@ -381,16 +381,16 @@ TEST(RenderBuffers, TheBuildIsTheSameAtAnyThreadCount)
     for (std::size_t l = 0; l < one->layers.size(); ++l) {
         const GcodeLayer &a = *one->layers[l], &b = *many->layers[l];
         for (int t = 0; t < kPathTypeCount; ++t) {
-            EXPECT_TRUE(*a.blockVertices[t] == *b.blockVertices[t]);
-            EXPECT_TRUE(*a.blockNormals[t] == *b.blockNormals[t]);
-            EXPECT_TRUE(*a.blockIndices[t] == *b.blockIndices[t]);
-            EXPECT_TRUE(*a.lineVertices[t] == *b.lineVertices[t]);
+            EXPECT_TRUE(a.ownArrays->blockVertices[t] == b.ownArrays->blockVertices[t]);
+            EXPECT_TRUE(a.ownArrays->blockNormals[t] == b.ownArrays->blockNormals[t]);
+            EXPECT_TRUE(a.ownArrays->blockIndices[t] == b.ownArrays->blockIndices[t]);
+            EXPECT_TRUE(a.ownArrays->lineVertices[t] == b.ownArrays->lineVertices[t]);
             EXPECT_EQ(runs(a.extruder0Runs[t]), runs(b.extruder0Runs[t]));
             EXPECT_EQ(runs(a.extruder1Runs[t]), runs(b.extruder1Runs[t]));
         }
         EXPECT_EQ(counts(a.blockOrder), counts(b.blockOrder));
-        EXPECT_TRUE(*a.travelVertices == *b.travelVertices);
-        EXPECT_TRUE(*a.retractVertices == *b.retractVertices);
+        EXPECT_TRUE(a.ownArrays->travelVertices == b.ownArrays->travelVertices);
+        EXPECT_TRUE(a.ownArrays->retractVertices == b.ownArrays->retractVertices);
     }
 }
 
@@ -415,20 +415,21 @@ TEST(RenderBuffers, BuildingIntoTheStoreWritesTheSameArraysThereAndLeavesTheLaye
             EXPECT_EQ(stored->blockCounts[t], own->blockCounts[t]);
             EXPECT_EQ(stored->blockCornerCounts[t], own->blockCornerCounts[t]);
             EXPECT_EQ(stored->lineCounts[t], own->lineCounts[t]);
-            EXPECT_TRUE(same(*own->blockVertices[t], arrays.blockVertices[t], stored->blockCornerCounts[t])) << t;
-            EXPECT_TRUE(same(*own->blockNormals[t], arrays.blockNormals[t], stored->blockCornerCounts[t])) << t;
-            EXPECT_TRUE(same(*own->blockIndices[t], arrays.blockIndices[t], tubeIndicesOf(stored->blockCounts[t])))
+            EXPECT_TRUE(same(own->ownArrays->blockVertices[t], arrays.blockVertices[t], stored->blockCornerCounts[t]))
                 << t;
-            EXPECT_TRUE(same(*own->lineVertices[t], arrays.lineVertices[t], stored->lineCounts[t])) << t;
+            EXPECT_TRUE(same(own->ownArrays->blockNormals[t], arrays.blockNormals[t], stored->blockCornerCounts[t]))
+                << t;
+            EXPECT_TRUE(
+                same(own->ownArrays->blockIndices[t], arrays.blockIndices[t], tubeIndicesOf(stored->blockCounts[t])))
+                << t;
+            EXPECT_TRUE(same(own->ownArrays->lineVertices[t], arrays.lineVertices[t], stored->lineCounts[t])) << t;
             EXPECT_EQ(arrays.blockVertices[t] == nullptr, own->blockCounts[t] == 0);
-            EXPECT_TRUE(stored->blockVertices[t]->empty() && stored->blockNormals[t]->empty() &&
-                        stored->blockIndices[t]->empty() && stored->lineVertices[t]->empty());
             EXPECT_EQ(runs(stored->extruder0Runs[t]), runs(own->extruder0Runs[t]));
             EXPECT_EQ(runs(stored->extruder1Runs[t]), runs(own->extruder1Runs[t]));
         }
-        EXPECT_TRUE(same(*own->travelVertices, arrays.travelVertices, stored->travelCount));
-        EXPECT_TRUE(same(*own->retractVertices, arrays.retractVertices, stored->retractCount));
-        EXPECT_TRUE(stored->travelVertices->empty() && stored->retractVertices->empty());
+        EXPECT_TRUE(same(own->ownArrays->travelVertices, arrays.travelVertices, stored->travelCount));
+        EXPECT_TRUE(same(own->ownArrays->retractVertices, arrays.retractVertices, stored->retractCount));
+        EXPECT_FALSE(stored->ownArrays) << "the store holds the arrays";
         EXPECT_EQ(counts(stored->blockOrder), counts(own->blockOrder));
         EXPECT_EQ(stored->stepCount, own->stepCount);
     }

@@ -63,4 +63,23 @@ TEST(RenderMemoryAhead, MakesWholeBlocksUpToWhatWasAskedAndStopsWhenTold)
     }
 }
 
+// A read leaves what is still to be made ready to the arrays: only memory
+// that threads are really making counts, also once a stop that ended them
+// has been cleared for the next load.
+TEST(RenderMemoryAhead, PendsOnlyWhatItsThreadsAreStillMaking)
+{
+    std::atomic<bool> stop{true};
+    const int threadsBefore = threadCount();
+    RenderMemoryAhead stopped(4 * kBlock, stop);
+    ASSERT_TRUE(waitFor([&] { return threadCount() <= threadsBefore; }));
+    stop = false;
+    EXPECT_EQ(stopped.pendingBytes(), 0u);
+    EXPECT_EQ(stopped.readyBytes(), 0u);
+
+    RenderMemoryAhead done(2 * kBlock, stop);
+    ASSERT_TRUE(waitFor([&] { return threadCount() <= threadsBefore; }));
+    EXPECT_EQ(done.readyBytes(), 2 * kBlock);
+    EXPECT_EQ(done.pendingBytes(), 0u);
+}
+
 } // namespace render_memory_ahead_test
