@@ -36,6 +36,7 @@
 #include <link.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include <QOffscreenSurface>
@@ -43,7 +44,9 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
+#include "../preview/MemoryLimitGuard.h"
 #include "model/GLVBO.h"
+#include "preview/RenderMemoryAhead.h"
 
 #include <GL/gl.h>
 
@@ -875,6 +878,57 @@ TEST_F(PreviewDialog, OnlyAReadableRegularFileIsReadyForThePreview)
         BoxCloser closer;
         EXPECT_EQ(printFileReadyForPreview(nullptr, c.path), c.ready);
         EXPECT_EQ(closer.texts, c.ready ? QStringList() : QStringList{c.message});
+    }
+}
+
+// Closing stops the loader. Each later opening makes its load's memory
+// ready all the same, and the read leaves to it only what is really being
+// made: with everything made before the read, the read may use the whole
+// limit, and the memory made ready joins it for the drawing.
+TEST_F(PreviewDialog, EachOpeningMakesItsLoadsMemoryReady)
+{
+    constexpr std::size_t kLimit = std::size_t(2) << 30;
+    const MemoryLimitGuard limit(kLimit);
+    // Moves only, enough of them for one block made ready (15 bytes of
+    // arrays for each byte of moves).
+    const QString movesFile = dir->filePath("moves.gcode");
+    {
+        QByteArray moves;
+        for (int m = 0; moves.size() < int(RenderMemoryAhead::kBlockBytes / 15) + 65536; ++m)
+            moves += "G1 X" + QByteArray::number(m % 97) + " Y" + QByteArray::number(m % 89) + " E" +
+                     QByteArray::number(m) + "\n";
+        QFile out(movesFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(moves), moves.size());
+    }
+    scene->printFilePath = movesFile;
+    const GcodeParser &parser = scene->gcodeModel->parser;
+    auto form = openDialog();
+    ASSERT_TRUE(waitLoaded(*form));
+    if (!GLVBO::isPinnedMemorySupported())
+        GTEST_SKIP() << "this driver makes no buffers over the caller's memory";
+    EXPECT_FALSE(parser.layers.empty());
+    EXPECT_GE(parser.readMemory.limit() + RenderMemoryAhead::kBlockBytes, kLimit);
+
+    for (int opening = 2; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        form->close();
+        form->finish(); // as the opener does once the dialog has run
+        EXPECT_TRUE(parser.layers.empty());
+        EXPECT_TRUE(scene->gcodeModel->reload);
+        form->reopen(); // the view has its context: the memory is made ready now
+        // No event is handled while waiting, so the load cannot start yet.
+        bool made = false;
+        for (int wait = 0; wait < 2000 && !made; ++wait) {
+            made = form->loadWorker().preparedBytes() >= RenderMemoryAhead::kBlockBytes;
+            if (!made)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(made) << "nothing made ready for the load";
+        form->show();
+        ASSERT_TRUE(waitLoaded(*form));
+        EXPECT_FALSE(parser.layers.empty());
+        EXPECT_GE(parser.readMemory.limit(), kLimit);
     }
 }
 

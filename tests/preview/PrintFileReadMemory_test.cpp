@@ -24,6 +24,37 @@ QByteArray emptyLayersBinary(int layers)
     return binaryFile(r.body());
 }
 
+// Layers of one short extrusion each: cheap to read, far dearer to draw.
+QByteArray oneMoveLayersText(int layers)
+{
+    QByteArray text;
+    for (int l = 0; l < layers; ++l)
+        text += ";LAYER:" + QByteArray::number(l) + "\nG1 X" + QByteArray::number(l & 1) + " Y1\n";
+    return text;
+}
+
+// Many short segments in one layer each few hundred moves, binary form.
+QByteArray shortSegmentsBinary(int layers, int moves)
+{
+    Records r;
+    for (int l = 0; l < layers; ++l) {
+        r.layer(l);
+        for (int m = 0; m < moves; ++m)
+            r.g(1, {{'X', float(m % 7)}, {'Y', float(m % 5)}, {'E', float(l * moves + m)}});
+    }
+    return binaryFile(r.body());
+}
+
+// Moves without a layer mark: one layer that grows to the file's end.
+QByteArray movesWithoutLayerMarks(int moves)
+{
+    QByteArray text;
+    for (int m = 0; m < moves; ++m)
+        text +=
+            "G1 X" + QByteArray::number(m % 7) + " Y" + QByteArray::number(m % 5) + " E" + QByteArray::number(m) + "\n";
+    return text;
+}
+
 } // namespace
 
 TEST(PrintFileReadMemory, AnEmptyLayerCostsAFewDozenBytes)
@@ -111,6 +142,88 @@ TEST(PrintFileReadMemory, AFileOverTheLimitIsRefusedAndKeepsNothing)
     EXPECT_EQ(loadPrintFile(parser, loader.path(), stop, split(4, 64 * 1024)), PrintFileLoadEnd::OutOfMemory);
     EXPECT_TRUE(parser.readLayers.empty());
     EXPECT_EQ(parser.readMemory.held(), 0u);
+}
+
+// The limit holds for the whole load, not the read alone: the layers built
+// for drawing, their arrays and their buffers count too, and an open layer
+// counts while it grows. A file whose drawing would pass the limit is refused
+// before its arrays are made, whatever its read kept.
+TEST(PrintFileReadMemory, TheWholeLoadIsCountedAgainstTheLimit)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"one-move layers", oneMoveLayersText(20000)},
+        {"short segments, binary", shortSegmentsBinary(50, 400)},
+        {"no layer marks", movesWithoutLayerMarks(20000)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Loader loader;
+        ASSERT_TRUE(writeFile(loader.path(), c.bytes));
+        std::atomic<bool> stop{false};
+        std::size_t readPeak = 0, wholePeak = 0;
+        {
+            GcodeParser parser;
+            ASSERT_EQ(loadPrintFile(parser, loader.path(), stop, split(1, 0)), PrintFileLoadEnd::Read);
+            readPeak = parser.readMemory.peak();
+            ASSERT_TRUE(parser.prepareLayersVBO(1.75f, 0.4f, nullptr));
+            ASSERT_FALSE(parser.layers.empty());
+            wholePeak = parser.readMemory.peak();
+            // Drawing costs several times what reading kept.
+            EXPECT_GT(wholePeak, 2 * readPeak);
+            parser.clear();
+            EXPECT_EQ(parser.readMemory.held(), 0u);
+        }
+        {
+            // Enough for the read, not for the drawing: refused when the
+            // layers are built, nothing kept.
+            MemoryLimitGuard guard((readPeak + wholePeak) / 2);
+            GcodeParser parser;
+            ASSERT_EQ(loadPrintFile(parser, loader.path(), stop, split(1, 0)), PrintFileLoadEnd::Read);
+            EXPECT_FALSE(parser.prepareLayersVBO(1.75f, 0.4f, nullptr));
+            EXPECT_TRUE(parser.layers.empty());
+            EXPECT_TRUE(parser.readLayers.empty());
+            EXPECT_EQ(parser.readMemory.held(), 0u);
+        }
+        {
+            MemoryLimitGuard guard(wholePeak);
+            GcodeParser parser;
+            ASSERT_EQ(loadPrintFile(parser, loader.path(), stop, split(1, 0)), PrintFileLoadEnd::Read);
+            EXPECT_TRUE(parser.prepareLayersVBO(1.75f, 0.4f, nullptr));
+            EXPECT_FALSE(parser.layers.empty());
+            EXPECT_LE(parser.readMemory.peak(), wholePeak);
+        }
+    }
+}
+
+// A layer without end is counted while it grows: a limit below the room it
+// takes refuses the read, where counting it only once it closed would let it
+// take that room first.
+TEST(PrintFileReadMemory, AnOpenLayerIsCountedWhileItGrows)
+{
+    Loader loader;
+    ASSERT_TRUE(writeFile(loader.path(), movesWithoutLayerMarks(20000)));
+    std::atomic<bool> stop{false};
+    std::size_t kept = 0, peak = 0;
+    {
+        GcodeParser parser;
+        ASSERT_EQ(loadPrintFile(parser, loader.path(), stop, split(1, 0)), PrintFileLoadEnd::Read);
+        kept = parser.readLayers.keptBytes();
+        peak = parser.readMemory.peak();
+    }
+    // The open layer's room, and its copy as it closes.
+    EXPECT_GT(peak, kept + kept / 2);
+    for (PrintFileReadSplit how : {split(1, 0), split(4, 64 * 1024)}) {
+        MemoryLimitGuard guard(kept + kept / 4);
+        GcodeParser parser;
+        EXPECT_EQ(loadPrintFile(parser, loader.path(), stop, how), PrintFileLoadEnd::OutOfMemory);
+        EXPECT_LE(parser.readMemory.peak(), kept + kept / 4);
+        EXPECT_EQ(parser.readMemory.held(), 0u);
+    }
 }
 
 } // namespace print_file_read_memory_test
