@@ -70,10 +70,10 @@ void ModelVBOLoadThread::startMemoryAhead(const QString &path)
     if (memoryAhead || !GLVBO::isPinnedMemorySupported() || !file.isFile())
         return;
     const bool binary = printFileForm(path) == PrintFileForm::Binary;
-    // Text that is mostly not moves (layer marks, comments) gets memory for
-    // its moves only.
-    const long long arraySource =
-        binary ? file.size() : static_cast<long long>(static_cast<double>(file.size()) * textMoveShare(path));
+    // A file that is mostly not moves (layer marks, comments, bytes that are
+    // no records) gets memory for its moves only.
+    const double moveShare = binary ? binaryMoveShare(path) : textMoveShare(path);
+    const auto arraySource = static_cast<long long>(static_cast<double>(file.size()) * moveShare);
     memoryAhead = std::make_unique<RenderMemoryAhead>(
         RenderMemoryAhead::bytesFor(arraySource, binary, renderMemoryAvailable()), stopFlag);
 }

@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The sample that sizes the memory made ready ahead, whole and from a
     // middle that may fall anywhere in a line.
     for (const qint64 sample : {qint64(1) << 20, qint64(7)}) {
-        const double share = textMoveShare(path, sample);
-        if (!(share >= 0.0 && share <= 1.0))
-            std::abort();
+        for (const double share : {textMoveShare(path, sample), binaryMoveShare(path, sample)})
+            if (!(share >= 0.0 && share <= 1.0))
+                std::abort();
     }
     GcodeParser parser;
     std::atomic<bool> stop{false};
