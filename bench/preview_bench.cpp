@@ -145,6 +145,8 @@ int main(int argc, char **argv)
         }
     }
     memoryLine("after the upload");
+    std::printf("  the load's own count                %8.1f MiB\n",
+                static_cast<double>(scene->gcodeModel->parser.readMemory.held()) / (1 << 20));
     view->update();
     watch.untilNextFrame();
     const double firstMs = clock.nsecsElapsed() / 1e6;
