@@ -158,6 +158,10 @@ public:
         workspace.blocks = m_blocks;
         if (!m_building)
             return workspace;
+        // So large an open layer keeps its arrays rather than take a copy of
+        // them: the thread's next piece builds in new ones.
+        if (m_layer && buildingCapacity() >= kMovedLayerBytes)
+            return workspace;
         workspace.arrays = std::move(m_building);
         uncountBuilding(m_buildingBytes);
         if (m_layer) {
