@@ -283,6 +283,7 @@ bool GcodeParser::uploadSlice(bool &abort)
             layer->blockVBOs.assign(kBlockBuffers, nullptr);
             continue;
         }
+        layer->blockVBOs.reserve(kBlockBuffers); // one block, not a growing list per layer
         for (int type = static_cast<int>(layer->blockVBOs.size()); type < kPathTypeCount; ++type) {
             const int count = layer->blockCounts[type];
             if (count == 0) {
@@ -326,6 +327,7 @@ bool GcodeParser::uploadSlice(bool &abort)
             layer->lineVBOs.assign(kPathTypeCount, nullptr);
             continue;
         }
+        layer->lineVBOs.reserve(kPathTypeCount);
         for (int type = static_cast<int>(layer->lineVBOs.size()); type < kPathTypeCount; ++type) {
             const int count = layer->lineCounts[type];
             if (count == 0) {
