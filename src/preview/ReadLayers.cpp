@@ -66,9 +66,11 @@ ReadLayer ReadLayers::operator[](std::size_t i) const
     const GcodePath *paths = nullptr;
     const NozzleInfo *points = nullptr;
     if (e.draws) {
-        const auto *layer = static_cast<const DrawnLayer *>(e.records);
-        paths = layer->paths.data();
-        points = layer->points.data();
+        // Handed over: no records are left, and the counts are 0.
+        if (const auto *layer = static_cast<const DrawnLayer *>(e.records)) {
+            paths = layer->paths.data();
+            points = layer->points.data();
+        }
     } else {
         const auto *room = static_cast<const char *>(e.records);
         paths = reinterpret_cast<const GcodePath *>(room);

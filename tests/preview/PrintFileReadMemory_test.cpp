@@ -109,4 +109,37 @@ TEST(PrintFileReadMemory, AFileOverTheLimitIsRefusedAndKeepsNothing)
     EXPECT_EQ(parser.readMemory.held(), 0u);
 }
 
+// The preview takes the arrays of the layers it draws without a copy: such a
+// layer reads as empty afterwards, and what it took stays counted until the
+// layers are cleared.
+TEST(PrintFileReadMemory, ALayerHandedOverReadsAsEmpty)
+{
+    Loader loader;
+    GcodeParser parser;
+    ASSERT_EQ(loader.loadText(parser, ";LAYER:0\nG0 X0 Y0 Z0.1\nG1 X10 Y0 E1\n;LAYER:1\nG1 X10 Y10 E2\n"),
+              PrintFileLoadEnd::Read);
+    ASSERT_EQ(parser.readLayers.size(), 3u); // the one before the first layer line too
+    const std::size_t last = 2;
+    ASSERT_TRUE(parser.readLayers.draws(last));
+    const std::size_t kept = parser.readLayers.keptBytes();
+    GcodePathArray paths;
+    NozzleInfoArray points;
+    parser.readLayers.handOver(last, paths, points);
+    EXPECT_FALSE(paths.empty());
+    EXPECT_FALSE(points.empty());
+    const ReadLayer taken = parser.readLayers[last];
+    EXPECT_TRUE(taken.paths.empty());
+    EXPECT_TRUE(taken.points.empty());
+    EXPECT_TRUE(parser.readLayers.back().points.empty());
+    EXPECT_TRUE(parser.readLayers.draws(last));
+    EXPECT_EQ(parser.readLayers.keptBytes(), kept);
+    // Handed over twice, it gives nothing more.
+    GcodePathArray again;
+    NozzleInfoArray againPoints;
+    parser.readLayers.handOver(last, again, againPoints);
+    EXPECT_TRUE(again.empty());
+    parser.clear();
+    EXPECT_EQ(parser.readMemory.held(), 0u);
+}
+
 } // namespace print_file_read_memory_test
