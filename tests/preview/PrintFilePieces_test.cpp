@@ -285,6 +285,7 @@ TEST(PrintFilePieces, BinaryReadInPiecesEqualsOneRead)
              .body(),
          Guesses::Hold}, // the layer before a cut sets them as they are there
         {"cut short inside a record", plain.substr(0, plain.size() * 2 / 3 + 1), Guesses::Any},
+        {"ends inside a message", plain + Records().message("no end").body().substr(0, 9), Guesses::Any},
         {"a byte no record has",
          plain.substr(0, plain.size() / 2) + std::string(1, '\x70') + plain.substr(plain.size() / 2), Guesses::Any},
     };
