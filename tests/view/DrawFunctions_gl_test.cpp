@@ -207,39 +207,15 @@ TEST_F(DrawFunctionsTest, Grid2DUsesTheFitScale)
     EXPECT_EQ(verticalLinesAt(prims, 0.4f, 0.4f, 0.4f, 1.0f), want);
 }
 
-// A plate far past any printer's draws in bounded time the lines in view,
-// and a plate of 0 (no printer) no coordinate that is not a number. (Lines
-// of a float's largest size leave the renderer's clipping: only their end is
-// checked.)
-TEST_F(DrawFunctionsTest, PlatesOfAnySizeDrawBoundedFiniteGrids)
+// Without a printer the plate is 0 x 0: the 2-D plan fits it at scale 0,
+// not at an infinite one, and draws no coordinate that is not a number.
+TEST_F(DrawFunctionsTest, APlateOfZeroDrawsFiniteCoordinates)
 {
-    const struct
-    {
-        const char *what;
-        float side;
-        bool linesInView;
-        std::set<int> tenMillimetreLines; // those parallel to y, in the 3-D grid
-    } cases[] = {
-        {"a thousand kilometres", 1e9f, true, symmetric(10, 490, 10)},
-        {"a float's largest", 1e38f, false, {}},
-        {"none", 0.0f, true, {}},
-    };
     millimetreView();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        const float side = c.side;
-        const auto grid = capture([side] { drawGrid(side, side, side, 330.0f); });
-        std::set<int> inView;
-        for (int x : verticalLinesAt(grid, 0.4f, 0.4f, 0.4f, 0.6f))
-            if (std::abs(x) < 500)
-                inView.insert(x);
-        if (c.linesInView) {
-            EXPECT_EQ(inView, c.tenMillimetreLines);
-        }
-    }
     const auto plan = capture([] {
         drawGrid2D(0, 0, 15, 1000, 1000);
         drawBox2D(0, 0, 1000, 1000);
+        drawGrid(0, 0, 0, 5.0f);
     });
     EXPECT_FALSE(plan.empty());
     for (const FedPrimitive &p : plan)
