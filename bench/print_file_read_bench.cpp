@@ -9,7 +9,8 @@
 // by default the load's own choice, one per core up to 8.
 //
 // Each file is loaded in a child process of its own, so that its peak memory
-// is that load's alone.
+// is that load's alone. Only regular files are read: a FIFO or a device would
+// block the yardsticks (the preview refuses such a file too).
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileForm.h"
 #include "preview/PrintFileSplit.h"
@@ -26,6 +27,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -36,11 +38,27 @@ constexpr std::size_t kBlock = 8 << 20;
 
 double mb(double bytes) { return bytes / 1e6; }
 
+// The file opened for reading, or -1 when it cannot be or is no regular
+// file; opening never waits for a FIFO's writer.
+int openRegular(const char *path, int flags)
+{
+    const int fd = open(path, flags | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat info
+    {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Lines of the file (LF count, plus an unended last line) read through the
 // page cache, and the seconds it took.
 long long countLines(const char *path, double &seconds)
 {
-    const int fd = open(path, O_RDONLY);
+    const int fd = openRegular(path, O_RDONLY);
     if (fd < 0)
         return -1;
     std::vector<char> block(kBlock);
@@ -66,7 +84,7 @@ long long countLines(const char *path, double &seconds)
 // allow reads past the page cache.
 double directReadRate(const char *path, long long size)
 {
-    const int fd = open(path, O_RDONLY | O_DIRECT);
+    const int fd = openRegular(path, O_RDONLY | O_DIRECT);
     if (fd < 0)
         return 0.0;
     void *buffer = nullptr;
@@ -119,6 +137,12 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int loadOne(const char *path, int threads)
 {
+    struct stat info
+    {};
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "%s: not a regular file; only regular print files are read\n", path);
+        return 1;
+    }
     const QString name = QString::fromLocal8Bit(path);
     const long long size = QFileInfo(name).size();
     const PrintFileForm form = printFileForm(name);
@@ -159,6 +183,8 @@ int loadOne(const char *path, int threads)
     std::printf("  peak memory %.1f MB (%.2f x the file); the layers keep %.1f MB by the reader's count, %.1f bytes "
                 "a layer\n",
                 mb(peak), peak / static_cast<double>(size), mb(kept), layers > 0 ? kept / layers : 0.0);
+    // With the layer under way while it grew and what a piece's end copied.
+    std::printf("  the read's own count at its peak %.1f MB\n", mb(static_cast<double>(parser.readMemory.peak())));
     std::printf("  line count of the cached file: %lld lines in %.3f s, %.0f MB/s\n", lines, countSeconds,
                 mb(size) / countSeconds);
     if (direct > 0)

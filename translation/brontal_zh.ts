@@ -943,6 +943,14 @@
         <source>Invalid print file!</source>
         <translation>无效的打印文件！</translation>
     </message>
+    <message>
+        <source>The build plate in the print file (%1 x %2 x %3 mm) is not one a printer can have.</source>
+        <translation>打印文件中的打印平台（%1 x %2 x %3 毫米）不是打印机可能具有的尺寸。</translation>
+    </message>
+    <message>
+        <source>The preview shows the current printer&apos;s plate.</source>
+        <translation>预览显示当前打印机的打印平台。</translation>
+    </message>
 </context>
 <context>
     <name>Modellistwidget</name>

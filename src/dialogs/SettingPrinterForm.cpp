@@ -2,6 +2,7 @@
 
 #include "dialogs/SceneSettings.h"
 #include "dialogs/SettingExtruderForm.h"
+#include "preview/PrintFilePlate.h"
 #include "settings/PrinterChoice.h"
 #include "settings/PrinterListEdits.h"
 #include "standard/TraceCategory.h"
@@ -57,8 +58,10 @@ SettingPrinterForm::SettingPrinterForm(Config &master, QWidget *parent)
 
     connect(m_printerType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &SettingPrinterForm::ComboBox_PrinterType_Changed);
-    for (QDoubleSpinBox *size : {m_width, m_depth, m_height, m_gantry})
-        size->setRange(1, 100000);
+    // The preview refuses a print file's plate outside these sides.
+    for (QDoubleSpinBox *size : {m_width, m_depth, m_height})
+        size->setRange(kPlateSideMin, kPlateSideMax);
+    m_gantry->setRange(1, 100000);
     for (QDoubleSpinBox *head : {m_xMin, m_yMin, m_xMax, m_yMax})
         head->setRange(0, 100000);
 

@@ -37,20 +37,23 @@ void unscramble(std::uint8_t *data, std::size_t length, const Key &key, std::uin
 }
 
 // The body from the file in large blocks, unscrambled as it comes in, from a
-// given body offset on.
+// given body offset on. The body is the file's size (measured when the load
+// started) less the header: a file that ends before that was cut short while
+// it was read, and bytes added after it are not read.
 class BodySource
 {
 public:
     // buffer: the block the body is read into (kept by the caller).
     BodySource(QFile &file, std::uint64_t fileSize, std::uint64_t from, std::vector<std::uint8_t> &buffer)
-        : m_file(file), m_key(makeKey(fileSize)), m_buffer(buffer), m_size(bufferBytes(fileSize, from)), m_base(from),
-          m_next(from)
+        : m_file(file), m_key(makeKey(fileSize)), m_buffer(buffer), m_size(bufferBytes(fileSize, from)),
+          m_bodySize(fileSize > HeaderSize ? fileSize - HeaderSize : 0), m_base(from), m_next(from)
     {
         if (m_buffer.size() < m_size)
             m_buffer.resize(m_size);
     }
 
-    // At least n bytes ready; false at the end of the file or on a read error.
+    // At least n bytes ready; false at the end of the body or on a read error
+    // (or a file that ended before it).
     bool need(std::size_t n)
     {
         if (m_end - m_pos >= n)
@@ -102,11 +105,16 @@ private:
         m_pos = 0;
         m_end = kept;
         while (m_end < m_size) {
-            const qint64 got =
-                readAt(m_file, static_cast<qint64>(HeaderSize + m_next),
-                       reinterpret_cast<char *>(m_buffer.data() + m_end), static_cast<qint64>(m_size - m_end));
+            const std::uint64_t left = m_bodySize - std::min(m_next, m_bodySize);
+            if (left == 0) {
+                m_eof = true;
+                break;
+            }
+            const qint64 got = readAt(m_file, static_cast<qint64>(HeaderSize + m_next),
+                                      reinterpret_cast<char *>(m_buffer.data() + m_end),
+                                      static_cast<qint64>(std::min<std::uint64_t>(m_size - m_end, left)));
             if (got <= 0) {
-                m_failed = got < 0;
+                m_failed = true;
                 m_eof = true;
                 break;
             }
@@ -120,6 +128,7 @@ private:
     Key m_key;
     std::vector<std::uint8_t> &m_buffer;
     std::size_t m_size; // the bytes of m_buffer in use
+    std::uint64_t m_bodySize;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     std::uint64_t m_base = 0; // body offset of m_buffer[0]
@@ -477,17 +486,18 @@ StretchEnd readRecords(BodySource &in, BinaryState &s, const std::atomic<bool> &
         int m = -1;
         int t = -1;
         if (letter == letterCode('M') && code == 117) {
-            // The text to its 0 byte; at most 255 bytes of it are kept.
+            // The text to its 0 byte; at most 255 bytes of it are kept. A body
+            // that ends before the 0 ends inside the record.
             std::size_t length = 0;
-            while (in.need(1)) {
+            bool ended = false;
+            while (!ended && in.need(1)) {
                 const std::uint8_t c = in.byte();
-                if (c == 0)
-                    break;
-                if (length < MaxMessageBytes)
+                ended = c == 0;
+                if (!ended && length < MaxMessageBytes)
                     message[length++] = c;
             }
             message[length] = 0;
-            if (in.readFailed())
+            if (!ended)
                 return StretchEnd::CutShort;
             continue;
         }

@@ -687,6 +687,31 @@ bool isTrailerStart(const std::string &l)
     return l.compare(0, 4, "M715") == 0 && (l.size() == 4 || l[4] == ' ' || l[4] == ';' || l[4] == '\t');
 }
 
+// The next line end (CR or LF) in a block read from front to back. Where the
+// next of each byte lies is kept until the reading passes it, so a block of
+// one kind of line end is not searched for the other kind on every line:
+// each byte is looked at at most twice.
+class LineEnds
+{
+public:
+    explicit LineEnds(const char *end) : m_end(end) {}
+    // The first CR or LF at or after p, else the block's end.
+    const char *from(const char *p) { return std::min(next(m_lf, '\n', p), next(m_cr, '\r', p)); }
+
+private:
+    const char *next(const char *&cached, char c, const char *p)
+    {
+        if (!cached || cached < p) {
+            const void *found = std::memchr(p, c, static_cast<std::size_t>(m_end - p));
+            cached = found ? static_cast<const char *>(found) : m_end;
+        }
+        return cached;
+    }
+    const char *m_end;
+    const char *m_lf = nullptr;
+    const char *m_cr = nullptr;
+};
+
 // Reads the lines of [begin, end) in large blocks and parses each. A line
 // ends at CR or LF; empty lines are skipped. A stretch that is not the
 // file's last ends where a line starts; the file's last line counts without
@@ -710,13 +735,9 @@ StretchEnd readLines(QFile &file, qint64 begin, qint64 end, bool fileEnd, const 
         at += got;
         const char *p = block.data();
         const char *blockEnd = p + got;
+        LineEnds lineEnds(blockEnd);
         while (p < blockEnd) {
-            const std::size_t left = static_cast<std::size_t>(blockEnd - p);
-            const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', left));
-            if (!lineEnd)
-                lineEnd = blockEnd;
-            if (const void *cr = std::memchr(p, '\r', static_cast<std::size_t>(lineEnd - p)))
-                lineEnd = static_cast<const char *>(cr);
+            const char *lineEnd = lineEnds.from(p);
             const std::size_t room = kMaxLineBytes - std::min(kMaxLineBytes, line.size());
             line.append(p, std::min<std::size_t>(room, static_cast<std::size_t>(lineEnd - p)));
             p = lineEnd;
@@ -739,15 +760,16 @@ StretchEnd readLines(QFile &file, qint64 begin, qint64 end, bool fileEnd, const 
 }
 
 // A line ";LAYER:" and a number: all it does is start a layer, so a piece of
-// the file may start with it.
-constexpr char kLayerLine[] = "\n;LAYER:";
+// the file may start with it. p is the line end (CR or LF) before it.
+constexpr char kLayerLine[] = ";LAYER:";
 constexpr std::size_t kLayerLineBytes = sizeof(kLayerLine) - 1;
 
 bool isLayerLineAt(const char *p, const char *end)
 {
-    if (static_cast<std::size_t>(end - p) < kLayerLineBytes || std::memcmp(p, kLayerLine, kLayerLineBytes) != 0)
+    if (static_cast<std::size_t>(end - p) < 1 + kLayerLineBytes || (*p != '\n' && *p != '\r') ||
+        std::memcmp(p + 1, kLayerLine, kLayerLineBytes) != 0)
         return false;
-    p += kLayerLineBytes;
+    p += 1 + kLayerLineBytes;
     if (p < end && *p == '-')
         ++p;
     const char *digits = p;
@@ -769,7 +791,8 @@ qint64 nextLayerLine(QFile &file, qint64 from, qint64 limit)
             return -1;
         const char *begin = window.data();
         const char *end = begin + got;
-        for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p) {
+        LineEnds lineEnds(end);
+        for (const char *p = lineEnds.from(begin); p != end; p = lineEnds.from(p + 1)) {
             const qint64 start = at + (p - begin) + 1;
             if (start >= from && start < limit && isLayerLineAt(p, end))
                 return start;

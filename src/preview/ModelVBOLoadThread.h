@@ -85,6 +85,10 @@ private:
     // loader's thread, and the load reports failure without a message.
     void dropStoppedLoad(GcodeParser &parser);
     ParserResult collectResult() const;
+    // A plate read from the file that no printer can have gives way to the
+    // one set before the read (the current printer's), and the dialog is
+    // told; the views would draw it otherwise.
+    void keepPossiblePlate(GcodeParser &p);
 
     QString filePath;
     float params[10] = {};

@@ -6,6 +6,7 @@
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileForm.h"
 #include "preview/PrintFileMoveShare.h"
+#include "preview/PrintFilePlate.h"
 #include "preview/PrintFileProbe.h"
 #include "preview/RenderMemory.h"
 #include "preview/RenderMemoryAhead.h"
@@ -28,6 +29,22 @@ void ModelVBOLoadThread::fail(const char *msg, const char *info)
     if (msg)
         callMessageBox(tr(msg), info ? tr(info) : QString(), QMessageBox::Yes);
     emit loadResult(false, ParserResult());
+}
+
+void ModelVBOLoadThread::keepPossiblePlate(GcodeParser &p)
+{
+    PlateSize plate{p.bedWidth, p.bedDepth, p.bedHeight};
+    const PlateSize declared = plate;
+    if (!replaceImpossiblePlate(plate, {params[6], params[7], params[8]}))
+        return;
+    p.bedWidth = plate.width;
+    p.bedDepth = plate.depth;
+    p.bedHeight = plate.height;
+    callMessageBox(tr("The build plate in the print file (%1 x %2 x %3 mm) is not one a printer can have.")
+                       .arg(double(declared.width))
+                       .arg(double(declared.depth))
+                       .arg(double(declared.height)),
+                   tr("The preview shows the current printer's plate."), QMessageBox::Ok);
 }
 
 ParserResult ModelVBOLoadThread::collectResult() const
@@ -176,6 +193,7 @@ void ModelVBOLoadThread::load()
         return;
     }
 
+    keepPossiblePlate(p);
     params[0] = p.filamentDiameter[0];
     params[1] = p.filamentDiameter[1];
     params[2] = p.filamentDensity[0];

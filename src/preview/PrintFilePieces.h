@@ -127,6 +127,9 @@ PrintFileLoadEnd readInPieces(GcodeParser &parser, Form &form, int count, const 
         TimeSteps times;    // of a piece after the first
         qint64 reached = 0; // where the first line or record not read starts
         StretchEnd how = StretchEnd::Reached;
+        // A start was found: written by the thread that looks for it, a
+        // member of its own so that no two threads write one word.
+        bool found = false;
     };
 
     const int threads = printFileReadThreads(split.threads);
@@ -134,7 +137,6 @@ PrintFileLoadEnd readInPieces(GcodeParser &parser, Form &form, int count, const 
     std::vector<Piece> pieces(static_cast<std::size_t>(count));
 
     // Where each piece starts, and the state it most likely starts from.
-    std::vector<bool> found(pieces.size(), false);
     const qint64 shareBytes = form.sharedBytes / count;
     const qint64 reach = layerSearchBytes(shareBytes);
     forEachPiece(count - 1, threads, [&](int i) {
@@ -150,13 +152,13 @@ PrintFileLoadEnd readInPieces(GcodeParser &parser, Form &form, int count, const 
         if (!form.warmUp(warm, scratch, shareBytes * (i + 1), reach, buffer, piece.begin, stop))
             return;
         piece.start = pieceStartOf(warm, scratch);
-        found[static_cast<std::size_t>(i) + 1] = true;
+        piece.found = true;
     });
     std::vector<Piece> kept;
     kept.reserve(pieces.size());
     kept.push_back(std::move(pieces[0]));
     for (std::size_t i = 1; i < pieces.size(); ++i)
-        if (found[i] && pieces[i].begin > kept.back().begin)
+        if (pieces[i].found && pieces[i].begin > kept.back().begin)
             kept.push_back(std::move(pieces[i]));
     pieces.clear();
     for (std::size_t i = 0; i + 1 < kept.size(); ++i)

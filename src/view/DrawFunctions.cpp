@@ -26,17 +26,16 @@ const float kGrey[4] = {0.1029f, 0.1029f, 0.1029f, 0.5f};
 // that lies on the edge is not lost to rounding.
 void gridLines(float W, float D, float step)
 {
-    if (!(step > 0.0f))
-        return;
-    const double slack = 1e-4 * step;
-    for (int k = 1; k * double(step) <= D + slack; ++k) {
+    const int across = gridLineCount(D, step);
+    for (int k = 1; k <= across; ++k) {
         const float y = float(k * double(step));
         glVertex3f(-W, y, 0.0f);
         glVertex3f(W, y, 0.0f);
         glVertex3f(-W, -y, 0.0f);
         glVertex3f(W, -y, 0.0f);
     }
-    for (int k = 1; k * double(step) <= W + slack; ++k) {
+    const int along = gridLineCount(W, step);
+    for (int k = 1; k <= along; ++k) {
         const float x = float(k * double(step));
         glVertex3f(x, -D, 0.0f);
         glVertex3f(x, D, 0.0f);
@@ -45,10 +44,7 @@ void gridLines(float W, float D, float step)
     }
 }
 
-float fitScale(float w, float d, int viewW, int viewH)
-{
-    return std::min((float(viewH) - 20.0f) / d, (float(viewW) - 20.0f) / w);
-}
+float fitScale(float w, float d, int viewW, int viewH) { return plateFitScale(w, d, viewW, viewH); }
 
 enum RingAxis
 {
@@ -146,6 +142,25 @@ bool drawRing(RingAxis axis, const float axisColour[4], float cx, float cy, floa
     return hovered;
 }
 } // namespace
+
+int gridLineCount(double half, double step)
+{
+    if (!(step > 0.0) || !(half > 0.0))
+        return 0;
+    // In double, so that no size overflows the count; a line within a
+    // ten-thousandth of a step past the edge is the edge's.
+    const double lines = std::floor((half + 1e-4 * step) / step);
+    if (!(lines >= 1.0))
+        return 0;
+    return int(std::min(lines, double(kMaxGridLines)));
+}
+
+float plateFitScale(float w, float d, int viewW, int viewH)
+{
+    if (!(w > 0.0f && d > 0.0f) || !std::isfinite(w) || !std::isfinite(d))
+        return 0.0f;
+    return std::min((float(viewH) - 20.0f) / d, (float(viewW) - 20.0f) / w);
+}
 
 void pushWindowPixels(float viewW, float viewH)
 {

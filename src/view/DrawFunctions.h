@@ -22,6 +22,17 @@ void initPreData();
 void setViewport(int w, int h, float zNear, float zFar, float zoom, bool ortho);
 void BeginGL(int w, int h, float zoom, bool ortho);
 
+// Grid lines every `step` out from the centre to `half` on one side (the
+// centre line not counted, a line on the edge counted): none for a step or
+// half that is not above 0, and at most kMaxGridLines, so that a plate of
+// any size draws in bounded time. The finest grid (1 mm) of the largest
+// plate a printer can have (100 m) is within that.
+constexpr int kMaxGridLines = 50000;
+int gridLineCount(double half, double step);
+// Pixels per plate unit that fit a w x d plate into the view with 10 pixels
+// around it; 0 for a plate without a finite area, which draws nothing.
+float plateFitScale(float w, float d, int viewW, int viewH);
+
 void drawGrid(float w, float d, float h, float zoom);
 void drawGrid2D(float w, float d, float step, int viewW, int viewH);
 void drawBox(float w, float d, float h);

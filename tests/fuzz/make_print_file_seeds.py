@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the seeds of fuzz_print_file from print files the slicer wrote.
+"""Writes the seeds of fuzz_print_file.
 
-    make_print_file_seeds.py TEXT.lcp BINARY.lcp
+    make_print_file_seeds.py [TEXT.lcp BINARY.lcp]
 
-TEXT.lcp and BINARY.lcp are one small slice in both forms
-(lumacast-slice-bench --out ..., once with --binary). The seeds are the
-target's input: a form byte (0 text, 1 binary), then the text file as it is,
-its saved copy (CR LF, the two plate images after the last line), and the
-binary file's body unscrambled, whole and cut into its first records.
+The seeds are the target's input: a form byte (0 text, 1 binary), then the
+file. Small made-up files, one for each kind of crafted file that once went
+wrong, are always written: a plate no printer has (text and binary), a
+binary body cut short inside a record, one ending inside an M117 text, and
+lines ending in CR alone. TEXT.lcp and BINARY.lcp, when given, are one small
+slice in both forms (lumacast-slice-bench --out ..., once with --binary):
+the text file as it is, its saved copy (CR LF, the two plate images after
+the last line), and the binary file's body unscrambled, whole and cut into
+its first records.
 """
 import os
+import struct
 import sys
 
 MAGIC = b"TARVO - PRINT"
@@ -47,17 +52,59 @@ def saved_copy(text):
             + size_field(len(gray)) + b";" + red + b"\nM717 L" + size_field(len(red)))
 
 
+def record(letter, number, words=(), tool=None):
+    """A binary code record: head (word count), letter, number, words."""
+    out = bytes([1 + len(words) + (tool is not None), ord(letter) - 64]) + struct.pack("<H", number)
+    for word, value in words:
+        out += bytes([ord(word) - 64]) + struct.pack("<f", value)
+    if tool is not None:
+        out += bytes([ord("T") - 64]) + struct.pack("<H", tool)
+    return out
+
+
+def layer(number):
+    return b"\xff\x01" + struct.pack("<i", number)
+
+
+def message(text):
+    return record("M", 117) + text + b"\0"
+
+
+def binary_layers(count):
+    return b"".join(layer(n) + record("G", 0, [("Z", 0.1 * (n + 1))]) + record("G", 1, [("X", 5.0 + n), ("Y", 3.0)])
+                    for n in range(count))
+
+
+def text_layers(count, end):
+    return b"".join(b";LAYER:%d%sG0 X0 Y0 Z%.1f%sG1 X%d Y3 E%d%s" % (n, end, 0.1 * (n + 1), end, 5 + n, n + 1, end)
+                    for n in range(count))
+
+
+def made_up_seeds():
+    huge_plate = [("X", 1e38), ("Y", 1e38), ("Z", 1e38), ("D", 0.05)]
+    cut = binary_layers(3) + record("G", 1, [("X", 9.0), ("Y", 4.0)])
+    return {
+        "huge_plate_text": b"\0M5001 X1e38 Y1e38 Z1e38 D0.05\n" + text_layers(3, b"\n"),
+        "huge_plate_binary": b"\1" + record("M", 5001, huge_plate) + binary_layers(3),
+        "binary_body_cut_short": b"\1" + cut[:-3],
+        "binary_ends_inside_message": b"\1" + binary_layers(3) + message(b"no end")[:-1],
+        "cr_line_ends": b"\0" + text_layers(6, b"\r"),
+    }
+
+
 def main():
-    text = open(sys.argv[1], "rb").read()
-    body = plain_body(open(sys.argv[2], "rb").read())
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "fuzz_print_file")
     os.makedirs(folder, exist_ok=True)
-    seeds = {
-        "small_slice_text": b"\0" + text,
-        "small_slice_saved_copy": b"\0" + saved_copy(text),
-        "small_slice_binary_body": b"\1" + body,
-        "binary_body_first_records": b"\1" + body[:400],
-    }
+    seeds = made_up_seeds()
+    if len(sys.argv) == 3:
+        text = open(sys.argv[1], "rb").read()
+        body = plain_body(open(sys.argv[2], "rb").read())
+        seeds.update({
+            "small_slice_text": b"\0" + text,
+            "small_slice_saved_copy": b"\0" + saved_copy(text),
+            "small_slice_binary_body": b"\1" + body,
+            "binary_body_first_records": b"\1" + body[:400],
+        })
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)

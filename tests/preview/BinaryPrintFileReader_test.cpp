@@ -187,7 +187,8 @@ TEST(BinaryPrintFileReader, HowALoadEnds)
         {"letter other than G, M, T", Records().g(1).raw("\x02\x01\x01\x01").body(), PrintFileLoadEnd::Unreadable, 1},
         {"record cut in its value", two.substr(0, two.size() - 2), PrintFileLoadEnd::CutShort, 1},
         {"marker cut", two + "\xff", PrintFileLoadEnd::CutShort, 2},
-        {"message up to the end", two + Records().message("hi").body().substr(0, 6), PrintFileLoadEnd::Read, 2},
+        {"message without its end", two + Records().message("hi").body().substr(0, 6), PrintFileLoadEnd::CutShort, 2},
+        {"message ended", two + Records().message("hi").body(), PrintFileLoadEnd::Read, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,7 +290,84 @@ TEST(BinaryPrintFileReader, EveryTruncationOfASmallFileLoads)
         readEnds += end == PrintFileLoadEnd::Read;
         expectUnbrokenChain(parser);
     }
-    EXPECT_GE(readEnds, 12u); // the record ends (a message may end anywhere)
+    EXPECT_EQ(readEnds, 12u); // at the record ends only
 }
+
+namespace {
+// The body of `layers` layers of a few moves; that of fewer layers is its
+// beginning.
+std::string layerBody(int layers)
+{
+    Records r;
+    for (int l = 0; l < layers; ++l)
+        r.layer(l).g(0, {{'Z', 0.05f * (l + 1)}}).g(1, {{'X', 1.0f + l}}).g(1, {{'Y', 2.0f + l}});
+    return r.body();
+}
+
+constexpr int kShrinkLayers = 40;
+
+// The file as the load measured it is kShrinkLayers layers; by the time it is read
+// another program has left `keptLayers` layers and `extraBytes` more of it,
+// or added bytes after it (grows).
+struct ShrinkCase
+{
+    const char *name;
+    int keptLayers;
+    int extraBytes;
+    bool grows;
+    int threads;
+    PrintFileLoadEnd end;
+};
+
+class BinaryFileChangedDuringTheRead : public ::testing::TestWithParam<ShrinkCase>
+{};
+} // namespace
+
+// The body's size is known when the read starts: a body that ends before it,
+// between records or inside one, was cut short, on one thread and in pieces
+// alike; bytes added after it are not read.
+TEST_P(BinaryFileChangedDuringTheRead, EndsAsTheSizeMeasuredSays)
+{
+    const ShrinkCase &c = GetParam();
+    Loader loader;
+    ASSERT_TRUE(writeFile(loader.path(), binaryFile(layerBody(kShrinkLayers))));
+    QFile file(loader.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const qint64 size = file.size();
+    ASSERT_EQ(printFileForm(file, size), PrintFileForm::Binary);
+    if (c.grows) {
+        QFile more(loader.path());
+        ASSERT_TRUE(more.open(QIODevice::Append));
+        ASSERT_EQ(more.write("\x70\x70\x70"), 3);
+    } else {
+        const qint64 kept =
+            static_cast<qint64>(HeaderSize + layerBody(c.keptLayers).size()) + static_cast<qint64>(c.extraBytes);
+        ASSERT_LT(kept, size);
+        ASSERT_TRUE(QFile::resize(loader.path(), kept));
+    }
+    GcodeParser parser;
+    std::atomic<bool> stop{false};
+    PrintFileReadSplit::Pieces pieces;
+    PrintFileReadSplit s = split(c.threads, 97);
+    s.pieces = &pieces;
+    EXPECT_EQ(parser.load(&file, size, stop, s), c.end);
+    EXPECT_EQ(pieces.cut > 1, c.threads > 1);
+    expectUnbrokenChain(parser);
+    if (c.end == PrintFileLoadEnd::Read) {
+        EXPECT_EQ(parser.readLayers.size(), static_cast<std::size_t>(kShrinkLayers) + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, BinaryFileChangedDuringTheRead,
+    ::testing::Values(ShrinkCase{"CutBetweenRecords", 25, 0, false, 1, PrintFileLoadEnd::CutShort},
+                      ShrinkCase{"CutInsideARecord", 25, 3, false, 1, PrintFileLoadEnd::CutShort},
+                      ShrinkCase{"CutToTheHeader", 0, 0, false, 1, PrintFileLoadEnd::CutShort},
+                      ShrinkCase{"GrownAfterTheBody", 0, 0, true, 1, PrintFileLoadEnd::Read},
+                      ShrinkCase{"PiecesCutBetweenRecords", 25, 0, false, 4, PrintFileLoadEnd::CutShort},
+                      ShrinkCase{"PiecesCutInsideARecord", 25, 3, false, 4, PrintFileLoadEnd::CutShort},
+                      ShrinkCase{"PiecesCutEarly", 8, 0, false, 4, PrintFileLoadEnd::CutShort},
+                      ShrinkCase{"PiecesGrownAfterTheBody", 0, 0, true, 4, PrintFileLoadEnd::Read}),
+    [](const ::testing::TestParamInfo<ShrinkCase> &info) { return std::string(info.param.name); });
 
 } // namespace binary_print_file_reader_test

@@ -28,13 +28,16 @@ TEST(PreviewLoaderMemory, MadeReadyBeforeTheLoadAndGivenBackWhenNoneFollows)
     if (!GLVBO::isPinnedMemorySupported())
         GTEST_SKIP() << "this driver makes no buffers over the caller's memory";
 
-    // Files of one and of two blocks (8 bytes of arrays per byte of file).
+    // Files of moves for one and for two blocks (at least 8 bytes of arrays
+    // per byte of moves).
     QTemporaryDir dir;
     auto fileOfBlocks = [&](const char *name, int blocks) {
         const QString path = dir.filePath(name);
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        EXPECT_TRUE(out.resize(static_cast<qint64>(blocks * RenderMemoryAhead::kBlockBytes / 8)));
+        const QByteArray move = "G1 X10.5 Y20.5\n";
+        const auto moves = static_cast<int>(blocks * RenderMemoryAhead::kBlockBytes / 8 / move.size());
+        EXPECT_EQ(out.write(move.repeated(moves)), moves * move.size());
         return path;
     };
     const QString oneBlock = fileOfBlocks("one.lcp", 1);

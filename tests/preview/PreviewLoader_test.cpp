@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include <sys/stat.h>
@@ -289,5 +290,86 @@ TEST(PreviewLoader, APrintTimeBeyondTheBinaryCeilingComesBackAsALowerBound)
         EXPECT_EQ(run.info.printTimeCapped, c.capped);
     }
 }
+
+namespace {
+// A file that declares a build plate, and what the preview then shows.
+struct PlateCase
+{
+    const char *name;
+    QByteArray head; // the lines before the square
+    bool binary;
+    float plate[3];
+    float nozzle;
+    const char *message; // none when nullptr
+};
+
+class PreviewLoaderPlate : public ::testing::TestWithParam<PlateCase>
+{};
+
+const char *const kImpossibleHugePlate =
+    "The build plate in the print file (1e+38 x 1e+38 x 1e+38 mm) is not one a printer can have.";
+} // namespace
+
+// A plate no printer can have (the printer settings take sides of 1 to
+// 100,000 mm) is not taken from the file: the views draw the plate, and one
+// of 1e38 mm never finished drawing. The printer's plate stays and the user
+// is told; the file's other figures are kept.
+TEST_P(PreviewLoaderPlate, APlateNoPrinterHasGivesWayToThePrintersPlate)
+{
+    const PlateCase &c = GetParam();
+    QTemporaryDir dir;
+    QString path;
+    if (c.binary) {
+        path = dir.filePath("plate.lcp");
+        ICodeEncoder writer;
+        ASSERT_TRUE(writer.setFilename(path.toStdString()));
+        // The words as they are (the writer's own moves put its position in).
+        writer.encodeCodeToBuffer(false, (c.head + kSquare).constData());
+        ASSERT_TRUE(writer.finishFile());
+    } else {
+        path = write(dir, "plate.gcode", c.head + kSquare);
+    }
+    GcodeParser parser;
+    const LoadRun run = runLoader(parser, path);
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(run.result);
+    EXPECT_FLOAT_EQ(run.info.bedWidth, c.plate[0]);
+    EXPECT_FLOAT_EQ(run.info.bedDepth, c.plate[1]);
+    EXPECT_FLOAT_EQ(run.info.bedHeight, c.plate[2]);
+    EXPECT_FLOAT_EQ(run.info.nozzleDiameter, c.nozzle);
+    EXPECT_FALSE(parser.layers.empty());
+    if (!c.message) {
+        EXPECT_TRUE(run.messages.isEmpty());
+        return;
+    }
+    ASSERT_EQ(run.messages.size(), 1);
+    if (std::strcmp(c.message, "*") != 0) {
+        EXPECT_EQ(run.messages[0], c.message);
+    }
+    EXPECT_TRUE(run.messages[0].startsWith("The build plate in the print file ("));
+    EXPECT_EQ(run.infos, QStringList{"The preview shows the current printer's plate."});
+    EXPECT_EQ(run.buttons[0], QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plates, PreviewLoaderPlate,
+    ::testing::Values(
+        PlateCase{
+            "TextHugePlate", "M5001 X1e38 Y1e38 Z1e38 D0.05\n", false, {120, 120, 150}, 0.05f, kImpossibleHugePlate},
+        PlateCase{
+            "BinaryHugePlate", "M5001 X1e38 Y1e38 Z1e38 D0.05\n", true, {120, 120, 150}, 0.05f, kImpossibleHugePlate},
+        PlateCase{"DimensionComment",
+                  ";Dimension: 1e9 1e9 1e9 0.4\n",
+                  false,
+                  {120, 120, 150},
+                  0.4f,
+                  "The build plate in the print file (1e+09 x 1e+09 x 1e+09 mm) is not one a printer can have."},
+        PlateCase{"OneSideTooLong", "M5001 X200 Y100001 Z100\n", false, {120, 120, 150}, 0.4f, "*"},
+        PlateCase{"BinaryOneSideBelowAMillimetre", "M5001 X0.5 Y100 Z100\n", true, {120, 120, 150}, 0.4f, "*"},
+        PlateCase{"PlateOfZeroIsNoPlate", "M5001 X0 Y0 Z0 D0\n", false, {120, 120, 150}, 0.4f, nullptr},
+        PlateCase{"BinaryPlateOfZeroIsNoPlate", "M5001 X0 Y0 Z0 D0\n", true, {120, 120, 150}, 0.4f, nullptr},
+        PlateCase{"LargestPlate", "M5001 X100000 Y100000 Z100000\n", false, {100000, 100000, 100000}, 0.4f, nullptr},
+        PlateCase{"SmallestPlate", "M5001 X1 Y1 Z1\n", true, {1, 1, 1}, 0.4f, nullptr}),
+    [](const ::testing::TestParamInfo<PlateCase> &info) { return std::string(info.param.name); });
 
 } // namespace preview_loader_test

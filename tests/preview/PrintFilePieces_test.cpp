@@ -145,6 +145,7 @@ TEST(PrintFilePieces, TextReadInPiecesEqualsOneRead)
     const Case cases[] = {
         {"the program's own file", programText(120) + "\n", Guesses::Hold},
         {"CR LF line ends", programText(60, "", "", "\r\n") + "\r\n", Guesses::Hold},
+        {"CR line ends", programText(60, "", "", "\r") + "\r", Guesses::Hold},
         {"last line without a line end", programText(60), Guesses::Hold},
         {"empty layers and layer lines side by side",
          ";LAYER:0\n;LAYER:1\n;LAYER:2\n" + programText(40) + "\n;LAYER:99\n;LAYER:100\n", Guesses::Any},
@@ -168,6 +169,31 @@ TEST(PrintFilePieces, TextReadInPiecesEqualsOneRead)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         expectPiecesReadAsOne(QByteArray::fromStdString(c.text), c.guesses);
+    }
+}
+
+// Lines that end in CR alone read as their LF copy, on one thread and in
+// pieces, which start at layer lines after either line end.
+TEST(PrintFilePieces, CROnlyLineEndsReadAsTheirLFCopy)
+{
+    Loader lf;
+    ASSERT_TRUE(writeFile(lf.path(), QByteArray::fromStdString(programText(120) + "\n")));
+    Loader cr;
+    ASSERT_TRUE(writeFile(cr.path(), QByteArray::fromStdString(programText(120, "", "", "\r") + "\r")));
+    std::atomic<bool> stop{false};
+    GcodeParser one;
+    ASSERT_EQ(loadPrintFile(one, lf.path(), stop, split(1, 0)), PrintFileLoadEnd::Read);
+    ASSERT_GT(one.readLayers.size(), 120u);
+    for (long long pieceBytes : {0LL, 97LL, 4096LL}) {
+        SCOPED_TRACE(pieceBytes);
+        GcodeParser parser;
+        PrintFileReadSplit::Pieces counts;
+        PrintFileReadSplit s = split(pieceBytes > 0 ? 4 : 1, pieceBytes);
+        s.pieces = &counts;
+        EXPECT_EQ(loadPrintFile(parser, cr.path(), stop, s), PrintFileLoadEnd::Read);
+        expectSameLoad(one, parser);
+        EXPECT_EQ(counts.cut > 1, pieceBytes > 0);
+        EXPECT_EQ(counts.readAgain, 0);
     }
 }
 
@@ -285,6 +311,7 @@ TEST(PrintFilePieces, BinaryReadInPiecesEqualsOneRead)
              .body(),
          Guesses::Hold}, // the layer before a cut sets them as they are there
         {"cut short inside a record", plain.substr(0, plain.size() * 2 / 3 + 1), Guesses::Any},
+        {"ends inside a message", plain + Records().message("no end").body().substr(0, 9), Guesses::Any},
         {"a byte no record has",
          plain.substr(0, plain.size() / 2) + std::string(1, '\x70') + plain.substr(plain.size() / 2), Guesses::Any},
     };

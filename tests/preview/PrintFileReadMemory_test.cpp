@@ -226,4 +226,39 @@ TEST(PrintFileReadMemory, AnOpenLayerIsCountedWhileItGrows)
     }
 }
 
+// The preview takes the arrays of the layers it draws without a copy: such a
+// layer reads as empty afterwards, and what it took counts for the taker,
+// who gives it back.
+TEST(PrintFileReadMemory, ALayerHandedOverReadsAsEmpty)
+{
+    Loader loader;
+    GcodeParser parser;
+    ASSERT_EQ(loader.loadText(parser, ";LAYER:0\nG0 X0 Y0 Z0.1\nG1 X10 Y0 E1\n;LAYER:1\nG1 X10 Y10 E2\n"),
+              PrintFileLoadEnd::Read);
+    ASSERT_EQ(parser.readLayers.size(), 3u); // the one before the first layer line too
+    const std::size_t last = 2;
+    ASSERT_TRUE(parser.readLayers.draws(last));
+    const std::size_t kept = parser.readLayers.keptBytes();
+    GcodePathArray paths;
+    NozzleInfoArray points;
+    const std::size_t handed = parser.readLayers.handOver(last, paths, points);
+    EXPECT_GT(handed, 0u);
+    EXPECT_FALSE(paths.empty());
+    EXPECT_FALSE(points.empty());
+    const ReadLayer taken = parser.readLayers[last];
+    EXPECT_TRUE(taken.paths.empty());
+    EXPECT_TRUE(taken.points.empty());
+    EXPECT_TRUE(parser.readLayers.back().points.empty());
+    EXPECT_TRUE(parser.readLayers.draws(last));
+    EXPECT_EQ(parser.readLayers.keptBytes(), kept - handed);
+    // Handed over twice, it gives nothing more.
+    GcodePathArray again;
+    NozzleInfoArray againPoints;
+    EXPECT_EQ(parser.readLayers.handOver(last, again, againPoints), 0u);
+    EXPECT_TRUE(again.empty());
+    parser.clear();
+    EXPECT_EQ(parser.readMemory.held(), handed);
+    parser.readMemory.give(handed);
+}
+
 } // namespace print_file_read_memory_test

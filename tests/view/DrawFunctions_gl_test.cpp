@@ -207,6 +207,22 @@ TEST_F(DrawFunctionsTest, Grid2DUsesTheFitScale)
     EXPECT_EQ(verticalLinesAt(prims, 0.4f, 0.4f, 0.4f, 1.0f), want);
 }
 
+// Without a printer the plate is 0 x 0: the 2-D plan fits it at scale 0,
+// not at an infinite one, and draws no coordinate that is not a number.
+TEST_F(DrawFunctionsTest, APlateOfZeroDrawsFiniteCoordinates)
+{
+    millimetreView();
+    const auto plan = capture([] {
+        drawGrid2D(0, 0, 15, 1000, 1000);
+        drawBox2D(0, 0, 1000, 1000);
+        drawGrid(0, 0, 0, 5.0f);
+    });
+    EXPECT_FALSE(plan.empty());
+    for (const FedPrimitive &p : plan)
+        for (const FedVertex &v : p.vertices)
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+}
+
 TEST_F(DrawFunctionsTest, BoxAndAxes)
 {
     millimetreView();
