@@ -341,7 +341,7 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
     glDisable(GL_CULL_FACE);
 }
 
-void GcodeParser::drawLayerTubes(int first, int end) const
+void GcodeParser::drawLayerTubes(int first, int end, const std::atomic<bool> *stop) const
 {
     if (renderMode != kRenderExtruderColours)
         return;
@@ -352,6 +352,8 @@ void GcodeParser::drawLayerTubes(int first, int end) const
     for (int i = std::max(first, 0); i < end; ++i) {
         drawTubes(layers[static_cast<std::size_t>(i)], extruderColors);
         queue.drawn(layerTubeVertices(i));
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
     }
     glDisable(GL_CULL_FACE);
 }
