@@ -379,10 +379,10 @@ void PrintPreviewForm::onRenderModeIndexChanged(int index)
 {
     QString text;
     if (index == kColourRow) {
-        gcodeModel->parser.renderMode = kRenderExtruderColours;
+        glLayerWidget->setRenderMode(kRenderExtruderColours);
         text = "color";
     } else if (index == kStructureRow) {
-        gcodeModel->parser.renderMode = kRenderStructure;
+        glLayerWidget->setRenderMode(kRenderStructure);
         text = "structure";
     } else {
         return;
@@ -391,7 +391,6 @@ void PrintPreviewForm::onRenderModeIndexChanged(int index)
         rememberedRenderMode = text;
         optionsChanged = true;
     }
-    glLayerWidget->update();
 }
 
 void PrintPreviewForm::remember(bool &option, bool value)
