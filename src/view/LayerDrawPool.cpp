@@ -17,10 +17,12 @@ namespace {
 std::atomic<bool> contextsRefused{false};
 std::atomic<bool> framebuffersRefused{false};
 constexpr std::uint32_t kFarthest = 0xFFFFFFFFu;
-// How long a frame waits for the workers before it shows what is ready: a
+// How long a frame lets the workers draw before it shows what is ready: a
 // print they draw in that time shows whole in its first frame, a larger one
-// comes in over several while the window keeps answering.
-constexpr std::chrono::milliseconds kFrameWait{100};
+// comes in over several while the window keeps answering. They draw only in
+// these waits, so the longer the wait beside the rest of a frame (laying the
+// pictures in, composing the window), the sooner the print is whole.
+constexpr std::chrono::milliseconds kFrameWait{250};
 
 // A job's state; its drawer sets it once.
 enum JobState : int
@@ -184,38 +186,6 @@ bool keepCovered(LayerDrawPool::Picture &p, const int view[4], std::vector<std::
     return glGetError() == GL_NO_ERROR;
 }
 
-// Draws job `job` of the round into `target` (bound here) with the round's
-// state and writes its picture. False when it could not be drawn, or was
-// given up.
-bool drawChunk(LayerDrawPool::Target &target, LayerDrawPool::Round &round, int job, std::vector<std::uint32_t> &strip)
-{
-    const int *view = round.state.viewport;
-    if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
-        return false;
-    if (!target.fit(view[0] + view[2], view[1] + view[3]))
-        return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    round.state.apply();
-    const int chunk = round.jobs[static_cast<std::size_t>(job)];
-    const std::vector<int> &bounds = *round.chunks;
-    round.drawRange(bounds[static_cast<std::size_t>(chunk)], bounds[static_cast<std::size_t>(chunk) + 1], &round.stop);
-    if (round.stop)
-        return false;
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    return keepCovered((*round.pictures)[static_cast<std::size_t>(chunk)], view, strip);
-}
-
 } // namespace
 
 // One thread with its own context: enters each round the pool opens and
@@ -245,11 +215,13 @@ protected:
                 seen = pool.rounds;
                 round = pool.open;
                 ++round->entered;
+                ++pool.drawing;
             }
             if (current)
                 takeChunks(*round);
             {
                 std::lock_guard<std::mutex> lock(pool.mutex);
+                --pool.drawing;
                 ++round->left;
             }
             pool.progress.notify_all();
@@ -267,11 +239,11 @@ private:
     // thread) or the round is given up.
     void takeChunks(Round &round)
     {
-        while (!round.stop) {
+        while (mayDraw(round)) {
             const int job = round.next.fetch_add(1);
             if (job >= static_cast<int>(round.jobs.size()))
                 return;
-            const bool drawn = drawChunk(target, round, job, strip);
+            const bool drawn = drawChunk(round, job);
             if (round.stop)
                 return;
             round.states[static_cast<std::size_t>(job)].store(drawn ? kDrawn : kFailed, std::memory_order_release);
@@ -283,6 +255,56 @@ private:
             if (!drawn)
                 return;
         }
+    }
+
+    // While the calling thread holds the workers, finishes what this one
+    // sent and waits. False once the round is given up.
+    bool mayDraw(Round &round)
+    {
+        if (pool.hold) {
+            glFinish();
+            std::unique_lock<std::mutex> lock(pool.mutex);
+            --pool.drawing;
+            pool.progress.notify_all();
+            pool.wake.wait(lock, [&] { return !pool.hold || round.stop || pool.quitting; });
+            ++pool.drawing;
+        }
+        return !round.stop;
+    }
+
+    // Draws job `job` of the round into the target with the round's state,
+    // pausing between layers while held, and writes its picture. False when
+    // it could not be drawn, or was given up.
+    bool drawChunk(Round &round, int job)
+    {
+        const int *view = round.state.viewport;
+        if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
+            return false;
+        if (!target.fit(view[0] + view[2], view[1] + view[3]))
+            return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        round.state.apply();
+        const auto chunk = static_cast<std::size_t>(round.jobs[static_cast<std::size_t>(job)]);
+        const std::vector<int> &bounds = *round.chunks;
+        const int end = bounds[chunk + 1];
+        for (int at = bounds[chunk]; at < end;) {
+            at = round.drawRange(at, end, &pool.hold);
+            if (!mayDraw(round))
+                return false;
+        }
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+        return keepCovered((*round.pictures)[chunk], view, strip);
     }
 
     LayerDrawPool &pool;
@@ -341,6 +363,7 @@ void LayerDrawPool::stopDrawing()
         std::unique_lock<std::mutex> lock(mutex);
         if (open == round.get())
             open = nullptr;
+        wake.notify_all(); // the paused ones
         progress.wait(lock, [this] { return round->entered == round->left; });
     }
     round.reset();
@@ -399,6 +422,7 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
         if (!awaitRound(deadline))
             break;
     }
+    holdWorkers();
     frame.complete = complete();
     // The chunk `end` falls in is drawn here into the frame, multisampled,
     // once the chunks below are in: until then the frame shows them as far
@@ -477,14 +501,28 @@ int LayerDrawPool::takeIn(std::vector<char> &here)
     return kept;
 }
 
-// Waits until a job of the round is settled or its workers have all left it,
-// at most until `deadline`; false when nothing came.
+// Lets the workers draw until a job of the round is settled or they have all
+// left it, at most until `deadline`; false when nothing came.
 bool LayerDrawPool::awaitRound(std::chrono::steady_clock::time_point deadline)
 {
     std::unique_lock<std::mutex> lock(mutex);
+    if (hold) {
+        glFinish(); // what this thread drew so far is done before they start
+        hold = false;
+        wake.notify_all();
+    }
     const int settled = round->settled;
     return progress.wait_until(lock, deadline,
                                [&] { return round->settled != settled || round->left == workerCount(); });
+}
+
+// Pauses the workers (each after the layer it draws) until the next frame's
+// wait, and waits until none is sending GL commands any more.
+void LayerDrawPool::holdWorkers()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    hold = true;
+    progress.wait(lock, [this] { return drawing == 0; });
 }
 
 // Combines the kept pictures of the first `chunkCount` chunks by depth (in

@@ -11,10 +11,12 @@
 // colour and depth where it covers the frame. Frames with the same view and
 // state lay the kept pictures in by depth and draw only the chunk the last
 // layer falls in, so a layer change up or down costs a chunk, not the print.
-// The workers' round goes on across frames: a frame waits for them a short
-// while and shows what is ready, so a print that takes them a minute never
-// keeps the calling (GUI) thread for long. Threads and contexts live as long
-// as the pool.
+// The workers' round goes on across frames: a frame lets them draw for a
+// short while and shows what is ready, so a print that takes them a minute
+// never keeps the calling (GUI) thread for long. They draw only while the
+// calling thread waits for them: llvmpipe shares its rasterizer between the
+// contexts, and drawing on one thread while another composes and swaps its
+// window crashes it. Threads and contexts live as long as the pool.
 #include <QThread>
 
 #include <atomic>
@@ -34,10 +36,11 @@ class QOpenGLContext;
 class LayerDrawPool
 {
 public:
-    // Draws layers [first, end) with whatever context is current. On a
-    // worker `stop` is given: once it is set, the round was given up and the
-    // draw may end at the next layer (nullptr: draw every layer).
-    using DrawRange = std::function<void(int first, int end, const std::atomic<bool> *stop)>;
+    // Draws layers [first, end) with whatever context is current and
+    // returns the layer to go on from (`end`: all drawn). On a worker `stop`
+    // is given: once it is set, the worker is to pause and the draw may end
+    // at the next layer (nullptr: draw every layer).
+    using DrawRange = std::function<int(int first, int end, const std::atomic<bool> *stop)>;
 
     // GUI thread, outside a paint. Makes up to `workers` contexts sharing
     // `share`'s objects, each on a thread of its own; workerCount() tells how
@@ -68,7 +71,8 @@ public:
     // rising); `content` is whatever else decides the pixels (colours...):
     // pictures kept under another state or content are drawn again, and a
     // round for them is given up. The chunks not kept go to the workers; the
-    // call waits for them at most a short while, then lays in what is kept.
+    // call lets them draw for a short while at most, then pauses them and
+    // lays in what is kept.
     // A chunk nobody could draw offscreen is drawn into the frame here; with
     // a state that cannot be copied everything is.
     Frame draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange);
@@ -92,6 +96,7 @@ private:
                     const std::vector<char> &here);
     int takeIn(std::vector<char> &here);
     bool awaitRound(std::chrono::steady_clock::time_point deadline);
+    void holdWorkers();
     void layIn(const int viewport[4], std::size_t chunkCount);
 
     QOpenGLContext *share = nullptr;
@@ -107,6 +112,8 @@ private:
     Round *open = nullptr;            // the round workers may enter
     unsigned rounds = 0;              // rounds begun
     bool quitting = false;
+    std::atomic<bool> hold{true}; // outside a frame's wait: workers pause (set under the lock)
+    int drawing = 0;              // workers that may be sending GL commands
 
     std::string pictureKey;
     std::vector<int> pictureChunks;

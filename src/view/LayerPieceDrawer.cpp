@@ -120,7 +120,7 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool hideTra
         content.append(reinterpret_cast<const char *>(&c), sizeof c);
     const LayerDrawPool::Frame frame =
         pool->draw(chunks, current + 1, content, [&parser](int first, int end, const std::atomic<bool> *stop) {
-            parser.drawLayerTubes(first, end, stop);
+            return parser.drawLayerTubes(first, end, stop);
         });
     inPieces = true;
     incomplete = !frame.complete;

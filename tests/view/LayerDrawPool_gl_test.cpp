@@ -286,21 +286,28 @@ public:
         }
         changed.notify_all();
     }
-    // On a worker: until the gate opens or the round is given up (the flag
-    // is looked at every few milliseconds, as a drawing looks at it between
-    // layers); a limit that stands for a hang counts as one.
-    void pass(const std::atomic<bool> &stop)
+    bool isOpen()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return opened;
+    }
+    // On a worker: until the gate opens or the worker is asked to pause (the
+    // flag is looked at every few milliseconds, as a drawing looks at it
+    // between layers); a limit that stands for a hang counts as one. True
+    // when the gate is open.
+    bool pass(const std::atomic<bool> &pause)
     {
         ++inside;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::unique_lock<std::mutex> lock(mutex);
-        while (!opened && !stop && std::chrono::steady_clock::now() < limit)
+        while (!opened && !pause && std::chrono::steady_clock::now() < limit)
             changed.wait_for(lock, std::chrono::milliseconds(5));
-        if (!opened)
-            ++(stop ? stopped : hung);
+        if (!opened && !pause)
+            ++hung;
         --inside;
+        return opened;
     }
-    std::atomic<int> inside{0}, stopped{0}, hung{0};
+    std::atomic<int> inside{0}, hung{0};
 
 private:
     std::mutex mutex;
@@ -313,8 +320,12 @@ class SquaresView : public QOpenGLWidget
 public:
     explicit SquaresView(Gate &gate) : gate(gate)
     {
-        range = [this](int first, int end, const std::atomic<bool> *stop) {
+        // The held layer is not drawn until the gate opens: a worker asked
+        // to pause goes on from it later.
+        range = [this](int first, int end, const std::atomic<bool> *pause) {
             for (int layer = first; layer < end; ++layer) {
+                if (pause && layer == kHeldSquare && !this->gate.pass(*pause))
+                    return layer;
                 const QColor c = squareColour(layer);
                 const float left = -1.0f + 2.0f * layer / kSquares;
                 glColor3ub(static_cast<GLubyte>(c.red()), static_cast<GLubyte>(c.green()),
@@ -325,11 +336,10 @@ public:
                 glVertex3f(left + 0.2f, 0.5f, 0.0f);
                 glVertex3f(left + 0.05f, 0.5f, 0.0f);
                 glEnd();
-                if (stop && layer == kHeldSquare)
-                    this->gate.pass(*stop);
-                if (stop && stop->load())
-                    break;
+                if (pause && *pause)
+                    return layer + 1;
             }
+            return end;
         };
     }
     std::unique_ptr<LayerDrawPool> pool;
@@ -425,7 +435,6 @@ TEST_F(HeldRound, FramesShowTheChunksAsTheyComeAndEndAsTheOneContextFrame)
 {
     ASSERT_NE(reference.pixelColor(squareCentre(0, reference.size())), QColor(Qt::white));
     const QImage partial = frameWithTheFreeChunks();
-    EXPECT_EQ(gate.inside.load(), 1);
     expectSquares(partial, 0, 6, true);
     expectSquares(partial, 6, 8, false);
 
@@ -439,28 +448,33 @@ TEST_F(HeldRound, FramesShowTheChunksAsTheyComeAndEndAsTheOneContextFrame)
         60000));
     expectSquares(whole, 0, kSquares, true);
     EXPECT_EQ(view.last.ready, 4);
-    EXPECT_EQ(gate.stopped.load(), 0);
 }
 
-// A round given up while a worker is held ends that worker's chunk: the pool
-// released (as closing the preview does), or a frame of another view (here
-// other content) that makes its pictures stale; that frame then gets a round
-// of its own.
+// A round given up while a worker is held in its chunk ends that chunk: a
+// frame of another view (here other content) that makes its pictures stale
+// gets a round of its own, and releasing the pool (as closing the preview
+// does) returns with no worker left drawing.
 TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
 {
     frameWithTheFreeChunks();
-    ASSERT_EQ(gate.inside.load(), 1);
     view.content = "other colours";
     view.grabFramebuffer();
-    EXPECT_EQ(gate.stopped.load(), 1);
     EXPECT_FALSE(view.last.complete);
-    ASSERT_TRUE(waitFor([&] { return gate.inside.load() == 1; }, 60000)) << "the new round is held too";
+    QImage image;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            image = view.grabFramebuffer();
+            return view.last.ready == 3;
+        },
+        60000))
+        << "the new round draws the free chunks again";
+    EXPECT_FALSE(view.last.complete);
 
     view.makeCurrent();
     view.pool.reset();
     view.doneCurrent();
-    EXPECT_EQ(gate.stopped.load(), 2);
     EXPECT_EQ(gate.inside.load(), 0);
+    EXPECT_FALSE(gate.isOpen());
 }
 
 } // namespace layer_draw_pool_gl_test
