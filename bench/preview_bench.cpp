@@ -67,6 +67,14 @@ public:
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         return clock.nsecsElapsed() / 1e6;
     }
+
+    // Until a frame shows every layer: while the drawing threads work, the
+    // view shows the pieces that are ready and paints again.
+    void untilComplete(const GLLayerWidget *view)
+    {
+        while (view->drawingPieces())
+            untilNextFrame();
+    }
 };
 
 bool parseSize(const char *text, int &w, int &h)
@@ -148,13 +156,17 @@ int main(int argc, char **argv)
     std::printf("  the load's own count                %8.1f MiB\n",
                 static_cast<double>(scene->gcodeModel->parser.readMemory.held()) / (1 << 20));
     view->update();
+    long long piecesBefore = view->piecesDrawnElsewhere();
     watch.untilNextFrame();
+    const double shownMs = clock.nsecsElapsed() / 1e6;
+    watch.untilComplete(view);
     const double firstMs = clock.nsecsElapsed() / 1e6;
     const int layers = static_cast<int>(scene->gcodeModel->parser.layers.size());
     std::printf("layers %d\n", layers);
-    std::printf("read and build %.2f s, upload done %.2f s, first frame with the layers %.2f s (pieces on other "
-                "threads: %d)\n",
-                readMs / 1e3, uploadedMs / 1e3, firstMs / 1e3, view->lastFramePieces());
+    std::printf("read and build %.2f s, upload done %.2f s, first frame shown %.2f s, with every layer %.2f s (pieces "
+                "on other threads: %lld)\n",
+                readMs / 1e3, uploadedMs / 1e3, shownMs / 1e3, firstMs / 1e3,
+                view->piecesDrawnElsewhere() - piecesBefore);
     memoryLine("first frame");
 
     // The frame just measured, saved as it is on screen (after the timing).
@@ -171,10 +183,12 @@ int main(int argc, char **argv)
         for (int layer : picks) {
             QElapsedTimer change;
             change.start();
+            piecesBefore = view->piecesDrawnElsewhere();
             layerBar->setValue(layer);
             watch.untilNextFrame();
-            std::printf("  %s layer change to %5d: %8.1f ms (pieces on other threads: %d)\n", mode, layer,
-                        change.nsecsElapsed() / 1e6, view->lastFramePieces());
+            watch.untilComplete(view);
+            std::printf("  %s layer change to %5d: %8.1f ms (pieces on other threads: %lld)\n", mode, layer,
+                        change.nsecsElapsed() / 1e6, view->piecesDrawnElsewhere() - piecesBefore);
             saveShot(QString("%1_layer_%2").arg(mode).arg(layer));
         }
         std::fflush(stdout);

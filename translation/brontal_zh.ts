@@ -1103,6 +1103,10 @@
         <source>Zoom View: Wheel</source>
         <translation>缩放视图：滚轮</translation>
     </message>
+    <message>
+        <source>Drawing the layers... %1%</source>
+        <translation>正在绘制图层... %1%</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>

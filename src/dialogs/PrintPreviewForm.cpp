@@ -382,10 +382,10 @@ void PrintPreviewForm::onRenderModeIndexChanged(int index)
 {
     QString text;
     if (index == kColourRow) {
-        gcodeModel->parser.renderMode = kRenderExtruderColours;
+        glLayerWidget->setRenderMode(kRenderExtruderColours);
         text = "color";
     } else if (index == kStructureRow) {
-        gcodeModel->parser.renderMode = kRenderStructure;
+        glLayerWidget->setRenderMode(kRenderStructure);
         text = "structure";
     } else {
         return;
@@ -394,7 +394,6 @@ void PrintPreviewForm::onRenderModeIndexChanged(int index)
         rememberedRenderMode = text;
         optionsChanged = true;
     }
-    glLayerWidget->update();
 }
 
 void PrintPreviewForm::remember(bool &option, bool value)

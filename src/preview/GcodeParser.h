@@ -103,8 +103,11 @@ public:
     // drawLayers of the extruder-colour mode in two parts, so the layers below
     // can be drawn in pieces (on several contexts) before the moves: the
     // opaque tubes of layers [first, end), and the travel and retraction
-    // lines drawLayers shows for `current`. Nothing in structure mode.
-    void drawLayerTubes(int first, int end) const;
+    // lines drawLayers shows for `current`. Nothing in structure mode. The
+    // tubes end after the layer at which `stop` is found set (the drawing
+    // thread is asked to pause); returns the layer to go on from (`end` once
+    // every layer is drawn).
+    int drawLayerTubes(int first, int end, const std::atomic<bool> *stop = nullptr) const;
     void drawLayerMoves(int current, bool hideTravel, bool showRetraction) const;
     // Vertices drawLayerTubes sends for one layer.
     long long layerTubeVertices(int layer) const;

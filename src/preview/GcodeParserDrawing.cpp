@@ -434,19 +434,24 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
     glDisable(GL_CULL_FACE);
 }
 
-void GcodeParser::drawLayerTubes(int first, int end) const
+int GcodeParser::drawLayerTubes(int first, int end, const std::atomic<bool> *stop) const
 {
     if (renderMode != kRenderExtruderColours)
-        return;
+        return end;
     const TubeShading shading;
     glEnable(GL_CULL_FACE);
-    end = std::min(end, static_cast<int>(layers.size()));
+    const int last = std::min(end, static_cast<int>(layers.size()));
     DrawQueueLimit queue(drawBatchVertices);
-    for (int i = std::max(first, 0); i < end; ++i) {
+    for (int i = std::max(first, 0); i < last; ++i) {
         drawTubes(layers[static_cast<std::size_t>(i)], extruderColors);
         queue.drawn(layerTubeVertices(i));
+        if (stop && stop->load(std::memory_order_relaxed) && i + 1 < last) {
+            glDisable(GL_CULL_FACE);
+            return i + 1;
+        }
     }
     glDisable(GL_CULL_FACE);
+    return end;
 }
 
 void GcodeParser::drawLayerMoves(int current, bool hideTravel, bool showRetraction) const

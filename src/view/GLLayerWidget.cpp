@@ -34,6 +34,7 @@ enum TextItemIndex
     ItemRotate,
     ItemPan,
     ItemZoom,
+    ItemDrawing,
     ItemCount
 };
 } // namespace
@@ -61,7 +62,8 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
                                           QT_TRANSLATE_NOOP("QOpenGLWidget", "Shortcuts"),
                                           QT_TRANSLATE_NOOP("QOpenGLWidget", "Rotate View:"),
                                           QT_TRANSLATE_NOOP("QOpenGLWidget", "Pan View:"),
-                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Zoom View:")};
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Zoom View:"),
+                                          QT_TRANSLATE_NOOP("QOpenGLWidget", "Drawing the layers... %1%")};
     for (int i = 0; i < ItemCount; ++i) {
         auto *item = new GLTextItem;
         item->font = i == ItemPreparing ? &largeFont : &smallFont;
@@ -193,6 +195,15 @@ void GLLayerWidget::setShortcutPanelShown(bool shown)
     update();
 }
 
+void GLLayerWidget::setRenderMode(int mode)
+{
+    if (gcodeModel) {
+        pieces.stopDrawing();
+        gcodeModel->parser.renderMode = mode;
+    }
+    update();
+}
+
 void GLLayerWidget::setFigures(const ParserResult &figures)
 {
     m_figures = figures;
@@ -288,11 +299,12 @@ void GLLayerWidget::timerEvent(QTimerEvent *event)
         return;
     }
     // Only a picture that changes by itself is painted again here: the
-    // loading bar, the sliced upload and a preset's transition. Everything
-    // else (input, the dialog's controls) asks for its own paint, so a
-    // finished picture is not drawn again, which for a large print would keep
-    // the program busy for seconds on every tick.
-    if (upload.uploading() || (windowActive() && (upload.loading() || !animation.idle())))
+    // loading bar, the sliced upload, the layers coming in from the drawing
+    // threads and a preset's transition. Everything else (input, the
+    // dialog's controls) asks for its own paint, so a finished picture is not
+    // drawn again, which for a large print would keep the program busy for
+    // seconds on every tick.
+    if (upload.uploading() || pieces.drawing() || (windowActive() && (upload.loading() || !animation.idle())))
         update();
 }
 
@@ -337,6 +349,7 @@ void GLLayerWidget::paintGL()
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glCullFace(GL_BACK);
     LayerUpload::Step uploaded = LayerUpload::Step::Waiting;
+    pieces.beginFrame();
     if (upload.loading()) {
         paintLoading();
         uploaded = upload.step(gcodeModel->parser);
@@ -351,6 +364,7 @@ void GLLayerWidget::paintGL()
             paintShortcutPanel(layout);
         paintInformationPanel(layout);
     }
+    pieces.endFrame();
     glPopAttrib();
     painter.endNativePainting();
     PaintTextItems(painter, textItems);
@@ -452,7 +466,6 @@ void GLLayerWidget::paint3D()
     glLineWidth(1);
     glPushMatrix();
     glTranslatef(-m_plateWidth / 2, -m_plateDepth / 2, 0);
-    pieces.beginFrame();
     if (!m_onlyCurrentLayer && m_currentLayer > 0 &&
         !pieces.draw(gcodeModel->parser, m_currentLayer - 1, m_hideTravel, m_showRetraction))
         gcodeModel->parser.drawLayers(m_currentLayer - 1, false, m_hideTravel, m_showRetraction);
@@ -558,17 +571,24 @@ void GLLayerWidget::paintShortcutPanel(const LayerViewLayout &layout)
 void GLLayerWidget::paintInformationPanel(const LayerViewLayout &layout)
 {
     const PreviewPanelLines lines = previewPanelLines(m_figures);
+    // While the drawing threads work, a row tells how far the layers are in.
+    QString drawing;
+    if (pieces.drawing())
+        drawing = QCoreApplication::translate("QOpenGLWidget", "Drawing the layers... %1%")
+                      .arg(static_cast<int>(pieces.drawnShare() * 100));
     const std::pair<int, const QString *> rows[] = {{ItemTime, &lines.time},
                                                     {ItemFilament, &lines.filament},
                                                     {ItemRightFilament, &lines.rightFilament},
-                                                    {ItemPrice, &lines.price}};
-    if (lines.rows() == 0)
+                                                    {ItemPrice, &lines.price},
+                                                    {ItemDrawing, &drawing}};
+    const int rowCount = lines.rows() + (drawing.isEmpty() ? 0 : 1);
+    if (rowCount == 0)
         return;
     int widest = 0;
     for (const auto &row : rows)
         if (!row.second->isEmpty())
             widest = std::max(widest, textUtility->GetTextWidth(*row.second, this));
-    const LayerViewLayout::FiguresPanel places = layout.figuresPanel(widest, lines.rows());
+    const LayerViewLayout::FiguresPanel places = layout.figuresPanel(widest, rowCount);
     const LayerViewLayout::Panel &panel = places.panel;
     drawPanel(panel.x, panel.top, panel.width, panel.height, viewWidth, viewHeight, 0.3f);
     std::size_t shown = 0;

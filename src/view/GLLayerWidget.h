@@ -50,6 +50,9 @@ public:
     void setCurrentLayer(int layer);
     void setAnimationStep(int step);
     void setShortcutPanelShown(bool shown);
+    // The parser's kRenderStructure or kRenderExtruderColours; the drawing
+    // threads stop reading the layers first.
+    void setRenderMode(int mode);
     bool draw2D() const { return m_draw2D; }
     bool onlyCurrentLayer() const { return m_onlyCurrentLayer; }
     bool hideTravel() const { return m_hideTravel; }
@@ -84,9 +87,11 @@ public:
     void setPiecesThreshold(long long vertices) { pieces.setThreshold(vertices); }
     void setPieceWorkers(int workers) { pieces.setWorkers(workers); }
     static int defaultPieceWorkers() { return LayerPieceDrawer::defaultWorkers(); }
-    // Chunks other threads drew in the last 3-D frame (0: one context, or
-    // every chunk's picture kept from an earlier frame).
-    int lastFramePieces() const { return pieces.lastFramePieces(); }
+    // Chunks other threads have drawn for this view's frames.
+    long long piecesDrawnElsewhere() const { return pieces.piecesDrawnElsewhere(); }
+    // The last frame showed the layers in pieces as far as they were drawn:
+    // the view paints again until every piece is in.
+    bool drawingPieces() const { return pieces.drawing(); }
     // Threads with a context of their own drawing chunks (0: none made).
     int pieceWorkersMade() const { return pieces.workersMade(); }
 

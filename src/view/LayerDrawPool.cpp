@@ -17,6 +17,20 @@ namespace {
 std::atomic<bool> contextsRefused{false};
 std::atomic<bool> framebuffersRefused{false};
 constexpr std::uint32_t kFarthest = 0xFFFFFFFFu;
+// How long a frame lets the workers draw before it shows what is ready: a
+// print they draw in that time shows whole in its first frame, a larger one
+// comes in over several while the window keeps answering. They draw only in
+// these waits, so the longer the wait beside the rest of a frame (laying the
+// pictures in, composing the window), the sooner the print is whole.
+constexpr std::chrono::milliseconds kFrameWait{250};
+
+// A job's state; its drawer sets it once.
+enum JobState : int
+{
+    kQueued = 0,
+    kDrawn,  // the picture is written
+    kFailed, // it could not be drawn offscreen
+};
 } // namespace
 
 void keepNearer(std::uint32_t *depth, std::uint32_t *colour, const std::uint32_t *otherDepth,
@@ -73,7 +87,9 @@ struct LayerDrawPool::Target
 };
 
 // A chunk's colour and depth inside the smallest rectangle holding every
-// pixel it covers (a print fills a small part of the frame).
+// pixel it covers (a print fills a small part of the frame). Only the
+// calling thread reads or sets `kept`; a worker writes the rest while the
+// chunk is its job.
 struct LayerDrawPool::Picture
 {
     bool kept = false;
@@ -81,17 +97,23 @@ struct LayerDrawPool::Picture
     std::vector<std::uint32_t> colour, depth;
 };
 
-// One frame's chunks to draw offscreen, taken one at a time by whoever is
-// free. Each chunk is drawn by one drawer, which alone writes its picture.
+// Chunks to draw offscreen for a view, taken one at a time by whichever
+// worker is free; it goes on across frames until every job is settled or it
+// is given up. Each chunk is drawn by one worker, which alone writes its
+// picture until the job's state says it is done.
 struct LayerDrawPool::Round
 {
     FixedFunctionState state;
-    const DrawRange *drawRange = nullptr;
+    LayerDrawPool::DrawRange drawRange;
     const std::vector<int> *chunks = nullptr;
     std::vector<Picture> *pictures = nullptr;
-    std::vector<int> jobs;     // chunk indices
-    std::vector<char> drawnBy; // per job: 0 nobody, 1 a worker, 2 the calling thread
+    std::vector<int> jobs;                      // chunk indices
+    std::unique_ptr<std::atomic<int>[]> states; // per job, a JobState
+    std::vector<char> takenIn;                  // per job: the calling thread has seen its end
     std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    // Under the pool's lock: workers that entered and left it, jobs settled.
+    int entered = 0, left = 0, settled = 0;
 };
 
 namespace {
@@ -161,115 +183,48 @@ bool keepCovered(LayerDrawPool::Picture &p, const int view[4], std::vector<std::
         glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                      p.depth.data());
     }
-    if (glGetError() != GL_NO_ERROR)
-        return false;
-    p.kept = true;
-    return true;
+    return glGetError() == GL_NO_ERROR;
 }
 
-// Draws job `job` of the round into `target` (bound here) with the round's
-// state and keeps its picture. False when it could not be drawn.
-bool drawChunk(LayerDrawPool::Target &target, LayerDrawPool::Round &round, int job, std::vector<std::uint32_t> &strip)
-{
-    const int *view = round.state.viewport;
-    if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
-        return false;
-    if (!target.fit(view[0] + view[2], view[1] + view[3]))
-        return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    round.state.apply();
-    const int chunk = round.jobs[static_cast<std::size_t>(job)];
-    const std::vector<int> &bounds = *round.chunks;
-    (*round.drawRange)(bounds[static_cast<std::size_t>(chunk)], bounds[static_cast<std::size_t>(chunk) + 1]);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    return keepCovered((*round.pictures)[static_cast<std::size_t>(chunk)], view, strip);
-}
-
-// Takes the round's chunks one after the other until none is left or one
-// cannot be drawn (that one is then drawn into the frame by the caller).
-// With `leave`, stops once no more than that many are left for others.
-void takeChunks(LayerDrawPool::Target &target, LayerDrawPool::Round &round, char drawer,
-                std::vector<std::uint32_t> &strip, int leave = 0)
-{
-    for (;;) {
-        if (leave > 0 && static_cast<int>(round.jobs.size()) - round.next.load() <= leave)
-            return;
-        const int job = round.next.fetch_add(1);
-        if (job >= static_cast<int>(round.jobs.size()))
-            return;
-        if (!drawChunk(target, round, job, strip))
-            return;
-        round.drawnBy[static_cast<std::size_t>(job)] = drawer;
-    }
-}
 } // namespace
 
-// One thread with its own context: waits for a round and takes its chunks.
+// One thread with its own context: enters each round the pool opens and
+// takes its chunks.
 class LayerDrawPool::Worker : public QThread
 {
 public:
-    Worker(QOpenGLContext *context, QOffscreenSurface *surface) : context(context), surface(surface)
+    Worker(LayerDrawPool &pool, QOpenGLContext *context, QOffscreenSurface *surface)
+        : pool(pool), context(context), surface(surface)
     {
         context->moveToThread(this);
     }
-    ~Worker() override
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            quitting = true;
-        }
-        wake.notify_all();
-        wait();
-    }
-
-    void begin(Round *next)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            round = next;
-            finished = false;
-        }
-        wake.notify_all();
-    }
-
-    void waitFinished()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ended.wait(lock, [this] { return finished; });
-    }
+    ~Worker() override { wait(); } // the pool said it is quitting
 
 protected:
     void run() override
     {
         const bool current = context->makeCurrent(surface);
+        unsigned seen = 0;
         for (;;) {
-            Round *next = nullptr;
+            Round *round = nullptr;
             {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return quitting || round; });
-                if (quitting)
+                std::unique_lock<std::mutex> lock(pool.mutex);
+                pool.wake.wait(lock, [&] { return pool.quitting || (pool.open && pool.rounds != seen); });
+                if (pool.quitting)
                     break;
-                next = round;
+                seen = pool.rounds;
+                round = pool.open;
+                ++round->entered;
+                ++pool.drawing;
             }
             if (current)
-                takeChunks(target, *next, 1, strip);
+                takeChunks(*round);
             {
-                std::lock_guard<std::mutex> lock(mutex);
-                round = nullptr;
-                finished = true;
+                std::lock_guard<std::mutex> lock(pool.mutex);
+                --pool.drawing;
+                ++round->left;
             }
-            ended.notify_all();
+            pool.progress.notify_all();
         }
         if (current) {
             target.destroy();
@@ -279,18 +234,87 @@ protected:
     }
 
 private:
+    // Takes the round's chunks one after the other until none is left, one
+    // cannot be drawn (that one is then drawn into a frame by the calling
+    // thread) or the round is given up.
+    void takeChunks(Round &round)
+    {
+        while (mayDraw(round)) {
+            const int job = round.next.fetch_add(1);
+            if (job >= static_cast<int>(round.jobs.size()))
+                return;
+            const bool drawn = drawChunk(round, job);
+            if (round.stop)
+                return;
+            round.states[static_cast<std::size_t>(job)].store(drawn ? kDrawn : kFailed, std::memory_order_release);
+            {
+                std::lock_guard<std::mutex> lock(pool.mutex);
+                ++round.settled;
+            }
+            pool.progress.notify_all();
+            if (!drawn)
+                return;
+        }
+    }
+
+    // While the calling thread holds the workers, finishes what this one
+    // sent and waits. False once the round is given up.
+    bool mayDraw(Round &round)
+    {
+        if (pool.hold) {
+            glFinish();
+            std::unique_lock<std::mutex> lock(pool.mutex);
+            --pool.drawing;
+            pool.progress.notify_all();
+            pool.wake.wait(lock, [&] { return !pool.hold || round.stop || pool.quitting; });
+            ++pool.drawing;
+        }
+        return !round.stop;
+    }
+
+    // Draws job `job` of the round into the target with the round's state,
+    // pausing between layers while held, and writes its picture. False when
+    // it could not be drawn, or was given up.
+    bool drawChunk(Round &round, int job)
+    {
+        const int *view = round.state.viewport;
+        if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
+            return false;
+        if (!target.fit(view[0] + view[2], view[1] + view[3]))
+            return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        round.state.apply();
+        const auto chunk = static_cast<std::size_t>(round.jobs[static_cast<std::size_t>(job)]);
+        const std::vector<int> &bounds = *round.chunks;
+        const int end = bounds[chunk + 1];
+        for (int at = bounds[chunk]; at < end;) {
+            at = round.drawRange(at, end, &pool.hold);
+            if (!mayDraw(round))
+                return false;
+        }
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+        return keepCovered((*round.pictures)[chunk], view, strip);
+    }
+
+    LayerDrawPool &pool;
     QOpenGLContext *context;
     QOffscreenSurface *surface;
     Target target;
     std::vector<std::uint32_t> strip;
-    std::mutex mutex;
-    std::condition_variable wake, ended;
-    Round *round = nullptr;
-    bool finished = true;
-    bool quitting = false;
 };
 
-LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count) : share(shareContext), ownTarget(new Target)
+LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count) : share(shareContext)
 {
     if (!share || contextsRefused)
         return;
@@ -305,7 +329,7 @@ LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count) : share(sh
         context->setShareContext(share);
         if (!surface->isValid() || !context->create() || !QOpenGLContext::areSharing(context.get(), share))
             break;
-        auto worker = std::make_unique<Worker>(context.release(), surface.get());
+        auto worker = std::make_unique<Worker>(*this, context.release(), surface.get());
         worker->start();
         workers.push_back(std::move(worker));
         surfaces.push_back(std::move(surface));
@@ -314,31 +338,56 @@ LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count) : share(sh
 
 LayerDrawPool::~LayerDrawPool()
 {
+    stopDrawing();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        quitting = true;
+    }
+    wake.notify_all();
     workers.clear(); // each joins its thread, which deletes its context
     surfaces.clear();
-    if (share && QOpenGLContext::currentContext() == share)
-        ownTarget->destroy();
 }
 
 void LayerDrawPool::refuseContexts(bool refuse) { contextsRefused = refuse; }
 
 void LayerDrawPool::refuseFramebuffers(bool refuse) { framebuffersRefused = refuse; }
 
+void LayerDrawPool::stopDrawing()
+{
+    if (!round)
+        return;
+    round->stop = true;
+    {
+        // No worker enters it any more; those in it end their chunk at the
+        // next layer.
+        std::unique_lock<std::mutex> lock(mutex);
+        if (open == round.get())
+            open = nullptr;
+        wake.notify_all(); // the paused ones
+        progress.wait(lock, [this] { return round->entered == round->left; });
+    }
+    round.reset();
+}
+
 void LayerDrawPool::forgetPictures()
 {
+    stopDrawing();
     pictures.clear();
     pictureChunks.clear();
     pictureKey.clear();
 }
 
-int LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange)
+LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::string &content,
+                                         const DrawRange &drawRange)
 {
+    Frame frame;
     if (end <= 0 || chunks.size() < 2)
-        return 0;
+        return frame;
     const FixedFunctionState state = FixedFunctionState::capture();
     if (workers.empty() || !state.copyable) {
-        drawRange(0, end);
-        return 0;
+        stopDrawing();
+        drawRange(0, end, nullptr);
+        return frame;
     }
     const std::string key = state.key() + content;
     if (key != pictureKey || chunks != pictureChunks) {
@@ -354,59 +403,126 @@ int LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::stri
     while (whole < chunkCount && chunks[whole + 1] <= end)
         ++whole;
 
-    Round round;
-    round.state = state;
-    round.drawRange = &drawRange;
-    round.chunks = &chunks;
-    round.pictures = &pictures;
-    for (std::size_t c = 0; c < whole; ++c)
-        if (!pictures[c].kept)
-            round.jobs.push_back(static_cast<int>(c));
-    round.drawnBy.assign(round.jobs.size(), 0);
-    if (!round.jobs.empty())
-        for (auto &worker : workers)
-            worker->begin(&round);
-    // The chunk `end` falls in is drawn here into the frame, multisampled: it
-    // costs this thread about twice a whole chunk offscreen, and drawn first
-    // it slows the workers' first chunks beside it; drawn after every chunk,
-    // the workers wait for it. So this thread first takes whole chunks until
-    // only as many are left as there are workers to take them, then draws it.
-    const bool partial = whole < chunkCount && chunks[whole] < end;
-    if (!round.jobs.empty())
-        drawChunksHere(round, partial ? workerCount() : 0);
-    if (partial)
-        drawRange(chunks[whole], end);
-    if (!round.jobs.empty())
-        for (auto &worker : workers)
-            worker->waitFinished();
+    // Chunks nobody could draw offscreen: drawn into this frame.
+    std::vector<char> here(chunkCount, 0);
+    auto complete = [&] {
+        for (std::size_t c = 0; c < whole; ++c)
+            if (!pictures[c].kept && !here[c])
+                return false;
+        return true;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kFrameWait;
+    for (;;) {
+        if (round)
+            frame.drawnElsewhere += takeIn(here);
+        if (complete())
+            break;
+        if (!round)
+            beginRound(state, drawRange, whole, here);
+        if (!awaitRound(deadline))
+            break;
+    }
+    holdWorkers();
+    frame.complete = complete();
+    // The chunk `end` falls in is drawn here into the frame, multisampled,
+    // once the chunks below are in: until then the frame shows them as far
+    // as they are.
+    if (frame.complete && whole < chunkCount && chunks[whole] < end)
+        drawRange(chunks[whole], end, nullptr);
     layIn(state.viewport, whole);
     // What nobody could draw offscreen is drawn here; the depth test puts it
     // in place.
-    int byWorkers = 0;
-    for (std::size_t j = 0; j < round.jobs.size(); ++j) {
-        if (round.drawnBy[j] == 1)
-            ++byWorkers;
-        if (round.drawnBy[j] != 0)
-            continue;
-        const auto chunk = static_cast<std::size_t>(round.jobs[j]);
-        pictures[chunk].kept = false;
-        drawRange(chunks[chunk], chunks[chunk + 1]);
+    for (std::size_t c = 0; c < whole; ++c) {
+        if (pictures[c].kept)
+            ++frame.ready;
+        else if (frame.complete && here[c])
+            drawRange(chunks[c], chunks[c + 1], nullptr);
     }
-    return byWorkers;
+    frame.wanted = static_cast<int>(whole);
+    return frame;
 }
 
-// This thread takes chunks too, into a framebuffer of its own; the frame's
-// framebuffer, state and matrices are given back afterwards.
-void LayerDrawPool::drawChunksHere(Round &round, int leave)
+// A round of the chunks below `whole` that are neither kept nor to be drawn
+// here, opened to the workers.
+void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange &drawRange, std::size_t whole,
+                               const std::vector<char> &here)
 {
-    if (leave > 0 && static_cast<int>(round.jobs.size()) - round.next.load() <= leave)
-        return;
-    GLint frame = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
-    saveState(GL_CLIENT_PIXEL_STORE_BIT);
-    takeChunks(*ownTarget, round, 2, ownStrip, leave);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
-    giveStateBack();
+    auto next = std::make_unique<Round>();
+    next->state = state;
+    next->drawRange = drawRange;
+    next->chunks = &pictureChunks;
+    next->pictures = &pictures;
+    for (std::size_t c = 0; c < whole; ++c)
+        if (!pictures[c].kept && !here[c])
+            next->jobs.push_back(static_cast<int>(c));
+    next->states.reset(new std::atomic<int>[next->jobs.size()]);
+    for (std::size_t j = 0; j < next->jobs.size(); ++j)
+        next->states[j].store(kQueued);
+    next->takenIn.assign(next->jobs.size(), 0);
+    round = std::move(next);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = round.get();
+        ++rounds;
+    }
+    wake.notify_all();
+}
+
+// Keeps the pictures the workers finished since the last look; a chunk they
+// could not draw is marked in `here`, as is every chunk left once the round
+// is over (it then ends). Returns the pictures kept.
+int LayerDrawPool::takeIn(std::vector<char> &here)
+{
+    bool over = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        over = round->left == workerCount();
+        if (over && open == round.get())
+            open = nullptr;
+    }
+    int kept = 0;
+    for (std::size_t j = 0; j < round->jobs.size(); ++j) {
+        if (round->takenIn[j])
+            continue;
+        const int state = round->states[j].load(std::memory_order_acquire);
+        const auto chunk = static_cast<std::size_t>(round->jobs[j]);
+        if (state == kDrawn) {
+            pictures[chunk].kept = true;
+            ++kept;
+        } else if (state == kFailed || over) {
+            here[chunk] = 1;
+        } else {
+            continue;
+        }
+        round->takenIn[j] = 1;
+    }
+    if (over)
+        round.reset();
+    return kept;
+}
+
+// Lets the workers draw until a job of the round is settled or they have all
+// left it, at most until `deadline`; false when nothing came.
+bool LayerDrawPool::awaitRound(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    if (hold) {
+        glFinish(); // what this thread drew so far is done before they start
+        hold = false;
+        wake.notify_all();
+    }
+    const int settled = round->settled;
+    return progress.wait_until(lock, deadline,
+                               [&] { return round->settled != settled || round->left == workerCount(); });
+}
+
+// Pauses the workers (each after the layer it draws) until the next frame's
+// wait, and waits until none is sending GL commands any more.
+void LayerDrawPool::holdWorkers()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    hold = true;
+    progress.wait(lock, [this] { return drawing == 0; });
 }
 
 // Combines the kept pictures of the first `chunkCount` chunks by depth (in

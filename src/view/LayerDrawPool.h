@@ -7,14 +7,20 @@
 // view's buffer objects, and its own framebuffer.
 //
 // The layers are cut into fixed chunks. A chunk wholly below the frame's
-// last layer is drawn offscreen once (by a worker or by the calling thread,
-// whichever is free) and kept as a picture: its colour and depth where it
-// covers the frame. Frames with the same view and state lay the kept
-// pictures in by depth and draw only the chunk the last layer falls in, so
-// a layer change up or down costs a chunk, not the print. Threads and
-// contexts live as long as the pool.
+// last layer is drawn offscreen once by a worker and kept as a picture: its
+// colour and depth where it covers the frame. Frames with the same view and
+// state lay the kept pictures in by depth and draw only the chunk the last
+// layer falls in, so a layer change up or down costs a chunk, not the print.
+// The workers' round goes on across frames: a frame lets them draw for a
+// short while and shows what is ready, so a print that takes them a minute
+// never keeps the calling (GUI) thread for long. They draw only while the
+// calling thread waits for them: llvmpipe shares its rasterizer between the
+// contexts, and drawing on one thread while another composes and swaps its
+// window crashes it. Threads and contexts live as long as the pool.
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -23,37 +29,56 @@
 #include <string>
 #include <vector>
 
+struct FixedFunctionState;
 class QOffscreenSurface;
 class QOpenGLContext;
 
 class LayerDrawPool
 {
 public:
-    // Draws layers [first, end) with whatever context is current.
-    using DrawRange = std::function<void(int first, int end)>;
+    // Draws layers [first, end) with whatever context is current and
+    // returns the layer to go on from (`end`: all drawn). On a worker `stop`
+    // is given: once it is set, the worker is to pause and the draw may end
+    // at the next layer (nullptr: draw every layer).
+    using DrawRange = std::function<int(int first, int end, const std::atomic<bool> *stop)>;
 
     // GUI thread, outside a paint. Makes up to `workers` contexts sharing
     // `share`'s objects, each on a thread of its own; workerCount() tells how
     // many could be made (none: the caller draws on one context).
     LayerDrawPool(QOpenGLContext *share, int workers);
-    // With the share context current (the calling thread's framebuffer).
+    // Gives up the round going on (each worker ends its chunk at the next
+    // layer) and ends the threads.
     ~LayerDrawPool();
     LayerDrawPool(const LayerDrawPool &) = delete;
     LayerDrawPool &operator=(const LayerDrawPool &) = delete;
 
     int workerCount() const { return static_cast<int>(workers.size()); }
 
+    struct Frame
+    {
+        // False: chunks below the frame's last layer are still being drawn
+        // and are missing from it, as is the chunk that layer falls in; a
+        // later frame of the same view shows them.
+        bool complete = true;
+        int drawnElsewhere = 0;    // chunks the workers drew that this frame took in
+        int ready = 0, wanted = 0; // of the chunks wholly below the last layer, those kept
+    };
+
     // Draws layers [0, end) into the current framebuffer with the current
     // state, as one context drawing them in order would (the nearer wins,
     // equal depths the later layer; the depth is written too, for what is
     // drawn afterwards). `chunks` are the fixed bounds (0, ..., layer count,
     // rising); `content` is whatever else decides the pixels (colours...):
-    // pictures kept under another state or content are drawn again. A chunk
-    // nobody could draw offscreen is drawn into the frame here; with a state
-    // that cannot be copied everything is. Returns how many chunks the
-    // workers drew. Blocks until the frame is complete.
-    int draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange);
+    // pictures kept under another state or content are drawn again, and a
+    // round for them is given up. The chunks not kept go to the workers; the
+    // call lets them draw for a short while at most, then pauses them and
+    // lays in what is kept.
+    // A chunk nobody could draw offscreen is drawn into the frame here; with
+    // a state that cannot be copied everything is.
+    Frame draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange);
 
+    // Gives up the round going on (the pictures drawn so far are kept).
+    void stopDrawing();
     // Drops the kept pictures: the layers' buffers changed.
     void forgetPictures();
 
@@ -67,15 +92,28 @@ public:
 
 private:
     class Worker;
-    // Takes chunks on this thread until at most `leave` are left (0: none).
-    void drawChunksHere(Round &round, int leave);
+    void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, std::size_t whole,
+                    const std::vector<char> &here);
+    int takeIn(std::vector<char> &here);
+    bool awaitRound(std::chrono::steady_clock::time_point deadline);
+    void holdWorkers();
     void layIn(const int viewport[4], std::size_t chunkCount);
 
     QOpenGLContext *share = nullptr;
     std::vector<std::unique_ptr<QOffscreenSurface>> surfaces;
     std::vector<std::unique_ptr<Worker>> workers;
-    std::unique_ptr<Target> ownTarget;   // this thread's offscreen framebuffer
-    std::vector<std::uint32_t> ownStrip; // rows read back from it
+
+    // The round going on, or over and not yet taken in (this thread's).
+    std::unique_ptr<Round> round;
+    // Between this thread and the workers.
+    std::mutex mutex;
+    std::condition_variable wake;     // a round to enter, or the pool ends
+    std::condition_variable progress; // a chunk is settled, or a worker left its round
+    Round *open = nullptr;            // the round workers may enter
+    unsigned rounds = 0;              // rounds begun
+    bool quitting = false;
+    std::atomic<bool> hold{true}; // outside a frame's wait: workers pause (set under the lock)
+    int drawing = 0;              // workers that may be sending GL commands
 
     std::string pictureKey;
     std::vector<int> pictureChunks;

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 namespace {
@@ -59,7 +60,7 @@ void LayerPieceDrawer::release()
 {
     pool.reset();
     chunks.clear();
-    framePieces = 0;
+    incomplete = false;
 }
 
 void LayerPieceDrawer::buffersChanged()
@@ -67,6 +68,29 @@ void LayerPieceDrawer::buffersChanged()
     chunks.clear();
     if (pool)
         pool->forgetPictures();
+}
+
+void LayerPieceDrawer::stopDrawing()
+{
+    if (pool)
+        pool->stopDrawing();
+    incomplete = false;
+}
+
+void LayerPieceDrawer::beginFrame()
+{
+    inPieces = false;
+    incomplete = false;
+    share = 1.0;
+}
+
+void LayerPieceDrawer::endFrame()
+{
+    // Another mode or view, or the current layer low enough to be drawn on
+    // one thread: the threads need not go on drawing for a picture that is
+    // not shown.
+    if (!inPieces && pool)
+        pool->stopDrawing();
 }
 
 int LayerPieceDrawer::workersMade() const { return pool ? pool->workerCount() : 0; }
@@ -94,8 +118,14 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool hideTra
     std::string content;
     for (const Vector3D<float> &c : parser.extruderColors)
         content.append(reinterpret_cast<const char *>(&c), sizeof c);
-    framePieces =
-        pool->draw(chunks, current + 1, content, [&parser](int first, int end) { parser.drawLayerTubes(first, end); });
+    const LayerDrawPool::Frame frame =
+        pool->draw(chunks, current + 1, content, [&parser](int first, int end, const std::atomic<bool> *stop) {
+            return parser.drawLayerTubes(first, end, stop);
+        });
+    inPieces = true;
+    incomplete = !frame.complete;
+    share = frame.wanted > 0 ? static_cast<double>(frame.ready) / frame.wanted : 1.0;
+    drawnElsewhere += frame.drawnElsewhere;
     parser.drawLayerMoves(current, hideTravel, showRetraction);
     return true;
 }

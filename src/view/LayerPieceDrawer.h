@@ -2,7 +2,9 @@
 // The layers below the current one of a large print, drawn in pieces on
 // several threads (see LayerDrawPool): whether a frame is drawn that way, the
 // threads for it, and the fixed chunks of layers the pool keeps pictures of.
-// GUI thread; draw and release with the view's context current.
+// The threads' drawing goes on across frames: until it is done, each frame
+// shows the pieces that are ready and the view paints again. GUI thread;
+// draw and release with the view's context current.
 #include <memory>
 #include <vector>
 
@@ -33,22 +35,32 @@ public:
     // and the system has room for their contexts. True when some were made
     // now (the next frame is then drawn with them).
     bool makeWorkers(QOpenGLContext *share, const GcodeParser &parser);
-    // The threads and their contexts end (the share context current).
+    // The threads and their contexts end (the share context current); a
+    // drawing going on is given up.
     void release();
     // New buffers: the chunks and their kept pictures are made again.
     void buffersChanged();
+    // The threads stop drawing for the view (what the layers' drawing reads
+    // is about to change); the pieces done are kept.
+    void stopDrawing();
 
     // Draws layers 0..current of the extruder-colour mode: the tubes in
-    // pieces, then the travel and retraction lines of `current`. False when
-    // the frame is not one for pieces; nothing is then drawn.
+    // pieces, as far as they are drawn, then the travel and retraction lines
+    // of `current`. False when the frame is not one for pieces; nothing is
+    // then drawn.
     bool draw(const GcodeParser &parser, int current, bool hideTravel, bool showRetraction);
-    // Call before each 3-D frame: the chunks other threads drew in it are
-    // counted from 0.
-    void beginFrame() { framePieces = 0; }
+    // Around each frame of the view. A frame that did not draw in pieces
+    // gives up the drawing going on for them (the pieces done are kept).
+    void beginFrame();
+    void endFrame();
+    // The last frame drew in pieces and some were missing: the view paints
+    // again until they are all in.
+    bool drawing() const { return incomplete; }
+    // Of the pieces that frame wanted, the share ready, 0..1.
+    double drawnShare() const { return share; }
 
-    // Chunks other threads drew in the last frame (0: one context, or every
-    // chunk's picture kept from an earlier frame).
-    int lastFramePieces() const { return framePieces; }
+    // Chunks other threads have drawn since the drawer was made.
+    long long piecesDrawnElsewhere() const { return drawnElsewhere; }
     // Threads with a context of their own drawing chunks (0: none made).
     int workersMade() const;
 
@@ -57,5 +69,8 @@ private:
     int workers = defaultWorkers();
     std::unique_ptr<LayerDrawPool> pool;
     std::vector<int> chunks; // fixed bounds the pool keeps pictures of
-    int framePieces = 0;
+    bool inPieces = false;   // the frame going on drew in pieces
+    bool incomplete = false;
+    double share = 1.0;
+    long long drawnElsewhere = 0;
 };

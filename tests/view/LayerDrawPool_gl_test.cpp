@@ -5,6 +5,9 @@
 // their state, the current colour among it, from frame to frame). Where the
 // system has room for fewer contexts, fewer are made; when the workers'
 // contexts or framebuffers cannot be made, the frame is drawn on one context.
+// A round the workers cannot finish (a worker held in its chunk) leaves the
+// paints free: they show the chunks as they come, and giving the round up
+// ends the held chunk.
 #include "../preview/PreviewLayerBuilders.h"
 #include "TestScene.h"
 #include "WaitFor.h"
@@ -16,13 +19,21 @@
 #include "view/LayerDrawPool.h"
 
 #include <QImage>
+#include <QOpenGLWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
+
+#include <GL/gl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -148,12 +159,19 @@ protected:
         view.setAnimationStep(1000);
         auto grabBoth = [&](const char *name) {
             Step step{name, {}, {}, -1};
+            const long long before = view.piecesDrawnElsewhere();
             view.setPiecesThreshold(LLONG_MAX);
             step.oneContext = view.grabFramebuffer();
-            EXPECT_EQ(view.lastFramePieces(), 0);
+            EXPECT_EQ(view.piecesDrawnElsewhere(), before);
+            EXPECT_FALSE(view.drawingPieces());
             view.setPiecesThreshold(1);
+            view.grabFramebuffer();
+            // What the workers have not drawn within the frame comes in over
+            // the view's own paints.
+            EXPECT_TRUE(waitFor([&] { return !view.drawingPieces(); }, 60000));
             step.inPieces = view.grabFramebuffer();
-            step.piecesDrawn = view.lastFramePieces();
+            EXPECT_FALSE(view.drawingPieces());
+            step.piecesDrawn = static_cast<int>(view.piecesDrawnElsewhere() - before);
             frames.steps.push_back(step);
         };
         view.setCurrentLayer(kLayers * 2 / 3);
@@ -238,6 +256,225 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
             EXPECT_NEAR(one.blue(), pieces.blue(), c.tolerance);
         }
     }
+}
+
+namespace {
+// Layers of flat squares side by side, each in a colour of its own, cut into
+// chunks of two: a frame of the pool without a print. The workers' draws of
+// the held layer wait at a gate the test opens, as a drawing that takes them
+// minutes would.
+constexpr int kSquares = 8;
+const std::vector<int> kSquareChunks = {0, 2, 4, 6, 8};
+constexpr int kHeldSquare = 7; // in the last chunk
+
+QColor squareColour(int layer) { return QColor(30 * layer, 200 - 20 * layer, 60 + 20 * layer); }
+
+// Where square `layer` is, in the grabbed image (the origin upper-left).
+QPoint squareCentre(int layer, const QSize &size)
+{
+    return QPoint(static_cast<int>((layer + 0.5) * size.width() / kSquares), size.height() / 2);
+}
+
+class Gate
+{
+public:
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            opened = true;
+        }
+        changed.notify_all();
+    }
+    bool isOpen()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return opened;
+    }
+    // On a worker: until the gate opens or the worker is asked to pause (the
+    // flag is looked at every few milliseconds, as a drawing looks at it
+    // between layers); a limit that stands for a hang counts as one. True
+    // when the gate is open.
+    bool pass(const std::atomic<bool> &pause)
+    {
+        ++inside;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!opened && !pause && std::chrono::steady_clock::now() < limit)
+            changed.wait_for(lock, std::chrono::milliseconds(5));
+        if (!opened && !pause)
+            ++hung;
+        --inside;
+        return opened;
+    }
+    std::atomic<int> inside{0}, hung{0};
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool opened = false;
+};
+
+class SquaresView : public QOpenGLWidget
+{
+public:
+    explicit SquaresView(Gate &gate) : gate(gate)
+    {
+        // The held layer is not drawn until the gate opens: a worker asked
+        // to pause goes on from it later.
+        range = [this](int first, int end, const std::atomic<bool> *pause) {
+            for (int layer = first; layer < end; ++layer) {
+                if (pause && layer == kHeldSquare && !this->gate.pass(*pause))
+                    return layer;
+                const QColor c = squareColour(layer);
+                const float left = -1.0f + 2.0f * layer / kSquares;
+                glColor3ub(static_cast<GLubyte>(c.red()), static_cast<GLubyte>(c.green()),
+                           static_cast<GLubyte>(c.blue()));
+                glBegin(GL_QUADS);
+                glVertex3f(left + 0.05f, -0.5f, 0.0f);
+                glVertex3f(left + 0.2f, -0.5f, 0.0f);
+                glVertex3f(left + 0.2f, 0.5f, 0.0f);
+                glVertex3f(left + 0.05f, 0.5f, 0.0f);
+                glEnd();
+                if (pause && *pause)
+                    return layer + 1;
+            }
+            return end;
+        };
+    }
+    std::unique_ptr<LayerDrawPool> pool;
+    bool inPieces = true;
+    std::string content;
+    LayerDrawPool::Frame last;
+
+protected:
+    void paintGL() override
+    {
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        if (pool && inPieces)
+            last = pool->draw(kSquareChunks, kSquares, content, range);
+        else
+            range(0, kSquares, nullptr);
+    }
+
+private:
+    Gate &gate;
+    LayerDrawPool::DrawRange range;
+};
+
+class HeldRound : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view.resize(320, 240);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+        view.show();
+        const bool exposed = QTest::qWaitForWindowExposed(&view);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        ASSERT_TRUE(exposed);
+        view.inPieces = false;
+        reference = view.grabFramebuffer();
+        view.inPieces = true;
+        view.pool = std::make_unique<LayerDrawPool>(view.context(), 2);
+        ASSERT_EQ(view.pool->workerCount(), 2);
+    }
+    void TearDown() override
+    {
+        gate.open();
+        view.makeCurrent();
+        view.pool.reset();
+        view.doneCurrent();
+        EXPECT_EQ(gate.hung.load(), 0);
+    }
+
+    // A frame of the pool, once the chunks not held are in it.
+    QImage frameWithTheFreeChunks()
+    {
+        QImage image = view.grabFramebuffer();
+        EXPECT_FALSE(view.last.complete);
+        EXPECT_TRUE(waitFor(
+            [&] {
+                image = view.grabFramebuffer();
+                return view.last.ready == 3;
+            },
+            60000));
+        EXPECT_FALSE(view.last.complete);
+        EXPECT_EQ(view.last.wanted, 4);
+        return image;
+    }
+
+    void expectSquares(const QImage &image, int from, int to, bool shown)
+    {
+        for (int layer = from; layer < to; ++layer) {
+            const QColor want = shown ? reference.pixelColor(squareCentre(layer, reference.size())) : QColor(Qt::white);
+            const QColor got = image.pixelColor(squareCentre(layer, image.size()));
+            EXPECT_NEAR(got.red(), want.red(), 3) << "square " << layer;
+            EXPECT_NEAR(got.green(), want.green(), 3) << "square " << layer;
+            EXPECT_NEAR(got.blue(), want.blue(), 3) << "square " << layer;
+        }
+    }
+
+    Gate gate;
+    SquaresView view{gate};
+    QImage reference;
+};
+} // namespace
+
+// The frame's paint returns while a worker is held in the last chunk; the
+// frames after it show the other chunks, then every chunk once the worker
+// goes on, as the frame drawn on one context has them.
+TEST_F(HeldRound, FramesShowTheChunksAsTheyComeAndEndAsTheOneContextFrame)
+{
+    ASSERT_NE(reference.pixelColor(squareCentre(0, reference.size())), QColor(Qt::white));
+    const QImage partial = frameWithTheFreeChunks();
+    expectSquares(partial, 0, 6, true);
+    expectSquares(partial, 6, 8, false);
+
+    gate.open();
+    QImage whole;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            whole = view.grabFramebuffer();
+            return view.last.complete;
+        },
+        60000));
+    expectSquares(whole, 0, kSquares, true);
+    EXPECT_EQ(view.last.ready, 4);
+}
+
+// A round given up while a worker is held in its chunk ends that chunk: a
+// frame of another view (here other content) that makes its pictures stale
+// gets a round of its own, and releasing the pool (as closing the preview
+// does) returns with no worker left drawing.
+TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
+{
+    frameWithTheFreeChunks();
+    view.content = "other colours";
+    view.grabFramebuffer();
+    EXPECT_FALSE(view.last.complete);
+    QImage image;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            image = view.grabFramebuffer();
+            return view.last.ready == 3;
+        },
+        60000))
+        << "the new round draws the free chunks again";
+    EXPECT_FALSE(view.last.complete);
+
+    view.makeCurrent();
+    view.pool.reset();
+    view.doneCurrent();
+    EXPECT_EQ(gate.inside.load(), 0);
+    EXPECT_FALSE(gate.isOpen());
 }
 
 } // namespace layer_draw_pool_gl_test
