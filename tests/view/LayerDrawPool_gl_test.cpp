@@ -24,10 +24,6 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace layer_draw_pool_gl_test {
 
 namespace {
@@ -118,14 +114,8 @@ protected:
         view.setPiecesThreshold(1);
         view.setPieceWorkers(workers);
         view.resize(320, 240);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable(); // the driver's blocks of a first window and context
-#endif
         view.show();
         const bool exposed = QTest::qWaitForWindowExposed(&view);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
         if (!exposed)
             return frames;
         // Seen from low in front: the plate's far edge, drawn before the
