@@ -16,10 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
-#include <cstring>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #include <memory>
 
 namespace apptest {
@@ -88,20 +85,6 @@ inline QString writeLargeStl(const QString &path, int count)
 
 inline QAction *action(QWidget *window, const char *name) { return window->findChild<QAction *>(QLatin1String(name)); }
 
-// Mesa unloads its driver when the last GL display closes, after which the
-// leak checker can no longer name (and so suppress) the driver's own caches.
-// Once the workspace has drawn, the loaded driver is pinned for the process.
-inline void keepGlDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 // A shown main window on an empty scene.
 inline std::unique_ptr<MainWindow> shownWindow()
 {
@@ -110,7 +93,6 @@ inline std::unique_ptr<MainWindow> shownWindow()
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_TRUE(waitFor([&window] { return window->workspace()->isValid(); }));
-    keepGlDriverLoaded();
     return window;
 }
 

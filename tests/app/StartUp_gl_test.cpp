@@ -112,7 +112,6 @@ TEST(StartUp, EnglishWithoutMessageWhenTheTranslationIsMissingOrNotWanted)
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_TRUE(waitFor([&window] { return window.workspace()->isValid(); }));
-        keepGlDriverLoaded();
         EXPECT_EQ(menuTitles(window), QStringList({"File", "Preference", "Help"}));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         for (QWidget *top : QApplication::topLevelWidgets())

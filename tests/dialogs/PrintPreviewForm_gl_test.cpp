@@ -30,34 +30,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <dlfcn.h>
 #include <functional>
-#include <link.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
-
 #include "../preview/MemoryLimitGuard.h"
 #include "model/GLVBO.h"
 #include "preview/RenderMemoryAhead.h"
 
-#include <GL/gl.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace print_preview_form_gl_test {
 
 namespace {
-void warmUpDriver();
 bool makeActive(QWidget *window);
 bool reddish(const QColor &c);
 using namespace slicerun;
@@ -96,7 +81,6 @@ protected:
         format.setStencilBufferSize(8);
         format.setSamples(4);
         QSurfaceFormat::setDefaultFormat(format);
-        warmUpDriver();
         dir = new QTemporaryDir;
         cubeFile = dir->filePath("cube.gcode");
         ModelManager *scene = previewScene();
@@ -164,40 +148,6 @@ protected:
 QTemporaryDir *PreviewDialog::dir = nullptr;
 QString PreviewDialog::cubeFile;
 bool PreviewDialog::sliced = false;
-
-// Mesa keeps two small blocks from its first draw for the life of the
-// process, out of the leak checker's reach: one draw with it paused. And
-// Mesa unloads its driver when the last GL display closes, after which the
-// leak checker can no longer name (and so suppress) what the driver keeps,
-// such as the multisampled storage of each window it drew: the driver is
-// pinned for the process.
-void warmUpDriver()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-    QOffscreenSurface surface;
-    surface.create();
-    QOpenGLContext context;
-    if (context.create() && context.makeCurrent(&surface)) {
-        QOpenGLFramebufferObject fbo(4, 4);
-        fbo.bind();
-        const float point[3] = {0, 0, 0};
-        GLVBO::directRender(GL_POINTS, point, nullptr, 1, 0, 1);
-        context.functions()->glFinish();
-        dl_iterate_phdr(
-            [](dl_phdr_info *info, size_t, void *) {
-                if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                return 0;
-            },
-            nullptr);
-        context.doneCurrent();
-    }
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-}
 
 // The gl tests share one X server and run in parallel, so another test's
 // window can take the input focus at any moment; make ours the active one.

@@ -20,10 +20,6 @@
 #include <ostream>
 #include <set>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace layer_drawing_gl_test {
 
 namespace {
@@ -73,15 +69,6 @@ protected:
         ASSERT_TRUE(context.makeCurrent(&surface));
         fbo = std::make_unique<QOpenGLFramebufferObject>(kSize, kSize);
         ASSERT_TRUE(fbo->bind());
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable(); // the driver's first-draw blocks (see the model drawing tests)
-#endif
-        const float point[3] = {0, 0, 0};
-        GLVBO::directRender(GL_POINTS, point, nullptr, 1, 0, 1);
-        glFinish();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
         if (GetParam() != Buffers::ClientArrays) {
             GLVBO::allowPinnedMemory(GetParam() == Buffers::OverOurArrays);
             GLVBO::InitVBO();

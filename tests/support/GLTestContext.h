@@ -11,10 +11,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace gltest {
 
 class GLContextTest : public ::testing::Test
@@ -39,7 +35,6 @@ protected:
         fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
         fbo = std::make_unique<QOpenGLFramebufferObject>(kWidth, kHeight, fboFormat);
         ASSERT_TRUE(fbo->bind());
-        warmUpDriver();
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -49,22 +44,6 @@ protected:
     {
         fbo.reset();
         context.doneCurrent();
-    }
-
-    // Mesa keeps blocks from its first draw for the process, made where the
-    // leak checker cannot look; one draw with the checker paused.
-    static void warmUpDriver()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        glBegin(GL_POINTS);
-        glVertex2f(0, 0);
-        glEnd();
-        glFinish();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
     }
 
     // A 2-D projection of window pixels, y up.

@@ -35,10 +35,6 @@
 
 #include <GL/gl.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace layer_draw_pool_gl_test {
 
 namespace {
@@ -129,14 +125,8 @@ protected:
         view.setPiecesThreshold(1);
         view.setPieceWorkers(workers);
         view.resize(320, 240);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable(); // the driver's blocks of a first window and context
-#endif
         view.show();
         const bool exposed = QTest::qWaitForWindowExposed(&view);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
         if (!exposed)
             return frames;
         // Seen from low in front: the plate's far edge, drawn before the
@@ -371,15 +361,8 @@ protected:
     void SetUp() override
     {
         view.resize(320, 240);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
         view.show();
-        const bool exposed = QTest::qWaitForWindowExposed(&view);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-        ASSERT_TRUE(exposed);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         view.inPieces = false;
         reference = view.grabFramebuffer();
         view.inPieces = true;

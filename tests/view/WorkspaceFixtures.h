@@ -23,10 +23,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace viewtest {
 using V = Vector3D<float>;
 
@@ -147,22 +143,12 @@ protected:
         view = new ProbeWorkspace(window.get());
         layout->addWidget(view);
         window->resize(480, 360);
-        // Showing the first window, making its context and loading the image
-        // plugins leaves driver and platform blocks for the process, made in
-        // code the leak checker cannot walk (its frames carry no names). The
-        // workspace's frames, input and destruction after this are checked.
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
         window->show();
         const bool exposed = QTest::qWaitForWindowExposed(window.get());
         window->activateWindow();
         activeAtStart = QTest::qWaitForWindowActive(window.get());
         if (exposed)
             frame(); // initializeGL has run
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
         ASSERT_TRUE(exposed);
         view->paintIcons(QColor(0, 0, 255));
     }

@@ -13,10 +13,6 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace workspace_input_gl_test {
 
 using namespace viewtest;
@@ -73,28 +69,7 @@ protected:
     }
 };
 
-// In the icon tests the driver keeps two small blocks of the window's life,
-// made in code the leak checker cannot walk (its frames carry no names), so
-// no suppression can name them. The workspace's own memory in the same steps
-// is checked by the other input and frame tests.
-class IconTest : public InputTest
-{
-protected:
-    void SetUp() override
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        InputTest::SetUp();
-    }
-    void TearDown() override
-    {
-        InputTest::TearDown();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-    }
-};
+using IconTest = InputTest;
 
 enum Effect
 {

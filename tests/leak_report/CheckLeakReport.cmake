@@ -1,0 +1,30 @@
+# Run as a test: cmake -DPROGRAM=<test_leak_report> -DLEAKED_BYTES=<n> -P CheckLeakReport.cmake
+# The program's one test passes and then loses a block of LEAKED_BYTES. This
+# passes only when the program fails, its test passed (so the failure is the
+# leak check's, not a crash or a failed check), and LeakSanitizer reports that
+# block and nothing else.
+if(NOT PROGRAM OR NOT LEAKED_BYTES)
+  message(FATAL_ERROR "PROGRAM and LEAKED_BYTES must be set")
+endif()
+execute_process(COMMAND ${PROGRAM} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+set(faults)
+if(result STREQUAL "0")
+  list(APPEND faults "the program passed: its leak was not reported")
+endif()
+string(FIND "${out}" "[  PASSED  ] 1 test." passed)
+if(passed LESS 0)
+  list(APPEND faults "the test did not pass (exit: ${result})")
+endif()
+string(FIND "${err}" "Direct leak of ${LEAKED_BYTES} byte(s) in 1 object(s)" reported)
+if(reported LESS 0)
+  list(APPEND faults "no report of the lost block of ${LEAKED_BYTES} bytes")
+endif()
+string(FIND "${err}" "SUMMARY: AddressSanitizer: ${LEAKED_BYTES} byte(s) leaked in 1 allocation(s)." alone)
+if(alone LESS 0)
+  list(APPEND faults "more than the lost block was reported")
+endif()
+if(faults)
+  list(JOIN faults "; " text)
+  message(FATAL_ERROR "${text}\n--- output:\n${out}\n--- errors:\n${err}")
+endif()
+message(STATUS "the lost block of ${LEAKED_BYTES} bytes was reported, and nothing else")
