@@ -4,13 +4,16 @@
 // size (so that the fuzzer can reach the records at all) and put behind the
 // header. The same file is then read again in small pieces on several
 // threads, which must give exactly the same load. The share of moves that
-// sizes the memory made ready for the file's arrays is sampled from it too.
+// sizes the memory made ready for the file's arrays is sampled from it too,
+// and its layers are built for drawing within a small limit, which the whole
+// load's count must keep.
 #include "FuzzSupport.h"
 
 #include "preview/GcodeParser.h"
 #include "preview/PrintFileForm.h"
 #include "preview/PrintFileMoveShare.h"
 #include "preview/PrintFileSplit.h"
+#include "preview/RenderMemory.h"
 #include "slice/BinaryPrintFileFormat.h"
 
 #include <atomic>
@@ -92,5 +95,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     GcodeParser pieces;
     if (loadPrintFile(pieces, path, stop, split) != end || !sameLoad(parser, pieces))
         std::abort(); // read in pieces, the file reads the same
+
+    // Built for drawing within a limit that many inputs pass: the count
+    // never goes past it, and a refused build keeps nothing.
+    constexpr std::size_t kBuildLimit = std::size_t(1) << 20;
+    setRenderMemoryLimit(kBuildLimit);
+    GcodeParser limited;
+    if (loadPrintFile(limited, path, stop) == PrintFileLoadEnd::Read) {
+        const bool built = limited.prepareLayersVBO(1.75f, 0.4f, nullptr);
+        if (limited.readMemory.peak() > kBuildLimit)
+            std::abort();
+        if (!built && (!limited.layers.empty() || limited.readMemory.held() != 0))
+            std::abort();
+    }
+    limited.clear();
+    setRenderMemoryLimit(0);
+    if (limited.readMemory.held() != 0)
+        std::abort(); // everything counted is given back
     return 0;
 }

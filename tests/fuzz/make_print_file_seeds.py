@@ -6,8 +6,9 @@
 The seeds are the target's input: a form byte (0 text, 1 binary), then the
 file. Small made-up files, one for each kind of crafted file that once went
 wrong, are always written: a plate no printer has (text and binary), a
-binary body cut short inside a record, one ending inside an M117 text, and
-lines ending in CR alone. TEXT.lcp and BINARY.lcp, when given, are one small
+binary body cut short inside a record, one ending inside an M117 text,
+lines ending in CR alone, and files cheap to read but dear to draw (many
+one-move layers, moves without a layer mark, many short binary segments). TEXT.lcp and BINARY.lcp, when given, are one small
 slice in both forms (lumacast-slice-bench --out ..., once with --binary):
 the text file as it is, its saved copy (CR LF, the two plate images after
 the last line), and the binary file's body unscrambled, whole and cut into
@@ -89,6 +90,11 @@ def made_up_seeds():
         "binary_body_cut_short": b"\1" + cut[:-3],
         "binary_ends_inside_message": b"\1" + binary_layers(3) + message(b"no end")[:-1],
         "cr_line_ends": b"\0" + text_layers(6, b"\r"),
+        "one_move_layers": b"\0" + b"".join(b";LAYER:%d\nG1 X%d Y1\n" % (n, n & 1) for n in range(1500)),
+        "moves_without_layer_marks": b"\0" + b"".join(b"G1 X%d Y%d E%d\n" % (m % 7, m % 5, m) for m in range(1500)),
+        "short_segments_binary": b"\1" + b"".join(
+            layer(n) + b"".join(record("G", 1, [("X", float(m % 7)), ("Y", float(m % 5)), ("E", float(n * 60 + m))])
+                                for m in range(60)) for n in range(20)),
     }
 
 
