@@ -155,6 +155,11 @@ public:
     // Bytes of the memory available when a read starts that it must leave
     // to others (the loader's render memory made ready during the read).
     std::size_t readMemoryReserve = 0;
+    // Bytes of render memory the loader made ready before the read started:
+    // ours already, so not among what the system reports available. Both
+    // join the load's limit once the layers are built: the arrays take that
+    // memory, made ready or not.
+    std::size_t readMemoryAhead = 0;
     // What the built layers count in readMemory beyond the read layers: the
     // paths handed over and not yet built, and the records, render arrays
     // and buffers of the layers. clear() gives both back.

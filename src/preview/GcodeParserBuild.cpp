@@ -106,11 +106,11 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
         total += s;
     // The whole load is counted against one limit: the arrays and what
     // drawing them holds come on top of the layers read, whose paths stay
-    // until their layer is built. Memory made ready during the read is
-    // ours already (the system no longer counts it as available) and
-    // becomes the arrays' own.
+    // until their layer is built. The render memory the read left to be
+    // made ready, and what was made before it, is the arrays' own, made
+    // ready by now or still free.
     ReadyBlocks ready = loader ? loader->takeReadyMemory() : ReadyBlocks();
-    readMemory.raiseLimit(ready.bytes());
+    readMemory.raiseLimit(readMemoryReserve + readMemoryAhead);
     const bool intoStore = GLVBO::isPinnedMemorySupported();
     const std::size_t need = total.bytes() + drawingBytes(total, layers.size(), intoStore);
     const std::size_t available = renderMemoryAvailable();

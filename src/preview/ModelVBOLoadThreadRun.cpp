@@ -135,6 +135,7 @@ PrintFileLoadEnd ModelVBOLoadThread::readFile(GcodeParser &p)
     // one, is never shown as a (partial) print. The read leaves to the
     // arrays the memory still being made ready for them.
     p.readMemoryReserve = memoryAhead ? memoryAhead->pendingBytes() : 0;
+    p.readMemoryAhead = memoryAhead ? memoryAhead->readyBytes() : 0;
     return loadPrintFile(p, filePath, stopFlag);
 }
 
