@@ -121,9 +121,7 @@ TEST_F(ModelPreparation, VolumeIsExactAnywhereOnThePlate)
     EXPECT_TRUE(sums[0] == sums[1] && sums[1] == sums[2]);
 
     // Two models add up, an inside-out one by its size as well.
-    TestMesh inverted = box(0, 0, 0, 10, 10);
-    for (TriangleFace &f : inverted.faces)
-        std::swap(f.index[1], f.index[2]);
+    const TestMesh inverted = insideOut(box(0, 0, 0, 10, 10));
     std::atomic<bool> running(true);
     SliceVolume total;
     SModel a, b;

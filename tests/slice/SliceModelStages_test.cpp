@@ -63,9 +63,7 @@ TEST_F(SliceModelStages, TwoModelsOfDifferentHeights)
 // not cancel the copy's.
 TEST_F(SliceModelStages, OppositelyFacedModelsAddUp)
 {
-    TestMesh inward = box(0, 0, 0, 10, 10);
-    for (TriangleFace &f : inward.faces)
-        std::swap(f.index[1], f.index[2]);
+    const TestMesh inward = insideOut(box(0, 0, 0, 10, 10));
     const struct
     {
         const char *what;

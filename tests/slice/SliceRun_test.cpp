@@ -473,9 +473,7 @@ TEST_F(SliceRun, FailedOrStoppedRunLeavesTheOldPrintFileByteForByte)
 // open flap facing the plate's corner cannot turn the figure negative.
 TEST_F(SliceRun, MaterialFigureIsNeverNegative)
 {
-    TestMesh inward = box(0, 0, 0, 10, 10);
-    for (TriangleFace &f : inward.faces)
-        std::swap(f.index[1], f.index[2]);
+    const TestMesh inward = insideOut(box(0, 0, 0, 10, 10));
     // A loose quad beside the box facing -x: alone it takes away more than the box adds.
     TestMesh flapped = box(0, 0, 0, 10, 10);
     const int a = flapped.add(-1, 0, 0), b = flapped.add(-1, 0, 10), c = flapped.add(-1, 10, 10),
@@ -510,9 +508,7 @@ TEST_F(SliceRun, MaterialFigureIsNeverNegative)
 // a mirrored copy and a copy facing inward add as much, rather than cancel it.
 TEST_F(SliceRun, MaterialFigureAddsEachModel)
 {
-    TestMesh inward = box(0, 0, 0, 10, 10);
-    for (TriangleFace &f : inward.faces)
-        std::swap(f.index[1], f.index[2]);
+    const TestMesh inward = insideOut(box(0, 0, 0, 10, 10));
     const struct Case
     {
         const char *what;

@@ -109,6 +109,14 @@ inline TestMesh box(float x0, float y0, float z0, float size, float height)
     return prism(square(x0, y0, size), z0, z0 + height);
 }
 
+// The same mesh with every face turned to point the other way.
+inline TestMesh insideOut(TestMesh mesh)
+{
+    for (TriangleFace &f : mesh.faces)
+        std::swap(f.index[1], f.index[2]);
+    return mesh;
+}
+
 // A closed tube: outer square with a square hole, both of four corners.
 inline TestMesh tube(float x0, float y0, float outer, float wall, float z0, float z1)
 {
