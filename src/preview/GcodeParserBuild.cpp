@@ -57,31 +57,27 @@ bool GcodeParser::prepareLayersVBO(float, float nozzle, ModelVBOLoadThread *load
     // Layers are independent, so they are counted and built in parallel; the
     // result does not depend on the thread count.
     const auto count = static_cast<int64_t>(layers.size());
-    // The table of sizes is counted too while it lives: a print of a
-    // million small layers makes it a few hundred megabytes.
+    // The table of sizes counts too while it lives: a print of a million
+    // small layers makes it a few hundred megabytes.
+    struct CountedWhileAlive
+    {
+        ReadMemory &memory;
+        std::size_t bytes;
+        ~CountedWhileAlive() { memory.give(bytes); }
+    };
     const std::size_t sizesBytes = layers.size() * sizeof(RenderArraySizes);
+    if (!readMemory.take(sizesBytes)) {
+        reportOutOfMemory(loader);
+        return false;
+    }
+    const CountedWhileAlive sizesCounted{readMemory, sizesBytes};
     std::vector<RenderArraySizes> sizes;
     try {
-        if (!readMemory.take(sizesBytes))
-            throw std::bad_alloc();
-        builtBytes += sizesBytes;
         sizes.resize(layers.size());
     } catch (const std::bad_alloc &) {
         reportOutOfMemory(loader);
         return false;
     }
-    struct GiveSizesBack
-    {
-        GcodeParser &parser;
-        std::size_t bytes;
-        ~GiveSizesBack()
-        {
-            // clear() gave everything back where the build failed
-            const std::size_t back = std::min(bytes, parser.builtBytes);
-            parser.readMemory.give(back);
-            parser.builtBytes -= back;
-        }
-    } giveSizesBack{*this, sizesBytes};
     std::atomic<bool> keepRunning{true};
     std::atomic<bool> outOfMemory{false};
     auto stopped = [&] {

@@ -6,6 +6,7 @@
 #include "model/GLVBO.h"
 #include "preview/DrawQueueLimit.h"
 #include "preview/LayerDrawingRules.h"
+#include "preview/RenderBuffers.h"
 #include "preview/RenderStore.h"
 #include "standard/HeapTrim.h"
 
@@ -105,12 +106,10 @@ GLVBO *uploadStored(const std::vector<GcodeParser::StoreBuffer> &shared, int cou
 // driver's allocations on this thread do not reuse: the pages of the dropped
 // copies go back to the system every few hundred megabytes, and once the
 // upload ends, so the driver's copy replaces ours instead of adding to it.
-// (A trim walks every heap: once per upload slice costs more than the upload.)
-constexpr std::size_t kTrimEvery = std::size_t(256) << 20;
 
 void giveDroppedCopiesBack(bool uploadEnded)
 {
-    if (droppedBytes == 0 || (!uploadEnded && droppedBytes < kTrimEvery))
+    if (droppedBytes == 0 || (!uploadEnded && droppedBytes < kDroppedCopiesGivenBackEvery))
         return;
     droppedBytes = 0;
     TrimHeap();

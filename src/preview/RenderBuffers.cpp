@@ -386,9 +386,6 @@ std::size_t drawingBytes(const RenderArraySizes &total, std::size_t layers, bool
     // What the driver keeps for a buffer object of its own besides the data
     // (Mesa's llvmpipe: its records of the object and of its storage).
     constexpr std::size_t kDriverBuffer = 1024;
-    // Dropped copies go back to the system every so many bytes (see the
-    // upload).
-    constexpr std::size_t kDroppedUntilGivenBack = std::size_t(256) << 20;
     constexpr std::size_t kBufferLists = (2 * kPathTypeCount + 2) * sizeof(void *) + 2 * kHeapBlock;
     const std::size_t buffers = total.tubeBuffers + total.lineBuffers;
     const std::size_t arrays = 3 * total.tubeBuffers + total.lineBuffers;
@@ -396,7 +393,7 @@ std::size_t drawingBytes(const RenderArraySizes &total, std::size_t layers, bool
     if (intoStore)
         return bytes + layers * sizeof(RenderStore::LayerArrays) + arrays * 64;
     bytes += layers * (sizeof(GcodeLayer::OwnArrays) + kHeapBlock) + arrays * (kDriverBuffer + kHeapBlock);
-    return bytes + std::min(total.bytes(), kDroppedUntilGivenBack);
+    return bytes + std::min(total.bytes(), kDroppedCopiesGivenBackEvery);
 }
 
 RenderArraySizes renderArraySizes(const GcodeLayer &layer)

@@ -46,6 +46,12 @@ struct RenderArraySizes
 
 RenderArraySizes renderArraySizes(const GcodeLayer &layer);
 
+// Where the GL buffers are copies of the layers' own arrays, the arrays are
+// dropped as they are uploaded, and their pages go back to the system every
+// so many bytes (a trim walks every heap: more often costs more than the
+// upload).
+constexpr std::size_t kDroppedCopiesGivenBackEvery = std::size_t(256) << 20;
+
 // What `layers` built layers hold for drawing besides their arrays (`total`
 // sums theirs): the buffers' records, ours and, where the driver copies the
 // arrays, its own, with the copies we dropped and have not given back yet;

@@ -44,8 +44,6 @@ void gridLines(float W, float D, float step)
     }
 }
 
-float fitScale(float w, float d, int viewW, int viewH) { return plateFitScale(w, d, viewW, viewH); }
-
 enum RingAxis
 {
     RingZ,
@@ -286,7 +284,7 @@ void drawGrid(float w, float d, float, float zoom)
 
 void drawGrid2D(float w, float d, float step, int viewW, int viewH)
 {
-    const float s = fitScale(w, d, viewW, viewH);
+    const float s = plateFitScale(w, d, viewW, viewH);
     glDisable(GL_LIGHTING);
     glPushMatrix();
     glEnable(GL_BLEND);
@@ -360,7 +358,7 @@ void drawBox(float w, float d, float h)
 
 void drawBox2D(float w, float d, int viewW, int viewH)
 {
-    const float s = fitScale(w, d, viewW, viewH);
+    const float s = plateFitScale(w, d, viewW, viewH);
     glDisable(GL_LIGHTING);
     glPushMatrix();
     glEnable(GL_BLEND);
@@ -425,7 +423,7 @@ void drawBed2D(float w, float d, Texture2D &tex, int viewW, int viewH)
 {
     glDisable(GL_LIGHTING);
     glPushMatrix();
-    const float s = fitScale(w, d, viewW, viewH);
+    const float s = plateFitScale(w, d, viewW, viewH);
     const float side = std::min(d * s, w * s);
     tex.setLocation(-side / 2.0f, -side / 2.0f);
     tex.render(side, side, 0.3f);
