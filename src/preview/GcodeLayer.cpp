@@ -41,12 +41,7 @@ void GcodeLayer::freePaths()
     NozzleInfoArray().swap(points);
 }
 
-std::size_t GcodeLayer::emptyBytes()
-{
-    // What the allocator adds to the block it hands out, about.
-    constexpr std::size_t kBlockOverhead = 16;
-    return sizeof(GcodeLayer) + kBlockOverhead;
-}
+std::size_t GcodeLayer::emptyBytes() { return sizeof(GcodeLayer) + kHeapBlockOverhead; }
 
 void GcodeLayer::freeAll(bool releaseBuffers)
 {

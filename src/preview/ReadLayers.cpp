@@ -55,7 +55,6 @@ void ReadMemory::notePeak(std::size_t held)
 
 std::size_t ReadLayers::separateBytes(std::size_t pathCount, std::size_t pointCount)
 {
-    constexpr std::size_t kHeapBlockOverhead = 16;
     return sizeof(SeparateLayer) + kHeapBlockOverhead + arrayBytes(pathCount * sizeof(GcodePath)) +
            arrayBytes(pointCount * sizeof(NozzleInfo));
 }
@@ -176,7 +175,6 @@ void ReadLayers::addArrays(GcodePathArray &&paths, NozzleInfoArray &&points, boo
     if (paths.size() > std::numeric_limits<std::uint32_t>::max() || points.size() >= kMostPoints)
         throw std::bad_alloc();
     Run &run = runWithRoom(blocks);
-    constexpr std::size_t kHeapBlockOverhead = 16;
     const std::size_t record = sizeof(SeparateLayer) + kHeapBlockOverhead;
     count(record);
     auto layer = std::unique_ptr<SeparateLayer>(new (std::nothrow) SeparateLayer);

@@ -21,6 +21,11 @@
 using GcodePathArray = std::vector<GcodePath, LargePageAllocator<GcodePath>>;
 using NozzleInfoArray = std::vector<NozzleInfo, LargePageAllocator<NozzleInfo>>;
 
+// What the heap adds to each block it hands out, about (malloc's 8-byte
+// header and its 16-byte steps). The loads count it for each object they
+// keep on the heap: a print of a million small layers keeps a million.
+constexpr std::size_t kHeapBlockOverhead = 16;
+
 // What one load may keep, and what it keeps so far: the layers read, the
 // readers' open layers, and then the layers built for drawing with their
 // arrays and buffers. Shared by the threads that read pieces of one file.

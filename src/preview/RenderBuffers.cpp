@@ -382,17 +382,18 @@ RenderArraySizes &RenderArraySizes::operator+=(const RenderArraySizes &o)
 
 std::size_t drawingBytes(const RenderArraySizes &total, std::size_t layers, bool intoStore)
 {
-    constexpr std::size_t kHeapBlock = 16; // what the allocator adds to a block, about
     // What the driver keeps for a buffer object of its own besides the data
     // (Mesa's llvmpipe: its records of the object and of its storage).
     constexpr std::size_t kDriverBuffer = 1024;
-    constexpr std::size_t kBufferLists = (2 * kPathTypeCount + 2) * sizeof(void *) + 2 * kHeapBlock;
+    constexpr std::size_t kBufferLists = (2 * kPathTypeCount + 2) * sizeof(void *) + 2 * kHeapBlockOverhead;
     const std::size_t buffers = total.tubeBuffers + total.lineBuffers;
     const std::size_t arrays = 3 * total.tubeBuffers + total.lineBuffers;
-    std::size_t bytes = layers * (kBufferLists + kHeapBlock) + buffers * (sizeof(GLVBO) + 2 * kHeapBlock);
+    std::size_t bytes =
+        layers * (kBufferLists + kHeapBlockOverhead) + buffers * (sizeof(GLVBO) + 2 * kHeapBlockOverhead);
     if (intoStore)
         return bytes + layers * sizeof(RenderStore::LayerArrays) + arrays * 64;
-    bytes += layers * (sizeof(GcodeLayer::OwnArrays) + kHeapBlock) + arrays * (kDriverBuffer + kHeapBlock);
+    bytes +=
+        layers * (sizeof(GcodeLayer::OwnArrays) + kHeapBlockOverhead) + arrays * (kDriverBuffer + kHeapBlockOverhead);
     return bytes + std::min(total.bytes(), kDroppedCopiesGivenBackEvery);
 }
 
