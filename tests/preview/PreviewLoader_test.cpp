@@ -292,6 +292,10 @@ TEST(PreviewLoader, APrintTimeBeyondTheBinaryCeilingComesBackAsALowerBound)
 }
 
 namespace {
+// A case's message when the plate message is expected, whatever figures it
+// gives for the file's plate: only the message's start is then checked.
+const char *const kAnyPlateMessage = "*";
+
 // A file that declares a build plate, and what the preview then shows.
 struct PlateCase
 {
@@ -300,7 +304,7 @@ struct PlateCase
     bool binary;
     float plate[3];
     float nozzle;
-    const char *message; // none when nullptr
+    const char *message; // none when nullptr; or kAnyPlateMessage
 };
 
 class PreviewLoaderPlate : public ::testing::TestWithParam<PlateCase>
@@ -343,7 +347,7 @@ TEST_P(PreviewLoaderPlate, APlateNoPrinterHasGivesWayToThePrintersPlate)
         return;
     }
     ASSERT_EQ(run.messages.size(), 1);
-    if (std::strcmp(c.message, "*") != 0) {
+    if (std::strcmp(c.message, kAnyPlateMessage) != 0) {
         EXPECT_EQ(run.messages[0], c.message);
     }
     EXPECT_TRUE(run.messages[0].startsWith("The build plate in the print file ("));
@@ -364,8 +368,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {120, 120, 150},
                   0.4f,
                   "The build plate in the print file (1e+09 x 1e+09 x 1e+09 mm) is not one a printer can have."},
-        PlateCase{"OneSideTooLong", "M5001 X200 Y100001 Z100\n", false, {120, 120, 150}, 0.4f, "*"},
-        PlateCase{"BinaryOneSideBelowAMillimetre", "M5001 X0.5 Y100 Z100\n", true, {120, 120, 150}, 0.4f, "*"},
+        PlateCase{"OneSideTooLong", "M5001 X200 Y100001 Z100\n", false, {120, 120, 150}, 0.4f, kAnyPlateMessage},
+        PlateCase{
+            "BinaryOneSideBelowAMillimetre", "M5001 X0.5 Y100 Z100\n", true, {120, 120, 150}, 0.4f, kAnyPlateMessage},
         PlateCase{"PlateOfZeroIsNoPlate", "M5001 X0 Y0 Z0 D0\n", false, {120, 120, 150}, 0.4f, nullptr},
         PlateCase{"BinaryPlateOfZeroIsNoPlate", "M5001 X0 Y0 Z0 D0\n", true, {120, 120, 150}, 0.4f, nullptr},
         PlateCase{"LargestPlate", "M5001 X100000 Y100000 Z100000\n", false, {100000, 100000, 100000}, 0.4f, nullptr},
