@@ -36,6 +36,7 @@ public:
     void start(std::size_t limit)
     {
         m_limit = limit;
+        m_startLimit = limit;
         m_peak = m_held.load();
     }
     // The load may keep `bytes` more (memory made ready for it elsewhere
@@ -54,6 +55,8 @@ public:
     // Any thread.
     std::size_t held() const { return m_held.load(); }
     std::size_t limit() const { return m_limit; }
+    // The limit start() set, before any raise: what the read itself may keep.
+    std::size_t startLimit() const { return m_startLimit; }
     // The most held at once since start().
     std::size_t peak() const { return m_peak.load(); }
 
@@ -61,6 +64,7 @@ private:
     void notePeak(std::size_t held);
 
     std::size_t m_limit = 0;
+    std::size_t m_startLimit = 0;
     std::atomic<std::size_t> m_held{0};
     std::atomic<std::size_t> m_peak{0};
 };

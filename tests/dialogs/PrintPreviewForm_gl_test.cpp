@@ -858,7 +858,10 @@ TEST_F(PreviewDialog, EachOpeningMakesItsLoadsMemoryReady)
     if (!GLVBO::isPinnedMemorySupported())
         GTEST_SKIP() << "this driver makes no buffers over the caller's memory";
     EXPECT_FALSE(parser.layers.empty());
-    EXPECT_GE(parser.readMemory.limit() + RenderMemoryAhead::kBlockBytes, kLimit);
+    // The first read may leave to the render arrays what is still being made
+    // ready for them: one block at most.
+    EXPECT_GE(parser.readMemory.startLimit() + RenderMemoryAhead::kBlockBytes, kLimit)
+        << "the read held back more than the memory being made ready";
 
     for (int opening = 2; opening <= 3; ++opening) {
         SCOPED_TRACE(opening);
@@ -878,7 +881,10 @@ TEST_F(PreviewDialog, EachOpeningMakesItsLoadsMemoryReady)
         form->show();
         ASSERT_TRUE(waitLoaded(*form));
         EXPECT_FALSE(parser.layers.empty());
-        EXPECT_GE(parser.readMemory.limit(), kLimit);
+        EXPECT_EQ(parser.readMemory.startLimit(), kLimit)
+            << "the read held memory back for the render arrays, though all of it was made before the read";
+        EXPECT_EQ(parser.readMemory.limit(), kLimit + RenderMemoryAhead::kBlockBytes)
+            << "the load's limit did not take in the block made ready before the read";
     }
 }
 
