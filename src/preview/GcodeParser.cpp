@@ -4,7 +4,18 @@
 #include "settings/ExtruderInfo.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
+
+namespace {
+[[maybe_unused]] bool holdsGLBuffers(const GcodeLayer *layer)
+{
+    const auto held = [](const std::vector<GLVBO *> &list) {
+        return std::any_of(list.begin(), list.end(), [](const GLVBO *b) { return b != nullptr; });
+    };
+    return held(layer->blockVBOs) || held(layer->lineVBOs);
+}
+} // namespace
 
 GcodeParser::GcodeParser() = default;
 
@@ -20,6 +31,11 @@ GcodeParser::~GcodeParser()
 
 void GcodeParser::clear()
 {
+    // The render store is unmapped below, and the GL buffers made over its
+    // blocks (the layers' buffers are ranges of them) would be left on freed
+    // memory: resetVBO() must have released every buffer on the GUI thread.
+    assert(storeBuffers.empty() && std::none_of(layers.begin(), layers.end(), holdsGLBuffers) &&
+           "resetVBO() must run before clear()");
     for (GcodeLayer *layer : layers)
         delete layer;
     layers.clear();
@@ -27,7 +43,6 @@ void GcodeParser::clear()
     readMemory.give(pathBytes + builtBytes);
     pathBytes = 0;
     builtBytes = 0;
-    // Their buffers were released with the layers' (resetVBO).
     storeBuffers.clear();
     storeBuffersMade = false;
     uploadedBlocks = 0;

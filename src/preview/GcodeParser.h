@@ -67,8 +67,10 @@ public:
     GcodeParser(const GcodeParser &) = delete;
     GcodeParser &operator=(const GcodeParser &) = delete;
 
-    // Deletes every layer, read or built. Makes no OpenGL call: uploaded
-    // buffers must have been released on the GUI thread first.
+    // Deletes every layer, read or built, and unmaps the render store. Makes
+    // no OpenGL call: resetVBO() must have released the uploaded buffers on
+    // the GUI thread first, as the store's buffers sit on that memory
+    // (asserted in debug builds).
     void clear();
 
     // Render arrays, built on the loader thread after a read: the read layers
