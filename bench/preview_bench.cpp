@@ -22,6 +22,7 @@
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,15 +48,32 @@ void memoryLine(const char *when)
     std::fflush(stdout);
 }
 
-// Counts the frames the view shows and waits for the next one.
-class FrameWatch
+// Counts the frames the view shows and waits for the next one; times each
+// paint of the view, from its paint event to the window's swap (its own
+// drawing, composing the window and swapping it), the time the window
+// answers nothing else.
+class FrameWatch : public QObject
 {
 public:
     explicit FrameWatch(GLLayerWidget *view)
     {
-        QObject::connect(view, &QOpenGLWidget::frameSwapped, [this] { ++frames; });
+        view->installEventFilter(this);
+        QObject::connect(view, &QOpenGLWidget::frameSwapped, [this] {
+            ++frames;
+            if (paint.isValid())
+                longestPaintMs = std::max(longestPaintMs, paint.nsecsElapsed() / 1e6);
+            paint.invalidate();
+        });
     }
     int frames = 0;
+    double longestPaintMs = 0;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !paint.isValid())
+            paint.start();
+        return false;
+    }
 
     // Milliseconds from now until a frame after now has been shown.
     double untilNextFrame()
@@ -75,6 +93,9 @@ public:
         while (view->drawingPieces())
             untilNextFrame();
     }
+
+private:
+    QElapsedTimer paint; // running from a paint event to its frame's swap
 };
 
 bool parseSize(const char *text, int &w, int &h)
@@ -177,14 +198,16 @@ int main(int argc, char **argv)
     saveShot("first");
 
     auto *layerBar = form.findChild<QScrollBar *>("scrollbar_layer");
-    // Each pick differs from the one before, in either view.
-    const int picks[] = {layers / 2, layers * 9 / 10, layers - 1, layers / 2 - 1};
+    // On a print of a few layers some picks are the same layer, which asks
+    // for no paint: every change asks for a frame of its own.
+    const int picks[] = {layers / 2, layers * 9 / 10, layers - 1, std::max(0, layers / 2 - 1)};
     auto layerChanges = [&](const char *mode) {
         for (int layer : picks) {
             QElapsedTimer change;
             change.start();
             piecesBefore = view->piecesDrawnElsewhere();
             layerBar->setValue(layer);
+            view->update();
             watch.untilNextFrame();
             watch.untilComplete(view);
             std::printf("  %s layer change to %5d: %8.1f ms (pieces on other threads: %lld)\n", mode, layer,
@@ -212,6 +235,7 @@ int main(int argc, char **argv)
     watch.untilNextFrame();
     layerChanges("2-D");
     idleFrames("2-D");
+    std::printf("longest paint: %.0f ms\n", watch.longestPaintMs);
     memoryLine("at the end");
     return 0;
 }
