@@ -16,7 +16,7 @@ bool contextHasFences()
 } // namespace
 
 DrawQueueLimit::DrawQueueLimit(long long batchVertices)
-    : batch(batchVertices > 0 && contextHasFences() ? batchVertices : 0)
+    : batch(batchVertices > 0 ? batchVertices : 0), fences(batch > 0 && contextHasFences())
 {
 }
 
@@ -26,14 +26,16 @@ DrawQueueLimit::~DrawQueueLimit()
         glDeleteSync(fence);
 }
 
-void DrawQueueLimit::drawn(long long vertices)
+bool DrawQueueLimit::drawn(long long vertices)
 {
     if (batch <= 0)
-        return;
+        return false;
     sinceFence += vertices;
     if (sinceFence < batch)
-        return;
+        return false;
     sinceFence = 0;
+    if (!fences)
+        return true;
     // Making the fence sends the batch to the rasterizers; then wait until
     // the oldest one beyond the queue has been drawn.
     pending.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
@@ -42,4 +44,5 @@ void DrawQueueLimit::drawn(long long vertices)
         glDeleteSync(pending.front());
         pending.pop_front();
     }
+    return true;
 }

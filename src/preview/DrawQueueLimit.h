@@ -11,7 +11,8 @@
 // few megabytes of that back to the system, so a large batch writes to fresh
 // pages, a fault per page, every time; the few in the queue keep either side
 // from waiting on each small one. Contexts without fences (before OpenGL 3.2
-// and without ARB_sync) draw as before.
+// and without ARB_sync) draw as before. The batches are counted either way:
+// a drawing that may be paused or given up looks at that between them.
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -20,7 +21,7 @@
 class DrawQueueLimit
 {
 public:
-    // With the context to draw on current; a batch of 0 or less never fences.
+    // With the context to draw on current; a batch of 0 or less never ends.
     explicit DrawQueueLimit(long long batchVertices);
     // Drops the fences left without waiting: the caller's own finish or read
     // of the frame waits for the rest.
@@ -28,11 +29,13 @@ public:
     DrawQueueLimit(const DrawQueueLimit &) = delete;
     DrawQueueLimit &operator=(const DrawQueueLimit &) = delete;
 
-    // After each draw, with the vertices it sent.
-    void drawn(long long vertices);
+    // After each draw, with the vertices it sent; true when a batch ended
+    // with it.
+    bool drawn(long long vertices);
 
 private:
     long long batch = 0;
+    bool fences = false;
     long long sinceFence = 0;
     std::deque<GLsync> pending; // fences of the batches not waited for, oldest first
 };

@@ -105,16 +105,17 @@ public:
     // drawLayers of the extruder-colour mode in two parts, so the layers below
     // can be drawn in pieces (on several contexts) before the moves: the
     // opaque tubes of layers [first, end), and the travel and retraction
-    // lines drawLayers shows for `current`. Nothing in structure mode. The
-    // tubes end after the layer at which `stop` is found set (the drawing
-    // thread is asked to pause); returns the layer to go on from (`end` once
-    // every layer is drawn).
-    int drawLayerTubes(int first, int end, const std::atomic<bool> *stop = nullptr) const;
+    // lines drawLayers shows for `current`. Nothing in structure mode. After
+    // each batch of drawBatchVertices, inside a layer too, `between` (when
+    // given) is asked whether to go on; it may wait meanwhile. Returns `end`,
+    // or the layer in which it said no.
+    int drawLayerTubes(int first, int end, const std::function<bool()> *between = nullptr) const;
     void drawLayerMoves(int current, bool hideTravel, bool showRetraction) const;
     // Vertices drawLayerTubes sends for one layer.
     long long layerTubeVertices(int layer) const;
     // Vertices drawLayers and drawLayerTubes send between fences, so that the
-    // renderer never queues a whole print's drawing (see DrawQueueLimit).
+    // renderer never queues a whole print's drawing (see DrawQueueLimit);
+    // drawLayerTubes asks whether to go on after each such batch.
     long long drawBatchVertices = 50000;
 
     // The loads read into readLayers, counting what they keep against the

@@ -140,10 +140,34 @@ GLVBO *bufferAt(const std::vector<GLVBO *> &buffers, int index)
     return index < static_cast<int>(buffers.size()) ? buffers[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void drawTubeRuns(GLVBO *vbo, const std::vector<VBOOffsetIndice> &runs)
+// The quad corners of a piece of a run: a batch of `batchVertices` then ends
+// inside a run as often as between runs, so neither the renderer's queue
+// nor a wait for the end of a batch grows with a layer of millions of
+// vertices (0: whole runs).
+int tubePiece(long long batchVertices)
 {
-    for (const VBOOffsetIndice &run : runs)
-        vbo->render(GL_TRIANGLES, tubeIndicesOf(run.first), tubeIndicesOf(run.count));
+    if (batchVertices <= 0)
+        return 0;
+    return static_cast<int>(std::max<long long>(4, std::min<long long>(batchVertices, 1 << 28) / 4 * 4));
+}
+
+// Draws the runs in pieces of at most `piece` quad corners (a multiple of
+// four; 0: whole runs): the same triangles in the same order. After each
+// batch the queue counts, `between` (when given) says whether to go on;
+// false once it said no.
+bool drawTubeRuns(GLVBO *vbo, const std::vector<VBOOffsetIndice> &runs, int piece, DrawQueueLimit &queue,
+                  const std::function<bool()> *between = nullptr)
+{
+    for (const VBOOffsetIndice &run : runs) {
+        for (int done = 0; done < run.count;) {
+            const int count = piece > 0 ? std::min(piece, run.count - done) : run.count - done;
+            vbo->render(GL_TRIANGLES, tubeIndicesOf(run.first + done), tubeIndicesOf(count));
+            done += count;
+            if (queue.drawn(count) && between && !(*between)())
+                return false;
+        }
+    }
+    return true;
 }
 
 // The lit tubes are shaded at each covered sample where the context can.
@@ -356,18 +380,23 @@ bool GcodeParser::generateLayersVBO(bool &abort)
 }
 
 namespace {
-// The extruder-colour mode's opaque tubes of one layer (fill left out).
-void drawTubes(const GcodeLayer *layer, const std::vector<Vector3D<float>> &colors)
+// The extruder-colour mode's opaque tubes of one layer (fill left out), in
+// pieces (see drawTubeRuns); false once `between` said no.
+bool drawTubes(const GcodeLayer *layer, const std::vector<Vector3D<float>> &colors, int piece, DrawQueueLimit &queue,
+               const std::function<bool()> *between = nullptr)
 {
     for (int type = 0; type < kPathTypeCount; ++type) {
         GLVBO *block = bufferAt(layer->blockVBOs, type);
         if (!block || type == PathFill)
             continue;
-        setColor(extruderRunColor(colors, 0));
-        drawTubeRuns(block, layer->extruder0Runs[type]);
-        setColor(extruderRunColor(colors, 1));
-        drawTubeRuns(block, layer->extruder1Runs[type]);
+        for (int list = 0; list < 2; ++list) {
+            setColor(extruderRunColor(colors, list));
+            if (!drawTubeRuns(block, list == 0 ? layer->extruder0Runs[type] : layer->extruder1Runs[type], piece, queue,
+                              between))
+                return false;
+        }
     }
+    return true;
 }
 
 // One layer's travel and retraction lines, as their switches say.
@@ -424,8 +453,7 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
                 queue.drawn(lines->vertexCount());
             }
         } else if (renderMode == kRenderExtruderColours) {
-            drawTubes(layer, extruderColors);
-            queue.drawn(layerTubeVertices(i));
+            drawTubes(layer, extruderColors, 0, queue);
         }
         if (movesShownAt(i, current))
             drawMoves(layer, !hideTravel || structure, showRetraction);
@@ -433,7 +461,7 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
     glDisable(GL_CULL_FACE);
 }
 
-int GcodeParser::drawLayerTubes(int first, int end, const std::atomic<bool> *stop) const
+int GcodeParser::drawLayerTubes(int first, int end, const std::function<bool()> *between) const
 {
     if (renderMode != kRenderExtruderColours)
         return end;
@@ -441,16 +469,13 @@ int GcodeParser::drawLayerTubes(int first, int end, const std::atomic<bool> *sto
     glEnable(GL_CULL_FACE);
     const int last = std::min(end, static_cast<int>(layers.size()));
     DrawQueueLimit queue(drawBatchVertices);
-    for (int i = std::max(first, 0); i < last; ++i) {
-        drawTubes(layers[static_cast<std::size_t>(i)], extruderColors);
-        queue.drawn(layerTubeVertices(i));
-        if (stop && stop->load(std::memory_order_relaxed) && i + 1 < last) {
-            glDisable(GL_CULL_FACE);
-            return i + 1;
-        }
-    }
+    const int piece = tubePiece(drawBatchVertices);
+    int at = std::max(first, 0);
+    for (; at < last; ++at)
+        if (!drawTubes(layers[static_cast<std::size_t>(at)], extruderColors, piece, queue, between))
+            break;
     glDisable(GL_CULL_FACE);
-    return end;
+    return at < last ? at : end;
 }
 
 void GcodeParser::drawLayerMoves(int current, bool hideTravel, bool showRetraction) const
@@ -506,6 +531,10 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
     } else if (renderMode == kRenderExtruderColours) {
         const TubeShading shading;
         glEnable(GL_CULL_FACE);
+        // Not limited: the current layer goes into the multisampled frame,
+        // where a fence after every batch (each flushes the renderer's
+        // queue) made a large layer's draw twice as long.
+        DrawQueueLimit unlimited(0);
         for (int list = 0; list < 2; ++list) {
             setColor(extruderRunColor(extruderColors, list));
             for (int type = 0; type < kPathTypeCount; ++type) {
@@ -513,7 +542,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
                 if (!block || sums.types[type] == 0)
                     continue;
                 const auto &runs = list == 0 ? layer->extruder0Runs[type] : layer->extruder1Runs[type];
-                drawTubeRuns(block, runsBelow(runs, sums.types[type]));
+                drawTubeRuns(block, runsBelow(runs, sums.types[type]), 0, unlimited);
             }
         }
         glDisable(GL_CULL_FACE);

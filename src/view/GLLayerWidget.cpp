@@ -10,6 +10,7 @@
 #include "view/DrawFunctions.h"
 #include "view/GLTextItem.h"
 #include "view/LayerViewLayout.h"
+#include "view/RendererTurns.h"
 #include "view/TextUtility.h"
 #include "view/Texture2D.h"
 
@@ -82,6 +83,7 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
     closeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(closeAction);
     connect(closeAction, &QAction::triggered, this, &GLLayerWidget::onTriggerCloseForm);
+    RendererTurns::follow(this);
 }
 
 void GLLayerWidget::takeCurrentPlate()
@@ -304,7 +306,7 @@ void GLLayerWidget::timerEvent(QTimerEvent *event)
     // dialog's controls) asks for its own paint, so a finished picture is not
     // drawn again, which for a large print would keep the program busy for
     // seconds on every tick.
-    if (upload.uploading() || pieces.drawing() || (windowActive() && (upload.loading() || !animation.idle())))
+    if (upload.uploading() || pieces.wantsFrame() || (windowActive() && (upload.loading() || !animation.idle())))
         update();
 }
 
@@ -328,6 +330,7 @@ void GLLayerWidget::outOfMemory()
 
 void GLLayerWidget::paintGL()
 {
+    RendererTurns::windowDraws(); // a grabbed frame comes without a paint event
     HideTextItems(textItems);
     QPainter painter(this);
     painter.beginNativePainting();

@@ -8,6 +8,7 @@
 #include "standard/DisplayScale.h"
 #include "standard/TraceCategory.h"
 #include "view/DrawFunctions.h"
+#include "view/RendererTurns.h"
 #include "view/WorkspaceFrameRules.h"
 #include "view/WorkspaceSceneDigest.h"
 
@@ -64,6 +65,9 @@ GLMainWidget::GLMainWidget(QWidget *parent) : QOpenGLWidget(parent), scene(Model
     connect(this, &GLMainWidget::clickViewLeft, this, &GLMainWidget::onUILinkViewLeft);
     connect(this, &GLMainWidget::clickViewRight, this, &GLMainWidget::onUILinkViewRight);
     connect(this, &GLMainWidget::clickViewTop, this, &GLMainWidget::onUILinkViewTop);
+    // The preview's drawing threads never draw while this view paints or its
+    // window composes.
+    RendererTurns::follow(this);
 }
 
 GLMainWidget::~GLMainWidget()
@@ -186,6 +190,7 @@ bool GLMainWidget::windowActive() const
 
 void GLMainWidget::paintGL()
 {
+    RendererTurns::windowDraws(); // a grabbed frame comes without a paint event
     if (scene->snapshotRequest.exchange(false))
         GenerateModelScreenShot();
     width_ = int(geometry().width() * MacDPIX);

@@ -2,6 +2,7 @@
 #include "view/LayerDrawPool.h"
 
 #include "view/FixedFunctionState.h"
+#include "view/RendererTurns.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -16,13 +17,6 @@
 namespace {
 std::atomic<bool> contextsRefused{false};
 std::atomic<bool> framebuffersRefused{false};
-constexpr std::uint32_t kFarthest = 0xFFFFFFFFu;
-// How long a frame lets the workers draw before it shows what is ready: a
-// print they draw in that time shows whole in its first frame, a larger one
-// comes in over several while the window keeps answering. They draw only in
-// these waits, so the longer the wait beside the rest of a frame (laying the
-// pictures in, composing the window), the sooner the print is whole.
-constexpr std::chrono::milliseconds kFrameWait{250};
 
 // A job's state; its drawer sets it once.
 enum JobState : int
@@ -32,17 +26,6 @@ enum JobState : int
     kFailed, // it could not be drawn offscreen
 };
 } // namespace
-
-void keepNearer(std::uint32_t *depth, std::uint32_t *colour, const std::uint32_t *otherDepth,
-                const std::uint32_t *otherColour, std::size_t pixels)
-{
-    for (std::size_t i = 0; i < pixels; ++i) {
-        if (otherDepth[i] <= depth[i] && otherDepth[i] != kFarthest) {
-            depth[i] = otherDepth[i];
-            colour[i] = otherColour[i];
-        }
-    }
-}
 
 // An offscreen framebuffer of the context current where it is made.
 struct LayerDrawPool::Target
@@ -86,17 +69,6 @@ struct LayerDrawPool::Target
     }
 };
 
-// A chunk's colour and depth inside the smallest rectangle holding every
-// pixel it covers (a print fills a small part of the frame). Only the
-// calling thread reads or sets `kept`; a worker writes the rest while the
-// chunk is its job.
-struct LayerDrawPool::Picture
-{
-    bool kept = false;
-    int x = 0, y = 0, width = 0, height = 0;
-    std::vector<std::uint32_t> colour, depth;
-};
-
 // Chunks to draw offscreen for a view, taken one at a time by whichever
 // worker is free; it goes on across frames until every job is settled or it
 // is given up. Each chunk is drawn by one worker, which alone writes its
@@ -106,12 +78,12 @@ struct LayerDrawPool::Round
     FixedFunctionState state;
     LayerDrawPool::DrawRange drawRange;
     const std::vector<int> *chunks = nullptr;
-    std::vector<Picture> *pictures = nullptr;
+    std::vector<ChunkPicture> *pictures = nullptr;
     std::vector<int> jobs;                      // chunk indices
     std::unique_ptr<std::atomic<int>[]> states; // per job, a JobState
     std::vector<char> takenIn;                  // per job: the calling thread has seen its end
     std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}; // given up: workers end their chunk at the next batch
     // Under the pool's lock: workers that entered and left it, jobs settled.
     int entered = 0, left = 0, settled = 0;
 };
@@ -146,19 +118,23 @@ constexpr int kStripRows = 32;
 // strips of rows to find the smallest rectangle holding every covered pixel,
 // then colour and depth of that rectangle only. (A whole frame's colour and
 // depth per drawer would cost megabytes each, beside arrays that already
-// take most of the memory.) False when a read failed.
-bool keepCovered(LayerDrawPool::Picture &p, const int view[4], std::vector<std::uint32_t> &strip)
+// take most of the memory.) Each strip is a batch. False when a read failed
+// or the drawing was given up.
+bool keepCovered(ChunkPicture &p, const int view[4], std::vector<std::uint32_t> &strip,
+                 const LayerDrawPool::BetweenBatches &between)
 {
     const int w = view[2], h = view[3];
     strip.resize(static_cast<std::size_t>(w) * kStripRows);
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int top = 0; top < h; top += kStripRows) {
+        if (!between())
+            return false;
         const int rows = std::min(kStripRows, h - top);
         glReadPixels(view[0], view[1] + top, w, rows, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, strip.data());
         for (int y = 0; y < rows; ++y) {
             const std::uint32_t *row = strip.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
             for (int x = 0; x < w; ++x) {
-                if (row[x] == kFarthest)
+                if (row[x] == kFarthestDepth)
                     continue;
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
@@ -189,7 +165,7 @@ bool keepCovered(LayerDrawPool::Picture &p, const int view[4], std::vector<std::
 } // namespace
 
 // One thread with its own context: enters each round the pool opens and
-// takes its chunks.
+// takes its chunks, in turns with the window.
 class LayerDrawPool::Worker : public QThread
 {
 public:
@@ -215,16 +191,18 @@ protected:
                 seen = pool.rounds;
                 round = pool.open;
                 ++round->entered;
-                ++pool.drawing;
             }
-            if (current)
-                takeChunks(*round);
+            if (current) {
+                RendererTurns::Drawer turn(round->stop);
+                if (turn.begin())
+                    takeChunks(*round, turn);
+            }
             {
                 std::lock_guard<std::mutex> lock(pool.mutex);
-                --pool.drawing;
                 ++round->left;
+                ++pool.news;
             }
-            pool.progress.notify_all();
+            pool.roundMoved.notify_all();
         }
         if (current) {
             target.destroy();
@@ -237,45 +215,32 @@ private:
     // Takes the round's chunks one after the other until none is left, one
     // cannot be drawn (that one is then drawn into a frame by the calling
     // thread) or the round is given up.
-    void takeChunks(Round &round)
+    void takeChunks(Round &round, RendererTurns::Drawer &turn)
     {
-        while (mayDraw(round)) {
+        const BetweenBatches between = [&turn] { return turn.between(); };
+        while (!round.stop) {
             const int job = round.next.fetch_add(1);
             if (job >= static_cast<int>(round.jobs.size()))
                 return;
-            const bool drawn = drawChunk(round, job);
+            const bool drawn = drawChunk(round, job, between);
             if (round.stop)
                 return;
             round.states[static_cast<std::size_t>(job)].store(drawn ? kDrawn : kFailed, std::memory_order_release);
             {
                 std::lock_guard<std::mutex> lock(pool.mutex);
                 ++round.settled;
+                ++pool.news;
             }
-            pool.progress.notify_all();
+            pool.roundMoved.notify_all();
             if (!drawn)
                 return;
         }
     }
 
-    // While the calling thread holds the workers, finishes what this one
-    // sent and waits. False once the round is given up.
-    bool mayDraw(Round &round)
-    {
-        if (pool.hold) {
-            glFinish();
-            std::unique_lock<std::mutex> lock(pool.mutex);
-            --pool.drawing;
-            pool.progress.notify_all();
-            pool.wake.wait(lock, [&] { return !pool.hold || round.stop || pool.quitting; });
-            ++pool.drawing;
-        }
-        return !round.stop;
-    }
-
-    // Draws job `job` of the round into the target with the round's state,
-    // pausing between layers while held, and writes its picture. False when
-    // it could not be drawn, or was given up.
-    bool drawChunk(Round &round, int job)
+    // Draws job `job` of the round into the target with the round's state
+    // and writes its picture. False when it could not be drawn, or was given
+    // up.
+    bool drawChunk(Round &round, int job, const BetweenBatches &between)
     {
         const int *view = round.state.viewport;
         if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
@@ -295,16 +260,13 @@ private:
         const auto chunk = static_cast<std::size_t>(round.jobs[static_cast<std::size_t>(job)]);
         const std::vector<int> &bounds = *round.chunks;
         const int end = bounds[chunk + 1];
-        for (int at = bounds[chunk]; at < end;) {
-            at = round.drawRange(at, end, &pool.hold);
-            if (!mayDraw(round))
-                return false;
-        }
+        if (round.drawRange(bounds[chunk], end, &between) != end)
+            return false;
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-        return keepCovered((*round.pictures)[chunk], view, strip);
+        return keepCovered((*round.pictures)[chunk], view, strip, between);
     }
 
     LayerDrawPool &pool;
@@ -357,22 +319,40 @@ void LayerDrawPool::stopDrawing()
     if (!round)
         return;
     round->stop = true;
+    RendererTurns::wakeDrawers(); // those waiting for the renderer
     {
         // No worker enters it any more; those in it end their chunk at the
-        // next layer.
+        // next batch.
         std::unique_lock<std::mutex> lock(mutex);
         if (open == round.get())
             open = nullptr;
-        wake.notify_all(); // the paused ones
-        progress.wait(lock, [this] { return round->entered == round->left; });
+        roundMoved.wait(lock, [this] { return round->entered == round->left; });
     }
     round.reset();
+}
+
+LayerDrawPool::Progress LayerDrawPool::progress()
+{
+    Progress p;
+    std::lock_guard<std::mutex> lock(mutex);
+    p.news = news != newsSeen;
+    p.allIn = round && roundDone();
+    return p;
+}
+
+// Under the lock: every job settled, or every worker left.
+bool LayerDrawPool::roundDone() const
+{
+    return round->settled == static_cast<int>(round->jobs.size()) || round->left == workerCount();
 }
 
 void LayerDrawPool::forgetPictures()
 {
     stopDrawing();
     pictures.clear();
+    merged.reset(0, 0);
+    mergedWhole = 0;
+    keptSinceFrame = 0;
     pictureChunks.clear();
     pictureKey.clear();
 }
@@ -403,39 +383,32 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
     while (whole < chunkCount && chunks[whole + 1] <= end)
         ++whole;
 
-    // Chunks nobody could draw offscreen: drawn into this frame.
-    std::vector<char> here(chunkCount, 0);
     auto complete = [&] {
         for (std::size_t c = 0; c < whole; ++c)
-            if (!pictures[c].kept && !here[c])
+            if (!pictures[c].kept && !pictures[c].drawHere)
                 return false;
         return true;
     };
-    const auto deadline = std::chrono::steady_clock::now() + kFrameWait;
-    for (;;) {
-        if (round)
-            frame.drawnElsewhere += takeIn(here);
-        if (complete())
-            break;
-        if (!round)
-            beginRound(state, drawRange, whole, here);
-        if (!awaitRound(deadline))
-            break;
-    }
-    holdWorkers();
+    if (round)
+        keptSinceFrame += takeIn();
+    frame.drawnElsewhere = keptSinceFrame;
+    keptSinceFrame = 0;
+    if (!complete() && !round)
+        beginRound(state, drawRange, whole);
     frame.complete = complete();
     // The chunk `end` falls in is drawn here into the frame, multisampled,
     // once the chunks below are in: until then the frame shows them as far
     // as they are.
     if (frame.complete && whole < chunkCount && chunks[whole] < end)
         drawRange(chunks[whole], end, nullptr);
-    layIn(state.viewport, whole);
+    mergeKept(whole, state.viewport[2], state.viewport[3]);
+    layIn(state.viewport);
     // What nobody could draw offscreen is drawn here; the depth test puts it
     // in place.
     for (std::size_t c = 0; c < whole; ++c) {
         if (pictures[c].kept)
             ++frame.ready;
-        else if (frame.complete && here[c])
+        else if (frame.complete && pictures[c].drawHere)
             drawRange(chunks[c], chunks[c + 1], nullptr);
     }
     frame.wanted = static_cast<int>(whole);
@@ -444,8 +417,7 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
 
 // A round of the chunks below `whole` that are neither kept nor to be drawn
 // here, opened to the workers.
-void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange &drawRange, std::size_t whole,
-                               const std::vector<char> &here)
+void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange &drawRange, std::size_t whole)
 {
     auto next = std::make_unique<Round>();
     next->state = state;
@@ -453,7 +425,7 @@ void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange 
     next->chunks = &pictureChunks;
     next->pictures = &pictures;
     for (std::size_t c = 0; c < whole; ++c)
-        if (!pictures[c].kept && !here[c])
+        if (!pictures[c].kept && !pictures[c].drawHere)
             next->jobs.push_back(static_cast<int>(c));
     next->states.reset(new std::atomic<int>[next->jobs.size()]);
     for (std::size_t j = 0; j < next->jobs.size(); ++j)
@@ -469,13 +441,14 @@ void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange 
 }
 
 // Keeps the pictures the workers finished since the last look; a chunk they
-// could not draw is marked in `here`, as is every chunk left once the round
+// could not draw is to be drawn here, as is every chunk left once the round
 // is over (it then ends). Returns the pictures kept.
-int LayerDrawPool::takeIn(std::vector<char> &here)
+int LayerDrawPool::takeIn()
 {
     bool over = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
+        newsSeen = news;
         over = round->left == workerCount();
         if (over && open == round.get())
             open = nullptr;
@@ -490,7 +463,7 @@ int LayerDrawPool::takeIn(std::vector<char> &here)
             pictures[chunk].kept = true;
             ++kept;
         } else if (state == kFailed || over) {
-            here[chunk] = 1;
+            pictures[chunk].drawHere = true;
         } else {
             continue;
         }
@@ -501,83 +474,51 @@ int LayerDrawPool::takeIn(std::vector<char> &here)
     return kept;
 }
 
-// Lets the workers draw until a job of the round is settled or they have all
-// left it, at most until `deadline`; false when nothing came.
-bool LayerDrawPool::awaitRound(std::chrono::steady_clock::time_point deadline)
+void LayerDrawPool::prepareFrame()
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (hold) {
-        glFinish(); // what this thread drew so far is done before they start
-        hold = false;
-        wake.notify_all();
-    }
-    const int settled = round->settled;
-    return progress.wait_until(lock, deadline,
-                               [&] { return round->settled != settled || round->left == workerCount(); });
+    if (round)
+        keptSinceFrame += takeIn();
+    if (merged.width() > 0)
+        mergeKept(mergedWhole, merged.width(), merged.height());
+    merged.points();
 }
 
-// Pauses the workers (each after the layer it draws) until the next frame's
-// wait, and waits until none is sending GL commands any more.
-void LayerDrawPool::holdWorkers()
+// Brings the merged picture to the kept pictures of the first `whole`
+// chunks, for a frame of w x h pixels: those kept since it was last brought
+// up to date are merged into it, unless the frame has fewer chunks or
+// another size (it is then made again).
+void LayerDrawPool::mergeKept(std::size_t whole, int w, int h)
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    hold = true;
-    progress.wait(lock, [this] { return drawing == 0; });
+    whole = std::min(whole, pictures.size());
+    if (whole < mergedWhole || w != merged.width() || h != merged.height()) {
+        merged.reset(w, h);
+        for (ChunkPicture &p : pictures)
+            p.merged = false;
+    }
+    mergedWhole = whole;
+    for (std::size_t c = 0; c < whole; ++c) {
+        ChunkPicture &p = pictures[c];
+        if (p.kept && !p.merged) {
+            merged.add(static_cast<int>(c), p);
+            p.merged = true;
+        }
+    }
 }
 
-// Combines the kept pictures of the first `chunkCount` chunks by depth (in
-// layer order: equal depths keep the later layer) and writes the result into
-// the current framebuffer where it is nearer than what is there: one point
-// per covered pixel, at the pixel's centre and depth, in its colour,
-// depth-tested and written like any draw, so what is drawn afterwards is
-// tested against it. A point of size 1 covers every sample of its pixel in a
-// multisampled frame; with multisampling switched off, or with glDrawPixels,
-// llvmpipe leaves the depth of some samples behind, and lines drawn later
-// show through the print.
-void LayerDrawPool::layIn(const int viewport[4], std::size_t chunkCount)
+// Writes the merged picture into the current framebuffer where it is nearer
+// than what is there: one point per covered pixel, at the pixel's centre
+// and depth, in its colour, depth-tested and written like any draw, so what
+// is drawn afterwards is tested against it. A point of size 1 covers every
+// sample of its pixel in a multisampled frame; with multisampling switched
+// off, or with glDrawPixels, llvmpipe leaves the depth of some samples
+// behind, and lines drawn later show through the print.
+void LayerDrawPool::layIn(const int viewport[4])
 {
-    const int w = viewport[2], h = viewport[3];
-    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    const auto shown = pictures.begin() + static_cast<std::ptrdiff_t>(std::min(chunkCount, pictures.size()));
-    if (std::none_of(pictures.begin(), shown, [](const Picture &p) { return p.kept && p.width > 0; }))
-        return;
-    frameDepth.assign(pixels, kFarthest);
-    frameColour.assign(pixels, 0);
-    int x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (auto it = pictures.begin(); it != shown; ++it) {
-        const Picture &p = *it;
-        if (!p.kept || p.width == 0 || p.x + p.width > w || p.y + p.height > h)
-            continue;
-        for (int y = 0; y < p.height; ++y) {
-            const std::size_t at =
-                static_cast<std::size_t>(p.y + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(p.x);
-            const std::size_t from = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
-            keepNearer(frameDepth.data() + at, frameColour.data() + at, p.depth.data() + from, p.colour.data() + from,
-                       static_cast<std::size_t>(p.width));
-        }
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x + p.width);
-        y1 = std::max(y1, p.y + p.height);
-    }
-    points.clear();
-    pointColours.clear();
-    for (int y = y0; y < y1; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t depth = frameDepth[row + static_cast<std::size_t>(x)];
-            if (depth == kFarthest)
-                continue;
-            // Normalized device coordinates of the pixel's centre; the depth
-            // range is 0..1, so window depth d is 2d - 1.
-            points.push_back(2.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 1.0f);
-            points.push_back(2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 1.0f);
-            points.push_back(static_cast<float>(2.0 * (static_cast<double>(depth) / kFarthest) - 1.0));
-            pointColours.push_back(frameColour[row + static_cast<std::size_t>(x)]);
-        }
-    }
+    const std::vector<float> &points = merged.points();
+    const std::vector<std::uint32_t> &pointColours = merged.pointColours();
     if (pointColours.empty())
         return;
+    const int w = viewport[2], h = viewport[3];
     saveState(GL_CLIENT_ALL_ATTRIB_BITS);
     for (GLenum cap : {GLenum(GL_LIGHTING), GLenum(GL_TEXTURE_2D), GLenum(GL_BLEND), GLenum(GL_CULL_FACE),
                        GLenum(GL_ALPHA_TEST), GLenum(GL_FOG), GLenum(GL_SCISSOR_TEST), GLenum(GL_STENCIL_TEST),

@@ -11,16 +11,17 @@
 // colour and depth where it covers the frame. Frames with the same view and
 // state lay the kept pictures in by depth and draw only the chunk the last
 // layer falls in, so a layer change up or down costs a chunk, not the print.
-// The workers' round goes on across frames: a frame lets them draw for a
-// short while and shows what is ready, so a print that takes them a minute
-// never keeps the calling (GUI) thread for long. They draw only while the
-// calling thread waits for them: llvmpipe shares its rasterizer between the
-// contexts, and drawing on one thread while another composes and swaps its
-// window crashes it. Threads and contexts live as long as the pool.
+// The workers' round goes on across frames, and between them: a frame shows
+// what is ready, so a print that takes them a minute never keeps the
+// calling (GUI) thread for long. They take turns at the renderer with the
+// window (see RendererTurns), looking at whether it wants it, and at whether
+// their round was given up, between batches of their draws. Threads and
+// contexts live as long as the pool.
+#include "view/ChunkPictures.h"
+
 #include <QThread>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -36,18 +37,21 @@ class QOpenGLContext;
 class LayerDrawPool
 {
 public:
+    // Asked between batches of a drawing's draws whether to go on; it may
+    // wait meanwhile (the window has the renderer). False: the drawing is
+    // given up.
+    using BetweenBatches = std::function<bool()>;
     // Draws layers [first, end) with whatever context is current and
-    // returns the layer to go on from (`end`: all drawn). On a worker `stop`
-    // is given: once it is set, the worker is to pause and the draw may end
-    // at the next layer (nullptr: draw every layer).
-    using DrawRange = std::function<int(int first, int end, const std::atomic<bool> *stop)>;
+    // returns `end`, or the layer it ended in when `between` (given on a
+    // worker, nullptr elsewhere) gave it up.
+    using DrawRange = std::function<int(int first, int end, const BetweenBatches *between)>;
 
     // GUI thread, outside a paint. Makes up to `workers` contexts sharing
     // `share`'s objects, each on a thread of its own; workerCount() tells how
     // many could be made (none: the caller draws on one context).
     LayerDrawPool(QOpenGLContext *share, int workers);
-    // Gives up the round going on (each worker ends its chunk at the next
-    // layer) and ends the threads.
+    // Gives up the round going on (each worker ends its chunk at its next
+    // batch) and ends the threads.
     ~LayerDrawPool();
     LayerDrawPool(const LayerDrawPool &) = delete;
     LayerDrawPool &operator=(const LayerDrawPool &) = delete;
@@ -70,15 +74,29 @@ public:
     // drawn afterwards). `chunks` are the fixed bounds (0, ..., layer count,
     // rising); `content` is whatever else decides the pixels (colours...):
     // pictures kept under another state or content are drawn again, and a
-    // round for them is given up. The chunks not kept go to the workers; the
-    // call lets them draw for a short while at most, then pauses them and
-    // lays in what is kept.
+    // round for them is given up. The chunks not kept go to the workers,
+    // which draw them after the call, and the kept ones are laid in: the
+    // call never waits for the workers longer than a batch of their draws.
     // A chunk nobody could draw offscreen is drawn into the frame here; with
     // a state that cannot be copied everything is.
     Frame draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange);
 
-    // Gives up the round going on (the pictures drawn so far are kept).
+    // Gives up the round going on (the pictures drawn so far are kept): each
+    // worker ends its chunk at its next batch; returns once none is left in
+    // the round.
     void stopDrawing();
+    // What the workers did since the last frame: `news` when they settled
+    // a chunk (or left the round), `allIn` when nothing is left for them
+    // to draw (the next frame is then complete).
+    struct Progress
+    {
+        bool news = false, allIn = false;
+    };
+    Progress progress();
+    // Outside a paint, before the frame that shows what came in: takes in
+    // the pictures finished since the last frame and merges them, so that
+    // the frame, which holds the workers while it is drawn, only lays them in.
+    void prepareFrame();
     // Drops the kept pictures: the layers' buffers changed.
     void forgetPictures();
 
@@ -87,17 +105,15 @@ public:
     static void refuseFramebuffers(bool refuse);
 
     struct Target;
-    struct Picture;
     struct Round;
 
 private:
     class Worker;
-    void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, std::size_t whole,
-                    const std::vector<char> &here);
-    int takeIn(std::vector<char> &here);
-    bool awaitRound(std::chrono::steady_clock::time_point deadline);
-    void holdWorkers();
-    void layIn(const int viewport[4], std::size_t chunkCount);
+    void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, std::size_t whole);
+    int takeIn();
+    bool roundDone() const;
+    void mergeKept(std::size_t whole, int w, int h);
+    void layIn(const int viewport[4]);
 
     QOpenGLContext *share = nullptr;
     std::vector<std::unique_ptr<QOffscreenSurface>> surfaces;
@@ -107,24 +123,17 @@ private:
     std::unique_ptr<Round> round;
     // Between this thread and the workers.
     std::mutex mutex;
-    std::condition_variable wake;     // a round to enter, or the pool ends
-    std::condition_variable progress; // a chunk is settled, or a worker left its round
-    Round *open = nullptr;            // the round workers may enter
-    unsigned rounds = 0;              // rounds begun
+    std::condition_variable wake;       // a round to enter, or the pool ends
+    std::condition_variable roundMoved; // a chunk is settled, or a worker left its round
+    Round *open = nullptr;              // the round workers may enter
+    unsigned rounds = 0;                // rounds begun
     bool quitting = false;
-    std::atomic<bool> hold{true}; // outside a frame's wait: workers pause (set under the lock)
-    int drawing = 0;              // workers that may be sending GL commands
+    unsigned news = 0, newsSeen = 0; // chunks settled and rounds left; as of the last frame
 
     std::string pictureKey;
     std::vector<int> pictureChunks;
-    std::vector<Picture> pictures; // one per chunk
-    std::vector<std::uint32_t> frameColour, frameDepth;
-    std::vector<float> points;
-    std::vector<std::uint32_t> pointColours;
+    std::vector<ChunkPicture> pictures; // one per chunk
+    MergedPictures merged;              // the kept ones below the last frame's layer
+    std::size_t mergedWhole = 0;        // the chunks below that layer
+    int keptSinceFrame = 0;
 };
-
-// Keeps, pixel by pixel, the nearer of two pieces: where `depth` is greater
-// than `otherDepth`, both depth and colour take the other's values. Equal
-// depths keep the other (drawn later, as the depth test LEQUAL does).
-void keepNearer(std::uint32_t *depth, std::uint32_t *colour, const std::uint32_t *otherDepth,
-                const std::uint32_t *otherColour, std::size_t pixels);

@@ -19,6 +19,16 @@ namespace {
 // pass when the pictures are laid in.
 constexpr int kLayerChunks = 32;
 
+// While the threads draw, a frame shows the pieces that came in now and
+// then. Each holds the threads while it is drawn, composed and swapped, so
+// the gap between these frames grows as the drawing goes on (as long as the
+// drawing had taken by the last frame, from half a second up to two), and
+// is at least kDrawingPerFrame times a frame's length. Once they have drawn
+// every piece, the frame follows at once.
+constexpr qint64 kFirstProgressGapMs = 1000;
+constexpr qint64 kLongestProgressGapMs = 2000;
+constexpr qint64 kDrawingPerFrame = 6;
+
 long long tubeVerticesBelow(const GcodeParser &parser, int end)
 {
     long long vertices = 0;
@@ -32,14 +42,15 @@ LayerPieceDrawer::LayerPieceDrawer() = default;
 
 LayerPieceDrawer::~LayerPieceDrawer() = default;
 
-// Three, or one fewer than the cores. With the chunks' pictures kept, a layer
+// Four, or one fewer than the cores. With the chunks' pictures kept, a layer
 // change draws a chunk at most, so the workers are for the first frame and
 // frames while the camera moves. There each drawing thread's vertex work is
 // the bound while its rasterizer threads wait, so the chunks are spread over
-// a few threads; more leave the rasterizers no cores, and each context first
-// writes tens of megabytes of the renderer's own memory. Fewer are made where
-// the system has no room for them (see drawContextsWithin).
-int LayerPieceDrawer::defaultWorkers() { return std::max(0, std::min(3, QThread::idealThreadCount() - 1)); }
+// a few threads (the window's own thread draws none: it stays free for the
+// user); more leave the rasterizers no cores, and each context first writes
+// tens of megabytes of the renderer's own memory. Fewer are made where the
+// system has no room for them (see drawContextsWithin).
+int LayerPieceDrawer::defaultWorkers() { return std::max(0, std::min(4, QThread::idealThreadCount() - 1)); }
 
 bool LayerPieceDrawer::makeWorkers(QOpenGLContext *share, const GcodeParser &parser)
 {
@@ -79,6 +90,8 @@ void LayerPieceDrawer::stopDrawing()
 
 void LayerPieceDrawer::beginFrame()
 {
+    frameClock.start();
+    wasIncomplete = incomplete;
     inPieces = false;
     incomplete = false;
     share = 1.0;
@@ -91,6 +104,22 @@ void LayerPieceDrawer::endFrame()
     // not shown.
     if (!inPieces && pool)
         pool->stopDrawing();
+    frameMs = frameClock.isValid() ? frameClock.elapsed() : 0;
+    drawnByLastFrame = incomplete && drawingSince.isValid() ? drawingSince.elapsed() : 0;
+    sinceFrame.start();
+}
+
+bool LayerPieceDrawer::wantsFrame()
+{
+    if (!incomplete || !pool)
+        return false;
+    const LayerDrawPool::Progress progress = pool->progress();
+    const qint64 gap =
+        std::max({kFirstProgressGapMs, std::min(kLongestProgressGapMs, drawnByLastFrame), kDrawingPerFrame * frameMs});
+    if (!progress.allIn && !(progress.news && sinceFrame.isValid() && sinceFrame.elapsed() >= gap))
+        return false;
+    pool->prepareFrame();
+    return true;
 }
 
 int LayerPieceDrawer::workersMade() const { return pool ? pool->workerCount() : 0; }
@@ -118,11 +147,13 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool hideTra
     std::string content;
     for (const Vector3D<float> &c : parser.extruderColors)
         content.append(reinterpret_cast<const char *>(&c), sizeof c);
-    const LayerDrawPool::Frame frame =
-        pool->draw(chunks, current + 1, content, [&parser](int first, int end, const std::atomic<bool> *stop) {
-            return parser.drawLayerTubes(first, end, stop);
+    const LayerDrawPool::Frame frame = pool->draw(
+        chunks, current + 1, content, [&parser](int first, int end, const LayerDrawPool::BetweenBatches *between) {
+            return parser.drawLayerTubes(first, end, between);
         });
     inPieces = true;
+    if (!frame.complete && !wasIncomplete)
+        drawingSince.start();
     incomplete = !frame.complete;
     share = frame.wanted > 0 ? static_cast<double>(frame.ready) / frame.wanted : 1.0;
     drawnElsewhere += frame.drawnElsewhere;

@@ -5,6 +5,8 @@
 // The threads' drawing goes on across frames: until it is done, each frame
 // shows the pieces that are ready and the view paints again. GUI thread;
 // draw and release with the view's context current.
+#include <QElapsedTimer>
+
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,10 @@ public:
     // The last frame drew in pieces and some were missing: the view paints
     // again until they are all in.
     bool drawing() const { return incomplete; }
+    // While drawing(): a frame is due to show the pieces that came in since
+    // the last one (now and then), or every piece (at once). They are then
+    // made ready for it here, outside the paint.
+    bool wantsFrame();
     // Of the pieces that frame wanted, the share ready, 0..1.
     double drawnShare() const { return share; }
 
@@ -68,8 +74,13 @@ private:
     long long threshold = 4000000;
     int workers = defaultWorkers();
     std::unique_ptr<LayerDrawPool> pool;
-    std::vector<int> chunks; // fixed bounds the pool keeps pictures of
-    bool inPieces = false;   // the frame going on drew in pieces
+    std::vector<int> chunks;              // fixed bounds the pool keeps pictures of
+    bool inPieces = false;                // the frame going on drew in pieces
+    bool wasIncomplete = false;           // the frame before this one
+    QElapsedTimer frameClock, sinceFrame; // from the last frame's start, end
+    QElapsedTimer drawingSince;           // the first frame with pieces missing
+    qint64 frameMs = 0;                   // how long the last frame took
+    qint64 drawnByLastFrame = 0;          // from drawingSince to its end
     bool incomplete = false;
     double share = 1.0;
     long long drawnElsewhere = 0;

@@ -7,7 +7,9 @@
 // contexts or framebuffers cannot be made, the frame is drawn on one context.
 // A round the workers cannot finish (a worker held in its chunk) leaves the
 // paints free: they show the chunks as they come, and giving the round up
-// ends the held chunk.
+// ends the held chunk. A round given up while a worker draws a heavy layer
+// ends that worker's drawing at its next batch, whether the window has the
+// renderer then or not.
 #include "../preview/PreviewLayerBuilders.h"
 #include "TestScene.h"
 #include "WaitFor.h"
@@ -17,8 +19,14 @@
 #include "scene/ModelManager.h"
 #include "view/GLLayerWidget.h"
 #include "view/LayerDrawPool.h"
+#include "view/RendererTurns.h"
+
+#include "model/GLVBO.h"
 
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -31,6 +39,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <GL/gl.h>
@@ -252,7 +261,7 @@ namespace {
 // Layers of flat squares side by side, each in a colour of its own, cut into
 // chunks of two: a frame of the pool without a print. The workers' draws of
 // the held layer wait at a gate the test opens, as a drawing that takes them
-// minutes would.
+// minutes would, asking between batches whether to go on.
 constexpr int kSquares = 8;
 const std::vector<int> kSquareChunks = {0, 2, 4, 6, 8};
 constexpr int kHeldSquare = 7; // in the last chunk
@@ -276,28 +285,32 @@ public:
         }
         changed.notify_all();
     }
-    bool isOpen()
+    // On a worker: until the gate opens, asking `between` every few
+    // milliseconds, as a drawing asks between batches (it waits while the
+    // window has the renderer). False when the drawing was given up first:
+    // the worker leaves without drawing the held layer. A limit that stands
+    // for a hang counts as one.
+    bool pass(const LayerDrawPool::BetweenBatches &between)
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        return opened;
-    }
-    // On a worker: until the gate opens or the worker is asked to pause (the
-    // flag is looked at every few milliseconds, as a drawing looks at it
-    // between layers); a limit that stands for a hang counts as one. True
-    // when the gate is open.
-    bool pass(const std::atomic<bool> &pause)
-    {
-        ++inside;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        std::unique_lock<std::mutex> lock(mutex);
-        while (!opened && !pause && std::chrono::steady_clock::now() < limit)
-            changed.wait_for(lock, std::chrono::milliseconds(5));
-        if (!opened && !pause)
-            ++hung;
-        --inside;
-        return opened;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (opened || changed.wait_for(lock, std::chrono::milliseconds(5), [this] { return opened; }))
+                    return true;
+            }
+            if (!between()) {
+                ++givenUp;
+                return false;
+            }
+            if (std::chrono::steady_clock::now() > limit) {
+                ++hung;
+                return false;
+            }
+        }
     }
-    std::atomic<int> inside{0}, hung{0};
+    // Drawings that left the gate given up; limits reached.
+    std::atomic<int> givenUp{0}, hung{0};
 
 private:
     std::mutex mutex;
@@ -310,11 +323,11 @@ class SquaresView : public QOpenGLWidget
 public:
     explicit SquaresView(Gate &gate) : gate(gate)
     {
-        // The held layer is not drawn until the gate opens: a worker asked
-        // to pause goes on from it later.
-        range = [this](int first, int end, const std::atomic<bool> *pause) {
+        // On a worker, the held layer is not drawn until the gate opens;
+        // each layer is a batch.
+        range = [this](int first, int end, const LayerDrawPool::BetweenBatches *between) {
             for (int layer = first; layer < end; ++layer) {
-                if (pause && layer == kHeldSquare && !this->gate.pass(*pause))
+                if (between && layer == kHeldSquare && !this->gate.pass(*between))
                     return layer;
                 const QColor c = squareColour(layer);
                 const float left = -1.0f + 2.0f * layer / kSquares;
@@ -326,8 +339,8 @@ public:
                 glVertex3f(left + 0.2f, 0.5f, 0.0f);
                 glVertex3f(left + 0.05f, 0.5f, 0.0f);
                 glEnd();
-                if (pause && *pause)
-                    return layer + 1;
+                if (between && !(*between)())
+                    return layer;
             }
             return end;
         };
@@ -433,15 +446,18 @@ TEST_F(HeldRound, FramesShowTheChunksAsTheyComeAndEndAsTheOneContextFrame)
     EXPECT_EQ(view.last.ready, 4);
 }
 
-// A round given up while a worker is held in its chunk ends that chunk: a
-// frame of another view (here other content) that makes its pictures stale
-// gets a round of its own, and releasing the pool (as closing the preview
-// does) returns with no worker left drawing.
+// A round given up while a worker is held in its chunk ends that chunk before
+// its last layer: a frame of another view (here other content) that makes
+// its pictures stale gets a round of its own, and releasing the pool (as
+// closing the preview does) ends that one's held chunk too. The first is
+// given up in a paint, while the window has the renderer; the second while
+// the worker may draw.
 TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
 {
     frameWithTheFreeChunks();
     view.content = "other colours";
     view.grabFramebuffer();
+    EXPECT_EQ(gate.givenUp.load(), 1) << "the first round's held chunk did not end when the round was given up";
     EXPECT_FALSE(view.last.complete);
     QImage image;
     ASSERT_TRUE(waitFor(
@@ -453,11 +469,141 @@ TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
         << "the new round draws the free chunks again";
     EXPECT_FALSE(view.last.complete);
 
+    deliverPostedEvents(); // the paint's turn at the renderer ends
+    ASSERT_FALSE(RendererTurns::windowHasTurn());
     view.makeCurrent();
     view.pool.reset();
     view.doneCurrent();
-    EXPECT_EQ(gate.inside.load(), 0);
-    EXPECT_FALSE(gate.isOpen());
+    EXPECT_EQ(gate.givenUp.load(), 2) << "the second round's held chunk did not end when the pool was released";
+    EXPECT_EQ(gate.hung.load(), 0) << "the held chunk went on after its round was given up";
+}
+
+namespace {
+// A print of one layer, a long zig-zag wall, with every quad of its tubes a
+// batch of its own: a layer that takes a worker thousands of batches. The
+// pool draws it on one worker, without a window: a context and framebuffer
+// of the test's own.
+class HeavyLayer : public ::testing::Test
+{
+protected:
+    static constexpr int kBatchesBeforeStop = 50;
+
+    void SetUp() override
+    {
+        QSurfaceFormat format;
+        format.setDepthBufferSize(24);
+        surface.setFormat(format);
+        surface.create();
+        context.setFormat(format);
+        ASSERT_TRUE(context.create());
+        ASSERT_TRUE(context.makeCurrent(&surface));
+        fbo = std::make_unique<QOpenGLFramebufferObject>(64, 64, QOpenGLFramebufferObject::Depth);
+        ASSERT_TRUE(fbo->bind());
+        glViewport(0, 0, 64, 64);
+        glOrtho(0, 64, 0, 64, -10, 10);
+        GLVBO::InitVBO();
+        std::vector<Vector3D<float>> zigZag;
+        for (int i = 0; i < 300; ++i)
+            zigZag.push_back({4.0f + 0.18f * static_cast<float>(i), i % 2 == 0 ? 4.0f : 60.0f, 1.0f});
+        parser.layers.push_back(makeLayer({PathSpec{MoveExtrude, PathWallOuter, zigZag}}));
+        parser.renderMode = kRenderExtruderColours;
+        parser.setExtruderColors({{255, 128, 0}});
+        ASSERT_TRUE(parser.prepareLayersVBO(1.75f, 0.4f, nullptr));
+        bool abort = false;
+        for (int calls = 0; !parser.generateLayersVBO(abort) && calls < 1000; ++calls) {
+        }
+        ASSERT_FALSE(abort);
+        parser.drawBatchVertices = 4; // one quad
+        const LayerDrawPool::BetweenBatches count = [this] {
+            ++batchesInTheLayer;
+            return true;
+        };
+        ASSERT_EQ(parser.drawLayerTubes(0, 1, &count), 1);
+        ASSERT_GE(batchesInTheLayer, 20 * kBatchesBeforeStop) << batchesInTheLayer;
+        pool = std::make_unique<LayerDrawPool>(&context, 1);
+        ASSERT_EQ(pool->workerCount(), 1);
+    }
+
+    void TearDown() override
+    {
+        pool.reset();
+        RendererTurns::windowDone();
+        parser.resetVBO();
+        parser.clear();
+        fbo.reset();
+        context.doneCurrent();
+    }
+
+    // On the worker: counts the batches; at kBatchesBeforeStop tells the
+    // test and stays there until `goOn` says so (pausing meanwhile whenever
+    // the window wants the renderer, as between batches), then asks the pool.
+    LayerDrawPool::DrawRange countedRange(const std::function<bool()> &goOn)
+    {
+        return [this, goOn](int first, int end, const LayerDrawPool::BetweenBatches *between) {
+            if (!between)
+                return parser.drawLayerTubes(first, end);
+            const LayerDrawPool::BetweenBatches counted = [&] {
+                if (++drawnBatches == kBatchesBeforeStop) {
+                    reached = true;
+                    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                    while (!goOn() && std::chrono::steady_clock::now() < limit) {
+                        if (RendererTurns::windowHasTurn() && !(*between)())
+                            return false;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                }
+                return (*between)();
+            };
+            endedIn = parser.drawLayerTubes(first, end, &counted);
+            return endedIn.load();
+        };
+    }
+
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    GcodeParser parser;
+    std::unique_ptr<LayerDrawPool> pool;
+    int batchesInTheLayer = 0;
+    std::atomic<int> drawnBatches{0}, endedIn{-1};
+    std::atomic<bool> reached{false};
+};
+} // namespace
+
+// The worker is stopped a few dozen batches into the layer: paused because
+// the window has the renderer, or drawing (the stop then does not wait for
+// the window). Either way its drawing of the layer ends at once, far from
+// the layer's end.
+TEST_F(HeavyLayer, GivingTheRoundUpEndsTheLayerAtTheNextBatch)
+{
+    for (const bool windowHasTurn : {true, false}) {
+        SCOPED_TRACE(windowHasTurn ? "the window has the renderer" : "the worker is drawing");
+        drawnBatches = 0;
+        endedIn = -1;
+        reached = false;
+        std::atomic<bool> stopComing{false}, turnComing{false};
+        const std::function<bool()> goOn = [&] {
+            return windowHasTurn ? turnComing && RendererTurns::windowHasTurn() : stopComing.load();
+        };
+        // A frame's call begins the round; the worker goes on after it.
+        const LayerDrawPool::Frame frame = pool->draw({0, 1}, 1, windowHasTurn ? "a" : "b", countedRange(goOn));
+        EXPECT_FALSE(frame.complete);
+        RendererTurns::windowDone();
+        ASSERT_TRUE(waitFor([&] { return reached.load(); }, 60000));
+        if (windowHasTurn) {
+            turnComing = true;
+            RendererTurns::windowDraws(); // returns once the worker has paused
+        } else {
+            stopComing = true;
+        }
+        pool->stopDrawing();
+        RendererTurns::windowDone();
+        EXPECT_EQ(endedIn.load(), 0) << "the layer's drawing was not given up";
+        if (windowHasTurn)
+            EXPECT_EQ(drawnBatches.load(), kBatchesBeforeStop);
+        EXPECT_LT(drawnBatches.load(), batchesInTheLayer / 2)
+            << "drawn " << drawnBatches.load() << " of the layer's " << batchesInTheLayer << " batches";
+    }
 }
 
 } // namespace layer_draw_pool_gl_test

@@ -1,0 +1,61 @@
+#pragma once
+// What the layer view's drawing threads keep of the chunks of layers they
+// draw offscreen (see LayerDrawPool), and those pictures combined into one
+// picture of the frame.
+#include <cstdint>
+#include <vector>
+
+// A chunk's colour and depth inside the smallest rectangle holding every
+// pixel it covers (a print fills a small part of the frame). Only the
+// calling thread reads or sets the flags; a worker writes the rest while the
+// chunk is its job.
+struct ChunkPicture
+{
+    bool kept = false;
+    bool drawHere = false; // nobody could draw it offscreen: each frame draws it
+    bool merged = false;   // in the frame's MergedPictures
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<std::uint32_t> colour, depth;
+};
+
+// The depth of a pixel no chunk covers.
+constexpr std::uint32_t kFarthestDepth = 0xFFFFFFFFu;
+
+// Keeps, pixel by pixel, what one context drawing the chunks in order would
+// keep: the nearer depth, and of equal depths the later chunk (the depth
+// test LEQUAL). `owner` holds the chunk each kept pixel comes from, so the
+// pieces may come in any order. Uncovered pixels of the other piece are
+// left out.
+void keepNearer(std::uint32_t *depth, std::uint32_t *colour, std::int32_t *owner, const std::uint32_t *otherDepth,
+                const std::uint32_t *otherColour, std::int32_t otherOwner, std::size_t pixels);
+
+// The kept pictures of the chunks below a frame's last layer, combined by
+// depth. Each picture is merged once, when it comes, so a frame that shows
+// a few more chunks than the last costs those few.
+class MergedPictures
+{
+public:
+    // Empty, for a frame of `width` x `height` pixels.
+    void reset(int width, int height);
+    int width() const { return w; }
+    int height() const { return h; }
+    // Merges chunk `chunk`'s picture; what lies outside the frame is left out.
+    void add(int chunk, const ChunkPicture &picture);
+
+    // One point per covered pixel, at the pixel's centre and depth in
+    // normalized device coordinates (x, y, z), and its colour; made again
+    // after add().
+    const std::vector<float> &points();
+    const std::vector<std::uint32_t> &pointColours();
+
+private:
+    void makePoints();
+
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> depth, colour;
+    std::vector<std::int32_t> owner;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the covered rectangle, [x0, x1) x [y0, y1)
+    bool pointsStale = false;
+    std::vector<float> places;
+    std::vector<std::uint32_t> colours;
+};
