@@ -51,7 +51,9 @@ void memoryLine(const char *when)
 // Counts the frames the view shows and waits for the next one; times each
 // paint of the view, from its paint event to the window's swap (its own
 // drawing, composing the window and swapping it), the time the window
-// answers nothing else.
+// answers nothing else. The window's first paint is kept apart: it sets up
+// the window's composing (on llvmpipe a few hundred milliseconds at 1280 x
+// 800, whatever the print, before any of it is read).
 class FrameWatch : public QObject
 {
 public:
@@ -60,13 +62,18 @@ public:
         view->installEventFilter(this);
         QObject::connect(view, &QOpenGLWidget::frameSwapped, [this] {
             ++frames;
-            if (paint.isValid())
-                longestPaintMs = std::max(longestPaintMs, paint.nsecsElapsed() / 1e6);
+            if (paint.isValid()) {
+                const double ms = paint.nsecsElapsed() / 1e6;
+                if (frames == 1)
+                    firstPaintMs = ms;
+                else
+                    longestPaintMs = std::max(longestPaintMs, ms);
+            }
             paint.invalidate();
         });
     }
     int frames = 0;
-    double longestPaintMs = 0;
+    double firstPaintMs = 0, longestPaintMs = 0; // the window's first; the others
 
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -235,6 +242,7 @@ int main(int argc, char **argv)
     watch.untilNextFrame();
     layerChanges("2-D");
     idleFrames("2-D");
+    std::printf("the window's first paint: %.0f ms\n", watch.firstPaintMs);
     std::printf("longest paint: %.0f ms\n", watch.longestPaintMs);
     memoryLine("at the end");
     return 0;
