@@ -155,6 +155,13 @@ void GLLayerWidget::endPreview()
     doneCurrent();
 }
 
+void GLLayerWidget::setDataReady(bool ready)
+{
+    upload.setDataReady(ready);
+    if (ready && gcodeModel && context())
+        pieces.makeWorkers(context(), gcodeModel->parser, viewWidth, viewHeight);
+}
+
 void GLLayerWidget::setDraw2D(bool on)
 {
     m_draw2D = on;
@@ -387,12 +394,13 @@ void GLLayerWidget::uploadEnded()
     // What the last upload's paint leaves on screen is the loading frame: the
     // first frame of the layers is asked for here, whatever the dialog
     // changes (a file without a printed layer changes none of its controls).
-    // The threads for drawing in pieces are made outside a paint too.
+    // The threads for drawing in pieces are made outside a paint too, where
+    // the view had no context yet when the layers were ready.
     QMetaObject::invokeMethod(
         this,
         [this] {
             if (gcodeModel && context())
-                pieces.makeWorkers(context(), gcodeModel->parser);
+                pieces.makeWorkers(context(), gcodeModel->parser, viewWidth, viewHeight);
             update();
         },
         Qt::QueuedConnection);

@@ -74,7 +74,10 @@ public:
     // Loading: the layers are not yet uploaded and the progress box shows.
     bool loading() const { return upload.loading(); }
     // The loader's arrays may be uploaded.
-    void setDataReady(bool ready) { upload.setDataReady(ready); }
+    // The layers are built (or not): the upload may start. The threads for
+    // drawing in pieces are made now, outside a paint, so that the upload's
+    // end goes straight to the first frame of the layers.
+    void setDataReady(bool ready);
     bool dataReady() const { return upload.dataReady(); }
     // The dialog asks the view to close.
     void setCloseRequest(bool close) { m_closeRequest = close; }
@@ -82,8 +85,8 @@ public:
     // A 3-D frame (extruder colours) with at least this many vertices below
     // the current layer draws them in pieces on this many extra threads,
     // each with a context of its own; see LayerPieceDrawer. The workers are
-    // read when the upload ends, which makes the threads for the dialog's
-    // life.
+    // read when the layers are ready, which makes the threads for the
+    // dialog's life.
     void setPiecesThreshold(long long vertices) { pieces.setThreshold(vertices); }
     void setPieceWorkers(int workers) { pieces.setWorkers(workers); }
     static int defaultPieceWorkers() { return LayerPieceDrawer::defaultWorkers(); }

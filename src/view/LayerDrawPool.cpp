@@ -169,8 +169,8 @@ bool keepCovered(ChunkPicture &p, const int view[4], std::vector<std::uint32_t> 
 class LayerDrawPool::Worker : public QThread
 {
 public:
-    Worker(LayerDrawPool &pool, QOpenGLContext *context, QOffscreenSurface *surface)
-        : pool(pool), context(context), surface(surface)
+    Worker(LayerDrawPool &pool, QOpenGLContext *context, QOffscreenSurface *surface, int width, int height)
+        : pool(pool), context(context), surface(surface), firstWidth(width), firstHeight(height)
     {
         context->moveToThread(this);
     }
@@ -180,6 +180,14 @@ protected:
     void run() override
     {
         const bool current = context->makeCurrent(surface);
+        if (current && firstWidth > 0 && firstHeight > 0 && !framebuffersRefused) {
+            // The framebuffer's first clear writes every page of it.
+            RendererTurns::Drawer turn(pool.ending);
+            if (turn.begin() && target.fit(firstWidth, firstHeight)) {
+                glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+        }
         unsigned seen = 0;
         for (;;) {
             Round *round = nullptr;
@@ -272,11 +280,13 @@ private:
     LayerDrawPool &pool;
     QOpenGLContext *context;
     QOffscreenSurface *surface;
+    int firstWidth, firstHeight;
     Target target;
     std::vector<std::uint32_t> strip;
 };
 
-LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count) : share(shareContext)
+LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count, int frameWidth, int frameHeight)
+    : share(shareContext)
 {
     if (!share || contextsRefused)
         return;
@@ -291,7 +301,7 @@ LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count) : share(sh
         context->setShareContext(share);
         if (!surface->isValid() || !context->create() || !QOpenGLContext::areSharing(context.get(), share))
             break;
-        auto worker = std::make_unique<Worker>(*this, context.release(), surface.get());
+        auto worker = std::make_unique<Worker>(*this, context.release(), surface.get(), frameWidth, frameHeight);
         worker->start();
         workers.push_back(std::move(worker));
         surfaces.push_back(std::move(surface));
@@ -300,6 +310,8 @@ LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count) : share(sh
 
 LayerDrawPool::~LayerDrawPool()
 {
+    ending = true;
+    RendererTurns::wakeDrawers();
     stopDrawing();
     {
         std::lock_guard<std::mutex> lock(mutex);

@@ -48,8 +48,10 @@ public:
 
     // GUI thread, outside a paint. Makes up to `workers` contexts sharing
     // `share`'s objects, each on a thread of its own; workerCount() tells how
-    // many could be made (none: the caller draws on one context).
-    LayerDrawPool(QOpenGLContext *share, int workers);
+    // many could be made (none: the caller draws on one context). Given the
+    // frame's size, each thread makes its offscreen framebuffer for it at
+    // once, so that the first chunks find it ready.
+    LayerDrawPool(QOpenGLContext *share, int workers, int frameWidth = 0, int frameHeight = 0);
     // Gives up the round going on (each worker ends its chunk at its next
     // batch) and ends the threads.
     ~LayerDrawPool();
@@ -128,6 +130,7 @@ private:
     Round *open = nullptr;              // the round workers may enter
     unsigned rounds = 0;                // rounds begun
     bool quitting = false;
+    std::atomic<bool> ending{false}; // the pool ends: a framebuffer being made first is given up
     unsigned news = 0, newsSeen = 0; // chunks settled and rounds left; as of the last frame
 
     std::string pictureKey;

@@ -22,8 +22,8 @@ constexpr int kLayerChunks = 32;
 // While the threads draw, a frame shows the pieces that came in now and
 // then. Each holds the threads while it is drawn, composed and swapped, so
 // the gap between these frames grows as the drawing goes on (as long as the
-// drawing had taken by the last frame, from half a second up to two), and
-// is at least kDrawingPerFrame times a frame's length. Once they have drawn
+// drawing had taken by the last frame, from one second up to two), and is
+// at least kDrawingPerFrame times a frame's length. Once they have drawn
 // every piece, the frame follows at once.
 constexpr qint64 kFirstProgressGapMs = 1000;
 constexpr qint64 kLongestProgressGapMs = 2000;
@@ -52,7 +52,7 @@ LayerPieceDrawer::~LayerPieceDrawer() = default;
 // system has no room for them (see drawContextsWithin).
 int LayerPieceDrawer::defaultWorkers() { return std::max(0, std::min(4, QThread::idealThreadCount() - 1)); }
 
-bool LayerPieceDrawer::makeWorkers(QOpenGLContext *share, const GcodeParser &parser)
+bool LayerPieceDrawer::makeWorkers(QOpenGLContext *share, const GcodeParser &parser, int frameWidth, int frameHeight)
 {
     if (pool || workers <= 0 || !share)
         return false;
@@ -63,7 +63,7 @@ bool LayerPieceDrawer::makeWorkers(QOpenGLContext *share, const GcodeParser &par
     const int count = drawContextsWithin(workers, renderMemoryAvailable());
     if (count <= 0)
         return false;
-    pool = std::make_unique<LayerDrawPool>(share, count);
+    pool = std::make_unique<LayerDrawPool>(share, count, frameWidth, frameHeight);
     return true;
 }
 

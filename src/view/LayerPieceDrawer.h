@@ -32,11 +32,12 @@ public:
     void setThreshold(long long vertices) { threshold = vertices; }
     void setWorkers(int count) { workers = count; }
 
-    // Outside a paint, once the print's buffers are in place: makes the
-    // threads, sharing `share`'s objects, when the print is large enough
-    // and the system has room for their contexts. True when some were made
-    // now (the next frame is then drawn with them).
-    bool makeWorkers(QOpenGLContext *share, const GcodeParser &parser);
+    // Outside a paint, once the print's layers are built: makes the threads,
+    // sharing `share`'s objects, when the print is large enough and the
+    // system has room for their contexts, with framebuffers for frames of
+    // the given size. True when some were made now (the next frame is then
+    // drawn with them).
+    bool makeWorkers(QOpenGLContext *share, const GcodeParser &parser, int frameWidth, int frameHeight);
     // The threads and their contexts end (the share context current); a
     // drawing going on is given up.
     void release();
