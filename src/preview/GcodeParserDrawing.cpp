@@ -531,10 +531,14 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
     } else if (renderMode == kRenderExtruderColours) {
         const TubeShading shading;
         glEnable(GL_CULL_FACE);
-        // Not limited: the current layer goes into the multisampled frame,
-        // where a fence after every batch (each flushes the renderer's
-        // queue) made a large layer's draw twice as long.
-        DrawQueueLimit unlimited(0);
+        // The current layer goes into the multisampled frame, where a fence
+        // after every batch (each flushes the renderer's queue) made a large
+        // layer's draw twice as long, and none let the queue take the whole
+        // layer: about a hundred megabytes for seven million vertices, new
+        // pages to touch on its first draw. Fences ten batches apart keep
+        // both small.
+        const long long batch = drawBatchVertices * 10;
+        DrawQueueLimit queue(batch);
         for (int list = 0; list < 2; ++list) {
             setColor(extruderRunColor(extruderColors, list));
             for (int type = 0; type < kPathTypeCount; ++type) {
@@ -542,7 +546,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
                 if (!block || sums.types[type] == 0)
                     continue;
                 const auto &runs = list == 0 ? layer->extruder0Runs[type] : layer->extruder1Runs[type];
-                drawTubeRuns(block, runsBelow(runs, sums.types[type]), 0, unlimited);
+                drawTubeRuns(block, runsBelow(runs, sums.types[type]), tubePiece(batch), queue);
             }
         }
         glDisable(GL_CULL_FACE);
