@@ -11,8 +11,10 @@
 // ends that worker's drawing at its next batch, whether the window has the
 // renderer then or not.
 #include "../preview/PreviewLayerBuilders.h"
+#include "GLTestContext.h"
 #include "TestScene.h"
 #include "WaitFor.h"
+#include "model/GLVBO.h"
 #include "preview/GcodeModel.h"
 #include "preview/LayerDrawingRules.h"
 #include "preview/RenderMemory.h"
@@ -21,12 +23,7 @@
 #include "view/LayerDrawPool.h"
 #include "view/RendererTurns.h"
 
-#include "model/GLVBO.h"
-
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QOpenGLWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -483,24 +480,17 @@ namespace {
 // batch of its own: a layer that takes a worker thousands of batches. The
 // pool draws it on one worker, without a window: a context and framebuffer
 // of the test's own.
-class HeavyLayer : public ::testing::Test
+class HeavyLayer : public gltest::GLContextTest
 {
 protected:
     static constexpr int kBatchesBeforeStop = 50;
 
     void SetUp() override
     {
-        QSurfaceFormat format;
-        format.setDepthBufferSize(24);
-        surface.setFormat(format);
-        surface.create();
-        context.setFormat(format);
-        ASSERT_TRUE(context.create());
-        ASSERT_TRUE(context.makeCurrent(&surface));
-        fbo = std::make_unique<QOpenGLFramebufferObject>(64, 64, QOpenGLFramebufferObject::Depth);
-        ASSERT_TRUE(fbo->bind());
-        glViewport(0, 0, 64, 64);
-        glOrtho(0, 64, 0, 64, -10, 10);
+        GLContextTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        windowPixels();
         GLVBO::InitVBO();
         std::vector<Vector3D<float>> zigZag;
         for (int i = 0; i < 300; ++i)
@@ -530,8 +520,7 @@ protected:
         RendererTurns::windowDone();
         parser.resetVBO();
         parser.clear();
-        fbo.reset();
-        context.doneCurrent();
+        GLContextTest::TearDown();
     }
 
     // On the worker: counts the batches; at kBatchesBeforeStop tells the
@@ -559,9 +548,6 @@ protected:
         };
     }
 
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
     GcodeParser parser;
     std::unique_ptr<LayerDrawPool> pool;
     int batchesInTheLayer = 0;
