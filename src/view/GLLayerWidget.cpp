@@ -158,7 +158,13 @@ void GLLayerWidget::endPreview()
 void GLLayerWidget::setDataReady(bool ready)
 {
     upload.setDataReady(ready);
-    if (ready && gcodeModel && context())
+    if (ready)
+        makePieceWorkers();
+}
+
+void GLLayerWidget::makePieceWorkers()
+{
+    if (gcodeModel && context())
         pieces.makeWorkers(context(), gcodeModel->parser, viewWidth, viewHeight);
 }
 
@@ -399,8 +405,7 @@ void GLLayerWidget::uploadEnded()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (gcodeModel && context())
-                pieces.makeWorkers(context(), gcodeModel->parser, viewWidth, viewHeight);
+            makePieceWorkers();
             update();
         },
         Qt::QueuedConnection);

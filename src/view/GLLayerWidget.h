@@ -194,6 +194,8 @@ private:
     void paintShortcutPanel(const LayerViewLayout &layout);
     void paintInformationPanel(const LayerViewLayout &layout);
     void uploadEnded();
+    // Outside a paint, the context made: the threads for drawing in pieces.
+    void makePieceWorkers();
     LayerViewLayout overlayLayout() const;
     void updateViewSize();
     void takeCurrentPlate();

@@ -99,8 +99,6 @@ Drawer::~Drawer() { giveBack(); }
 
 bool Drawer::begin()
 {
-    if (drawing)
-        return !stop;
     Turns &t = turns();
     std::unique_lock<std::mutex> lock(t.mutex);
     t.changed.wait(lock, [&] { return !t.windowWants || stop; });
