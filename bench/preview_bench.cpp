@@ -6,12 +6,14 @@
 //
 //   lumacast-preview-bench [--size WxH] [--idle SECONDS] PRINTFILE
 #include "BenchProgramFolder.h"
+#include "app/StartUp.h"
 #include "dialogs/PrintPreviewForm.h"
 #include "preview/GcodeModel.h"
 #include "resources/Resources.h"
 #include "scene/ModelManager.h"
 #include "standard/ProcessPaths.h"
 #include "view/GLLayerWidget.h"
+#include "view/ViewSurfaceFormat.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,9 +53,8 @@ void memoryLine(const char *when)
 // Counts the frames the view shows and waits for the next one; times each
 // paint of the view, from its paint event to the window's swap (its own
 // drawing, composing the window and swapping it), the time the window
-// answers nothing else. The window's first paint is kept apart: it sets up
-// the window's composing (on llvmpipe a few hundred milliseconds at 1280 x
-// 800, whatever the print, before any of it is read).
+// answers nothing else. The window's first paint, which sets up the
+// window's composing whatever the print, is also told apart.
 class FrameWatch : public QObject
 {
 public:
@@ -66,14 +67,13 @@ public:
                 const double ms = paint.nsecsElapsed() / 1e6;
                 if (frames == 1)
                     firstPaintMs = ms;
-                else
-                    longestPaintMs = std::max(longestPaintMs, ms);
+                longestPaintMs = std::max(longestPaintMs, ms);
             }
             paint.invalidate();
         });
     }
     int frames = 0;
-    double firstPaintMs = 0, longestPaintMs = 0; // the window's first; the others
+    double firstPaintMs = 0, longestPaintMs = 0; // the window's first; of all
 
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -139,12 +139,10 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // The program's own surface format; --samples 4 is what it asks for.
+    // The program's own surface format; --samples 4 is what its views ask for.
     QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setSamples(samples);
-    QSurfaceFormat::setDefaultFormat(format);
+    SetDefaultSurfaceFormat(format);
+    ViewSurfaceFormat::setViewSamples(samples);
     QApplication app(argc, argv);
     InitializeResources();
 

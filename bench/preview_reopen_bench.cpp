@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     ModelManager *scene = ModelManager::GetInstance();
     scene->InitializeSlicer();
     QSurfaceFormat format;
-    SetDefaultSurfaceFormat(format); // the program's: four samples
+    SetDefaultSurfaceFormat(format); // the program's: views of four samples
 
     std::vector<double> resident;
     {

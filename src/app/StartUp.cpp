@@ -2,6 +2,7 @@
 #include "standard/ProcessPaths.h"
 #include "standard/TraceCategory.h"
 #include "standard/WidgetUtility.h"
+#include "view/ViewSurfaceFormat.h"
 
 #include <GL/glu.h>
 #include <QCoreApplication>
@@ -44,8 +45,11 @@ void SetDefaultSurfaceFormat(QSurfaceFormat &format)
 {
     format.setDepthBufferSize(24);
     format.setStencilBufferSize(8);
-    format.setSamples(4);
+    // The windows get no samples: only the GL views draw multisampled, in
+    // framebuffers of their own (ViewSurfaceFormat).
+    format.setSamples(0);
     QSurfaceFormat::setDefaultFormat(format);
+    ViewSurfaceFormat::setViewSamples(4);
 }
 
 namespace {

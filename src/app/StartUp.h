@@ -30,8 +30,9 @@ CommandLineFileKind ClassifyCommandLineFile(const QString &path);
 // was loaded.
 bool InstallTranslation(QTranslator &translator, int lang);
 
-// Depth 24, stencil 8, 4 samples; no OpenGL version or profile, so Mesa gives
-// the compatibility context the fixed-function drawing needs.
+// Depth 24, stencil 8, no OpenGL version or profile, so Mesa gives the
+// compatibility context the fixed-function drawing needs; the GL views draw
+// with 4 samples, the windows that compose them with none.
 void SetDefaultSurfaceFormat(QSurfaceFormat &format);
 
 // Writes the four OpenGL identification lines to the debug output, read

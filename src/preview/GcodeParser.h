@@ -14,6 +14,7 @@
 
 class ModelVBOLoadThread;
 class RenderStore;
+struct StepSums;
 
 // How the preview colours the printed paths (GcodeParser::renderMode): lines
 // in the colour of their kind of path, or tubes in their extruder's colour.
@@ -111,6 +112,15 @@ public:
     // or the layer in which it said no.
     int drawLayerTubes(int first, int end, const std::function<bool()> *between = nullptr) const;
     void drawLayerMoves(int current, bool hideTravel, bool showRetraction) const;
+    // A whole current layer of the extruder-colour mode in parts, for one
+    // whose other tubes are drawn with drawLayerTubes: its fill tubes, which
+    // drawLayerTubes leaves out (drawn after the others, they give way where
+    // they meet them at the same depth, as drawn first they would), and the
+    // travel and retraction lines drawLayerAnimation draws up to `step`.
+    void drawLayerFillTubes(int layer) const;
+    void drawLayerStepLines(int layer, int step, bool hideTravel, bool showRetraction) const;
+    // Whether `step` shows every step of `layer` (its animation is over).
+    bool stepShowsWholeLayer(int layer, int step) const;
     // Vertices drawLayerTubes sends for one layer.
     long long layerTubeVertices(int layer) const;
     // Vertices drawLayers and drawLayerTubes send between fences, so that the
@@ -208,6 +218,9 @@ private:
     void resetForLoad();
     // Runs a read; a read that ran out of memory keeps nothing.
     PrintFileLoadEnd readWithinMemory(const std::function<PrintFileLoadEnd()> &read);
+    // The travel and retraction lines of a layer's first steps.
+    void drawStepLines(const GcodeLayer *layer, const StepSums &sums, bool draw2D, bool travelShown,
+                       bool showRetraction) const;
 };
 
 // The first number after key in line (trimmed, split at blanks), read as a

@@ -414,6 +414,14 @@ void drawMoves(const GcodeLayer *layer, bool showTravel, bool showRetraction)
     }
 }
 
+void renderLines(GLVBO *vbo, int count, bool draw2D)
+{
+    if (draw2D)
+        vbo->render2D(GL_LINES, 0, count);
+    else
+        vbo->render(GL_LINES, 0, count);
+}
+
 bool movesShownAt(int layer, int current) { return layer == current || (current == 1 && layer == 0); }
 } // namespace
 
@@ -509,12 +517,6 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
     const GcodeLayer *layer = layers[static_cast<std::size_t>(index)];
     const bool structure = renderMode == kRenderStructure;
     StepSums sums = structure || draw2D ? stepSums(layer->lineOrder, step) : stepSums(layer->blockOrder, step);
-    auto renderLines = [draw2D](GLVBO *vbo, int count) {
-        if (draw2D)
-            vbo->render2D(GL_LINES, 0, count);
-        else
-            vbo->render(GL_LINES, 0, count);
-    };
     if (structure || draw2D) {
         glDisable(GL_CULL_FACE);
         glDisable(GL_LIGHTING);
@@ -524,7 +526,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
             if (!lines || sums.types[type] == 0)
                 continue;
             setColor(structureColor(type));
-            renderLines(lines, sums.types[type]);
+            renderLines(lines, sums.types[type], draw2D);
         }
         glLineWidth(1.0f);
         glEnable(GL_LIGHTING);
@@ -554,16 +556,62 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
         sums.travel = 0;
         sums.retract = 0;
     }
+    drawStepLines(layer, sums, draw2D, draw2D || !hideTravel || structure, showRetraction);
+}
+
+void GcodeParser::drawLayerFillTubes(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(layers.size()) || renderMode != kRenderExtruderColours)
+        return;
+    const GcodeLayer *layer = layers[static_cast<std::size_t>(index)];
+    GLVBO *block = bufferAt(layer->blockVBOs, PathFill);
+    if (!block)
+        return;
+    const TubeShading shading;
+    glEnable(GL_CULL_FACE);
+    GLint depthFunc = GL_LEQUAL;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glDepthFunc(GL_LESS);
+    const long long batch = drawBatchVertices * 10; // as the current layer's tubes (drawLayerAnimation)
+    DrawQueueLimit queue(batch);
+    for (int list = 0; list < 2; ++list) {
+        setColor(extruderRunColor(extruderColors, list));
+        drawTubeRuns(block, list == 0 ? layer->extruder0Runs[PathFill] : layer->extruder1Runs[PathFill],
+                     tubePiece(batch), queue);
+    }
+    glDepthFunc(static_cast<GLenum>(depthFunc));
+    glDisable(GL_CULL_FACE);
+}
+
+void GcodeParser::drawLayerStepLines(int index, int step, bool hideTravel, bool showRetraction) const
+{
+    if (index < 0 || index >= static_cast<int>(layers.size()) || renderMode != kRenderExtruderColours)
+        return;
+    const GcodeLayer *layer = layers[static_cast<std::size_t>(index)];
+    drawStepLines(layer, stepSums(layer->blockOrder, step), false, !hideTravel, showRetraction);
+}
+
+bool GcodeParser::stepShowsWholeLayer(int index, int step) const
+{
+    if (index < 0 || index >= static_cast<int>(layers.size()))
+        return false;
+    return static_cast<long long>(step) + 1 >=
+           static_cast<long long>(layers[static_cast<std::size_t>(index)]->blockOrder.size());
+}
+
+void GcodeParser::drawStepLines(const GcodeLayer *layer, const StepSums &sums, bool draw2D, bool travelShown,
+                                bool showRetraction) const
+{
     glDisable(GL_LIGHTING);
     GLVBO *travel = bufferAt(layer->blockVBOs, kTravelBuffer);
-    if (travel && sums.travel > 0 && (draw2D || !hideTravel || structure)) {
+    if (travel && sums.travel > 0 && travelShown) {
         setColor(kMoveColor);
-        renderLines(travel, sums.travel);
+        renderLines(travel, sums.travel, draw2D);
     }
     GLVBO *retract = bufferAt(layer->blockVBOs, kRetractBuffer);
     if (retract && sums.retract > 0 && showRetraction) {
         setColor(kRetractColor);
-        renderLines(retract, sums.retract);
+        renderLines(retract, sums.retract, draw2D);
     }
     glEnable(GL_LIGHTING);
 }

@@ -13,6 +13,7 @@
 #include "view/RendererTurns.h"
 #include "view/TextUtility.h"
 #include "view/Texture2D.h"
+#include "view/ViewSurfaceFormat.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -42,6 +43,7 @@ enum TextItemIndex
 
 GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
 {
+    setFormat(ViewSurfaceFormat::forViews());
     if (parent)
         setFont(parent->font());
     largeFont = font();
@@ -482,16 +484,33 @@ void GLLayerWidget::paint3D()
     glLineWidth(1);
     glPushMatrix();
     glTranslatef(-m_plateWidth / 2, -m_plateDepth / 2, 0);
-    if (!m_onlyCurrentLayer && m_currentLayer > 0 &&
-        !pieces.draw(gcodeModel->parser, m_currentLayer - 1, m_hideTravel, m_showRetraction))
-        gcodeModel->parser.drawLayers(m_currentLayer - 1, false, m_hideTravel, m_showRetraction);
-    gcodeModel->parser.drawLayerAnimation(m_currentLayer, m_animationStep, false, m_hideTravel, m_showRetraction);
+    paintLayers();
     glPopMatrix();
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawBox(m_plateWidth, m_plateDepth, m_plateHeight);
     glPopMatrix();
+}
+
+void GLLayerWidget::paintLayers()
+{
+    const GcodeParser &parser = gcodeModel->parser;
+    const bool below = !m_onlyCurrentLayer && m_currentLayer > 0;
+    // A heavy current layer, shown whole, comes in pieces with the layers
+    // below it; the window's thread then draws only its fill and lines.
+    const bool currentInPieces =
+        !m_onlyCurrentLayer && pieces.currentLayerInPieces(parser, m_currentLayer, m_animationStep);
+    const bool inPieces = (below || currentInPieces) && pieces.draw(parser, m_currentLayer + (currentInPieces ? 1 : 0));
+    if (inPieces && below)
+        parser.drawLayerMoves(m_currentLayer - 1, m_hideTravel, m_showRetraction);
+    else if (below)
+        parser.drawLayers(m_currentLayer - 1, false, m_hideTravel, m_showRetraction);
+    if (inPieces && currentInPieces) {
+        parser.drawLayerFillTubes(m_currentLayer);
+        parser.drawLayerStepLines(m_currentLayer, m_animationStep, m_hideTravel, m_showRetraction);
+    } else
+        parser.drawLayerAnimation(m_currentLayer, m_animationStep, false, m_hideTravel, m_showRetraction);
 }
 
 bool GLLayerWidget::hovered(const Texture2D &texture) const

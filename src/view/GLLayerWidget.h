@@ -88,6 +88,7 @@ public:
     // read when the layers are ready, which makes the threads for the
     // dialog's life.
     void setPiecesThreshold(long long vertices) { pieces.setThreshold(vertices); }
+    void setCurrentLayerPiecesThreshold(long long vertices) { pieces.setCurrentLayerThreshold(vertices); }
     void setPieceWorkers(int workers) { pieces.setWorkers(workers); }
     static int defaultPieceWorkers() { return LayerPieceDrawer::defaultWorkers(); }
     // Chunks other threads have drawn for this view's frames.
@@ -190,6 +191,8 @@ private:
     void paintLoading();
     void paint2D();
     void paint3D();
+    // The print's layers in 3-D: those below the current one, then it.
+    void paintLayers();
     void paintButtons(const LayerViewLayout &layout);
     void paintShortcutPanel(const LayerViewLayout &layout);
     void paintInformationPanel(const LayerViewLayout &layout);

@@ -9,6 +9,7 @@
 #include "standard/TraceCategory.h"
 #include "view/DrawFunctions.h"
 #include "view/RendererTurns.h"
+#include "view/ViewSurfaceFormat.h"
 #include "view/WorkspaceFrameRules.h"
 #include "view/WorkspaceSceneDigest.h"
 
@@ -39,6 +40,7 @@ void dropBufferRecords(std::vector<GLVBO *> buffers)
 
 GLMainWidget::GLMainWidget(QWidget *parent) : QOpenGLWidget(parent), scene(ModelManager::GetInstance()), owner(parent)
 {
+    setFormat(ViewSurfaceFormat::forViews());
     setAcceptDrops(true);
     setAttribute(Qt::WA_MouseTracking, true);
     cam.orthographic = !scene->config.perspective_view;

@@ -124,18 +124,25 @@ bool LayerPieceDrawer::wantsFrame()
 
 int LayerPieceDrawer::workersMade() const { return pool ? pool->workerCount() : 0; }
 
-bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool hideTravel, bool showRetraction)
+bool LayerPieceDrawer::currentLayerInPieces(const GcodeParser &parser, int current, int step) const
+{
+    return pool && parser.renderMode == kRenderExtruderColours &&
+           parser.layerTubeVertices(current) >= currentLayerThreshold && parser.stepShowsWholeLayer(current, step);
+}
+
+bool LayerPieceDrawer::draw(const GcodeParser &parser, int end)
 {
     if (!pool || pool->workerCount() == 0 || parser.renderMode != kRenderExtruderColours)
         return false;
-    if (tubeVerticesBelow(parser, current + 1) < threshold)
+    if (end <= 0 || tubeVerticesBelow(parser, end) < threshold)
         return false;
     const int layerCount = static_cast<int>(parser.layers.size());
     if (chunks.empty() || chunks.back() != layerCount) {
         // The top layer is a chunk of its own: the view opens at the top
         // layer, so its first frame draws every layer below in whole chunks,
         // on every thread, and keeps them all (a chunk the last layer falls
-        // in is drawn into the frame by one thread).
+        // in is drawn into the frame by one thread), and a heavy top layer
+        // on a thread of its own.
         std::vector<long long> weights;
         for (int i = 0; i + 1 < layerCount; ++i)
             weights.push_back(parser.layerTubeVertices(i));
@@ -147,8 +154,8 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool hideTra
     std::string content;
     for (const Vector3D<float> &c : parser.extruderColors)
         content.append(reinterpret_cast<const char *>(&c), sizeof c);
-    const LayerDrawPool::Frame frame = pool->draw(
-        chunks, current + 1, content, [&parser](int first, int end, const LayerDrawPool::BetweenBatches *between) {
+    const LayerDrawPool::Frame frame =
+        pool->draw(chunks, end, content, [&parser](int first, int end, const LayerDrawPool::BetweenBatches *between) {
             return parser.drawLayerTubes(first, end, between);
         });
     inPieces = true;
@@ -157,6 +164,5 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool hideTra
     incomplete = !frame.complete;
     share = frame.wanted > 0 ? static_cast<double>(frame.ready) / frame.wanted : 1.0;
     drawnElsewhere += frame.drawnElsewhere;
-    parser.drawLayerMoves(current, hideTravel, showRetraction);
     return true;
 }

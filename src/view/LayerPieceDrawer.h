@@ -1,7 +1,8 @@
 #pragma once
-// The layers below the current one of a large print, drawn in pieces on
-// several threads (see LayerDrawPool): whether a frame is drawn that way, the
-// threads for it, and the fixed chunks of layers the pool keeps pictures of.
+// The layers below the current one of a large print, and a heavy current
+// layer, drawn in pieces on several threads (see LayerDrawPool): whether a
+// frame is drawn that way, the threads for it, and the fixed chunks of
+// layers the pool keeps pictures of.
 // The threads' drawing goes on across frames: until it is done, each frame
 // shows the pieces that are ready and the view paints again. GUI thread;
 // draw and release with the view's context current.
@@ -47,11 +48,16 @@ public:
     // is about to change); the pieces done are kept.
     void stopDrawing();
 
-    // Draws layers 0..current of the extruder-colour mode: the tubes in
-    // pieces, as far as they are drawn, then the travel and retraction lines
-    // of `current`. False when the frame is not one for pieces; nothing is
-    // then drawn.
-    bool draw(const GcodeParser &parser, int current, bool hideTravel, bool showRetraction);
+    // Draws the tubes of layers [0, end) of the extruder-colour mode in
+    // pieces, as far as they are drawn. False when the frame is not one for
+    // pieces; nothing is then drawn.
+    bool draw(const GcodeParser &parser, int end);
+    // Whether a frame's current layer, shown whole, goes into the pieces
+    // with the layers below it: a layer of this many vertices or more. On
+    // the window's thread such a layer would keep it for hundreds of
+    // milliseconds in every frame that shows it.
+    void setCurrentLayerThreshold(long long vertices) { currentLayerThreshold = vertices; }
+    bool currentLayerInPieces(const GcodeParser &parser, int current, int step) const;
     // Around each frame of the view. A frame that did not draw in pieces
     // gives up the drawing going on for them (the pieces done are kept).
     void beginFrame();
@@ -73,6 +79,8 @@ public:
 
 private:
     long long threshold = 4000000;
+    // About 100 ms of the window's thread on llvmpipe.
+    long long currentLayerThreshold = 3000000;
     int workers = defaultWorkers();
     std::unique_ptr<LayerDrawPool> pool;
     std::vector<int> chunks;              // fixed bounds the pool keeps pictures of

@@ -11,7 +11,12 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QSurfaceFormat>
 #include <QTranslator>
+#include <QWindow>
 
 namespace start_up_gl_test {
 
@@ -168,6 +173,31 @@ TEST(StartUp, CubeFromTheCommandLineStandsSelectedOnThePlate)
     EXPECT_TRUE(action(window.get(), "action_toolbar_maxfit")->isEnabled());
     EXPECT_FALSE(action(window.get(), "action_save_gcode")->isEnabled());
     EXPECT_FALSE(action(window.get(), "action_print_preview")->isEnabled());
+}
+
+// The workspace draws with four samples in its own framebuffer; the main
+// window that composes it has none (a multisampled window costs its first
+// showing hundreds of milliseconds on a software renderer).
+TEST(StartUp, TheViewsDrawMultisampledAndTheWindowsComposeWithout)
+{
+    const QSurfaceFormat before = QSurfaceFormat::defaultFormat();
+    QSurfaceFormat format;
+    SetDefaultSurfaceFormat(format);
+    {
+        auto window = shownWindow();
+        auto *view = window->findChild<QOpenGLWidget *>();
+        ASSERT_NE(view, nullptr);
+        const QImage frame = view->grabFramebuffer(); // the view made and drawn
+        ASSERT_FALSE(frame.isNull());
+        view->makeCurrent(); // binds the view's framebuffer
+        GLint samples = -1;
+        view->context()->functions()->glGetIntegerv(GL_SAMPLES, &samples);
+        view->doneCurrent();
+        EXPECT_EQ(samples, 4) << "the view's framebuffer";
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_LE(window->windowHandle()->format().samples(), 0) << "the window";
+    }
+    QSurfaceFormat::setDefaultFormat(before);
 }
 
 TEST(StartUp, MixedCaseAndOtherFilesOpenNothing)

@@ -2,7 +2,8 @@
 // drawn on one context: a generated many-layer print in a real layer view,
 // both frames grabbed and compared pixel by pixel, with and without
 // multisampling, and the next frame in pieces too (the workers' contexts keep
-// their state, the current colour among it, from frame to frame). Where the
+// their state, the current colour among it, from frame to frame). A heavy
+// current layer goes into the pieces too: the top one to a worker. Where the
 // system has room for fewer contexts, fewer are made; when the workers'
 // contexts or framebuffers cannot be made, the frame is drawn on one context.
 // A round the workers cannot finish (a worker held in its chunk) leaves the
@@ -33,6 +34,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -110,8 +112,9 @@ protected:
     static GcodeParser &parser() { return ModelManager::GetInstance()->gcodeModel->parser; }
 
     // A view of the generated print whose upload has ended; the layers below
-    // are drawn in pieces whenever there are any (threshold 1).
-    Frames drawBothWays(int samples, int workers)
+    // are drawn in pieces whenever there are any (threshold 1), and with them
+    // a current layer of `currentLayerThreshold` vertices or more.
+    Frames drawBothWays(int samples, int workers, long long currentLayerThreshold)
     {
         Frames frames;
         GcodeParser &p = parser();
@@ -129,6 +132,7 @@ protected:
         format.setSamples(samples);
         view.setFormat(format);
         view.setPiecesThreshold(1);
+        view.setCurrentLayerPiecesThreshold(currentLayerThreshold);
         view.setPieceWorkers(workers);
         view.resize(320, 240);
         view.show();
@@ -179,6 +183,12 @@ protected:
         camera.yaw = 25;
         view.setCamera(camera);
         grabBoth("camera turned");
+        // Every picture again, the top layer's chunk among them when it is
+        // drawn in pieces.
+        camera.yaw = 30;
+        view.setCamera(camera);
+        view.setCurrentLayer(kLayers - 1);
+        grabBoth("the top layer, camera turned again");
         return frames;
     }
 };
@@ -193,6 +203,7 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         int samples, workers;
         std::size_t available; // memory the system reports available
         bool refuseContexts, refuseFramebuffers;
+        bool currentLayerInPieces;
         int workersMade;
         bool workersDraw;
         double differing; // largest share of pixels allowed to differ
@@ -201,20 +212,25 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         // Offscreen framebuffers have one sample: in a multisampled frame
         // the edges of the tubes drawn there are not smoothed (the print's
         // many thin layer edges make that a few per cent of the pixels).
-        {"three workers", 0, 3, kPlenty, false, false, 3, true, 0.002, 3},
-        {"three workers, four samples", 4, 3, kPlenty, false, false, 3, true, 0.1, 32},
-        {"two workers, four samples", 4, 2, kPlenty, false, false, 2, true, 0.1, 32},
-        {"room for one worker", 0, 3, kDrawContextBytes + 1, false, false, 1, true, 0.002, 3},
-        {"no worker contexts", 0, 3, kPlenty, true, false, 0, false, 0.0, 0},
-        {"no offscreen framebuffers", 0, 3, kPlenty, false, true, 3, false, 0.0, 0},
+        {"three workers", 0, 3, kPlenty, false, false, false, 3, true, 0.002, 3},
+        {"three workers, the current layer too", 0, 3, kPlenty, false, false, true, 3, true, 0.002, 3},
+        {"three workers, four samples", 4, 3, kPlenty, false, false, false, 3, true, 0.1, 32},
+        {"three workers, four samples, the current layer too", 4, 3, kPlenty, false, false, true, 3, true, 0.1, 32},
+        {"two workers, four samples", 4, 2, kPlenty, false, false, false, 2, true, 0.1, 32},
+        {"room for one worker", 0, 3, kDrawContextBytes + 1, false, false, false, 1, true, 0.002, 3},
+        {"no worker contexts", 0, 3, kPlenty, true, false, true, 0, false, 0.0, 0},
+        {"no offscreen framebuffers", 0, 3, kPlenty, false, true, false, 3, false, 0.0, 0},
     };
+    // Chunks drawn elsewhere for the top layer's frame, by whether the
+    // current layer went with them.
+    std::map<bool, int> topLayerPieces;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         setRenderMemoryLimit(c.available);
         LayerDrawPool::refuseContexts(c.refuseContexts);
         LayerDrawPool::refuseFramebuffers(c.refuseFramebuffers);
-        const Frames frames = drawBothWays(c.samples, c.workers);
-        ASSERT_EQ(frames.steps.size(), 4u);
+        const Frames frames = drawBothWays(c.samples, c.workers, c.currentLayerInPieces ? 1 : LLONG_MAX);
+        ASSERT_EQ(frames.steps.size(), 5u);
         EXPECT_EQ(frames.workersMade, c.workersMade);
         for (const Step &step : frames.steps) {
             SCOPED_TRACE(step.name);
@@ -239,6 +255,9 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         EXPECT_EQ(frames.steps[1].piecesDrawn, 0);
         EXPECT_EQ(frames.steps[2].piecesDrawn, 0);
         EXPECT_EQ(frames.steps[3].piecesDrawn > 0, c.workersDraw);
+        EXPECT_EQ(frames.steps[4].piecesDrawn > 0, c.workersDraw);
+        if (c.samples == 0 && c.workers == 3 && c.workersMade == 3 && c.workersDraw)
+            topLayerPieces[c.currentLayerInPieces] = frames.steps[4].piecesDrawn;
         // Places on the print's front walls (layers drawn offscreen), one of
         // them where the far edges run behind, are the walls' colour either
         // way (what is drawn after the pieces is tested against their depth).
@@ -252,6 +271,11 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
             EXPECT_NEAR(one.blue(), pieces.blue(), c.tolerance);
         }
     }
+    // The top layer is a chunk of its own: with every picture drawn again,
+    // it is one more when it goes to a worker than when the window's thread
+    // draws it into the frame.
+    ASSERT_EQ(topLayerPieces.size(), 2u);
+    EXPECT_EQ(topLayerPieces[true], topLayerPieces[false] + 1);
 }
 
 namespace {
