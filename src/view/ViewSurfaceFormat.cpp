@@ -4,17 +4,16 @@
 
 namespace ViewSurfaceFormat {
 namespace {
-std::atomic<int> samplesOfViews{4};
+std::atomic<int> samplesOfViews{-1};
 }
 
 void setViewSamples(int samples) { samplesOfViews = samples; }
 
-int viewSamples() { return samplesOfViews; }
-
 QSurfaceFormat forViews()
 {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSamples(samplesOfViews);
+    if (samplesOfViews >= 0)
+        format.setSamples(samplesOfViews);
     return format;
 }
 

@@ -8,9 +8,9 @@
 // buffers and every frame a resolve, for a picture that is only laid in.
 namespace ViewSurfaceFormat {
 
-// Samples of every GL view made from now on (4 unless set).
+// Samples of every GL view made from now on; a negative count (as at the
+// start) leaves the default surface format's.
 void setViewSamples(int samples);
-int viewSamples();
 
 // The default surface format with the views' samples.
 QSurfaceFormat forViews();

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/CustomFileOpenEvent.h"
 #include "app/StartUp.h"
+#include "view/ViewSurfaceFormat.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -198,6 +199,7 @@ TEST(StartUp, TheViewsDrawMultisampledAndTheWindowsComposeWithout)
         EXPECT_LE(window->windowHandle()->format().samples(), 0) << "the window";
     }
     QSurfaceFormat::setDefaultFormat(before);
+    ViewSurfaceFormat::setViewSamples(-1);
 }
 
 TEST(StartUp, MixedCaseAndOtherFilesOpenNothing)
