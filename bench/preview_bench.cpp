@@ -53,8 +53,11 @@ void memoryLine(const char *when)
 // Counts the frames the view shows and waits for the next one; times each
 // paint of the view, from its paint event to the window's swap (its own
 // drawing, composing the window and swapping it), the time the window
-// answers nothing else. The window's first paint, which sets up the
-// window's composing whatever the print, is also told apart.
+// answers nothing else. A paint whose frame is never shown ends at the
+// view's next paint event: the view's first, as it is sized, comes before
+// the window is shown, whose own first frame then needs a paint of its own.
+// The window's first showing, from the view's first paint event to the first
+// frame, is told apart: it sets up the window's composing whatever the print.
 class FrameWatch : public QObject
 {
 public:
@@ -63,22 +66,22 @@ public:
         view->installEventFilter(this);
         QObject::connect(view, &QOpenGLWidget::frameSwapped, [this] {
             ++frames;
-            if (paint.isValid()) {
-                const double ms = paint.nsecsElapsed() / 1e6;
-                if (frames == 1)
-                    firstPaintMs = ms;
-                longestPaintMs = std::max(longestPaintMs, ms);
-            }
-            paint.invalidate();
+            if (frames == 1 && showing.isValid())
+                firstShowingMs = showing.nsecsElapsed() / 1e6;
+            endPaint();
         });
     }
     int frames = 0;
-    double firstPaintMs = 0, longestPaintMs = 0; // the window's first; of all
+    double firstShowingMs = 0, longestPaintMs = 0;
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !paint.isValid())
+        if (event->type() == QEvent::Paint) {
+            endPaint();
             paint.start();
+            if (!showing.isValid())
+                showing.start();
+        }
         return false;
     }
 
@@ -102,7 +105,15 @@ public:
     }
 
 private:
-    QElapsedTimer paint; // running from a paint event to its frame's swap
+    void endPaint()
+    {
+        if (paint.isValid())
+            longestPaintMs = std::max(longestPaintMs, paint.nsecsElapsed() / 1e6);
+        paint.invalidate();
+    }
+
+    QElapsedTimer paint;   // running from a paint event to its frame's swap
+    QElapsedTimer showing; // from the view's first paint event
 };
 
 bool parseSize(const char *text, int &w, int &h)
@@ -240,7 +251,7 @@ int main(int argc, char **argv)
     watch.untilNextFrame();
     layerChanges("2-D");
     idleFrames("2-D");
-    std::printf("the window's first paint: %.0f ms\n", watch.firstPaintMs);
+    std::printf("the window's first showing: %.0f ms\n", watch.firstShowingMs);
     std::printf("longest paint: %.0f ms\n", watch.longestPaintMs);
     memoryLine("at the end");
     return 0;

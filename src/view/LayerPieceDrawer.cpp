@@ -15,9 +15,12 @@ namespace {
 // The layers below the top one are cut into this many chunks of about equal
 // vertices: a layer change draws one chunk, or part of one, again, on one
 // thread into the frame, and the first frame's threads share them out more
-// evenly the smaller they are. Each kept picture costs a read back and a
-// pass when the pictures are laid in.
-constexpr int kLayerChunks = 32;
+// evenly the smaller they are. Each kept picture costs its worker a read
+// back and the window a merge into the pictures laid in, a millisecond or
+// two. On the bench print 64 halve what a change to the middle layer draws
+// on the window's thread against 32 (45-50 ms, not 110-140), and the first
+// frame's whole picture comes as soon.
+constexpr int kLayerChunks = 64;
 
 // While the threads draw, a frame shows the pieces that came in now and
 // then. Each holds the threads while it is drawn, composed and swapped, so
