@@ -79,7 +79,8 @@ public:
 
 private:
     long long threshold = 4000000;
-    // About 100 ms of the window's thread on llvmpipe.
+    // On llvmpipe a layer of ten million took the window's thread 150-350 ms
+    // a frame; one of three million, some 50-100 ms.
     long long currentLayerThreshold = 3000000;
     int workers = defaultWorkers();
     std::unique_ptr<LayerDrawPool> pool;
