@@ -609,8 +609,9 @@ TEST_F(HeavyLayer, GivingTheRoundUpEndsTheLayerAtTheNextBatch)
         pool->stopDrawing();
         RendererTurns::windowDone();
         EXPECT_EQ(endedIn.load(), 0) << "the layer's drawing was not given up";
-        if (windowHasTurn)
+        if (windowHasTurn) {
             EXPECT_EQ(drawnBatches.load(), kBatchesBeforeStop);
+        }
         EXPECT_LT(drawnBatches.load(), batchesInTheLayer / 2)
             << "drawn " << drawnBatches.load() << " of the layer's " << batchesInTheLayer << " batches";
     }
