@@ -218,6 +218,9 @@ private:
     void resetForLoad();
     // Runs a read; a read that ran out of memory keeps nothing.
     PrintFileLoadEnd readWithinMemory(const std::function<PrintFileLoadEnd()> &read);
+    // A current layer's tubes, each type's up to its count of quad corners
+    // (0 leaves the type out), in its extruder's colour.
+    void drawCurrentTubes(const GcodeLayer *layer, const int (&counts)[kPathTypeCount]) const;
     // The travel and retraction lines of a layer's first steps.
     void drawStepLines(const GcodeLayer *layer, const StepSums &sums, bool draw2D, bool travelShown,
                        bool showRetraction) const;

@@ -531,27 +531,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
         glLineWidth(1.0f);
         glEnable(GL_LIGHTING);
     } else if (renderMode == kRenderExtruderColours) {
-        const TubeShading shading;
-        glEnable(GL_CULL_FACE);
-        // The current layer goes into the multisampled frame, where a fence
-        // after every batch (each flushes the renderer's queue) made a large
-        // layer's draw twice as long, and none let the queue take the whole
-        // layer: about a hundred megabytes for seven million vertices, new
-        // pages to touch on its first draw. Fences ten batches apart keep
-        // both small.
-        const long long batch = drawBatchVertices * 10;
-        DrawQueueLimit queue(batch);
-        for (int list = 0; list < 2; ++list) {
-            setColor(extruderRunColor(extruderColors, list));
-            for (int type = 0; type < kPathTypeCount; ++type) {
-                GLVBO *block = bufferAt(layer->blockVBOs, type);
-                if (!block || sums.types[type] == 0)
-                    continue;
-                const auto &runs = list == 0 ? layer->extruder0Runs[type] : layer->extruder1Runs[type];
-                drawTubeRuns(block, runsBelow(runs, sums.types[type]), tubePiece(batch), queue);
-            }
-        }
-        glDisable(GL_CULL_FACE);
+        drawCurrentTubes(layer, sums.types);
     } else {
         sums.travel = 0;
         sums.retract = 0;
@@ -564,22 +544,39 @@ void GcodeParser::drawLayerFillTubes(int index) const
     if (index < 0 || index >= static_cast<int>(layers.size()) || renderMode != kRenderExtruderColours)
         return;
     const GcodeLayer *layer = layers[static_cast<std::size_t>(index)];
-    GLVBO *block = bufferAt(layer->blockVBOs, PathFill);
-    if (!block)
+    if (layer->blockCounts.size() <= static_cast<std::size_t>(PathFill))
         return;
-    const TubeShading shading;
-    glEnable(GL_CULL_FACE);
+    int counts[kPathTypeCount] = {};
+    counts[PathFill] = layer->blockCounts[static_cast<std::size_t>(PathFill)];
     GLint depthFunc = GL_LEQUAL;
     glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
     glDepthFunc(GL_LESS);
-    const long long batch = drawBatchVertices * 10; // as the current layer's tubes (drawLayerAnimation)
+    drawCurrentTubes(layer, counts);
+    glDepthFunc(static_cast<GLenum>(depthFunc));
+}
+
+void GcodeParser::drawCurrentTubes(const GcodeLayer *layer, const int (&counts)[kPathTypeCount]) const
+{
+    const TubeShading shading;
+    glEnable(GL_CULL_FACE);
+    // The current layer goes into the multisampled frame, where a fence
+    // after every batch (each flushes the renderer's queue) made a large
+    // layer's draw twice as long, and none let the queue take the whole
+    // layer: about a hundred megabytes for seven million vertices, new
+    // pages to touch on its first draw. Fences ten batches apart keep
+    // both small.
+    const long long batch = drawBatchVertices * 10;
     DrawQueueLimit queue(batch);
     for (int list = 0; list < 2; ++list) {
         setColor(extruderRunColor(extruderColors, list));
-        drawTubeRuns(block, list == 0 ? layer->extruder0Runs[PathFill] : layer->extruder1Runs[PathFill],
-                     tubePiece(batch), queue);
+        for (int type = 0; type < kPathTypeCount; ++type) {
+            GLVBO *block = bufferAt(layer->blockVBOs, type);
+            if (!block || counts[type] == 0)
+                continue;
+            const auto &runs = list == 0 ? layer->extruder0Runs[type] : layer->extruder1Runs[type];
+            drawTubeRuns(block, runsBelow(runs, counts[type]), tubePiece(batch), queue);
+        }
     }
-    glDepthFunc(static_cast<GLenum>(depthFunc));
     glDisable(GL_CULL_FACE);
 }
 
