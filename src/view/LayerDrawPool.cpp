@@ -17,6 +17,7 @@
 namespace {
 std::atomic<bool> contextsRefused{false};
 std::atomic<bool> framebuffersRefused{false};
+std::atomic<int> contextsMadeCurrentCount{0};
 
 // A job's state; its drawer sets it once.
 enum JobState : int
@@ -179,13 +180,20 @@ public:
 protected:
     void run() override
     {
-        const bool current = context->makeCurrent(surface);
-        if (current && firstWidth > 0 && firstHeight > 0 && !framebuffersRefused) {
-            // The framebuffer's first clear writes every page of it.
+        // Every GL command of this thread goes inside a turn, making its
+        // context current first of all; the pool's end gives the first turn
+        // up when it comes before it.
+        bool current = false;
+        {
             RendererTurns::Drawer turn(pool.ending);
-            if (turn.begin() && target.fit(firstWidth, firstHeight)) {
-                glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (turn.begin()) {
+                current = makeCurrent();
+                // The framebuffer's first clear writes every page of it.
+                if (current && firstWidth > 0 && firstHeight > 0 && !framebuffersRefused &&
+                    target.fit(firstWidth, firstHeight)) {
+                    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                }
             }
         }
         unsigned seen = 0;
@@ -201,6 +209,7 @@ protected:
                 ++round->entered;
             }
             if (current) {
+                // A round given up ends its chunk inside this turn.
                 RendererTurns::Drawer turn(round->stop);
                 if (turn.begin())
                     takeChunks(*round, turn);
@@ -212,14 +221,26 @@ protected:
             }
             pool.roundMoved.notify_all();
         }
+        // The pool ends and waits for this thread: the turn is lent at once.
+        RendererTurns::Drawer turn(pool.ending);
+        turn.begin();
         if (current) {
             target.destroy();
+            glFinish();
             context->doneCurrent();
         }
         delete context; // made on the GUI thread, belongs to this one
     }
 
 private:
+    bool makeCurrent()
+    {
+        const bool made = context->makeCurrent(surface);
+        if (made)
+            ++contextsMadeCurrentCount;
+        return made;
+    }
+
     // Takes the round's chunks one after the other until none is left, one
     // cannot be drawn (that one is then drawn into a frame by the calling
     // thread) or the round is given up.
@@ -326,18 +347,28 @@ void LayerDrawPool::refuseContexts(bool refuse) { contextsRefused = refuse; }
 
 void LayerDrawPool::refuseFramebuffers(bool refuse) { framebuffersRefused = refuse; }
 
+int LayerDrawPool::contextsMadeCurrent() { return contextsMadeCurrentCount.load(); }
+
 void LayerDrawPool::stopDrawing()
 {
     if (!round)
         return;
+    bool workersIn = false;
+    {
+        // No worker enters it any more.
+        std::lock_guard<std::mutex> lock(mutex);
+        if (open == round.get())
+            open = nullptr;
+        workersIn = round->entered != round->left;
+    }
+    // Those in it end their chunk at the next batch, in turns this thread
+    // lends them when it has the renderer: what it sent is done first.
+    if (workersIn && RendererTurns::windowHasTurn() && QOpenGLContext::currentContext())
+        glFinish();
     round->stop = true;
     RendererTurns::wakeDrawers(); // those waiting for the renderer
     {
-        // No worker enters it any more; those in it end their chunk at the
-        // next batch.
         std::unique_lock<std::mutex> lock(mutex);
-        if (open == round.get())
-            open = nullptr;
         roundMoved.wait(lock, [this] { return round->entered == round->left; });
     }
     round.reset();

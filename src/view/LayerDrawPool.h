@@ -48,9 +48,10 @@ public:
 
     // GUI thread, outside a paint. Makes up to `workers` contexts sharing
     // `share`'s objects, each on a thread of its own; workerCount() tells how
-    // many could be made (none: the caller draws on one context). Given the
-    // frame's size, each thread makes its offscreen framebuffer for it at
-    // once, so that the first chunks find it ready.
+    // many could be made (none: the caller draws on one context). Each
+    // thread makes its context current in its first turn at the renderer,
+    // and given the frame's size, its offscreen framebuffer for it, so that
+    // the first chunks find it ready.
     LayerDrawPool(QOpenGLContext *share, int workers, int frameWidth = 0, int frameHeight = 0);
     // Gives up the round going on (each worker ends its chunk at its next
     // batch) and ends the threads.
@@ -102,6 +103,8 @@ public:
     // Drops the kept pictures: the layers' buffers changed.
     void forgetPictures();
 
+    // Tests: the workers' contexts made current so far, in every pool.
+    static int contextsMadeCurrent();
     // Tests: contexts or offscreen framebuffers cannot be made.
     static void refuseContexts(bool refuse);
     static void refuseFramebuffers(bool refuse);
@@ -130,7 +133,7 @@ private:
     Round *open = nullptr;              // the round workers may enter
     unsigned rounds = 0;                // rounds begun
     bool quitting = false;
-    std::atomic<bool> ending{false}; // the pool ends: a framebuffer being made first is given up
+    std::atomic<bool> ending{false}; // the pool ends: a worker's first turn is given up
     unsigned news = 0, newsSeen = 0; // chunks settled and rounds left; as of the last frame
 
     std::string pictureKey;

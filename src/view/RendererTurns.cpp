@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 
 #include <condition_variable>
@@ -17,6 +18,7 @@ struct Turns
     std::condition_variable changed; // a turn ended, or a round was given up
     std::atomic<bool> windowWants{false};
     int drawing = 0;            // drawing threads with a turn (under the lock)
+    int waiting = 0;            // drawing threads waiting for one (under the lock)
     bool releasePosted = false; // GUI thread only
 };
 
@@ -25,6 +27,8 @@ Turns &turns()
     static Turns t;
     return t;
 }
+
+thread_local bool turnHere = false; // this drawing thread holds a turn
 
 // Paints and resizes of a view: the GL work of the GUI thread that starts
 // with an event (a resize remakes the view's framebuffer).
@@ -99,40 +103,86 @@ Drawer::~Drawer() { giveBack(); }
 
 bool Drawer::begin()
 {
-    Turns &t = turns();
-    std::unique_lock<std::mutex> lock(t.mutex);
-    t.changed.wait(lock, [&] { return !t.windowWants || stop; });
-    if (stop)
-        return false;
-    ++t.drawing;
-    drawing = true;
-    return true;
+    if (!drawing) {
+        std::unique_lock<std::mutex> lock(turns().mutex);
+        takeTurn(lock);
+    }
+    return !stop;
 }
 
 bool Drawer::between()
 {
-    if (stop) {
-        giveBack();
+    if (stop)
         return false;
-    }
-    if (!turns().windowWants.load(std::memory_order_acquire))
+    Turns &t = turns();
+    if (!t.windowWants.load(std::memory_order_acquire))
         return true;
-    giveBack();
-    return begin();
+    finish();
+    {
+        // Giving way and waiting are one step: the window sees this thread
+        // waiting as soon as it no longer draws.
+        std::unique_lock<std::mutex> lock(t.mutex);
+        release();
+        t.changed.notify_all();
+        takeTurn(lock);
+    }
+    return !stop;
 }
 
 void Drawer::giveBack()
 {
     if (!drawing)
         return;
-    glFinish(); // the window composes only once this thread's drawing is done
+    finish();
     Turns &t = turns();
     {
         std::lock_guard<std::mutex> lock(t.mutex);
-        --t.drawing;
-        drawing = false;
+        release();
     }
     t.changed.notify_all();
 }
+
+void Drawer::finish()
+{
+    // The window composes only once this thread's drawing is done.
+    if (QOpenGLContext::currentContext())
+        glFinish();
+}
+
+void Drawer::takeTurn(std::unique_lock<std::mutex> &lock)
+{
+    Turns &t = turns();
+    ++t.waiting;
+    // Given up, the drawing ends in a turn the window lends: whoever gave it
+    // up waits for this thread, sending nothing.
+    t.changed.wait(lock, [&] { return !t.windowWants || stop; });
+    --t.waiting;
+    ++t.drawing;
+    drawing = true;
+    turnHere = true;
+}
+
+void Drawer::release()
+{
+    --turns().drawing;
+    drawing = false;
+    turnHere = false;
+}
+
+int drawersWithTurn()
+{
+    Turns &t = turns();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    return t.drawing;
+}
+
+int drawersWaiting()
+{
+    Turns &t = turns();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    return t.waiting;
+}
+
+bool thisThreadHasTurn() { return turnHere; }
 
 } // namespace RendererTurns

@@ -10,14 +10,23 @@
 // events). The rest of the time the drawing threads draw, between paints
 // too. A drawing thread looks at whether the window wants the renderer
 // between batches of its draws, so the window waits a batch at most.
+//
+// A drawing thread sends every GL command inside a turn, making its context
+// current and deleting its objects among them. When its drawing is given up
+// (its round, or the whole pool, ends), it still ends what it began inside a
+// turn: whoever gives a drawing up waits for the thread to leave it and
+// sends nothing meanwhile, so the thread takes its turn then even while the
+// window holds the renderer (the window lends it the turn).
 #include <atomic>
+#include <mutex>
 
 class QOpenGLWidget;
 
 namespace RendererTurns {
 
 // GUI thread. From now until the window's turn ends, no drawing thread sends
-// a GL command; returns once none does.
+// a GL command, but for one whose drawing the GUI thread gives up and waits
+// for; returns once none does.
 void windowDraws();
 // GUI thread, sending no GL commands: the drawing threads may go on.
 void windowDone();
@@ -30,8 +39,8 @@ bool windowHasTurn();
 void follow(QOpenGLWidget *view);
 
 // A drawing thread's turns, for as long as it draws for one round; `stop`
-// gives the round up. Its GL commands go between begin() and the end of the
-// turn (destruction, or a false from begin() or between()).
+// gives the drawing up, and whoever sets it waits until the drawer has ended.
+// Its GL commands go between begin() and the drawer's end.
 class Drawer
 {
 public:
@@ -41,18 +50,21 @@ public:
     Drawer(const Drawer &) = delete;
     Drawer &operator=(const Drawer &) = delete;
 
-    // Waits until the window does not want the renderer; false when the
-    // round was given up first (no turn then).
+    // Takes a turn once the window does not want the renderer, or once the
+    // drawing is given up: false then, and the turn is only for ending what
+    // the thread began (restoring its context's state, deleting objects).
     bool begin();
     // Between two batches of draws: while the window wants the renderer,
-    // finishes what this thread sent and waits. False once the round is
-    // given up: the turn is over, and only the thread's own context state
-    // may still be set (the GUI thread is then waiting for it to leave the
-    // round, not composing).
+    // finishes what this thread sent and waits for its next turn. False
+    // once the drawing is given up; the turn lasts until the drawer ends.
     bool between();
 
 private:
     void giveBack();
+    void finish();
+    // Under the turns' lock.
+    void takeTurn(std::unique_lock<std::mutex> &lock);
+    void release();
 
     const std::atomic<bool> &stop;
     bool drawing = false;
@@ -61,5 +73,11 @@ private:
 // Wakes the drawing threads waiting for the renderer, so that they look at
 // their stop flags (after one was set).
 void wakeDrawers();
+
+// Tests: drawing threads holding a turn now, and waiting for one; whether
+// the calling thread holds one.
+int drawersWithTurn();
+int drawersWaiting();
+bool thisThreadHasTurn();
 
 } // namespace RendererTurns

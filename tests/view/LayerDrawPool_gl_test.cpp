@@ -12,8 +12,10 @@
 // ends that worker's drawing at its next batch, whether the window has the
 // renderer then or not.
 #include "../preview/PreviewLayerBuilders.h"
+#include "DrawingGate.h"
 #include "GLTestContext.h"
 #include "TestScene.h"
+#include "TurnWatchdog.h"
 #include "WaitFor.h"
 #include "model/GLVBO.h"
 #include "preview/GcodeModel.h"
@@ -280,9 +282,9 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
 
 namespace {
 // Layers of flat squares side by side, each in a colour of its own, cut into
-// chunks of two: a frame of the pool without a print. The workers' draws of
-// the held layer wait at a gate the test opens, as a drawing that takes them
-// minutes would, asking between batches whether to go on.
+// chunks of two: a frame of the pool without a print, in a view that takes
+// the window's turns as the program's views do. The workers' draws of the
+// held layer wait at a gate the test opens.
 constexpr int kSquares = 8;
 const std::vector<int> kSquareChunks = {0, 2, 4, 6, 8};
 constexpr int kHeldSquare = 7; // in the last chunk
@@ -295,55 +297,12 @@ QPoint squareCentre(int layer, const QSize &size)
     return QPoint(static_cast<int>((layer + 0.5) * size.width() / kSquares), size.height() / 2);
 }
 
-class Gate
-{
-public:
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            opened = true;
-        }
-        changed.notify_all();
-    }
-    // On a worker: until the gate opens, asking `between` every few
-    // milliseconds, as a drawing asks between batches (it waits while the
-    // window has the renderer). False when the drawing was given up first:
-    // the worker leaves without drawing the held layer. A limit that stands
-    // for a hang counts as one.
-    bool pass(const LayerDrawPool::BetweenBatches &between)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                if (opened || changed.wait_for(lock, std::chrono::milliseconds(5), [this] { return opened; }))
-                    return true;
-            }
-            if (!between()) {
-                ++givenUp;
-                return false;
-            }
-            if (std::chrono::steady_clock::now() > limit) {
-                ++hung;
-                return false;
-            }
-        }
-    }
-    // Drawings that left the gate given up; limits reached.
-    std::atomic<int> givenUp{0}, hung{0};
-
-private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool opened = false;
-};
-
 class SquaresView : public QOpenGLWidget
 {
 public:
-    explicit SquaresView(Gate &gate) : gate(gate)
+    explicit SquaresView(drawtest::Gate &gate) : gate(gate)
     {
+        RendererTurns::follow(this);
         // On a worker, the held layer is not drawn until the gate opens;
         // each layer is a batch.
         range = [this](int first, int end, const LayerDrawPool::BetweenBatches *between) {
@@ -370,10 +329,18 @@ public:
     bool inPieces = true;
     std::string content;
     LayerDrawPool::Frame last;
+    // As the last frame went to the pool: whether the window had the
+    // renderer, and the drawing threads holding a turn and waiting for one.
+    bool windowHadTheRenderer = false;
+    int drawersWithTurn = -1, drawersWaiting = -1;
 
 protected:
     void paintGL() override
     {
+        RendererTurns::windowDraws();
+        windowHadTheRenderer = RendererTurns::windowHasTurn();
+        drawersWithTurn = RendererTurns::drawersWithTurn();
+        drawersWaiting = RendererTurns::drawersWaiting();
         glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -385,7 +352,7 @@ protected:
     }
 
 private:
-    Gate &gate;
+    drawtest::Gate &gate;
     LayerDrawPool::DrawRange range;
 };
 
@@ -410,6 +377,7 @@ protected:
         view.pool.reset();
         view.doneCurrent();
         EXPECT_EQ(gate.hung.load(), 0);
+        EXPECT_EQ(gate.givenUpOutsideATurn.load(), 0) << "a worker ended a chunk it gave up outside a turn";
     }
 
     // A frame of the pool, once the chunks not held are in it.
@@ -439,7 +407,7 @@ protected:
         }
     }
 
-    Gate gate;
+    drawtest::Gate gate;
     SquaresView view{gate};
     QImage reference;
 };
@@ -471,14 +439,24 @@ TEST_F(HeldRound, FramesShowTheChunksAsTheyComeAndEndAsTheOneContextFrame)
 // its last layer: a frame of another view (here other content) that makes
 // its pictures stale gets a round of its own, and releasing the pool (as
 // closing the preview does) ends that one's held chunk too. The first is
-// given up in a paint, while the window has the renderer; the second while
-// the worker may draw.
+// given up in a paint, while the window has the renderer and the worker
+// waits for it; the second while the worker holds a turn. Either way the
+// worker ends its chunk inside a turn.
 TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
 {
+    drawtest::TurnWatchdog watchdog([&] {
+        gate.open();
+        RendererTurns::windowDone();
+    });
     frameWithTheFreeChunks();
+    ASSERT_TRUE(waitFor([&] { return gate.held == 1; }, 60000)) << "the last chunk's worker never came to the gate";
     view.content = "other colours";
     view.grabFramebuffer();
+    EXPECT_TRUE(view.windowHadTheRenderer);
+    EXPECT_EQ(view.drawersWithTurn, 0);
+    EXPECT_EQ(view.drawersWaiting, 1) << "the held worker was not waiting for the renderer";
     EXPECT_EQ(gate.givenUp.load(), 1) << "the first round's held chunk did not end when the round was given up";
+    EXPECT_EQ(gate.givenUpOutsideATurn.load(), 0) << "the chunk given up in a paint ended outside a turn";
     EXPECT_FALSE(view.last.complete);
     QImage image;
     ASSERT_TRUE(waitFor(
@@ -490,13 +468,17 @@ TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
         << "the new round draws the free chunks again";
     EXPECT_FALSE(view.last.complete);
 
-    deliverPostedEvents(); // the paint's turn at the renderer ends
+    // The paint's turn ends as its release is delivered; the held worker
+    // takes one again.
+    ASSERT_TRUE(waitFor([&] { return gate.held == 1 && RendererTurns::drawersWithTurn() == 1; }, 60000))
+        << "held " << gate.held.load() << ", drawers with a turn " << RendererTurns::drawersWithTurn();
     ASSERT_FALSE(RendererTurns::windowHasTurn());
     view.makeCurrent();
     view.pool.reset();
     view.doneCurrent();
     EXPECT_EQ(gate.givenUp.load(), 2) << "the second round's held chunk did not end when the pool was released";
     EXPECT_EQ(gate.hung.load(), 0) << "the held chunk went on after its round was given up";
+    EXPECT_FALSE(watchdog.fired()) << "the window and the held worker waited for each other for a minute";
 }
 
 namespace {
@@ -511,6 +493,9 @@ protected:
 
     void SetUp() override
     {
+        // The window starts without the renderer, whatever a test before left.
+        deliverPostedEvents();
+        RendererTurns::windowDone();
         GLContextTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -540,7 +525,11 @@ protected:
 
     void TearDown() override
     {
-        pool.reset();
+        {
+            drawtest::TurnWatchdog watchdog([this] { unstick(); });
+            pool.reset();
+            EXPECT_FALSE(watchdog.fired()) << "the pool's end waited a minute for its worker";
+        }
         RendererTurns::windowDone();
         parser.resetVBO();
         parser.clear();
@@ -548,42 +537,65 @@ protected:
     }
 
     // On the worker: counts the batches; at kBatchesBeforeStop tells the
-    // test and stays there until `goOn` says so (pausing meanwhile whenever
-    // the window wants the renderer, as between batches), then asks the pool.
-    LayerDrawPool::DrawRange countedRange(const std::function<bool()> &goOn)
+    // test and stays there between batches, asking the pool every
+    // millisecond (it pauses there while the window has the renderer), until
+    // the drawing is given up or the test lets it go.
+    LayerDrawPool::DrawRange heldRange()
     {
-        return [this, goOn](int first, int end, const LayerDrawPool::BetweenBatches *between) {
+        return [this](int first, int end, const LayerDrawPool::BetweenBatches *between) {
             if (!between)
                 return parser.drawLayerTubes(first, end);
             const LayerDrawPool::BetweenBatches counted = [&] {
-                if (++drawnBatches == kBatchesBeforeStop) {
-                    reached = true;
-                    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                    while (!goOn() && std::chrono::steady_clock::now() < limit) {
-                        if (RendererTurns::windowHasTurn() && !(*between)())
-                            return false;
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const bool hold = ++drawnBatches == kBatchesBeforeStop;
+                reached = reached || hold;
+                for (;;) {
+                    if (!(*between)()) {
+                        givenUpInATurn = RendererTurns::thisThreadHasTurn();
+                        return false;
                     }
+                    if (!hold || letGo)
+                        return true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
-                return (*between)();
             };
             endedIn = parser.drawLayerTubes(first, end, &counted);
             return endedIn.load();
         };
     }
 
+    // Past the watchdog's limit: the window gives way and the worker goes on.
+    void unstick()
+    {
+        letGo = true;
+        RendererTurns::windowDone();
+    }
+
     GcodeParser parser;
     std::unique_ptr<LayerDrawPool> pool;
     int batchesInTheLayer = 0;
     std::atomic<int> drawnBatches{0}, endedIn{-1};
-    std::atomic<bool> reached{false};
+    std::atomic<bool> reached{false}, letGo{false}, givenUpInATurn{false};
 };
+
+// Waits for what the drawing threads do without running events: a turn the
+// test gave the window would end as the release it posted was delivered.
+template <typename Done>
+bool waitOnThreads(Done done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 } // namespace
 
 // The worker is stopped a few dozen batches into the layer: paused because
-// the window has the renderer, or drawing (the stop then does not wait for
-// the window). Either way its drawing of the layer ends at once, far from
-// the layer's end.
+// the window has the renderer, or drawing with a turn of its own. Either way
+// its drawing of the layer ends at that batch, inside a turn (the window
+// lends it one while it waits for the worker to leave).
 TEST_F(HeavyLayer, GivingTheRoundUpEndsTheLayerAtTheNextBatch)
 {
     for (const bool windowHasTurn : {true, false}) {
@@ -591,29 +603,78 @@ TEST_F(HeavyLayer, GivingTheRoundUpEndsTheLayerAtTheNextBatch)
         drawnBatches = 0;
         endedIn = -1;
         reached = false;
-        std::atomic<bool> stopComing{false}, turnComing{false};
-        const std::function<bool()> goOn = [&] {
-            return windowHasTurn ? turnComing && RendererTurns::windowHasTurn() : stopComing.load();
-        };
+        givenUpInATurn = false;
         // A frame's call begins the round; the worker goes on after it.
-        const LayerDrawPool::Frame frame = pool->draw({0, 1}, 1, windowHasTurn ? "a" : "b", countedRange(goOn));
+        const LayerDrawPool::Frame frame = pool->draw({0, 1}, 1, windowHasTurn ? "a" : "b", heldRange());
         EXPECT_FALSE(frame.complete);
-        RendererTurns::windowDone();
-        ASSERT_TRUE(waitFor([&] { return reached.load(); }, 60000));
+        ASSERT_TRUE(waitOnThreads([&] { return reached.load(); })) << "the worker never came to its batch";
+        drawtest::TurnWatchdog watchdog([this] { unstick(); });
         if (windowHasTurn) {
-            turnComing = true;
             RendererTurns::windowDraws(); // returns once the worker has paused
+            EXPECT_EQ(RendererTurns::drawersWithTurn(), 0);
+            EXPECT_EQ(RendererTurns::drawersWaiting(), 1) << "the worker is not waiting for the renderer";
         } else {
-            stopComing = true;
+            EXPECT_EQ(RendererTurns::drawersWithTurn(), 1) << "the worker holds no turn between its batches";
         }
         pool->stopDrawing();
         RendererTurns::windowDone();
+        EXPECT_FALSE(watchdog.fired()) << "the stop and the worker waited for each other for a minute";
         EXPECT_EQ(endedIn.load(), 0) << "the layer's drawing was not given up";
-        if (windowHasTurn) {
-            EXPECT_EQ(drawnBatches.load(), kBatchesBeforeStop);
-        }
-        EXPECT_LT(drawnBatches.load(), batchesInTheLayer / 2)
+        EXPECT_EQ(drawnBatches.load(), kBatchesBeforeStop)
             << "drawn " << drawnBatches.load() << " of the layer's " << batchesInTheLayer << " batches";
+        if (endedIn == 0) {
+            EXPECT_TRUE(givenUpInATurn.load()) << "the worker ended the layer (restored its state) outside a turn";
+        }
+        deliverPostedEvents(); // the release the window's turn posted
+    }
+}
+
+namespace {
+// A pool whose threads are made while the window has the renderer, as the
+// preview makes them at the end of its upload, between its paints.
+class PoolStart : public gltest::GLContextTest
+{
+protected:
+    void TearDown() override
+    {
+        RendererTurns::windowDone();
+        GLContextTest::TearDown();
+    }
+};
+} // namespace
+
+// A thread makes its context current only in a turn: once the window gives
+// way, or never when the pool ends first. The pool's end does not wait for
+// the window either way: the threads end in turns it lends them.
+TEST_F(PoolStart, ThreadsMakeTheirContextsCurrentOnlyInATurn)
+{
+    constexpr int kWorkers = 2;
+    for (const bool windowGivesWay : {true, false}) {
+        SCOPED_TRACE(windowGivesWay ? "the window gives way" : "the pool ends first");
+        const int before = LayerDrawPool::contextsMadeCurrent();
+        RendererTurns::windowDraws();
+        auto pool = std::make_unique<LayerDrawPool>(&context, kWorkers, kWidth, kHeight);
+        ASSERT_EQ(pool->workerCount(), kWorkers);
+        ASSERT_TRUE(waitOnThreads([] { return RendererTurns::drawersWaiting() == kWorkers; }))
+            << "waiting for a turn: " << RendererTurns::drawersWaiting();
+        EXPECT_EQ(LayerDrawPool::contextsMadeCurrent(), before)
+            << "a thread made its context current while the window had the renderer";
+        if (windowGivesWay) {
+            RendererTurns::windowDone();
+            ASSERT_TRUE(waitOnThreads([&] {
+                return LayerDrawPool::contextsMadeCurrent() == before + kWorkers &&
+                       RendererTurns::drawersWaiting() == 0 && RendererTurns::drawersWithTurn() == 0;
+            })) << "made current: "
+                << LayerDrawPool::contextsMadeCurrent() - before;
+            RendererTurns::windowDraws();
+        }
+        drawtest::TurnWatchdog watchdog([] { RendererTurns::windowDone(); });
+        pool.reset();
+        EXPECT_FALSE(watchdog.fired()) << "the pool's end waited for the window";
+        EXPECT_EQ(LayerDrawPool::contextsMadeCurrent(), before + (windowGivesWay ? kWorkers : 0));
+        EXPECT_EQ(RendererTurns::drawersWithTurn(), 0);
+        RendererTurns::windowDone();
+        deliverPostedEvents();
     }
 }
 
