@@ -82,7 +82,9 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
     closeAction = new QAction(this);
     closeAction->setObjectName("action_gllayer_close");
     closeAction->setShortcuts({QKeySequence("Ctrl+W"), QKeySequence("Ctrl+Q"), QKeySequence("Esc")});
-    closeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // The keys close the preview wherever its focus is, on a toolbar control
+    // too; the main window is another window, whose own keys stay its own.
+    closeAction->setShortcutContext(Qt::WindowShortcut);
     addAction(closeAction);
     connect(closeAction, &QAction::triggered, this, &GLLayerWidget::onTriggerCloseForm);
     RendererTurns::follow(this);

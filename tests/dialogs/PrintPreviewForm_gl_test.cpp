@@ -588,6 +588,78 @@ TEST_F(PreviewDialog, AMissingOrUnreadableFileClosesTheDialogWithAMessage)
     }
 }
 
+// The close keys close the preview wherever its focus is: on the view, on
+// each control Tab reaches from it ("Extruder Color" first), and on "Only
+// Current Layer" after a click on it.
+TEST_F(PreviewDialog, CloseKeysCloseItWhereverTheFocusIs)
+{
+    const struct Key
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
+                {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier},
+                {"Esc", Qt::Key_Escape, Qt::NoModifier}};
+    // Where the focus is after `tabs` presses of Tab from the view, or after
+    // a click on "Only Current Layer" (tabs -1).
+    auto moveFocus = [](PrintPreviewForm &form, int tabs) {
+        form.layerView()->setFocus();
+        if (tabs < 0)
+            QTest::mouseClick(child<QCheckBox>(form, "check_showcurrentlayer"), Qt::LeftButton);
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+        return form.focusWidget();
+    };
+    // The controls that take the focus, in the order Tab reaches them.
+    std::vector<QString> chain;
+    {
+        auto form = openDialog();
+        ASSERT_TRUE(waitLoaded(*form));
+        ASSERT_TRUE(makeActive(form.get()));
+        for (int tabs = 1; tabs < 20; ++tabs) {
+            QWidget *focus = moveFocus(*form, tabs);
+            if (!focus || focus == form->layerView())
+                break;
+            chain.push_back(focus->objectName());
+        }
+        form->close();
+    }
+    ASSERT_FALSE(chain.empty());
+    EXPECT_EQ(chain.front(), "combo_rendermode");
+    EXPECT_NE(std::find(chain.begin(), chain.end(), "check_showcurrentlayer"), chain.end());
+
+    struct Case
+    {
+        int tabs;
+        const Key &key;
+    };
+    std::vector<Case> cases;
+    for (int tabs = 0; tabs <= static_cast<int>(chain.size()); ++tabs)
+        cases.push_back({tabs, keys[tabs % 3]});
+    for (const Key &key : keys)
+        cases.push_back({-1, key});
+    for (const Case &c : cases) {
+        auto form = openDialog();
+        ASSERT_TRUE(waitLoaded(*form));
+        QWidget *focus = moveFocus(*form, c.tabs);
+        ASSERT_TRUE(focus);
+        SCOPED_TRACE(c.key.name + std::string(" on ") + focus->objectName().toStdString());
+        if (c.tabs < 0) {
+            EXPECT_EQ(focus->objectName(), "check_showcurrentlayer");
+        }
+        // Again when another test's window took the input focus and the key
+        // did not reach ours.
+        for (int tries = 0; tries < 10 && form->isVisible(); ++tries) {
+            makeActive(form.get());
+            QTest::keyClick(form->focusWidget(), c.key.key, c.key.modifiers);
+            if (waitFor([&] { return !form->isVisible(); }, 1000))
+                break;
+        }
+        EXPECT_FALSE(form->isVisible()) << "the preview stayed open";
+    }
+}
+
 TEST_F(PreviewDialog, OpenerRunsTheDialogModallyWhileTheWorkspaceDrawsNoModels)
 {
     QWidget window;
