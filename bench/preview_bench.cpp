@@ -1,8 +1,9 @@
 // The print preview on a real print file, as the user meets it: the dialog
 // opened on the file, the time until its layers are first drawn, the layer
-// changes in the default 3-D view and in the 2-D plan view, the repaints of
-// a picture that does not change, and the process's memory along the way.
-// Run under a display (xvfb-run -a).
+// changes in the default 3-D view and in the 2-D plan view, the switch
+// between the render modes, a drag that turns the view in each, the
+// repaints of a picture that does not change, and the process's memory
+// along the way. Run under a display (xvfb-run -a).
 //
 //   lumacast-preview-bench [--size WxH] [--idle SECONDS] PRINTFILE
 #include "BenchProgramFolder.h"
@@ -16,10 +17,13 @@
 #include "view/ViewSurfaceFormat.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
@@ -73,6 +77,8 @@ public:
     }
     int frames = 0;
     double firstShowingMs = 0, longestPaintMs = 0;
+    // Paints of a stretch of the run, each from its paint event to its swap.
+    std::vector<double> *recorded = nullptr;
 
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -107,14 +113,52 @@ public:
 private:
     void endPaint()
     {
-        if (paint.isValid())
-            longestPaintMs = std::max(longestPaintMs, paint.nsecsElapsed() / 1e6);
+        if (paint.isValid()) {
+            const double ms = paint.nsecsElapsed() / 1e6;
+            longestPaintMs = std::max(longestPaintMs, ms);
+            if (recorded)
+                recorded->push_back(ms);
+        }
         paint.invalidate();
     }
 
     QElapsedTimer paint;   // running from a paint event to its frame's swap
     QElapsedTimer showing; // from the view's first paint event
 };
+
+// What the X server shows of the view now: the frame last swapped.
+QImage shownFrame(const QWidget &form, const GLLayerWidget *view)
+{
+    const QPoint at = view->mapTo(&form, QPoint(0, 0));
+    return form.screen()->grabWindow(form.winId(), at.x(), at.y(), view->width(), view->height()).toImage();
+}
+
+// The share of the print's pixels in `whole` that `shown` shows alike
+// (each channel within 48 of 255). The print's pixels are those neither
+// grey (channels within 30 of each other: background, plate, grid,
+// overlays) nor one of the axes' pure colours.
+double shownAlike(const QImage &whole, const QImage &shown)
+{
+    if (whole.size() != shown.size())
+        return 0;
+    long long model = 0, alike = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const QColor c = whole.pixelColor(x, y);
+            const int hi = std::max({c.red(), c.green(), c.blue()}), lo = std::min({c.red(), c.green(), c.blue()});
+            const bool axis = (c.red() > 247 || c.green() > 247 || c.blue() > 247) && lo < 8 &&
+                              (c.red() > 247) + (c.green() > 247) + (c.blue() > 247) == 1 &&
+                              c.red() + c.green() + c.blue() - hi < 16;
+            if (hi - lo <= 30 || axis)
+                continue;
+            ++model;
+            const QColor d = shown.pixelColor(x, y);
+            if (std::abs(c.red() - d.red()) <= 48 && std::abs(c.green() - d.green()) <= 48 &&
+                std::abs(c.blue() - d.blue()) <= 48)
+                ++alike;
+        }
+    return model > 0 ? static_cast<double>(alike) / static_cast<double>(model) : 0;
+}
 
 bool parseSize(const char *text, int &w, int &h)
 {
@@ -234,6 +278,90 @@ int main(int argc, char **argv)
     };
     layerChanges("3-D");
     memoryLine("after the 3-D layer changes");
+
+    auto *modes = form.findChild<QComboBox *>("combo_rendermode");
+    const char *const modeNames[] = {"Extruder Color", "Structure"};
+    // A right-button drag from the view's centre, 30 moves 33 ms apart, as a
+    // hand turns the view for a second: each paint during it, the share of
+    // the print the last frame shows alike against the whole picture at
+    // the same camera, and the time from the release to that picture.
+    auto drag = [&](const char *mode) {
+        layerBar->setValue(layers - 1);
+        view->update();
+        watch.untilNextFrame();
+        watch.untilComplete(view);
+        const LayerCamera3D before = view->camera();
+        QPoint at(view->width() / 2, view->height() / 2);
+        auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        };
+        std::vector<double> paints;
+        watch.recorded = &paints;
+        send(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
+        QElapsedTimer clock;
+        clock.start();
+        for (int move = 1; move <= 30; ++move) {
+            while (clock.elapsed() < 33 * move)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            at += QPoint(10, 2);
+            send(QEvent::MouseMove, Qt::NoButton, Qt::RightButton);
+        }
+        watch.untilNextFrame();
+        const double dragMs = clock.nsecsElapsed() / 1e6;
+        watch.recorded = nullptr;
+        const bool standIn = view->standingIn();
+        const QImage last = shownFrame(form, view);
+        QElapsedTimer release;
+        release.start();
+        send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton);
+        watch.untilComplete(view);
+        const double wholeMs = release.nsecsElapsed() / 1e6;
+        const QImage whole = shownFrame(form, view);
+        double longest = 0, sum = 0;
+        for (double ms : paints) {
+            longest = std::max(longest, ms);
+            sum += ms;
+        }
+        std::printf("  %s drag (yaw %.0f to %.0f, pitch %.0f to %.0f): %d paints in %.0f ms, mean %.1f ms, longest "
+                    "%.1f ms; last frame %s, shows %.3f of the whole picture alike; the whole picture %.0f ms after "
+                    "the release\n",
+                    mode, before.yaw, view->camera().yaw, before.pitch, view->camera().pitch,
+                    static_cast<int>(paints.size()), dragMs, paints.empty() ? 0.0 : sum / paints.size(), longest,
+                    standIn ? "a stand-in" : "whole", shownAlike(whole, last), wholeMs);
+        std::fflush(stdout);
+        if (!shots.isEmpty()) {
+            last.save(QDir(shots).filePath(QString("%1_drag_last.png").arg(mode)));
+            whole.save(QDir(shots).filePath(QString("%1_drag_whole.png").arg(mode)));
+        }
+        // Back where the drag began, every layer drawn.
+        view->setCamera(before);
+        watch.untilNextFrame();
+        watch.untilComplete(view);
+    };
+    // The switch to the other render mode, to its whole picture, with the
+    // longest paint on the way.
+    auto switchMode = [&](int row) {
+        std::vector<double> paints;
+        watch.recorded = &paints;
+        QElapsedTimer change;
+        change.start();
+        modes->setCurrentIndex(row);
+        view->update();
+        watch.untilNextFrame();
+        watch.untilComplete(view);
+        watch.recorded = nullptr;
+        std::printf("  switch to %s: %8.1f ms to the whole picture, %d paints, longest %.1f ms\n", modeNames[row],
+                    change.nsecsElapsed() / 1e6, static_cast<int>(paints.size()),
+                    paints.empty() ? 0.0 : *std::max_element(paints.begin(), paints.end()));
+        std::fflush(stdout);
+    };
+    drag(modeNames[0]);
+    switchMode(1);
+    layerChanges("Structure");
+    drag(modeNames[1]);
+    switchMode(0);
+    memoryLine("after the modes");
 
     auto idleFrames = [&](const char *mode) {
         QApplication::setActiveWindow(&form);

@@ -6,6 +6,7 @@
 // preview builds them.
 #include "preview/GcodePath.h"
 #include "preview/LargePageBlocks.h"
+#include "preview/LayerBox.h"
 #include "preview/ReadLayers.h"
 #include "standard/Vector3D.h"
 
@@ -76,4 +77,5 @@ public:
     int travelCount = 0;
     int retractCount = 0;
     int stepCount = 0;
+    LayerBox box; // of the built arrays
 };

@@ -119,10 +119,20 @@ public:
     // travel and retraction lines drawLayerAnimation draws up to `step`.
     void drawLayerFillTubes(int layer) const;
     void drawLayerStepLines(int layer, int step, bool hideTravel, bool showRetraction) const;
+    // drawLayers of the structure mode in pieces: the centre lines of layers
+    // [first, end) faded as drawLayers(current) fades them, with the travel
+    // and retraction lines it shows for `current`; layer `whole`, when in
+    // range, as drawLayerAnimation shows it once its animation is over
+    // (unfaded, with its own moves). Batches and `between` as drawLayerTubes.
+    int drawLayerLines(int first, int end, int current, int whole, bool showRetraction,
+                       const std::function<bool()> *between = nullptr) const;
     // Whether `step` shows every step of `layer` (its animation is over).
     bool stepShowsWholeLayer(int layer, int step) const;
     // Vertices drawLayerTubes sends for one layer.
     long long layerTubeVertices(int layer) const;
+    // Vertices of one layer's centre, travel and retraction lines: what
+    // drawLayerLines sends for it at most.
+    long long layerLineVertices(int layer) const;
     // Vertices drawLayers and drawLayerTubes send between fences, so that the
     // renderer never queues a whole print's drawing (see DrawQueueLimit);
     // drawLayerTubes asks whether to go on after each such batch.

@@ -14,6 +14,7 @@
 #include <QOpenGLContext>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include <GL/gl.h>
@@ -484,6 +485,82 @@ int GcodeParser::drawLayerTubes(int first, int end, const std::function<bool()> 
             break;
     glDisable(GL_CULL_FACE);
     return at < last ? at : end;
+}
+
+namespace {
+// Draws one buffer's lines in pieces of at most `piece` vertices (even; 0:
+// all at once), asking `between` after each batch; false once it said no.
+bool drawLinePieces(GLVBO *lines, int count, int piece, DrawQueueLimit &queue, const std::function<bool()> *between)
+{
+    for (int done = 0; done < count;) {
+        const int n = piece > 0 ? std::min(piece, count - done) : count - done;
+        lines->render(GL_LINES, done, n);
+        done += n;
+        if (queue.drawn(n) && between && !(*between)())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int GcodeParser::drawLayerLines(int first, int end, int current, int whole, bool showRetraction,
+                                const std::function<bool()> *between) const
+{
+    glDisable(GL_CULL_FACE);
+    const int last = std::min(end, static_cast<int>(layers.size()));
+    DrawQueueLimit queue(drawBatchVertices);
+    const int piece =
+        drawBatchVertices > 0
+            ? static_cast<int>(std::max<long long>(2, std::min<long long>(drawBatchVertices, 1 << 28) / 2 * 2))
+            : 0;
+    for (int i = std::max(first, 0); i < last; ++i) {
+        const GcodeLayer *layer = layers[static_cast<std::size_t>(i)];
+        glDisable(GL_LIGHTING);
+        if (i == whole) {
+            // As drawLayerAnimation draws a layer whose every step is shown.
+            const StepSums sums = stepSums(layer->lineOrder, std::numeric_limits<int>::max());
+            glLineWidth(2.0f);
+            for (int type = 0; type < kPathTypeCount; ++type) {
+                GLVBO *lines = bufferAt(layer->lineVBOs, type);
+                if (!lines || sums.types[type] == 0)
+                    continue;
+                setColor(structureColor(type));
+                if (!drawLinePieces(lines, sums.types[type], piece, queue, between)) {
+                    glLineWidth(1.0f);
+                    return i;
+                }
+            }
+            glLineWidth(1.0f);
+            drawStepLines(layer, sums, false, true, showRetraction);
+            continue;
+        }
+        const float fade = layerFade(i, current);
+        for (int type = 0; type < kPathTypeCount; ++type) {
+            GLVBO *lines = bufferAt(layer->lineVBOs, type);
+            if (!bufferAt(layer->blockVBOs, type) || !lines)
+                continue;
+            setColor(structureColor(type), fade);
+            glLineWidth(2.0f);
+            const bool goOn = drawLinePieces(lines, lines->vertexCount(), piece, queue, between);
+            glLineWidth(1.0f);
+            if (!goOn)
+                return i;
+        }
+        if (movesShownAt(i, current))
+            drawMoves(layer, true, showRetraction);
+    }
+    return end;
+}
+
+long long GcodeParser::layerLineVertices(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(layers.size()))
+        return 0;
+    const GcodeLayer *layer = layers[static_cast<std::size_t>(index)];
+    long long sum = static_cast<long long>(layer->travelCount) + layer->retractCount;
+    for (int count : layer->lineCounts)
+        sum += count;
+    return sum;
 }
 
 void GcodeParser::drawLayerMoves(int current, bool hideTravel, bool showRetraction) const

@@ -179,8 +179,8 @@ template <template <typename> class Sink>
 class TubeWriter
 {
 public:
-    TubeWriter(Sink<Vector3D<float>> &vertices, Sink<Vector3D<float>> &normals, Sink<TubeIndex> &indices)
-        : v(vertices), n(normals), i(indices)
+    TubeWriter(Sink<Vector3D<float>> &vertices, Sink<Vector3D<float>> &normals, Sink<TubeIndex> &indices, LayerBox &box)
+        : v(vertices), n(normals), i(indices), box(box)
     {
     }
 
@@ -226,7 +226,9 @@ private:
     TubeIndex corner(const Vec &p, const Vec &normal)
     {
         const auto index = static_cast<TubeIndex>(v.size());
-        v.put(toFloat(p));
+        const Vector3D<float> at = toFloat(p);
+        v.put(at);
+        box.add(at);
         n.put(toFloat(normal));
         return index;
     }
@@ -243,6 +245,7 @@ private:
     Sink<Vector3D<float>> &v;
     Sink<Vector3D<float>> &n;
     Sink<TubeIndex> &i;
+    LayerBox &box;
     TubeIndex previousBt = 0;
     TubeIndex previousBb = 0;
 };
@@ -254,6 +257,8 @@ template <template <typename> class Sink>
 bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loader)
 {
     int runType = 0; // path type of the last run appended
+    LayerBox &box = layer->box;
+    box = LayerBox();
     for (const GcodePath &path : layer->paths) {
         if (stopRequested(loader))
             return false;
@@ -261,7 +266,7 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
         const PathPoints points = layer->pointsOf(path);
         if (path.moveType == MoveExtrude) {
             Sink<TubeIndex> &indices = out.indices[type];
-            TubeWriter<Sink> writer(out.blocks[type], out.normals[type], indices);
+            TubeWriter<Sink> writer(out.blocks[type], out.normals[type], indices, box);
             std::vector<VBOOffsetIndice> &runs =
                 path.extruder == 1 ? layer->extruder1Runs[type] : layer->extruder0Runs[type];
             walkExtrudePath(path, points, [&](const TubeSegment &s, double hw) {
@@ -283,16 +288,20 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
             for (std::size_t k = 0; k + 1 < points.size(); ++k) {
                 out.travel.put(points[k].position);
                 out.travel.put(points[k + 1].position);
+                box.add(points[k].position);
+                box.add(points[k + 1].position);
             }
             const int count = points.empty() ? 0 : 2 * (static_cast<int>(points.size()) - 1);
             layer->blockOrder.push_back({-1, count});
             ++layer->stepCount;
         } else if (!points.empty()) {
             const Vector3D<float> &p = points.front().position;
-            out.retract.put(Vector3D<float>(p.x - 1.0f, p.y + 1.0f, p.z));
-            out.retract.put(Vector3D<float>(p.x + 1.0f, p.y - 1.0f, p.z));
-            out.retract.put(Vector3D<float>(p.x + 1.0f, p.y + 1.0f, p.z));
-            out.retract.put(Vector3D<float>(p.x - 1.0f, p.y - 1.0f, p.z));
+            for (const Vector3D<float> &corner :
+                 {Vector3D<float>(p.x - 1.0f, p.y + 1.0f, p.z), Vector3D<float>(p.x + 1.0f, p.y - 1.0f, p.z),
+                  Vector3D<float>(p.x + 1.0f, p.y + 1.0f, p.z), Vector3D<float>(p.x - 1.0f, p.y - 1.0f, p.z)}) {
+                out.retract.put(corner);
+                box.add(corner);
+            }
             layer->blockOrder.push_back({-2, 4});
             ++layer->stepCount;
         }
@@ -456,6 +465,7 @@ void resetLayerArrays(GcodeLayer *layer)
     layer->travelCount = 0;
     layer->retractCount = 0;
     layer->stepCount = 0;
+    layer->box = LayerBox();
     std::vector<VBOIndice>().swap(layer->blockOrder);
 }
 

@@ -61,6 +61,65 @@ const std::vector<std::uint32_t> &MergedPictures::pointColours()
     return colours;
 }
 
+namespace {
+// The centre of pixel (x, y) and depth d in normalized device coordinates;
+// the depth range is 0..1, so window depth d is 2d - 1.
+void putPoint(std::vector<float> &places, int x, int y, std::uint32_t d, int w, int h)
+{
+    places.push_back(2.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 1.0f);
+    places.push_back(2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 1.0f);
+    places.push_back(static_cast<float>(2.0 * (static_cast<double>(d) / kFarthestDepth) - 1.0));
+}
+} // namespace
+
+void appendPicturePoints(const ChunkPicture &p, int w, int h, PicturePoints &out)
+{
+    if (p.width <= 0 || p.height <= 0 || w <= 0 || h <= 0)
+        return;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x);
+            if (p.depth[at] == kFarthestDepth)
+                continue;
+            putPoint(out.places, p.x + x, p.y + y, p.depth[at], w, h);
+            out.colours.push_back(p.colour[at]);
+        }
+}
+
+PicturePoints MergedPictures::pointsByChunk(int chunkCount) const
+{
+    PicturePoints out;
+    const std::size_t groups = static_cast<std::size_t>(std::max(chunkCount, 0));
+    std::vector<std::size_t> counts(groups + 1, 0);
+    auto forCovered = [&](auto &&visit) {
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t at = row + static_cast<std::size_t>(x);
+                const std::int32_t o = owner[at];
+                if (depth[at] != kFarthestDepth && o >= 0 && static_cast<std::size_t>(o) < groups)
+                    visit(x, y, at, static_cast<std::size_t>(o));
+            }
+        }
+    };
+    forCovered([&](int, int, std::size_t, std::size_t o) { ++counts[o + 1]; });
+    for (std::size_t k = 1; k <= groups; ++k)
+        counts[k] += counts[k - 1];
+    out.starts = counts;
+    out.places.resize(counts[groups] * 3);
+    out.colours.resize(counts[groups]);
+    std::vector<float> one;
+    forCovered([&](int x, int y, std::size_t at, std::size_t o) {
+        const std::size_t i = counts[o]++;
+        one.clear();
+        putPoint(one, x, y, depth[at], w, h);
+        std::copy(one.begin(), one.end(), out.places.begin() + static_cast<std::ptrdiff_t>(3 * i));
+        out.colours[i] = colour[at];
+    });
+    return out;
+}
+
 void MergedPictures::makePoints()
 {
     if (!pointsStale)
@@ -74,10 +133,7 @@ void MergedPictures::makePoints()
             const std::uint32_t d = depth[row + static_cast<std::size_t>(x)];
             if (d == kFarthestDepth)
                 continue;
-            // The depth range is 0..1, so window depth d is 2d - 1.
-            places.push_back(2.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 1.0f);
-            places.push_back(2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 1.0f);
-            places.push_back(static_cast<float>(2.0 * (static_cast<double>(d) / kFarthestDepth) - 1.0));
+            putPoint(places, x, y, d, w, h);
             colours.push_back(colour[row + static_cast<std::size_t>(x)]);
         }
     }

@@ -3,6 +3,7 @@
 // draw offscreen (see LayerDrawPool), and those pictures combined into one
 // picture of the frame.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A chunk's colour and depth inside the smallest rectangle holding every
@@ -11,12 +12,27 @@
 // chunk is its job.
 struct ChunkPicture
 {
-    bool kept = false;
+    bool kept = false;     // drawn for the chunk's present key
+    bool stale = false;    // drawn for an earlier key of the same view: shown until a new one comes
     bool drawHere = false; // nobody could draw it offscreen: each frame draws it
     bool merged = false;   // in the frame's MergedPictures
+    std::string key;       // what it was drawn for besides the view
     int x = 0, y = 0, width = 0, height = 0;
     std::vector<std::uint32_t> colour, depth;
 };
+
+// Covered pixels as points: each pixel's centre and depth in normalized
+// device coordinates (x, y, z) of a frame, and its colour.
+struct PicturePoints
+{
+    std::vector<float> places;
+    std::vector<std::uint32_t> colours;
+    // Points of chunk k are [starts[k], starts[k + 1]) (when grouped).
+    std::vector<std::size_t> starts;
+};
+
+// Appends the points of one picture on a frame of w x h pixels.
+void appendPicturePoints(const ChunkPicture &picture, int w, int h, PicturePoints &out);
 
 // The depth of a pixel no chunk covers.
 constexpr std::uint32_t kFarthestDepth = 0xFFFFFFFFu;
@@ -47,6 +63,9 @@ public:
     // after add().
     const std::vector<float> &points();
     const std::vector<std::uint32_t> &pointColours();
+    // The same points grouped by the chunk each pixel comes from, chunks
+    // 0 .. chunkCount - 1.
+    PicturePoints pointsByChunk(int chunkCount) const;
 
 private:
     void makePoints();

@@ -60,10 +60,10 @@ void writeMaterial(GLenum face, const FixedFunctionState::Material &m)
 FixedFunctionState FixedFunctionState::capture()
 {
     FixedFunctionState s;
-    for (GLenum cap :
-         {GLenum(GL_TEXTURE_1D), GLenum(GL_TEXTURE_2D), GLenum(GL_FOG), GLenum(GL_ALPHA_TEST), GLenum(GL_STENCIL_TEST),
-          GLenum(GL_SCISSOR_TEST), GLenum(GL_POLYGON_OFFSET_FILL), GLenum(GL_POLYGON_SMOOTH),
-          GLenum(GL_POLYGON_STIPPLE), GLenum(GL_COLOR_LOGIC_OP), GLenum(GL_TEXTURE_GEN_S), GLenum(GL_TEXTURE_GEN_T)})
+    for (GLenum cap : {GLenum(GL_TEXTURE_1D), GLenum(GL_TEXTURE_2D), GLenum(GL_FOG), GLenum(GL_ALPHA_TEST),
+                       GLenum(GL_STENCIL_TEST), GLenum(GL_SCISSOR_TEST), GLenum(GL_POLYGON_OFFSET_FILL),
+                       GLenum(GL_POLYGON_SMOOTH), GLenum(GL_POLYGON_STIPPLE), GLenum(GL_COLOR_LOGIC_OP),
+                       GLenum(GL_TEXTURE_GEN_S), GLenum(GL_TEXTURE_GEN_T), GLenum(GL_LINE_STIPPLE)})
         if (on(cap))
             s.copyable = false;
     for (int i = 0; i < 6; ++i)
@@ -74,6 +74,7 @@ FixedFunctionState FixedFunctionState::capture()
     if (!colourMask[0] || !colourMask[1] || !colourMask[2] || !colourMask[3])
         s.copyable = false;
 
+    glGetIntegerv(GL_SAMPLES, &s.samples);
     glGetIntegerv(GL_VIEWPORT, s.viewport);
     glGetFloatv(GL_PROJECTION_MATRIX, s.projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview);
@@ -119,6 +120,8 @@ FixedFunctionState FixedFunctionState::capture()
     s.blend = on(GL_BLEND);
     glGetIntegerv(GL_BLEND_SRC, &s.blendSource);
     glGetIntegerv(GL_BLEND_DST, &s.blendDestination);
+    s.lineSmooth = on(GL_LINE_SMOOTH);
+    glGetFloatv(GL_LINE_WIDTH, &s.lineWidth);
     return s;
 }
 
@@ -184,6 +187,8 @@ void FixedFunctionState::apply() const
     glPolygonMode(GL_BACK, static_cast<GLenum>(polygonMode[1]));
     setOn(GL_BLEND, blend);
     glBlendFunc(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination));
+    setOn(GL_LINE_SMOOTH, lineSmooth);
+    glLineWidth(lineWidth);
 }
 
 namespace {
@@ -198,10 +203,18 @@ std::string FixedFunctionState::key() const
 {
     std::string out;
     out.reserve(1024);
-    put(out, copyable);
     put(out, viewport);
     put(out, projection);
     put(out, modelview);
+    return out + keyBesidesView();
+}
+
+std::string FixedFunctionState::keyBesidesView() const
+{
+    std::string out;
+    out.reserve(1024);
+    put(out, copyable);
+    put(out, samples);
     for (const Light &l : lights) {
         put(out, l.on);
         put(out, l.ambient);
@@ -243,5 +256,7 @@ std::string FixedFunctionState::key() const
     put(out, blend);
     put(out, blendSource);
     put(out, blendDestination);
+    put(out, lineSmooth);
+    put(out, lineWidth);
     return out;
 }

@@ -28,11 +28,16 @@ struct FixedFunctionState
     void apply() const;
     // Every field's bytes, one after the other: equal keys draw equal pixels.
     std::string key() const;
+    // The same without the viewport and matrices: what two views of one
+    // scene share.
+    std::string keyBesidesView() const;
 
     // False when a switch this record does not copy is on (texturing, fog,
-    // clip planes, alpha or stencil test...): the draw cannot be repeated
+    // clip planes, alpha or stencil test, line stipple...): the draw cannot be repeated
     // elsewhere with the same pixels.
     bool copyable = true;
+    // Of the framebuffer drawn into: a copy draws into one with as many.
+    int samples = 0;
     int viewport[4] = {};
     float projection[16] = {};
     float modelview[16] = {};
@@ -52,4 +57,6 @@ struct FixedFunctionState
     int polygonMode[2] = {};
     bool blend = false;
     int blendSource = 0, blendDestination = 0;
+    bool lineSmooth = false;
+    float lineWidth = 1;
 };

@@ -508,7 +508,10 @@ void GLLayerWidget::paintLayers()
     // then the frame shows only the layer's fill and lines.
     const bool currentInPieces =
         !m_onlyCurrentLayer && pieces.currentLayerInPieces(parser, m_currentLayer, m_animationStep);
-    const bool inPieces = (below || currentInPieces) && pieces.draw(parser, m_currentLayer + (currentInPieces ? 1 : 0));
+    const bool inPieces =
+        (below || currentInPieces) && pieces.draw(parser, m_currentLayer, currentInPieces, m_showRetraction);
+    // In the structure mode the pieces hold the moves, and a current layer
+    // in them all of it; these draw nothing there.
     if (inPieces && below)
         parser.drawLayerMoves(m_currentLayer - 1, m_hideTravel, m_showRetraction);
     else if (below)

@@ -96,6 +96,9 @@ public:
     // The last frame showed the layers in pieces as far as they were drawn:
     // the view paints again until every piece is in.
     bool drawingPieces() const { return pieces.drawing(); }
+    // The last frame showed the last whole picture of the print, from its
+    // own camera, in place of pieces not yet drawn for the new one.
+    bool standingIn() const { return pieces.standingIn(); }
     // Threads with a context of their own drawing chunks (0: none made).
     int pieceWorkersMade() const { return pieces.workersMade(); }
 

@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <initializer_list>
+#include <string>
+#include <thread>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -17,6 +21,7 @@
 namespace {
 std::atomic<bool> contextsRefused{false};
 std::atomic<bool> framebuffersRefused{false};
+std::atomic<bool> drawingHeld{false};
 std::atomic<int> contextsMadeCurrentCount{0};
 
 // A job's state; its drawer sets it once.
@@ -72,15 +77,17 @@ struct LayerDrawPool::Target
 
 // Chunks to draw offscreen for a view, taken one at a time by whichever
 // worker is free; it goes on across frames until every job is settled or it
-// is given up. Each chunk is drawn by one worker, which alone writes its
-// picture until the job's state says it is done.
+// is given up. Each chunk is drawn by one worker into the job's own picture,
+// which the calling thread takes once the job's state says it is done.
 struct LayerDrawPool::Round
 {
     FixedFunctionState state;
     LayerDrawPool::DrawRange drawRange;
     const std::vector<int> *chunks = nullptr;
-    std::vector<ChunkPicture> *pictures = nullptr;
     std::vector<int> jobs;                      // chunk indices
+    std::vector<std::string> keys;              // per job, the chunk's key it is drawn for
+    std::vector<LayerBox> boxes;                // per job, where its layers lie
+    std::vector<ChunkPicture> out;              // per job, written by its worker
     std::unique_ptr<std::atomic<int>[]> states; // per job, a JobState
     std::vector<char> takenIn;                  // per job: the calling thread has seen its end
     std::atomic<int> next{0};
@@ -115,30 +122,117 @@ void giveStateBack()
 // Rows of depth read at a time while looking for what a chunk covers.
 constexpr int kStripRows = 32;
 
+// Pixels of a viewport, from its lower-left corner.
+struct ScreenRect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The pixels of `state`'s viewport that what lies in `box` can cover: the
+// box's corners projected, with a margin for wide lines; the whole viewport
+// when the box is empty or reaches behind the eye.
+ScreenRect coverable(const FixedFunctionState &state, const LayerBox &box)
+{
+    const int w = state.viewport[2], h = state.viewport[3];
+    const ScreenRect all{0, 0, w, h};
+    if (box.empty)
+        return all;
+    const float *P = state.projection, *M = state.modelview; // column-major
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int corner = 0; corner < 8; ++corner) {
+        const double p[4] = {corner & 1 ? box.max[0] : box.min[0], corner & 2 ? box.max[1] : box.min[1],
+                             corner & 4 ? box.max[2] : box.min[2], 1.0};
+        double eye[4], clip[4];
+        for (int r = 0; r < 4; ++r)
+            eye[r] = M[r] * p[0] + M[4 + r] * p[1] + M[8 + r] * p[2] + M[12 + r] * p[3];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = P[r] * eye[0] + P[4 + r] * eye[1] + P[8 + r] * eye[2] + P[12 + r] * eye[3];
+        if (!(clip[3] > 1e-9))
+            return all;
+        const double window[2] = {(clip[0] / clip[3] + 1.0) / 2.0 * w, (clip[1] / clip[3] + 1.0) / 2.0 * h};
+        for (int i = 0; i < 2; ++i) {
+            lo[i] = std::min(lo[i], window[i]);
+            hi[i] = std::max(hi[i], window[i]);
+        }
+    }
+    constexpr double kMargin = 3.0;
+    const int x0 = static_cast<int>(std::max(0.0, std::floor(lo[0] - kMargin)));
+    const int y0 = static_cast<int>(std::max(0.0, std::floor(lo[1] - kMargin)));
+    const int x1 = static_cast<int>(std::min(static_cast<double>(w), std::ceil(hi[0] + kMargin)));
+    const int y1 = static_cast<int>(std::min(static_cast<double>(h), std::ceil(hi[1] + kMargin)));
+    if (x1 <= x0 || y1 <= y0)
+        return ScreenRect{0, 0, 0, 0};
+    return ScreenRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// A multisampled frame shows each pixel as the mean of its samples, and a
+// print of tubes far thinner than a pixel looks even there. With one sample
+// a pixel shows whichever face of a tube its centre falls on, a lit top or a
+// dark underside, and the picture is speckled. So each covered pixel of a
+// picture for such a frame becomes the mean of itself and its covered
+// neighbours, weighted 4 : 2 : 1 by distance, about the area a pixel's
+// samples and the filter of the frame's colours take in.
+void smoothCovered(ChunkPicture &p)
+{
+    const int w = p.width, h = p.height;
+    std::vector<std::uint32_t> out(p.colour.size());
+    static const unsigned weight[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+            if (p.depth[at] == kFarthestDepth) {
+                out[at] = p.colour[at];
+                continue;
+            }
+            unsigned sum[4] = {}, total = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h)
+                        continue;
+                    const std::size_t n =
+                        static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(xx);
+                    if (p.depth[n] == kFarthestDepth)
+                        continue;
+                    const unsigned k = weight[dy + 1][dx + 1];
+                    const auto *bytes = reinterpret_cast<const unsigned char *>(&p.colour[n]);
+                    for (int i = 0; i < 4; ++i)
+                        sum[i] += k * bytes[i];
+                    total += k;
+                }
+            auto *bytes = reinterpret_cast<unsigned char *>(&out[at]);
+            for (int i = 0; i < 4; ++i)
+                bytes[i] = static_cast<unsigned char>((sum[i] + total / 2) / total);
+        }
+    p.colour.swap(out);
+}
+
 // Keeps what the chunk just drawn covers in its picture: the depth is read in
 // strips of rows to find the smallest rectangle holding every covered pixel,
 // then colour and depth of that rectangle only. (A whole frame's colour and
 // depth per drawer would cost megabytes each, beside arrays that already
 // take most of the memory.) Each strip is a batch. False when a read failed
-// or the drawing was given up.
-bool keepCovered(ChunkPicture &p, const int view[4], std::vector<std::uint32_t> &strip,
-                 const LayerDrawPool::BetweenBatches &between)
+// or the drawing was given up. A picture for a multisampled frame is
+// smoothed (see smoothCovered).
+bool keepCovered(ChunkPicture &p, const int view[4], const ScreenRect &limit, std::vector<std::uint32_t> &strip,
+                 const LayerDrawPool::BetweenBatches &between, bool smooth)
 {
-    const int w = view[2], h = view[3];
+    const int w = limit.width;
     strip.resize(static_cast<std::size_t>(w) * kStripRows);
-    int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    for (int top = 0; top < h; top += kStripRows) {
+    int x0 = view[2], y0 = view[3], x1 = -1, y1 = -1;
+    for (int top = limit.y; top < limit.y + limit.height; top += kStripRows) {
         if (!between())
             return false;
-        const int rows = std::min(kStripRows, h - top);
-        glReadPixels(view[0], view[1] + top, w, rows, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, strip.data());
+        const int rows = std::min(kStripRows, limit.y + limit.height - top);
+        glReadPixels(view[0] + limit.x, view[1] + top, w, rows, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, strip.data());
         for (int y = 0; y < rows; ++y) {
             const std::uint32_t *row = strip.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
             for (int x = 0; x < w; ++x) {
                 if (row[x] == kFarthestDepth)
                     continue;
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
+                x0 = std::min(x0, limit.x + x);
+                x1 = std::max(x1, limit.x + x);
                 y0 = std::min(y0, top + y);
                 y1 = std::max(y1, top + y);
             }
@@ -159,8 +253,28 @@ bool keepCovered(ChunkPicture &p, const int view[4], std::vector<std::uint32_t> 
         glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.colour.data());
         glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                      p.depth.data());
+        if (smooth)
+            smoothCovered(p);
     }
     return glGetError() == GL_NO_ERROR;
+}
+
+// Sets the frame's state for drawing a picture of it offscreen, with one
+// sample a pixel. A multisampled frame draws lines without smoothing (the
+// samples smooth them), and so does the copy.
+void applyForPicture(const FixedFunctionState &state)
+{
+    state.apply();
+    if (state.samples > 0)
+        glDisable(GL_LINE_SMOOTH);
+}
+
+void packTightly()
+{
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
 }
 
 } // namespace
@@ -208,6 +322,8 @@ protected:
                 round = pool.open;
                 ++round->entered;
             }
+            while (drawingHeld && !round->stop && !pool.ending)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (current) {
                 // A round given up ends its chunk inside this turn.
                 RendererTurns::Drawer turn(round->stop);
@@ -285,17 +401,16 @@ private:
         glClearColor(0, 0, 0, 0);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        round.state.apply();
+        applyForPicture(round.state);
         const auto chunk = static_cast<std::size_t>(round.jobs[static_cast<std::size_t>(job)]);
         const std::vector<int> &bounds = *round.chunks;
         const int end = bounds[chunk + 1];
         if (round.drawRange(bounds[chunk], end, &between) != end)
             return false;
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-        return keepCovered((*round.pictures)[chunk], view, strip, between);
+        packTightly();
+        return keepCovered(round.out[static_cast<std::size_t>(job)], view,
+                           coverable(round.state, round.boxes[static_cast<std::size_t>(job)]), strip, between,
+                           round.state.samples > 0);
     }
 
     LayerDrawPool &pool;
@@ -341,11 +456,18 @@ LayerDrawPool::~LayerDrawPool()
     wake.notify_all();
     workers.clear(); // each joins its thread, which deletes its context
     surfaces.clear();
+    // The part this thread drew offscreen: its framebuffer goes with the
+    // view's context (current here when the pool is released).
+    QOpenGLContext *current = QOpenGLContext::currentContext();
+    if (partTarget && current && (current == share || QOpenGLContext::areSharing(current, share)))
+        partTarget->destroy();
 }
 
 void LayerDrawPool::refuseContexts(bool refuse) { contextsRefused = refuse; }
 
 void LayerDrawPool::refuseFramebuffers(bool refuse) { framebuffersRefused = refuse; }
+
+void LayerDrawPool::holdDrawing(bool hold) { drawingHeld = hold; }
 
 int LayerDrawPool::contextsMadeCurrent() { return contextsMadeCurrentCount.load(); }
 
@@ -391,17 +513,67 @@ bool LayerDrawPool::roundDone() const
 
 void LayerDrawPool::forgetPictures()
 {
+    dropPictures();
+    for (StandInPicture &picture : standIns)
+        picture.clear();
+    lastWhole = false;
+}
+
+void LayerDrawPool::dropPictures()
+{
     stopDrawing();
     pictures.clear();
     merged.reset(0, 0);
     mergedWhole = 0;
+    mergedStale = false;
     keptSinceFrame = 0;
     pictureChunks.clear();
     pictureKey.clear();
+    viewlessKey.clear();
+    keysNow.clear();
+    part = ChunkPicture();
+    partPoints = PicturePoints();
 }
 
+// The view is about to change: when the last frame showed every chunk, its
+// picture is what later frames show until the chunks are drawn again.
+void LayerDrawPool::keepStandIn()
+{
+    if (!lastWhole || merged.width() <= 0)
+        return;
+    PicturePoints points = merged.pointsByChunk(static_cast<int>(pictures.size()) + 1);
+    if (part.kept) {
+        // The part lies in the chunk after the merged ones, last in order.
+        const std::size_t before = points.colours.size();
+        appendPicturePoints(part, merged.width(), merged.height(), points);
+        const std::size_t partChunk = std::min(mergedWhole, pictures.size());
+        for (std::size_t k = partChunk + 1; k < points.starts.size(); ++k)
+            points.starts[k] += points.colours.size() - before;
+    }
+    // Two are kept, so that switching the mode back and forth has the
+    // other's picture: this one replaces the one of the same content, or
+    // else the older.
+    std::size_t slot = standIns[0].standsFor(lastShows) ? 0 : standIns[1].standsFor(lastShows) ? 1 : 1 - newestStandIn;
+    standIns[slot].take(std::move(points), pictureState, lastShows);
+    newestStandIn = slot;
+    lastWhole = false;
+}
+
+namespace {
+std::string joined(int end, const std::vector<std::string> &keys)
+{
+    std::string out = std::to_string(end);
+    for (const std::string &k : keys) {
+        out += '\n';
+        out += k;
+    }
+    return out;
+}
+} // namespace
+
 LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::string &content,
-                                         const DrawRange &drawRange)
+                                         const DrawRange &drawRange, const std::vector<std::string> &chunkKeys,
+                                         const BoxOf &boxOf)
 {
     Frame frame;
     if (end <= 0 || chunks.size() < 2)
@@ -414,14 +586,30 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
     }
     const std::string key = state.key() + content;
     if (key != pictureKey || chunks != pictureChunks) {
-        forgetPictures();
+        keepStandIn();
+        dropPictures();
         pictureKey = key;
         pictureChunks = chunks;
+        pictureState = state;
+        viewlessKey = state.keyBesidesView() + content;
+        viewlessKey.append(reinterpret_cast<const char *>(chunks.data()), chunks.size() * sizeof(int));
     }
     const std::size_t chunkCount = chunks.size() - 1;
     pictures.resize(chunkCount);
-    // Chunks wholly below `end`: kept pictures; the one `end` falls in is
-    // drawn straight into the frame.
+    keysNow.assign(chunkCount, std::string());
+    for (std::size_t c = 0; c < chunkCount && c < chunkKeys.size(); ++c)
+        keysNow[c] = chunkKeys[c];
+    // A picture drawn for another key of this view stands in until it is
+    // drawn again.
+    for (std::size_t c = 0; c < chunkCount; ++c) {
+        ChunkPicture &p = pictures[c];
+        if (p.kept && p.key != keysNow[c]) {
+            p.kept = false;
+            p.stale = true;
+        }
+    }
+    // Chunks wholly below `end`: kept pictures; the part below `end` of the
+    // one it falls in is drawn here.
     std::size_t whole = 0;
     while (whole < chunkCount && chunks[whole + 1] <= end)
         ++whole;
@@ -432,20 +620,54 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
                 return false;
         return true;
     };
-    if (round)
+    auto covered = [&] {
+        for (std::size_t c = 0; c < whole; ++c)
+            if (!pictures[c].kept && !pictures[c].stale && !pictures[c].drawHere)
+                return false;
+        return true;
+    };
+    if (round) {
         keptSinceFrame += takeIn();
+        // A round drawing chunks for keys they no longer have gives way to one
+        // for the keys they have now.
+        if (round && roundOutdated())
+            stopDrawing();
+    }
     frame.drawnElsewhere = keptSinceFrame;
     keptSinceFrame = 0;
     if (!complete() && !round)
-        beginRound(state, drawRange, whole);
+        beginRound(state, drawRange, boxOf, whole);
     frame.complete = complete();
-    // The chunk `end` falls in is drawn here into the frame, multisampled,
-    // once the chunks below are in: until then the frame shows them as far
-    // as they are.
-    if (frame.complete && whole < chunkCount && chunks[whole] < end)
-        drawRange(chunks[whole], end, nullptr);
+    // The part of the chunk `end` falls in: once every chunk below has a
+    // picture, so that a first frame leaves the cores to the workers. Where
+    // no picture of it can be made, it is drawn into the frame.
+    const bool hasPart = whole < chunkCount && chunks[whole] < end;
+    const std::string partKey = joined(end, {keysNow[std::min(whole, chunkCount - 1)]});
+    bool partShown = false;
+    if (hasPart && covered()) {
+        if (part.kept && part.key == partKey)
+            partShown = true;
+        else if (drawPart(chunks[whole], end, partKey, state, drawRange,
+                          boxOf ? boxOf(chunks[whole], end) : LayerBox()))
+            partShown = true;
+        else
+            drawRange(chunks[whole], end, nullptr);
+    }
     mergeKept(whole, state.viewport[2], state.viewport[3]);
-    layIn(state.viewport);
+    layIn(merged.points(), merged.pointColours(), state.viewport, false);
+    if (partShown)
+        layIn(partPoints.places, partPoints.colours, state.viewport, true);
+    // Chunks missing after the view changed: the last whole picture from the
+    // new view, but where the chunks are in already.
+    const std::string shows = viewlessKey + joined(end, keysNow);
+    const auto standIn = std::find_if(standIns.begin(), standIns.end(),
+                                      [&](const StandInPicture &picture) { return picture.standsFor(shows); });
+    if (!frame.complete && standIn != standIns.end()) {
+        frame.standIn = standIn->draw([&](int chunk) {
+            const auto c = static_cast<std::size_t>(chunk);
+            return c < whole ? pictures[c].kept : c == whole && partShown;
+        }) > 0;
+    }
     // What nobody could draw offscreen is drawn here; the depth test puts it
     // in place.
     for (std::size_t c = 0; c < whole; ++c) {
@@ -455,21 +677,27 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
             drawRange(chunks[c], chunks[c + 1], nullptr);
     }
     frame.wanted = static_cast<int>(whole);
+    lastWhole = frame.complete && (!hasPart || partShown);
+    lastShows = shows;
     return frame;
 }
 
 // A round of the chunks below `whole` that are neither kept nor to be drawn
 // here, opened to the workers.
-void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange &drawRange, std::size_t whole)
+void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf,
+                               std::size_t whole)
 {
     auto next = std::make_unique<Round>();
     next->state = state;
     next->drawRange = drawRange;
     next->chunks = &pictureChunks;
-    next->pictures = &pictures;
     for (std::size_t c = 0; c < whole; ++c)
-        if (!pictures[c].kept && !pictures[c].drawHere)
+        if (!pictures[c].kept && !pictures[c].drawHere) {
             next->jobs.push_back(static_cast<int>(c));
+            next->keys.push_back(keysNow[c]);
+            next->boxes.push_back(boxOf ? boxOf(pictureChunks[c], pictureChunks[c + 1]) : LayerBox());
+        }
+    next->out.resize(next->jobs.size());
     next->states.reset(new std::atomic<int>[next->jobs.size()]);
     for (std::size_t j = 0; j < next->jobs.size(); ++j)
         next->states[j].store(kQueued);
@@ -483,9 +711,23 @@ void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange 
     wake.notify_all();
 }
 
+// Whether a job not yet done draws its chunk for a key it no longer has.
+bool LayerDrawPool::roundOutdated() const
+{
+    for (std::size_t j = 0; j < round->jobs.size(); ++j) {
+        if (round->takenIn[j])
+            continue;
+        const auto chunk = static_cast<std::size_t>(round->jobs[j]);
+        if (chunk < keysNow.size() && round->keys[j] != keysNow[chunk])
+            return true;
+    }
+    return false;
+}
+
 // Keeps the pictures the workers finished since the last look; a chunk they
 // could not draw is to be drawn here, as is every chunk left once the round
-// is over (it then ends). Returns the pictures kept.
+// is over (it then ends). A picture drawn for a key its chunk no longer has
+// stands in where the chunk has none. Returns the pictures kept.
 int LayerDrawPool::takeIn()
 {
     bool over = false;
@@ -503,8 +745,23 @@ int LayerDrawPool::takeIn()
         const int state = round->states[j].load(std::memory_order_acquire);
         const auto chunk = static_cast<std::size_t>(round->jobs[j]);
         if (state == kDrawn) {
-            pictures[chunk].kept = true;
-            ++kept;
+            ChunkPicture &p = pictures[chunk];
+            const bool current = chunk < keysNow.size() && round->keys[j] == keysNow[chunk];
+            if (current || !p.kept) {
+                mergedStale = mergedStale || p.merged;
+                p.x = round->out[j].x;
+                p.y = round->out[j].y;
+                p.width = round->out[j].width;
+                p.height = round->out[j].height;
+                p.colour = std::move(round->out[j].colour);
+                p.depth = std::move(round->out[j].depth);
+                p.key = round->keys[j];
+                p.kept = current;
+                p.stale = !current;
+                p.merged = false;
+                if (current)
+                    ++kept;
+            }
         } else if (state == kFailed || over) {
             pictures[chunk].drawHere = true;
         } else {
@@ -526,39 +783,87 @@ void LayerDrawPool::prepareFrame()
     merged.points();
 }
 
-// Brings the merged picture to the kept pictures of the first `whole`
-// chunks, for a frame of w x h pixels: those kept since it was last brought
-// up to date are merged into it, unless the frame has fewer chunks or
-// another size (it is then made again).
+// Draws layers [first, end) on this thread into a framebuffer of its own and
+// keeps the picture as the frame's part. False when it cannot.
+bool LayerDrawPool::drawPart(int first, int end, const std::string &key, const FixedFunctionState &state,
+                             const DrawRange &drawRange, const LayerBox &box)
+{
+    part = ChunkPicture();
+    partPoints = PicturePoints();
+    const int *view = state.viewport;
+    if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
+        return false;
+    GLint drawn = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    if (!partTarget)
+        partTarget = std::make_unique<Target>();
+    saveState(GL_CLIENT_ALL_ATTRIB_BITS);
+    bool kept = partTarget->fit(view[0] + view[2], view[1] + view[3]);
+    if (kept) {
+        glBindFramebuffer(GL_FRAMEBUFFER, partTarget->framebuffer);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        applyForPicture(state);
+        drawRange(first, end, nullptr);
+        packTightly();
+        const BetweenBatches goOn = [] { return true; };
+        kept = keepCovered(part, view, coverable(state, box), partStrip, goOn, state.samples > 0);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    giveStateBack();
+    if (!kept) {
+        part = ChunkPicture();
+        return false;
+    }
+    part.kept = true;
+    part.key = key;
+    appendPicturePoints(part, view[2], view[3], partPoints);
+    return true;
+}
+
+// Brings the merged picture to the pictures of the first `whole` chunks
+// (kept, or standing in), for a frame of w x h pixels: those kept since it
+// was last brought up to date are merged into it, unless the frame has fewer
+// chunks or another size or a picture in it was replaced (it is then made
+// again).
 void LayerDrawPool::mergeKept(std::size_t whole, int w, int h)
 {
     whole = std::min(whole, pictures.size());
-    if (whole < mergedWhole || w != merged.width() || h != merged.height()) {
+    if (whole < mergedWhole || w != merged.width() || h != merged.height() || mergedStale) {
         merged.reset(w, h);
         for (ChunkPicture &p : pictures)
             p.merged = false;
+        mergedStale = false;
     }
     mergedWhole = whole;
     for (std::size_t c = 0; c < whole; ++c) {
         ChunkPicture &p = pictures[c];
-        if (p.kept && !p.merged) {
+        if ((p.kept || p.stale) && !p.merged) {
             merged.add(static_cast<int>(c), p);
             p.merged = true;
         }
     }
 }
 
-// Writes the merged picture into the current framebuffer where it is nearer
-// than what is there: one point per covered pixel, at the pixel's centre
-// and depth, in its colour, depth-tested and written like any draw, so what
-// is drawn afterwards is tested against it. A point of size 1 covers every
+// Writes pictured points into the current framebuffer where they are nearer
+// than what is there (or as near, with `tiesToThem`: they come later in the
+// layers' order): one point per covered pixel, at the pixel's centre and
+// depth, in its colour, depth-tested and written like any draw, so what is
+// drawn afterwards is tested against it. A point of size 1 covers every
 // sample of its pixel in a multisampled frame; with multisampling switched
 // off, or with glDrawPixels, llvmpipe leaves the depth of some samples
 // behind, and lines drawn later show through the print.
-void LayerDrawPool::layIn(const int viewport[4])
+void LayerDrawPool::layIn(const std::vector<float> &points, const std::vector<std::uint32_t> &pointColours,
+                          const int viewport[4], bool tiesToThem)
 {
-    const std::vector<float> &points = merged.points();
-    const std::vector<std::uint32_t> &pointColours = merged.pointColours();
     if (pointColours.empty())
         return;
     const int w = viewport[2], h = viewport[3];
@@ -574,7 +879,7 @@ void LayerDrawPool::layIn(const int viewport[4])
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    glDepthFunc(tiesToThem ? GL_LEQUAL : GL_LESS);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glPointSize(1.0f);

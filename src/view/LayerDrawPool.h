@@ -17,10 +17,14 @@
 // window (see RendererTurns), looking at whether it wants it, and at whether
 // their round was given up, between batches of their draws. Threads and
 // contexts live as long as the pool.
+#include "preview/LayerBox.h"
 #include "view/ChunkPictures.h"
+#include "view/FixedFunctionState.h"
+#include "view/StandInPicture.h"
 
 #include <QThread>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -30,7 +34,6 @@
 #include <string>
 #include <vector>
 
-struct FixedFunctionState;
 class QOffscreenSurface;
 class QOpenGLContext;
 
@@ -45,6 +48,9 @@ public:
     // returns `end`, or the layer it ended in when `between` (given on a
     // worker, nullptr elsewhere) gave it up.
     using DrawRange = std::function<int(int first, int end, const BetweenBatches *between)>;
+    // Where layers [first, end) lie (an empty box: anywhere), so that only
+    // the part of the frame they can cover is read back.
+    using BoxOf = std::function<LayerBox(int first, int end)>;
 
     // GUI thread, outside a paint. Makes up to `workers` contexts sharing
     // `share`'s objects, each on a thread of its own; workerCount() tells how
@@ -69,6 +75,9 @@ public:
         bool complete = true;
         int drawnElsewhere = 0;    // chunks the workers drew that this frame took in
         int ready = 0, wanted = 0; // of the chunks wholly below the last layer, those kept
+        // The frame showed the last whole picture from another view in
+        // place of the chunks missing (see StandInPicture).
+        bool standIn = false;
     };
 
     // Draws layers [0, end) into the current framebuffer with the current
@@ -77,12 +86,19 @@ public:
     // drawn afterwards). `chunks` are the fixed bounds (0, ..., layer count,
     // rising); `content` is whatever else decides the pixels (colours...):
     // pictures kept under another state or content are drawn again, and a
-    // round for them is given up. The chunks not kept go to the workers,
-    // which draw them after the call, and the kept ones are laid in: the
-    // call never waits for the workers longer than a batch of their draws.
-    // A chunk nobody could draw offscreen is drawn into the frame here; with
-    // a state that cannot be copied everything is.
-    Frame draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange);
+    // round for them is given up. `chunkKeys`, one per chunk (or none), say
+    // what else a chunk's picture depends on: one kept for another key of
+    // the same view stands in until it is drawn again. The chunks not kept
+    // go to the workers, which draw them after the call, and the kept ones
+    // are laid in: the call never waits for the workers longer than a batch
+    // of their draws. The part of the chunk `end` falls in below `end` is
+    // drawn on this thread, once every chunk below has a picture, and kept
+    // as a picture too. A chunk nobody could draw offscreen is drawn into
+    // the frame here; with a state that cannot be copied everything is.
+    // While chunks are missing after the view changed, the last whole
+    // picture, seen from the new view, stands in for them.
+    Frame draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange,
+               const std::vector<std::string> &chunkKeys = {}, const BoxOf &boxOf = nullptr);
 
     // Gives up the round going on (the pictures drawn so far are kept): each
     // worker ends its chunk at its next batch; returns once none is left in
@@ -100,7 +116,7 @@ public:
     // the pictures finished since the last frame and merges them, so that
     // the frame, which holds the workers while it is drawn, only lays them in.
     void prepareFrame();
-    // Drops the kept pictures: the layers' buffers changed.
+    // Drops the kept pictures and the stand-in: the layers' buffers changed.
     void forgetPictures();
 
     // Tests: the workers' contexts made current so far, in every pool.
@@ -108,17 +124,27 @@ public:
     // Tests: contexts or offscreen framebuffers cannot be made.
     static void refuseContexts(bool refuse);
     static void refuseFramebuffers(bool refuse);
+    // Tests: while held, workers entering a round wait before drawing any of
+    // it, as a print that takes them seconds would keep them (a stop still
+    // ends the wait).
+    static void holdDrawing(bool hold);
 
     struct Target;
     struct Round;
 
 private:
     class Worker;
-    void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, std::size_t whole);
+    void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf, std::size_t whole);
     int takeIn();
     bool roundDone() const;
+    bool roundOutdated() const;
+    void dropPictures();
+    void keepStandIn();
+    bool drawPart(int first, int end, const std::string &key, const FixedFunctionState &state,
+                  const DrawRange &drawRange, const LayerBox &box);
     void mergeKept(std::size_t whole, int w, int h);
-    void layIn(const int viewport[4]);
+    void layIn(const std::vector<float> &points, const std::vector<std::uint32_t> &colours, const int viewport[4],
+               bool tiesToThem);
 
     QOpenGLContext *share = nullptr;
     std::vector<std::unique_ptr<QOffscreenSurface>> surfaces;
@@ -138,8 +164,22 @@ private:
 
     std::string pictureKey;
     std::vector<int> pictureChunks;
+    std::string viewlessKey;            // pictureKey without the view
+    std::vector<std::string> keysNow;   // each chunk's key in the last frame
     std::vector<ChunkPicture> pictures; // one per chunk
     MergedPictures merged;              // the kept ones below the last frame's layer
     std::size_t mergedWhole = 0;        // the chunks below that layer
+    bool mergedStale = false;           // a picture in it was replaced
     int keptSinceFrame = 0;
+    ChunkPicture part;                    // the last frame's layers below its last, in that layer's chunk
+    PicturePoints partPoints;             // and its points
+    std::unique_ptr<Target> partTarget;   // where this thread draws it
+    std::vector<std::uint32_t> partStrip; // its depth, read a strip at a time
+
+    // The last frame showed every chunk: what it showed besides the view.
+    bool lastWhole = false;
+    std::string lastShows;
+    FixedFunctionState pictureState; // the view and state the pictures are drawn in
+    std::array<StandInPicture, 2> standIns;
+    std::size_t newestStandIn = 0;
 };

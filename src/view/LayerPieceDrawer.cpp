@@ -32,12 +32,38 @@ constexpr qint64 kFirstProgressGapMs = 1000;
 constexpr qint64 kLongestProgressGapMs = 2000;
 constexpr qint64 kDrawingPerFrame = 6;
 
-long long tubeVerticesBelow(const GcodeParser &parser, int end)
+bool structureMode(const GcodeParser &parser) { return parser.renderMode == kRenderStructure; }
+
+// What a layer costs to draw in the frame's mode: tube or line vertices.
+long long layerWeight(const GcodeParser &parser, int layer, bool structure)
+{
+    return structure ? parser.layerLineVertices(layer) : parser.layerTubeVertices(layer);
+}
+
+long long verticesBelow(const GcodeParser &parser, int end, bool structure)
 {
     long long vertices = 0;
     for (int i = 0; i < end; ++i)
-        vertices += parser.layerTubeVertices(i);
+        vertices += layerWeight(parser, i, structure);
     return vertices;
+}
+
+// Layers this many below the one drawLayers shows at full strength or more
+// are drawn at the fade's floor (see layerFade).
+constexpr int kFadedBelow = 11;
+
+// What a structure chunk [first, end) shows besides the view, for a frame
+// whose current layer is `current`: the same for every current layer far
+// enough above it, so its picture is kept across layer changes; otherwise
+// the fades of its layers and the moves shown on them change with the
+// current layer.
+std::string structureChunkKey(int first, int end, int current, bool currentInPieces, bool showRetraction)
+{
+    const int fadeLayer = current - 1; // drawLayers' current layer
+    const bool changes = end - 1 > fadeLayer - kFadedBelow || (fadeLayer == 1 && first == 0);
+    if (!changes)
+        return std::string();
+    return std::to_string(current) + (currentInPieces ? "w" : "") + (showRetraction ? "r" : "");
 }
 } // namespace
 
@@ -59,7 +85,8 @@ bool LayerPieceDrawer::makeWorkers(QOpenGLContext *share, const GcodeParser &par
 {
     if (pool || workers <= 0 || !share)
         return false;
-    if (tubeVerticesBelow(parser, static_cast<int>(parser.layers.size())) < threshold)
+    const int layerCount = static_cast<int>(parser.layers.size());
+    if (verticesBelow(parser, layerCount, false) < threshold && verticesBelow(parser, layerCount, true) < lineThreshold)
         return false;
     // The arrays are in place by now: a worker's context only where the
     // system still has room for it, so the pieces never cost the program.
@@ -97,6 +124,7 @@ void LayerPieceDrawer::beginFrame()
     wasIncomplete = incomplete;
     inPieces = false;
     incomplete = false;
+    standIn = false;
     share = 1.0;
 }
 
@@ -129,42 +157,68 @@ int LayerPieceDrawer::workersMade() const { return pool ? pool->workerCount() : 
 
 bool LayerPieceDrawer::currentLayerInPieces(const GcodeParser &parser, int current, int step) const
 {
-    return pool && parser.renderMode == kRenderExtruderColours &&
-           parser.layerTubeVertices(current) >= currentLayerThreshold && parser.stepShowsWholeLayer(current, step);
+    if (!pool || !parser.stepShowsWholeLayer(current, step))
+        return false;
+    if (parser.renderMode == kRenderExtruderColours)
+        return parser.layerTubeVertices(current) >= currentLayerThreshold;
+    return structureMode(parser) && parser.layerLineVertices(current) >= currentLayerLineThreshold;
 }
 
-bool LayerPieceDrawer::draw(const GcodeParser &parser, int end)
+bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction)
 {
-    if (!pool || pool->workerCount() == 0 || parser.renderMode != kRenderExtruderColours)
+    const bool structure = structureMode(parser);
+    if (!pool || pool->workerCount() == 0 || (!structure && parser.renderMode != kRenderExtruderColours))
         return false;
-    if (end <= 0 || tubeVerticesBelow(parser, end) < threshold)
+    const int end = current + (currentInPieces ? 1 : 0);
+    if (end <= 0 || verticesBelow(parser, end, structure) < (structure ? lineThreshold : threshold))
         return false;
     const int layerCount = static_cast<int>(parser.layers.size());
-    if (chunks.empty() || chunks.back() != layerCount) {
+    if (chunks.empty() || chunks.back() != layerCount || chunksMode != parser.renderMode) {
         // The top layer is a chunk of its own: the view opens at the top
         // layer, so its first frame draws every layer below in whole chunks,
         // on every thread, and keeps them all (a chunk the last layer falls
         // in is drawn into the frame by one thread), and a heavy top layer
-        // on a thread of its own.
+        // on a thread of its own. Each mode cuts by what its layers cost.
         std::vector<long long> weights;
         for (int i = 0; i + 1 < layerCount; ++i)
-            weights.push_back(parser.layerTubeVertices(i));
+            weights.push_back(layerWeight(parser, i, structure));
         chunks = layerRangesByWeight(weights, kLayerChunks);
         if (layerCount > 0)
             chunks.push_back(layerCount);
+        chunksMode = parser.renderMode;
     }
-    // Besides the state the pool reads itself, the tubes' colours.
-    std::string content;
-    for (const Vector3D<float> &c : parser.extruderColors)
-        content.append(reinterpret_cast<const char *>(&c), sizeof c);
-    const LayerDrawPool::Frame frame =
-        pool->draw(chunks, end, content, [&parser](int first, int end, const LayerDrawPool::BetweenBatches *between) {
-            return parser.drawLayerTubes(first, end, between);
-        });
+    // Besides the state the pool reads itself: the mode, and the tubes'
+    // colours or what each structure chunk shows for this current layer.
+    std::string content(1, structure ? 'S' : 'E');
+    std::vector<std::string> keys;
+    LayerDrawPool::DrawRange range;
+    if (structure) {
+        for (std::size_t c = 0; c + 1 < chunks.size(); ++c)
+            keys.push_back(structureChunkKey(chunks[c], chunks[c + 1], current, currentInPieces, showRetraction));
+        const int whole = currentInPieces ? current : -1;
+        range = [&parser, current, whole, showRetraction](int first, int last,
+                                                          const LayerDrawPool::BetweenBatches *between) {
+            return parser.drawLayerLines(first, last, current - 1, whole, showRetraction, between);
+        };
+    } else {
+        for (const Vector3D<float> &c : parser.extruderColors)
+            content.append(reinterpret_cast<const char *>(&c), sizeof c);
+        range = [&parser](int first, int last, const LayerDrawPool::BetweenBatches *between) {
+            return parser.drawLayerTubes(first, last, between);
+        };
+    }
+    const LayerDrawPool::BoxOf boxOf = [&parser](int first, int last) {
+        LayerBox box;
+        for (int i = std::max(first, 0); i < last && i < static_cast<int>(parser.layers.size()); ++i)
+            box.add(parser.layers[static_cast<std::size_t>(i)]->box);
+        return box;
+    };
+    const LayerDrawPool::Frame frame = pool->draw(chunks, end, content, range, keys, boxOf);
     inPieces = true;
     if (!frame.complete && !wasIncomplete)
         drawingSince.start();
     incomplete = !frame.complete;
+    standIn = frame.standIn;
     share = frame.wanted > 0 ? static_cast<double>(frame.ready) / frame.wanted : 1.0;
     drawnElsewhere += frame.drawnElsewhere;
     return true;

@@ -1,8 +1,8 @@
 #pragma once
 // The layers below the current one of a large print, and a heavy current
-// layer, drawn in pieces on several threads (see LayerDrawPool): whether a
-// frame is drawn that way, the threads for it, and the fixed chunks of
-// layers the pool keeps pictures of.
+// layer, drawn in pieces on several threads (see LayerDrawPool), in either
+// render mode: whether a frame is drawn that way, the threads for it, and
+// the fixed chunks of layers the pool keeps pictures of.
 // The threads' drawing goes on across frames: until it is done, each frame
 // shows the pieces that are ready and the view paints again. GUI thread;
 // draw and release with the view's context current.
@@ -26,11 +26,16 @@ public:
     // Threads a view makes for a large print on this machine.
     static int defaultWorkers();
 
-    // A frame (extruder colours) with at least this many vertices below the
-    // current layer is drawn in pieces, on up to this many extra threads
-    // with a context of their own each. The workers are read when the
-    // threads are made.
-    void setThreshold(long long vertices) { threshold = vertices; }
+    // A frame with at least this many tube vertices (extruder colours) or
+    // line vertices (structure) below the current layer is drawn in pieces,
+    // on up to this many extra threads with a context of their own each.
+    // The workers are read when the threads are made.
+    void setThreshold(long long vertices) { threshold = lineThreshold = vertices; }
+    void setThresholds(long long tubeVertices, long long lineVertices)
+    {
+        threshold = tubeVertices;
+        lineThreshold = lineVertices;
+    }
     void setWorkers(int count) { workers = count; }
 
     // Outside a paint, once the print's layers are built: makes the threads,
@@ -48,16 +53,23 @@ public:
     // is about to change); the pieces done are kept.
     void stopDrawing();
 
-    // Draws the tubes of layers [0, end) of the extruder-colour mode in
-    // pieces, as far as they are drawn. False when the frame is not one for
-    // pieces; nothing is then drawn.
-    bool draw(const GcodeParser &parser, int end);
+    // Draws the layers below `current` in pieces, as far as they are drawn,
+    // and the current layer with them when `currentInPieces`: in the
+    // extruder-colour mode their tubes (the view draws the moves), in the
+    // structure mode what drawLayers(current - 1) and a finished
+    // drawLayerAnimation(current) draw of them, moves included. False when
+    // the frame is not one for pieces; nothing is then drawn.
+    bool draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction);
     // Whether a frame's current layer, shown whole, goes into the pieces
-    // with the layers below it: a layer of this many vertices or more. On
-    // the window's thread such a layer would keep it for hundreds of
-    // milliseconds in every frame that shows it.
-    void setCurrentLayerThreshold(long long vertices) { currentLayerThreshold = vertices; }
+    // with the layers below it: a layer of this many tube vertices or more,
+    // or of this many line vertices in the structure mode. On the window's
+    // thread such a layer would keep it for hundreds of milliseconds in
+    // every frame that shows it.
+    void setCurrentLayerThreshold(long long vertices) { currentLayerThreshold = currentLayerLineThreshold = vertices; }
     bool currentLayerInPieces(const GcodeParser &parser, int current, int step) const;
+    // Whether the last frame showed the last whole picture from another
+    // view in place of pieces missing.
+    bool standingIn() const { return standIn; }
     // Around each frame of the view. A frame that did not draw in pieces
     // gives up the drawing going on for them (the pieces done are kept).
     void beginFrame();
@@ -82,9 +94,14 @@ private:
     // On llvmpipe a layer of ten million took the window's thread 150-350 ms
     // a frame; one of three million, some 50-100 ms.
     long long currentLayerThreshold = 3000000;
+    // Wide centre and travel lines cost the renderer several times what a
+    // tube's vertex does.
+    long long lineThreshold = 1000000;
+    long long currentLayerLineThreshold = 300000;
     int workers = defaultWorkers();
     std::unique_ptr<LayerDrawPool> pool;
     std::vector<int> chunks;              // fixed bounds the pool keeps pictures of
+    int chunksMode = -1;                  // the render mode they are cut for
     bool inPieces = false;                // the frame going on drew in pieces
     bool wasIncomplete = false;           // the frame before this one
     QElapsedTimer frameClock, sinceFrame; // from the last frame's start, end
@@ -92,6 +109,7 @@ private:
     qint64 frameMs = 0;                   // how long the last frame took
     qint64 drawnByLastFrame = 0;          // from drawingSince to its end
     bool incomplete = false;
+    bool standIn = false;
     double share = 1.0;
     long long drawnElsewhere = 0;
 };

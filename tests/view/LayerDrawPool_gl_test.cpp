@@ -116,14 +116,14 @@ protected:
     // A view of the generated print whose upload has ended; the layers below
     // are drawn in pieces whenever there are any (threshold 1), and with them
     // a current layer of `currentLayerThreshold` vertices or more.
-    Frames drawBothWays(int samples, int workers, long long currentLayerThreshold)
+    Frames drawBothWays(int samples, int workers, long long currentLayerThreshold, int mode = kRenderExtruderColours)
     {
         Frames frames;
         GcodeParser &p = parser();
         p.clear();
         for (int i = 0; i < kLayers; ++i)
             p.layers.push_back(makeGeneratedLayer(i));
-        p.renderMode = kRenderExtruderColours;
+        p.renderMode = mode;
         p.setExtruderColors({{255, 128, 0}}); // one extruder, as the default printer has
         if (!p.prepareLayersVBO(1.75f, 0.4f, nullptr))
             return frames;
@@ -280,6 +280,64 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
     EXPECT_EQ(topLayerPieces[true], topLayerPieces[false] + 1);
 }
 
+// Pixels of the structure mode's colours: neither grey nor white.
+int colouredPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 30)
+                ++count;
+        }
+    return count;
+}
+
+// The structure mode in pieces draws the frame one context draws: the
+// centre lines faded by their distance from the current layer, the moves of
+// the layer below it, and a heavy current layer with its own moves. The
+// chunks far enough below the current layer are drawn at the fade's floor
+// whatever that layer is, so a layer change draws again only those nearer.
+TEST_F(LayerPieces, StructurePiecesGiveTheOneContextFrameAndKeepTheFadedChunks)
+{
+    struct Case
+    {
+        const char *name;
+        int samples;
+        bool currentLayerInPieces;
+        double differing;
+    } cases[] = {
+        // With one sample the lines are the same pixels either way.
+        {"one sample", 0, false, 0.0},
+        {"one sample, the current layer too", 0, true, 0.0},
+        {"four samples", 4, false, 0.1},
+        {"four samples, the current layer too", 4, true, 0.1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Frames frames = drawBothWays(c.samples, 3, c.currentLayerInPieces ? 1 : LLONG_MAX, kRenderStructure);
+        ASSERT_EQ(frames.steps.size(), 5u);
+        EXPECT_EQ(frames.workersMade, 3);
+        for (const Step &step : frames.steps) {
+            SCOPED_TRACE(step.name);
+            ASSERT_EQ(step.oneContext.size(), step.inPieces.size());
+            const int coloured = colouredPixels(step.oneContext);
+            EXPECT_GT(coloured, 2000) << "the print is in view";
+            const Difference d = compare(step.oneContext, step.inPieces);
+            EXPECT_LE(d.differing, static_cast<int>(c.differing * d.total)) << d.differing << " of " << d.total;
+            EXPECT_GE(colouredPixels(step.inPieces), coloured * 95 / 100);
+        }
+        EXPECT_GT(frames.steps[0].piecesDrawn, 0);
+        EXPECT_EQ(frames.steps[1].piecesDrawn, 0);
+        // A third of the print down: the chunks below the fading band keep
+        // their pictures, those in it are drawn again.
+        EXPECT_GT(frames.steps[2].piecesDrawn, 0);
+        EXPECT_LT(frames.steps[2].piecesDrawn, frames.steps[0].piecesDrawn / 2);
+        EXPECT_GT(frames.steps[3].piecesDrawn, 0);
+        EXPECT_GT(frames.steps[4].piecesDrawn, 0);
+    }
+}
+
 namespace {
 // Layers of flat squares side by side, each in a colour of its own, cut into
 // chunks of two: a frame of the pool without a print, in a view that takes
@@ -328,6 +386,7 @@ public:
     std::unique_ptr<LayerDrawPool> pool;
     bool inPieces = true;
     std::string content;
+    float shift = 0; // the view moved right by this much of half its width
     LayerDrawPool::Frame last;
     // As the last frame went to the pool: whether the window had the
     // renderer, and the drawing threads holding a turn and waiting for one.
@@ -345,6 +404,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(shift, 0, 0);
         if (pool && inPieces)
             last = pool->draw(kSquareChunks, kSquares, content, range);
         else
@@ -479,6 +541,72 @@ TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
     EXPECT_EQ(gate.givenUp.load(), 2) << "the second round's held chunk did not end when the pool was released";
     EXPECT_EQ(gate.hung.load(), 0) << "the held chunk went on after its round was given up";
     EXPECT_FALSE(watchdog.fired()) << "the window and the held worker waited for each other for a minute";
+}
+
+// Where the view moved and the workers have drawn nothing for it yet, the
+// frame shows the last whole picture from the new view: the squares where
+// they are now, none where they were. A frame of other content has no
+// whole picture to show; once the workers go on, the frame is the one
+// context's.
+TEST_F(HeldRound, AfterTheViewMovesTheLastWholePictureStandsIn)
+{
+    gate.open();
+    QImage image;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            image = view.grabFramebuffer();
+            return view.last.complete;
+        },
+        60000));
+    EXPECT_FALSE(view.last.standIn);
+    struct HoldDrawing
+    {
+        HoldDrawing() { LayerDrawPool::holdDrawing(true); }
+        ~HoldDrawing() { LayerDrawPool::holdDrawing(false); }
+    } hold;
+    // A fifth of each square's pitch to the right and then as much again:
+    // each frame from the first whole picture.
+    const int pitch = image.width() / kSquares;
+    for (int step = 1; step <= 2; ++step) {
+        SCOPED_TRACE(step);
+        view.shift = 0.05f * static_cast<float>(step);
+        image = view.grabFramebuffer();
+        EXPECT_FALSE(view.last.complete);
+        EXPECT_TRUE(view.last.standIn) << "the frame showed no stand-in";
+        const int moved = step * pitch / 5;
+        for (int layer = 0; layer < kSquares; ++layer) {
+            const QPoint now = squareCentre(layer, image.size()) + QPoint(moved, 0);
+            const QColor want = reference.pixelColor(squareCentre(layer, reference.size()));
+            const QColor got = image.pixelColor(now);
+            EXPECT_NEAR(got.red(), want.red(), 3) << "square " << layer << " is not where the view moved it";
+            EXPECT_NEAR(got.green(), want.green(), 3) << "square " << layer;
+            EXPECT_NEAR(got.blue(), want.blue(), 3) << "square " << layer;
+            // The square's left edge was left of where it starts now.
+            const QPoint left(squareCentre(layer, image.size()).x() - pitch / 2 + pitch / 5 + moved - 3,
+                              image.height() / 2);
+            EXPECT_EQ(image.pixelColor(left), QColor(Qt::white)) << "square " << layer << " is still where it was";
+        }
+    }
+    view.content = "other colours";
+    image = view.grabFramebuffer();
+    EXPECT_FALSE(view.last.standIn) << "a picture of other content stood in";
+    expectSquares(image, 0, kSquares, false);
+
+    LayerDrawPool::holdDrawing(false);
+    view.inPieces = false;
+    const QImage oneContext = view.grabFramebuffer();
+    view.inPieces = true;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            image = view.grabFramebuffer();
+            return view.last.complete;
+        },
+        60000));
+    EXPECT_FALSE(view.last.standIn);
+    for (int layer = 0; layer < kSquares; ++layer) {
+        const QPoint at = squareCentre(layer, image.size()) + QPoint(2 * pitch / 5, 0);
+        EXPECT_EQ(image.pixelColor(at), oneContext.pixelColor(at)) << "square " << layer;
+    }
 }
 
 namespace {

@@ -1,0 +1,211 @@
+// The print stays on screen while the preview's view moves: the cube's
+// layers drawn in pieces by the drawing threads, which the test holds back
+// as a large print would keep them, while a right-button drag turns the
+// view and the wheel zooms it; and the render mode switched with the combo
+// box's keys, the structure drawn in pieces too.
+#include "PreviewDialogFixture.h"
+#include "WaitFor.h"
+#include "view/LayerDrawPool.h"
+
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace preview_moving_view_gl_test {
+
+using namespace previewtest;
+
+namespace {
+// The print's pixels: neither grey (channels within 30 of each other: the
+// background, plate, grid and panels) nor an axis' pure colour.
+bool printPixel(const QColor &c)
+{
+    const int hi = std::max({c.red(), c.green(), c.blue()}), lo = std::min({c.red(), c.green(), c.blue()});
+    const bool axis = lo < 8 && (c.red() > 247) + (c.green() > 247) + (c.blue() > 247) == 1 &&
+                      c.red() + c.green() + c.blue() - hi < 16;
+    return hi - lo > 30 && !axis;
+}
+
+int printPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += printPixel(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+// Of the print's pixels in `whole`, the share `shown` shows alike: each
+// channel within 48.
+double shownAlike(const QImage &whole, const QImage &shown)
+{
+    int print = 0, alike = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const QColor c = whole.pixelColor(x, y);
+            if (!printPixel(c))
+                continue;
+            ++print;
+            const QColor d = shown.pixelColor(x, y);
+            alike += std::abs(c.red() - d.red()) <= 48 && std::abs(c.green() - d.green()) <= 48 &&
+                             std::abs(c.blue() - d.blue()) <= 48
+                         ? 1
+                         : 0;
+        }
+    return print > 0 ? static_cast<double>(alike) / print : 0.0;
+}
+
+struct HeldDrawing
+{
+    HeldDrawing() { LayerDrawPool::holdDrawing(true); }
+    ~HeldDrawing() { LayerDrawPool::holdDrawing(false); }
+};
+
+class MovingView : public PreviewDialog
+{
+protected:
+    void TearDown() override { LayerDrawPool::holdDrawing(false); }
+
+    // The cube's preview with every layer below the current one drawn in
+    // pieces, once its whole picture is on screen.
+    std::unique_ptr<PrintPreviewForm> openInPieces()
+    {
+        auto form = std::make_unique<PrintPreviewForm>(true);
+        view = form->layerView();
+        view->setPiecesThreshold(1);
+        view->setPieceWorkers(2);
+        form->resize(1000, 700);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(waitLoaded(*form));
+        EXPECT_TRUE(waitWhole());
+        return form;
+    }
+
+    // Until a frame shows every layer, its pieces all drawn.
+    bool waitWhole()
+    {
+        return waitFor(
+            [&] {
+                whole = view->grabFramebuffer();
+                return !view->drawingPieces() && !view->standingIn();
+            },
+            60000);
+    }
+
+    // Sends a mouse event as the window system would, and waits for the
+    // frame it asked for to be shown.
+    void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QSignalSpy shown(view, &QOpenGLWidget::frameSwapped);
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+        if (type == QEvent::MouseMove)
+            EXPECT_TRUE(waitFor([&] { return shown.count() > 0; }, 10000)) << "the move asked for no frame";
+    }
+
+    GLLayerWidget *view = nullptr;
+    QImage whole;
+};
+} // namespace
+
+// Every frame of a drag shows the whole print, from the picture it had when
+// the drag began, while the threads have drawn nothing for the new view;
+// once the mouse rests they draw it, and that picture is the one the drag
+// showed at its end, but for what the turn brought into view.
+TEST_F(MovingView, ADragShowsTheWholePrintWhileTheThreadsHaveNotDrawnIt)
+{
+    auto form = openInPieces();
+    const int before = printPixels(whole);
+    ASSERT_GT(before, 1000) << "the cube is in view";
+    const long long drawn = view->piecesDrawnElsewhere();
+
+    QImage last;
+    {
+        HeldDrawing held;
+        QPoint at(view->width() / 2, view->height() / 2);
+        mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        for (int move = 1; move <= 12; ++move) {
+            SCOPED_TRACE(move);
+            at += QPoint(10, 2);
+            mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::RightButton);
+            EXPECT_TRUE(view->standingIn()) << "the frame showed no stand-in";
+            last = view->grabFramebuffer();
+            EXPECT_GE(printPixels(last), before * 8 / 10)
+                << "the print left the screen while the view turned: " << printPixels(last) << " of " << before
+                << " pixels";
+        }
+        mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+        EXPECT_EQ(view->piecesDrawnElsewhere(), drawn) << "the threads drew while held";
+        EXPECT_NE(view->camera().yaw, 0.0f);
+    }
+    ASSERT_TRUE(waitWhole());
+    EXPECT_GT(view->piecesDrawnElsewhere(), drawn);
+    EXPECT_GE(shownAlike(whole, last), 0.75) << "the drag's last frame showed the print elsewhere";
+}
+
+// Zooming in with the wheel: each frame shows the print larger, without the
+// gaps its picture's pixels leave when spread over more of the screen.
+TEST_F(MovingView, AWheelZoomShowsTheWholePrintWhileTheThreadsHaveNotDrawnIt)
+{
+    auto form = openInPieces();
+    const int before = printPixels(whole);
+    ASSERT_GT(before, 1000) << "the cube is in view";
+    QImage last;
+    {
+        HeldDrawing held;
+        const QPoint at(view->width() / 2, view->height() / 2);
+        for (int notch = 1; notch <= 8; ++notch) {
+            SCOPED_TRACE(notch);
+            QSignalSpy shown(view, &QOpenGLWidget::frameSwapped);
+            QWheelEvent wheel(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &wheel);
+            ASSERT_TRUE(waitFor([&] { return shown.count() > 0; }, 10000)) << "the wheel asked for no frame";
+            EXPECT_TRUE(view->standingIn()) << "the frame showed no stand-in";
+            last = view->grabFramebuffer();
+        }
+    }
+    ASSERT_TRUE(waitWhole());
+    EXPECT_GT(printPixels(whole), before * 3 / 2) << "the view did not come nearer";
+    EXPECT_GE(printPixels(last), printPixels(whole) * 9 / 10)
+        << "the zoomed frame left gaps: " << printPixels(last) << " of " << printPixels(whole) << " pixels";
+    // Nearer, the whole picture shows lines between the layers that the
+    // one from afar had no pixels for.
+    EXPECT_GE(shownAlike(whole, last), 0.7) << "the zoomed frame left gaps between the picture's pixels";
+}
+
+// The structure mode comes in pieces from the threads, in its own colours;
+// switching back shows the print's colours at once, from the picture it had
+// (the view has not moved), while the threads draw them again.
+TEST_F(MovingView, SwitchingModesDrawsTheStructureInPiecesAndShowsTheColoursAgainAtOnce)
+{
+    auto form = openInPieces();
+    const QImage colours = whole;
+    auto *combo = child<QComboBox>(*form, "combo_rendermode");
+    ASSERT_TRUE(makeActive(form.get()));
+    combo->setFocus();
+    const long long drawn = view->piecesDrawnElsewhere();
+    QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentText(), "Structure");
+    ASSERT_TRUE(waitWhole());
+    EXPECT_GT(view->piecesDrawnElsewhere(), drawn) << "the structure was not drawn in pieces";
+    EXPECT_GT(printPixels(whole), printPixels(colours) / 4) << "no structure on screen";
+    EXPECT_LT(shownAlike(colours, whole), 0.5) << "the structure looks like the extruder colours";
+
+    HeldDrawing held;
+    QSignalSpy shown(view, &QOpenGLWidget::frameSwapped);
+    QTest::keyClick(combo, Qt::Key_Up);
+    ASSERT_EQ(combo->currentText(), "Extruder Color");
+    ASSERT_TRUE(waitFor([&] { return shown.count() > 0; }, 10000));
+    EXPECT_TRUE(view->standingIn());
+    EXPECT_GE(shownAlike(colours, view->grabFramebuffer()), 0.95) << "the print's colours did not come back at once";
+}
+
+} // namespace preview_moving_view_gl_test
