@@ -129,6 +129,7 @@ void GLLayerWidget::beginPreview()
     animation = LayerPresetAnimation();
     lastX = lastY = pressX = pressY = 0;
     leftHeld = rightHeld = middleHeld = false;
+    dragged = wheelTurning = false;
     std::fill(std::begin(pressed), std::end(pressed), false);
     keys = HeldKeys();
     pieces.buffersChanged();
@@ -323,6 +324,12 @@ void GLLayerWidget::timerEvent(QTimerEvent *event)
     // dialog's controls) asks for its own paint, so a finished picture is not
     // drawn again, which for a large print would keep the program busy for
     // seconds on every tick.
+    // The wheel has rested: the next frame is the one the drawing threads
+    // draw the view of.
+    if (wheelTurning && wheelClock.elapsed() >= kWheelRestMs) {
+        wheelTurning = false;
+        update();
+    }
     if (upload.uploading() || pieces.wantsFrame() || (windowActive() && (upload.loading() || !animation.idle())))
         update();
 }
@@ -508,8 +515,8 @@ void GLLayerWidget::paintLayers()
     // then the frame shows only the layer's fill and lines.
     const bool currentInPieces =
         !m_onlyCurrentLayer && pieces.currentLayerInPieces(parser, m_currentLayer, m_animationStep);
-    const bool inPieces =
-        (below || currentInPieces) && pieces.draw(parser, m_currentLayer, currentInPieces, m_showRetraction);
+    const bool inPieces = (below || currentInPieces) &&
+                          pieces.draw(parser, m_currentLayer, currentInPieces, m_showRetraction, viewMoving());
     // In the structure mode the pieces hold the moves, and a current layer
     // in them all of it; these draw nothing there.
     if (inPieces && below)

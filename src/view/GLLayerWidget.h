@@ -13,6 +13,7 @@
 #include "view/LayerUpload.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -213,6 +214,8 @@ private:
     QPoint devicePosition(const QPointF &pos) const;
     void startPreset(int preset);
     void outOfMemory();
+    // A drag, the wheel or a preset's transition moves the camera now.
+    bool viewMoving() const;
 
     bool m_draw2D = false;
     bool m_onlyCurrentLayer = false;
@@ -241,6 +244,11 @@ private:
     int lastX = 0, lastY = 0;
     int pressX = 0, pressY = 0;
     bool leftHeld = false, rightHeld = false, middleHeld = false;
+    bool dragged = false; // a held button moved the camera since its press
+    // The wheel moved the camera this long ago or less: it still moves.
+    static constexpr qint64 kWheelRestMs = 250;
+    QElapsedTimer wheelClock;
+    bool wheelTurning = false;
     bool pressed[ButtonCount] = {};
     HeldKeys keys;
     GcodeModel *gcodeModel = nullptr;

@@ -116,10 +116,17 @@ QPoint GLLayerWidget::devicePosition(const QPointF &pos) const
     return QPoint(qRound(pos.x() * MacDPIX), qRound(pos.y() * MacDPIY));
 }
 
+bool GLLayerWidget::viewMoving() const
+{
+    return ((leftHeld || rightHeld || middleHeld) && dragged) || wheelTurning || !animation.idle();
+}
+
 void GLLayerWidget::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = devicePosition(event->localPos());
     const float dx = static_cast<float>(p.x() - lastX), dy = static_cast<float>(p.y() - lastY);
+    if (leftHeld || rightHeld || middleHeld)
+        dragged = true;
     if (leftHeld) {
         if (!processShortcus(kButtonLeft, dx, dy))
             processRotateView(dx, dy);
@@ -147,6 +154,7 @@ void GLLayerWidget::mouseMoveEvent(QMouseEvent *event)
 void GLLayerWidget::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = devicePosition(event->localPos());
+    dragged = false;
     if (event->button() == Qt::LeftButton) {
         lastX = pressX = p.x();
         lastY = pressY = p.y();
@@ -174,8 +182,13 @@ void GLLayerWidget::mousePressEvent(QMouseEvent *event)
 void GLLayerWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint p = devicePosition(event->localPos());
+    // A drag that moved the camera ends: the next frame is the one the
+    // drawing threads draw the view of.
+    if (dragged)
+        update();
     auto clearAll = [this] {
         leftHeld = rightHeld = middleHeld = false;
+        dragged = false;
         std::fill(std::begin(pressed), std::end(pressed), false);
     };
     if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
@@ -229,6 +242,8 @@ void GLLayerWidget::mouseReleaseEvent(QMouseEvent *event)
 void GLLayerWidget::wheelEvent(QWheelEvent *event)
 {
     wheelView(m_camera, m_view2D, m_draw2D, event->angleDelta().y(), keys.shift);
+    wheelClock.start();
+    wheelTurning = true;
     update();
 }
 
@@ -265,6 +280,7 @@ void GLLayerWidget::keyReleaseEvent(QKeyEvent *event)
 void GLLayerWidget::leaveEvent(QEvent *event)
 {
     leftHeld = rightHeld = middleHeld = false;
+    dragged = false;
     std::fill(std::begin(pressed), std::end(pressed), false);
     lastX = lastY = -1;
     update();

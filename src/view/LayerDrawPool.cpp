@@ -24,6 +24,9 @@ std::atomic<bool> framebuffersRefused{false};
 std::atomic<bool> drawingHeld{false};
 std::atomic<int> contextsMadeCurrentCount{0};
 
+// The job of the part of the last layer's chunk below that layer.
+constexpr int kPartJob = -1;
+
 // A job's state; its drawer sets it once.
 enum JobState : int
 {
@@ -33,45 +36,72 @@ enum JobState : int
 };
 } // namespace
 
-// An offscreen framebuffer of the context current where it is made.
+// An offscreen framebuffer of the context current where it is made. With
+// samples, as many as the view's frame has, and a second framebuffer of one
+// sample they are resolved into to be read.
 struct LayerDrawPool::Target
 {
     GLuint framebuffer = 0, colour = 0, depth = 0;
-    int width = 0, height = 0;
+    GLuint resolved = 0, resolvedColour = 0, resolvedDepth = 0;
+    int width = 0, height = 0, samples = 0;
 
-    bool fit(int w, int h)
+    bool fit(int w, int h, int s)
     {
-        if (framebuffer != 0 && w == width && h == height)
+        s = std::max(s, 0);
+        if (framebuffer != 0 && w == width && h == height && s == samples)
             return true;
         destroy();
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(1, &colour);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        bool complete = attach(framebuffer, colour, depth, w, h, s);
+        if (complete && s > 0)
+            complete = attach(resolved, resolvedColour, resolvedDepth, w, h, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         width = w;
         height = h;
+        samples = s;
         if (!complete)
             destroy();
         return complete;
     }
 
+    // After drawing: what was drawn, its samples resolved, bound to be read.
+    void makeReadable() const
+    {
+        if (samples == 0)
+            return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+    }
+
     void destroy()
     {
-        if (framebuffer != 0)
-            glDeleteFramebuffers(1, &framebuffer);
-        for (GLuint *buffer : {&colour, &depth})
+        for (GLuint *buffer : {&framebuffer, &resolved})
+            if (*buffer != 0)
+                glDeleteFramebuffers(1, buffer);
+        for (GLuint *buffer : {&colour, &depth, &resolvedColour, &resolvedDepth})
             if (*buffer != 0)
                 glDeleteRenderbuffers(1, buffer);
-        framebuffer = colour = depth = 0;
-        width = height = 0;
+        framebuffer = colour = depth = resolved = resolvedColour = resolvedDepth = 0;
+        width = height = samples = 0;
+    }
+
+private:
+    static bool attach(GLuint &to, GLuint &colourBuffer, GLuint &depthBuffer, int w, int h, int s)
+    {
+        glGenFramebuffers(1, &to);
+        glGenRenderbuffers(1, &colourBuffer);
+        glGenRenderbuffers(1, &depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, to);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 };
 
@@ -83,8 +113,14 @@ struct LayerDrawPool::Round
 {
     FixedFunctionState state;
     LayerDrawPool::DrawRange drawRange;
-    const std::vector<int> *chunks = nullptr;
-    std::vector<int> jobs;                      // chunk indices
+    std::vector<int> jobs;         // chunk indices, kPartJob for the part
+    std::vector<int> firsts, ends; // per job, its layers
+    // What the pictures show besides the view, the chunks wholly below the
+    // last layer, and whether the round draws the part.
+    std::string shows;
+    std::size_t whole = 0;
+    bool withPart = false;
+    std::vector<int> samples;                   // per job, of the framebuffer it is drawn in
     std::vector<std::string> keys;              // per job, the chunk's key it is drawn for
     std::vector<LayerBox> boxes;                // per job, where its layers lie
     std::vector<ChunkPicture> out;              // per job, written by its worker
@@ -208,16 +244,35 @@ void smoothCovered(ChunkPicture &p)
     p.colour.swap(out);
 }
 
+// A resolved pixel a drawing covers in some of its samples holds its colour
+// times that share, in a framebuffer cleared to nothing, and the share as
+// alpha (what the layers draw is opaque): the colour of the samples covered
+// is that divided by the share.
+void unpremultiply(std::vector<std::uint32_t> &colour)
+{
+    for (std::uint32_t &c : colour) {
+        auto *bytes = reinterpret_cast<unsigned char *>(&c);
+        const unsigned a = bytes[3];
+        if (a == 0 || a == 255)
+            continue;
+        for (int i = 0; i < 3; ++i)
+            bytes[i] = static_cast<unsigned char>(std::min(255u, (bytes[i] * 255u + a / 2) / a));
+        bytes[3] = 255;
+    }
+}
+
 // Keeps what the chunk just drawn covers in its picture: the depth is read in
 // strips of rows to find the smallest rectangle holding every covered pixel,
 // then colour and depth of that rectangle only. (A whole frame's colour and
 // depth per drawer would cost megabytes each, beside arrays that already
 // take most of the memory.) Each strip is a batch. False when a read failed
-// or the drawing was given up. A picture for a multisampled frame is
-// smoothed (see smoothCovered).
-bool keepCovered(ChunkPicture &p, const int view[4], const ScreenRect &limit, std::vector<std::uint32_t> &strip,
-                 const LayerDrawPool::BetweenBatches &between, bool smooth)
+// or the drawing was given up. `target`, where it was drawn, is made
+// readable first. A picture of one sample for a multisampled frame is
+// smoothed when `smooth` (see smoothCovered).
+bool keepCovered(ChunkPicture &p, const LayerDrawPool::Target &target, const int view[4], const ScreenRect &limit,
+                 std::vector<std::uint32_t> &strip, const LayerDrawPool::BetweenBatches &between, bool smooth)
 {
+    target.makeReadable();
     const int w = limit.width;
     strip.resize(static_cast<std::size_t>(w) * kStripRows);
     int x0 = view[2], y0 = view[3], x1 = -1, y1 = -1;
@@ -253,7 +308,9 @@ bool keepCovered(ChunkPicture &p, const int view[4], const ScreenRect &limit, st
         glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.colour.data());
         glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                      p.depth.data());
-        if (smooth)
+        if (target.samples > 0)
+            unpremultiply(p.colour);
+        else if (smooth)
             smoothCovered(p);
     }
     return glGetError() == GL_NO_ERROR;
@@ -304,8 +361,8 @@ protected:
                 current = makeCurrent();
                 // The framebuffer's first clear writes every page of it.
                 if (current && firstWidth > 0 && firstHeight > 0 && !framebuffersRefused &&
-                    target.fit(firstWidth, firstHeight)) {
-                    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+                    singleTarget.fit(firstWidth, firstHeight, 0)) {
+                    glBindFramebuffer(GL_FRAMEBUFFER, singleTarget.framebuffer);
                     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 }
             }
@@ -341,7 +398,8 @@ protected:
         RendererTurns::Drawer turn(pool.ending);
         turn.begin();
         if (current) {
-            target.destroy();
+            singleTarget.destroy();
+            sampledTarget.destroy();
             glFinish();
             context->doneCurrent();
         }
@@ -390,7 +448,9 @@ private:
         const int *view = round.state.viewport;
         if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
             return false;
-        if (!target.fit(view[0] + view[2], view[1] + view[3]))
+        const int samples = round.samples[static_cast<std::size_t>(job)];
+        Target &target = samples > 0 ? sampledTarget : singleTarget;
+        if (!target.fit(view[0] + view[2], view[1] + view[3], samples))
             return false;
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         while (glGetError() != GL_NO_ERROR) {
@@ -402,13 +462,12 @@ private:
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         applyForPicture(round.state);
-        const auto chunk = static_cast<std::size_t>(round.jobs[static_cast<std::size_t>(job)]);
-        const std::vector<int> &bounds = *round.chunks;
-        const int end = bounds[chunk + 1];
-        if (round.drawRange(bounds[chunk], end, &between) != end)
+        const auto j = static_cast<std::size_t>(job);
+        const int end = round.ends[j];
+        if (round.drawRange(round.firsts[j], end, &between) != end)
             return false;
         packTightly();
-        return keepCovered(round.out[static_cast<std::size_t>(job)], view,
+        return keepCovered(round.out[static_cast<std::size_t>(job)], target, view,
                            coverable(round.state, round.boxes[static_cast<std::size_t>(job)]), strip, between,
                            round.state.samples > 0);
     }
@@ -417,7 +476,8 @@ private:
     QOpenGLContext *context;
     QOffscreenSurface *surface;
     int firstWidth, firstHeight;
-    Target target;
+    // Pictures of one sample, and of the frame's samples (see Request).
+    Target singleTarget, sampledTarget;
     std::vector<std::uint32_t> strip;
 };
 
@@ -529,34 +589,32 @@ void LayerDrawPool::dropPictures()
     keptSinceFrame = 0;
     pictureChunks.clear();
     pictureKey.clear();
-    viewlessKey.clear();
     keysNow.clear();
     part = ChunkPicture();
     partPoints = PicturePoints();
 }
 
-// The view is about to change: when the last frame showed every chunk, its
-// picture is what later frames show until the chunks are drawn again.
-void LayerDrawPool::keepStandIn()
+// Makes the pictures of the first `whole` chunks, and the part, what later
+// frames show until the chunks are drawn again: the last whole picture.
+void LayerDrawPool::keepStandIn(std::size_t whole, const std::string &shows)
 {
-    if (!lastWhole || merged.width() <= 0)
+    mergeKept(whole, pictureState.viewport[2], pictureState.viewport[3]);
+    if (merged.width() <= 0)
         return;
     PicturePoints points = merged.pointsByChunk(static_cast<int>(pictures.size()) + 1);
     if (part.kept) {
         // The part lies in the chunk after the merged ones, last in order.
         const std::size_t before = points.colours.size();
         appendPicturePoints(part, merged.width(), merged.height(), points);
-        const std::size_t partChunk = std::min(mergedWhole, pictures.size());
-        for (std::size_t k = partChunk + 1; k < points.starts.size(); ++k)
+        for (std::size_t k = std::min(whole, pictures.size()) + 1; k < points.starts.size(); ++k)
             points.starts[k] += points.colours.size() - before;
     }
     // Two are kept, so that switching the mode back and forth has the
     // other's picture: this one replaces the one of the same content, or
     // else the older.
-    std::size_t slot = standIns[0].standsFor(lastShows) ? 0 : standIns[1].standsFor(lastShows) ? 1 : 1 - newestStandIn;
-    standIns[slot].take(std::move(points), pictureState, lastShows);
+    const std::size_t slot = standIns[0].standsFor(shows) ? 0 : standIns[1].standsFor(shows) ? 1 : 1 - newestStandIn;
+    standIns[slot].take(std::move(points), pictureState, shows);
     newestStandIn = slot;
-    lastWhole = false;
 }
 
 namespace {
@@ -572,9 +630,25 @@ std::string joined(int end, const std::vector<std::string> &keys)
 } // namespace
 
 LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::string &content,
-                                         const DrawRange &drawRange, const std::vector<std::string> &chunkKeys,
-                                         const BoxOf &boxOf)
+                                         const DrawRange &drawRange)
 {
+    Request request;
+    request.chunks = chunks;
+    request.end = end;
+    request.content = content;
+    request.drawRange = drawRange;
+    return draw(request);
+}
+
+LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
+{
+    const std::vector<int> &chunks = request.chunks;
+    const int end = request.end;
+    const std::string &content = request.content;
+    const DrawRange &drawRange = request.drawRange;
+    const std::vector<std::string> &chunkKeys = request.chunkKeys;
+    const BoxOf &boxOf = request.boxOf;
+    const bool moving = request.moving;
     Frame frame;
     if (end <= 0 || chunks.size() < 2)
         return frame;
@@ -584,21 +658,51 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
         drawRange(0, end, nullptr);
         return frame;
     }
+    const std::size_t chunkCount = chunks.size() - 1;
+    std::vector<std::string> keys(chunkCount);
+    for (std::size_t c = 0; c < chunkCount && c < chunkKeys.size(); ++c)
+        keys[c] = chunkKeys[c];
+    // Chunks wholly below `end`: kept pictures; the part below `end` of the
+    // one it falls in too, drawn here.
+    std::size_t whole = 0;
+    while (whole < chunkCount && chunks[whole + 1] <= end)
+        ++whole;
+    const bool hasPart = whole < chunkCount && chunks[whole] < end;
+    const std::string partKey = joined(end, {keys[std::min(whole, chunkCount - 1)]});
+    std::string shows = state.keyBesidesView() + content;
+    shows.append(reinterpret_cast<const char *>(chunks.data()), chunks.size() * sizeof(int));
+    shows += joined(end, keys);
+
     const std::string key = state.key() + content;
     if (key != pictureKey || chunks != pictureChunks) {
-        keepStandIn();
+        if (moving && round && round->shows == shows) {
+            // The view moves on while the workers draw the picture of an
+            // earlier one: they finish it, and it stands in for the views
+            // after it, nearer them than the last.
+            keptSinceFrame += takeIn();
+            if (round) {
+                frame.complete = false;
+                frame.wanted = static_cast<int>(whole);
+                frame.standIn = drawStandIn(shows, [](int) { return false; });
+                return frame;
+            }
+            bool done = true;
+            for (std::size_t c = 0; c < whole && done; ++c)
+                done = pictures[c].kept;
+            if (done && (!hasPart || (part.kept && part.key == partKey)))
+                keepStandIn(whole, shows);
+        } else if (lastWhole) {
+            // The last frame showed every chunk.
+            keepStandIn(mergedWhole, lastShows);
+        }
+        lastWhole = false;
         dropPictures();
         pictureKey = key;
         pictureChunks = chunks;
         pictureState = state;
-        viewlessKey = state.keyBesidesView() + content;
-        viewlessKey.append(reinterpret_cast<const char *>(chunks.data()), chunks.size() * sizeof(int));
     }
-    const std::size_t chunkCount = chunks.size() - 1;
     pictures.resize(chunkCount);
-    keysNow.assign(chunkCount, std::string());
-    for (std::size_t c = 0; c < chunkCount && c < chunkKeys.size(); ++c)
-        keysNow[c] = chunkKeys[c];
+    keysNow = keys;
     // A picture drawn for another key of this view stands in until it is
     // drawn again.
     for (std::size_t c = 0; c < chunkCount; ++c) {
@@ -608,11 +712,6 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
             p.stale = true;
         }
     }
-    // Chunks wholly below `end`: kept pictures; the part below `end` of the
-    // one it falls in is drawn here.
-    std::size_t whole = 0;
-    while (whole < chunkCount && chunks[whole + 1] <= end)
-        ++whole;
 
     auto complete = [&] {
         for (std::size_t c = 0; c < whole; ++c)
@@ -635,20 +734,24 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
     }
     frame.drawnElsewhere = keptSinceFrame;
     keptSinceFrame = 0;
-    if (!complete() && !round)
-        beginRound(state, drawRange, boxOf, whole);
+    const bool partKept = part.kept && part.key == partKey;
+    // While the view moves, the part goes to the workers with the chunks:
+    // the picture they finish then stands in whole.
+    // Pictures of chunks with a key of their own, and of the part, with the
+    // frame's samples where the request asks for them.
+    const int samples = request.sampled ? state.samples : 0;
+    if (!round && (!complete() || (moving && hasPart && !partKept)))
+        beginRound(state, drawRange, boxOf, whole, shows, moving && hasPart && !partKept ? end : -1, samples);
     frame.complete = complete();
     // The part of the chunk `end` falls in: once every chunk below has a
     // picture, so that a first frame leaves the cores to the workers. Where
     // no picture of it can be made, it is drawn into the frame.
-    const bool hasPart = whole < chunkCount && chunks[whole] < end;
-    const std::string partKey = joined(end, {keysNow[std::min(whole, chunkCount - 1)]});
     bool partShown = false;
     if (hasPart && covered()) {
         if (part.kept && part.key == partKey)
             partShown = true;
-        else if (drawPart(chunks[whole], end, partKey, state, drawRange,
-                          boxOf ? boxOf(chunks[whole], end) : LayerBox()))
+        else if (drawPart(chunks[whole], end, partKey, state, drawRange, boxOf ? boxOf(chunks[whole], end) : LayerBox(),
+                          keys[std::min(whole, chunkCount - 1)].empty() ? 0 : samples))
             partShown = true;
         else
             drawRange(chunks[whole], end, nullptr);
@@ -659,15 +762,11 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
         layIn(partPoints.places, partPoints.colours, state.viewport, true);
     // Chunks missing after the view changed: the last whole picture from the
     // new view, but where the chunks are in already.
-    const std::string shows = viewlessKey + joined(end, keysNow);
-    const auto standIn = std::find_if(standIns.begin(), standIns.end(),
-                                      [&](const StandInPicture &picture) { return picture.standsFor(shows); });
-    if (!frame.complete && standIn != standIns.end()) {
-        frame.standIn = standIn->draw([&](int chunk) {
+    if (!frame.complete)
+        frame.standIn = drawStandIn(shows, [&](int chunk) {
             const auto c = static_cast<std::size_t>(chunk);
             return c < whole ? pictures[c].kept : c == whole && partShown;
-        }) > 0;
-    }
+        });
     // What nobody could draw offscreen is drawn here; the depth test puts it
     // in place.
     for (std::size_t c = 0; c < whole; ++c) {
@@ -682,21 +781,39 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
     return frame;
 }
 
+bool LayerDrawPool::drawStandIn(const std::string &shows, const std::function<bool(int)> &leaveOut) const
+{
+    const auto standIn = std::find_if(standIns.begin(), standIns.end(),
+                                      [&](const StandInPicture &picture) { return picture.standsFor(shows); });
+    return standIn != standIns.end() && standIn->draw(leaveOut) > 0;
+}
+
 // A round of the chunks below `whole` that are neither kept nor to be drawn
-// here, opened to the workers.
+// here, and of layers [chunks[whole], partEnd) when `partEnd` is not -1,
+// opened to the workers.
 void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf,
-                               std::size_t whole)
+                               std::size_t whole, const std::string &shows, int partEnd, int samples)
 {
     auto next = std::make_unique<Round>();
     next->state = state;
     next->drawRange = drawRange;
-    next->chunks = &pictureChunks;
+    next->shows = shows;
+    next->whole = whole;
+    auto add = [&](int job, int first, int end, const std::string &key, bool ownKey) {
+        next->jobs.push_back(job);
+        next->samples.push_back(ownKey ? samples : 0);
+        next->firsts.push_back(first);
+        next->ends.push_back(end);
+        next->keys.push_back(key);
+        next->boxes.push_back(boxOf ? boxOf(first, end) : LayerBox());
+    };
     for (std::size_t c = 0; c < whole; ++c)
-        if (!pictures[c].kept && !pictures[c].drawHere) {
-            next->jobs.push_back(static_cast<int>(c));
-            next->keys.push_back(keysNow[c]);
-            next->boxes.push_back(boxOf ? boxOf(pictureChunks[c], pictureChunks[c + 1]) : LayerBox());
-        }
+        if (!pictures[c].kept && !pictures[c].drawHere)
+            add(static_cast<int>(c), pictureChunks[c], pictureChunks[c + 1], keysNow[c], !keysNow[c].empty());
+    if (partEnd >= 0 && whole < keysNow.size()) {
+        next->withPart = true;
+        add(kPartJob, pictureChunks[whole], partEnd, joined(partEnd, {keysNow[whole]}), !keysNow[whole].empty());
+    }
     next->out.resize(next->jobs.size());
     next->states.reset(new std::atomic<int>[next->jobs.size()]);
     for (std::size_t j = 0; j < next->jobs.size(); ++j)
@@ -716,6 +833,8 @@ bool LayerDrawPool::roundOutdated() const
 {
     for (std::size_t j = 0; j < round->jobs.size(); ++j) {
         if (round->takenIn[j])
+            continue;
+        if (round->jobs[j] == kPartJob)
             continue;
         const auto chunk = static_cast<std::size_t>(round->jobs[j]);
         if (chunk < keysNow.size() && round->keys[j] != keysNow[chunk])
@@ -743,6 +862,19 @@ int LayerDrawPool::takeIn()
         if (round->takenIn[j])
             continue;
         const int state = round->states[j].load(std::memory_order_acquire);
+        if (round->jobs[j] == kPartJob) {
+            if (state == kQueued && !over)
+                continue;
+            if (state == kDrawn) {
+                part = std::move(round->out[j]);
+                part.kept = true;
+                part.key = round->keys[j];
+                partPoints = PicturePoints();
+                appendPicturePoints(part, pictureState.viewport[2], pictureState.viewport[3], partPoints);
+            }
+            round->takenIn[j] = 1;
+            continue;
+        }
         const auto chunk = static_cast<std::size_t>(round->jobs[j]);
         if (state == kDrawn) {
             ChunkPicture &p = pictures[chunk];
@@ -786,7 +918,7 @@ void LayerDrawPool::prepareFrame()
 // Draws layers [first, end) on this thread into a framebuffer of its own and
 // keeps the picture as the frame's part. False when it cannot.
 bool LayerDrawPool::drawPart(int first, int end, const std::string &key, const FixedFunctionState &state,
-                             const DrawRange &drawRange, const LayerBox &box)
+                             const DrawRange &drawRange, const LayerBox &box, int samples)
 {
     part = ChunkPicture();
     partPoints = PicturePoints();
@@ -799,7 +931,7 @@ bool LayerDrawPool::drawPart(int first, int end, const std::string &key, const F
     if (!partTarget)
         partTarget = std::make_unique<Target>();
     saveState(GL_CLIENT_ALL_ATTRIB_BITS);
-    bool kept = partTarget->fit(view[0] + view[2], view[1] + view[3]);
+    bool kept = partTarget->fit(view[0] + view[2], view[1] + view[3], samples);
     if (kept) {
         glBindFramebuffer(GL_FRAMEBUFFER, partTarget->framebuffer);
         while (glGetError() != GL_NO_ERROR) {
@@ -814,7 +946,7 @@ bool LayerDrawPool::drawPart(int first, int end, const std::string &key, const F
         drawRange(first, end, nullptr);
         packTightly();
         const BetweenBatches goOn = [] { return true; };
-        kept = keepCovered(part, view, coverable(state, box), partStrip, goOn, state.samples > 0);
+        kept = keepCovered(part, *partTarget, view, coverable(state, box), partStrip, goOn, state.samples > 0);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawn));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));

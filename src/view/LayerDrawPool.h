@@ -80,25 +80,47 @@ public:
         bool standIn = false;
     };
 
+    // What a frame asks of the pool.
+    struct Request
+    {
+        // The fixed bounds of the chunks: 0, ..., layer count, rising.
+        std::vector<int> chunks;
+        // Layers [0, end) are drawn.
+        int end = 0;
+        // Whatever besides the state decides the pixels (colours...).
+        std::string content;
+        DrawRange drawRange;
+        // One per chunk (or none): what else its picture depends on.
+        std::vector<std::string> chunkKeys;
+        BoxOf boxOf;
+        // A drag, the wheel or a transition moves the view.
+        bool moving = false;
+        // The pictures are drawn with as many samples as the frame has, not
+        // one: lines meeting at equal depths take the pixels the frame gives
+        // them, which one sample a pixel decides otherwise.
+        bool sampled = false;
+    };
+
     // Draws layers [0, end) into the current framebuffer with the current
     // state, as one context drawing them in order would (the nearer wins,
     // equal depths the later layer; the depth is written too, for what is
-    // drawn afterwards). `chunks` are the fixed bounds (0, ..., layer count,
-    // rising); `content` is whatever else decides the pixels (colours...):
-    // pictures kept under another state or content are drawn again, and a
-    // round for them is given up. `chunkKeys`, one per chunk (or none), say
-    // what else a chunk's picture depends on: one kept for another key of
-    // the same view stands in until it is drawn again. The chunks not kept
-    // go to the workers, which draw them after the call, and the kept ones
-    // are laid in: the call never waits for the workers longer than a batch
-    // of their draws. The part of the chunk `end` falls in below `end` is
-    // drawn on this thread, once every chunk below has a picture, and kept
-    // as a picture too. A chunk nobody could draw offscreen is drawn into
-    // the frame here; with a state that cannot be copied everything is.
-    // While chunks are missing after the view changed, the last whole
-    // picture, seen from the new view, stands in for them.
-    Frame draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange,
-               const std::vector<std::string> &chunkKeys = {}, const BoxOf &boxOf = nullptr);
+    // drawn afterwards). Pictures kept under another state or content are
+    // drawn again, and a round for them is given up; one kept for another
+    // chunk key of the same view stands in until it is drawn again. The
+    // chunks not kept go to the workers, which draw them after the call, and
+    // the kept ones are laid in: the call never waits for the workers longer
+    // than a batch of their draws. The part of the chunk `end` falls in below
+    // `end` is drawn on this thread, once every chunk below has a picture,
+    // and kept as a picture too. A chunk nobody could draw offscreen is
+    // drawn into the frame here; with a state that cannot be copied
+    // everything is. While chunks are missing after the view changed, the
+    // last whole picture, seen from the new view, stands in for them. While
+    // the view is moving, a round for an earlier view goes on to its end,
+    // and its picture then stands in for the views after it, as the next
+    // round draws the view of that moment.
+    Frame draw(const Request &request);
+    // The same with the chunks, `end`, content and drawing alone.
+    Frame draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange);
 
     // Gives up the round going on (the pictures drawn so far are kept): each
     // worker ends its chunk at its next batch; returns once none is left in
@@ -134,14 +156,16 @@ public:
 
 private:
     class Worker;
-    void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf, std::size_t whole);
+    void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf, std::size_t whole,
+                    const std::string &shows, int partEnd, int samples);
     int takeIn();
     bool roundDone() const;
     bool roundOutdated() const;
     void dropPictures();
-    void keepStandIn();
+    void keepStandIn(std::size_t whole, const std::string &shows);
+    bool drawStandIn(const std::string &shows, const std::function<bool(int)> &leaveOut) const;
     bool drawPart(int first, int end, const std::string &key, const FixedFunctionState &state,
-                  const DrawRange &drawRange, const LayerBox &box);
+                  const DrawRange &drawRange, const LayerBox &box, int samples);
     void mergeKept(std::size_t whole, int w, int h);
     void layIn(const std::vector<float> &points, const std::vector<std::uint32_t> &colours, const int viewport[4],
                bool tiesToThem);
@@ -164,7 +188,6 @@ private:
 
     std::string pictureKey;
     std::vector<int> pictureChunks;
-    std::string viewlessKey;            // pictureKey without the view
     std::vector<std::string> keysNow;   // each chunk's key in the last frame
     std::vector<ChunkPicture> pictures; // one per chunk
     MergedPictures merged;              // the kept ones below the last frame's layer

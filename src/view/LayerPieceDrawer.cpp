@@ -164,7 +164,8 @@ bool LayerPieceDrawer::currentLayerInPieces(const GcodeParser &parser, int curre
     return structureMode(parser) && parser.layerLineVertices(current) >= currentLayerLineThreshold;
 }
 
-bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction)
+bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction,
+                            bool moving)
 {
     const bool structure = structureMode(parser);
     if (!pool || pool->workerCount() == 0 || (!structure && parser.renderMode != kRenderExtruderColours))
@@ -207,13 +208,23 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool current
             return parser.drawLayerTubes(first, last, between);
         };
     }
-    const LayerDrawPool::BoxOf boxOf = [&parser](int first, int last) {
+    LayerDrawPool::Request request;
+    request.chunks = chunks;
+    request.end = end;
+    request.content = content;
+    request.drawRange = range;
+    request.chunkKeys = keys;
+    request.boxOf = [&parser](int first, int last) {
         LayerBox box;
         for (int i = std::max(first, 0); i < last && i < static_cast<int>(parser.layers.size()); ++i)
             box.add(parser.layers[static_cast<std::size_t>(i)]->box);
         return box;
     };
-    const LayerDrawPool::Frame frame = pool->draw(chunks, end, content, range, keys, boxOf);
+    request.moving = moving;
+    // Centre and travel lines of a layer lie at one height, and where they
+    // cross, the samples of the frame decide which shows.
+    request.sampled = structure;
+    const LayerDrawPool::Frame frame = pool->draw(request);
     inPieces = true;
     if (!frame.complete && !wasIncomplete)
         drawingSince.start();

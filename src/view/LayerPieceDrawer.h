@@ -57,9 +57,10 @@ public:
     // and the current layer with them when `currentInPieces`: in the
     // extruder-colour mode their tubes (the view draws the moves), in the
     // structure mode what drawLayers(current - 1) and a finished
-    // drawLayerAnimation(current) draw of them, moves included. False when
-    // the frame is not one for pieces; nothing is then drawn.
-    bool draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction);
+    // drawLayerAnimation(current) draw of them, moves included. While the
+    // view is `moving`, the last whole picture stands in (see LayerDrawPool).
+    // False when the frame is not one for pieces; nothing is then drawn.
+    bool draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction, bool moving);
     // Whether a frame's current layer, shown whole, goes into the pieces
     // with the layers below it: a layer of this many tube vertices or more,
     // or of this many line vertices in the structure mode. On the window's

@@ -386,7 +386,8 @@ public:
     std::unique_ptr<LayerDrawPool> pool;
     bool inPieces = true;
     std::string content;
-    float shift = 0; // the view moved right by this much of half its width
+    float shift = 0;     // the view moved right by this much of half its width
+    bool moving = false; // as a drag moves it
     LayerDrawPool::Frame last;
     // As the last frame went to the pool: whether the window had the
     // renderer, and the drawing threads holding a turn and waiting for one.
@@ -407,9 +408,15 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glTranslatef(shift, 0, 0);
-        if (pool && inPieces)
-            last = pool->draw(kSquareChunks, kSquares, content, range);
-        else
+        if (pool && inPieces) {
+            LayerDrawPool::Request request;
+            request.chunks = kSquareChunks;
+            request.end = kSquares;
+            request.content = content;
+            request.drawRange = range;
+            request.moving = moving;
+            last = pool->draw(request);
+        } else
             range(0, kSquares, nullptr);
     }
 
@@ -607,6 +614,44 @@ TEST_F(HeldRound, AfterTheViewMovesTheLastWholePictureStandsIn)
         const QPoint at = squareCentre(layer, image.size()) + QPoint(2 * pitch / 5, 0);
         EXPECT_EQ(image.pixelColor(at), oneContext.pixelColor(at)) << "square " << layer;
     }
+}
+
+// While the view moves, the workers finish the picture of the view they
+// began with, and it stands in for the views after it: the last square,
+// half out of that view, is cut where that view's edge was.
+TEST_F(HeldRound, WhileTheViewMovesTheWorkersFinishAPictureThatThenStandsIn)
+{
+    gate.open();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            view.grabFramebuffer();
+            return view.last.complete;
+        },
+        60000));
+    // The last square's middle, as the view first shows it.
+    const QPoint middle = squareCentre(kSquares - 1, reference.size());
+    view.moving = true;
+    view.shift = 0.1f; // the last square reaches past the right edge
+    view.grabFramebuffer();
+    EXPECT_TRUE(view.last.standIn);
+    // The round for this view ends while the view rests in the drag.
+    ASSERT_TRUE(waitFor([&] { return view.pool->progress().allIn; }, 60000));
+    view.shift = 0.0f;
+    QImage image = view.grabFramebuffer();
+    EXPECT_TRUE(view.last.standIn);
+    EXPECT_FALSE(view.last.complete);
+    const QColor cut = image.pixelColor(middle + QPoint(image.width() / 40, 0));
+    EXPECT_EQ(cut, QColor(Qt::white)) << "the picture the workers finished while the view moved did not stand in";
+    EXPECT_NE(image.pixelColor(middle - QPoint(image.width() / 40, 0)), QColor(Qt::white));
+    // At rest the view's own picture comes.
+    view.moving = false;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            image = view.grabFramebuffer();
+            return view.last.complete;
+        },
+        60000));
+    expectSquares(image, 0, kSquares, true);
 }
 
 namespace {
