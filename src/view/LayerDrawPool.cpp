@@ -18,6 +18,7 @@ namespace {
 std::atomic<bool> contextsRefused{false};
 std::atomic<bool> framebuffersRefused{false};
 std::atomic<int> contextsMadeCurrentCount{0};
+std::atomic<int> contextsEndedInATurnCount{0};
 
 // A job's state; its drawer sets it once.
 enum JobState : int
@@ -228,6 +229,8 @@ protected:
             target.destroy();
             glFinish();
             context->doneCurrent();
+            if (RendererTurns::thisThreadHasTurn())
+                ++contextsEndedInATurnCount;
         }
         delete context; // made on the GUI thread, belongs to this one
     }
@@ -348,6 +351,8 @@ void LayerDrawPool::refuseContexts(bool refuse) { contextsRefused = refuse; }
 void LayerDrawPool::refuseFramebuffers(bool refuse) { framebuffersRefused = refuse; }
 
 int LayerDrawPool::contextsMadeCurrent() { return contextsMadeCurrentCount.load(); }
+
+int LayerDrawPool::contextsEndedInATurn() { return contextsEndedInATurnCount.load(); }
 
 void LayerDrawPool::stopDrawing()
 {
