@@ -716,7 +716,7 @@ TEST_F(PoolStart, ThreadsMakeTheirContextsCurrentAndEndThemOnlyInATurn)
         {
             drawtest::TurnWatchdog watchdog([] { RendererTurns::windowDone(); });
             pool.reset();
-            EXPECT_FALSE(watchdog.fired()) << "the pool's end waited for the window";
+            ASSERT_FALSE(watchdog.fired()) << "the pool's end waited for the window: its threads had no turn to end in";
         }
         const int made = c.windowGivesWay ? kWorkers : 0;
         EXPECT_EQ(LayerDrawPool::contextsMadeCurrent(), madeBefore + made);
