@@ -12,11 +12,13 @@
 #include "ui_PrintPreviewForm.h"
 #include "view/GLLayerWidget.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -57,6 +59,8 @@ PrintPreviewForm::PrintPreviewForm(bool fullPathInTitle, QWidget *parent)
 
     comboRenderMode->addItem(tr("Extruder Color"));
     comboRenderMode->addItem(tr("Structure"));
+    // Installed after the list's own filter, so it runs first (see eventFilter).
+    comboRenderMode->view()->installEventFilter(this);
 
     // What the form starts with, for every later showing.
     formSize = size();
@@ -429,6 +433,18 @@ void PrintPreviewForm::onUpdateViewMode(bool isDraw2D)
 }
 
 void PrintPreviewForm::onTriggerCloseForm() { close(); }
+
+// Esc on the render mode's open list closes the list only. The list hides
+// itself as the key's shortcut override reaches it but leaves the override
+// unanswered; the close action, finding no list open any more, then took the
+// same key and closed the preview too.
+bool PrintPreviewForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == comboRenderMode->view() && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel) && comboRenderMode->view()->isVisible())
+        event->accept();
+    return QDialog::eventFilter(watched, event);
+}
 
 void PrintPreviewForm::resizeEvent(QResizeEvent *event)
 {

@@ -23,6 +23,7 @@ std::atomic<bool> contextsRefused{false};
 std::atomic<bool> framebuffersRefused{false};
 std::atomic<bool> drawingHeld{false};
 std::atomic<int> contextsMadeCurrentCount{0};
+std::atomic<int> contextsEndedInATurnCount{0};
 
 // The job of the part of the last layer's chunk below that layer.
 constexpr int kPartJob = -1;
@@ -402,6 +403,8 @@ protected:
             sampledTarget.destroy();
             glFinish();
             context->doneCurrent();
+            if (RendererTurns::thisThreadHasTurn())
+                ++contextsEndedInATurnCount;
         }
         delete context; // made on the GUI thread, belongs to this one
     }
@@ -530,6 +533,8 @@ void LayerDrawPool::refuseFramebuffers(bool refuse) { framebuffersRefused = refu
 void LayerDrawPool::holdDrawing(bool hold) { drawingHeld = hold; }
 
 int LayerDrawPool::contextsMadeCurrent() { return contextsMadeCurrentCount.load(); }
+
+int LayerDrawPool::contextsEndedInATurn() { return contextsEndedInATurnCount.load(); }
 
 void LayerDrawPool::stopDrawing()
 {

@@ -141,8 +141,10 @@ public:
     // Drops the kept pictures and the stand-in: the layers' buffers changed.
     void forgetPictures();
 
-    // Tests: the workers' contexts made current so far, in every pool.
+    // Tests: the workers' contexts made current so far, in every pool; and
+    // those ended (framebuffer deleted, context released) inside a turn.
     static int contextsMadeCurrent();
+    static int contextsEndedInATurn();
     // Tests: contexts or offscreen framebuffers cannot be made.
     static void refuseContexts(bool refuse);
     static void refuseFramebuffers(bool refuse);

@@ -12,6 +12,7 @@
 #include "PreviewDialogFixture.h"
 #include "WaitFor.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -537,6 +538,42 @@ TEST_F(PreviewDialog, CloseKeysCloseItWhereverTheFocusIs)
         }
         EXPECT_FALSE(form->isVisible()) << "the preview stayed open";
     }
+}
+
+// Esc on the render mode's open list closes the list and leaves the preview
+// open; the next Esc closes the preview. The list opens with a click and the
+// keys come the way the window system brings a user's: the open list's window
+// gets the first ones, the preview's window the last.
+TEST_F(PreviewDialog, EscOnTheOpenListClosesOnlyTheList)
+{
+    auto form = openDialog();
+    ASSERT_TRUE(waitLoaded(*form));
+    ASSERT_TRUE(makeActive(form.get()));
+    auto *combo = child<QComboBox>(*form, "combo_rendermode");
+    ASSERT_EQ(combo->currentIndex(), PrintPreviewForm::kColourRow);
+    QTest::mouseClick(combo, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activePopupWidget() && combo->view()->isVisible(); }))
+        << "the click did not open the list";
+    QWindow *list = QApplication::activePopupWidget()->windowHandle();
+    ASSERT_TRUE(list);
+    // Down to the other row first: Esc must not choose it either.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !QApplication::activePopupWidget() && !combo->view()->isVisible(); }))
+        << "Esc left the list open";
+    deliverPostedEvents();
+    EXPECT_TRUE(form->isVisible()) << "Esc on the open list closed the preview too";
+    EXPECT_EQ(combo->currentIndex(), PrintPreviewForm::kColourRow) << "Esc on the list chose a render mode";
+
+    // Again when another test's window took the input focus and the key did
+    // not reach ours.
+    for (int tries = 0; tries < 10 && form->isVisible(); ++tries) {
+        makeActive(form.get());
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        if (waitFor([&] { return !form->isVisible(); }, 1000))
+            break;
+    }
+    EXPECT_FALSE(form->isVisible()) << "Esc with the list closed left the preview open";
 }
 
 TEST_F(PreviewDialog, OpenerRunsTheDialogModallyWhileTheWorkspaceDrawsNoModels)

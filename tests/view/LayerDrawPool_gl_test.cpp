@@ -436,17 +436,41 @@ protected:
         view.inPieces = false;
         reference = view.grabFramebuffer();
         view.inPieces = true;
+        madeCurrentBefore = LayerDrawPool::contextsMadeCurrent();
+        endedBefore = LayerDrawPool::contextsEndedInATurn();
         view.pool = std::make_unique<LayerDrawPool>(view.context(), 2);
         ASSERT_EQ(view.pool->workerCount(), 2);
     }
     void TearDown() override
     {
         gate.open();
-        view.makeCurrent();
-        view.pool.reset();
-        view.doneCurrent();
+        releasePool();
         EXPECT_EQ(gate.hung.load(), 0);
         EXPECT_EQ(gate.givenUpOutsideATurn.load(), 0) << "a worker ended a chunk it gave up outside a turn";
+    }
+
+    // Releases the pool as closing the preview does. Its end is bounded:
+    // past the limit the gate opens and the window gives way. Each worker
+    // ends the context it made current inside a turn.
+    void releasePool()
+    {
+        if (!view.pool)
+            return;
+        const bool windowHeld = RendererTurns::windowHasTurn();
+        {
+            drawtest::TurnWatchdog watchdog([this] {
+                gate.open();
+                RendererTurns::windowDone();
+            });
+            view.makeCurrent();
+            view.pool.reset();
+            view.doneCurrent();
+            EXPECT_FALSE(watchdog.fired()) << "the pool's end and its workers waited for each other for a minute"
+                                           << (windowHeld ? " (the window had the renderer)" : "");
+        }
+        EXPECT_EQ(LayerDrawPool::contextsEndedInATurn() - endedBefore,
+                  LayerDrawPool::contextsMadeCurrent() - madeCurrentBefore)
+            << "a worker ended its context (deleted its framebuffer, released the context) outside a turn";
     }
 
     // A frame of the pool, once the chunks not held are in it.
@@ -479,6 +503,7 @@ protected:
     drawtest::Gate gate;
     SquaresView view{gate};
     QImage reference;
+    int madeCurrentBefore = 0, endedBefore = 0;
 };
 } // namespace
 
@@ -513,14 +538,20 @@ TEST_F(HeldRound, FramesShowTheChunksAsTheyComeAndEndAsTheOneContextFrame)
 // worker ends its chunk inside a turn.
 TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
 {
-    drawtest::TurnWatchdog watchdog([&] {
-        gate.open();
-        RendererTurns::windowDone();
-    });
     frameWithTheFreeChunks();
     ASSERT_TRUE(waitFor([&] { return gate.held == 1; }, 60000)) << "the last chunk's worker never came to the gate";
     view.content = "other colours";
-    view.grabFramebuffer();
+    {
+        // Past the limit the gate opens and the window gives way: the paint
+        // returns, and the test ends here.
+        drawtest::TurnWatchdog watchdog([&] {
+            gate.open();
+            RendererTurns::windowDone();
+        });
+        view.grabFramebuffer();
+        ASSERT_FALSE(watchdog.fired()) << "the paint giving the round up and the held worker waited for each other "
+                                          "for a minute: the worker had no turn to end its chunk in";
+    }
     EXPECT_TRUE(view.windowHadTheRenderer);
     EXPECT_EQ(view.drawersWithTurn, 0);
     EXPECT_EQ(view.drawersWaiting, 1) << "the held worker was not waiting for the renderer";
@@ -542,12 +573,9 @@ TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
     ASSERT_TRUE(waitFor([&] { return gate.held == 1 && RendererTurns::drawersWithTurn() == 1; }, 60000))
         << "held " << gate.held.load() << ", drawers with a turn " << RendererTurns::drawersWithTurn();
     ASSERT_FALSE(RendererTurns::windowHasTurn());
-    view.makeCurrent();
-    view.pool.reset();
-    view.doneCurrent();
+    releasePool();
     EXPECT_EQ(gate.givenUp.load(), 2) << "the second round's held chunk did not end when the pool was released";
     EXPECT_EQ(gate.hung.load(), 0) << "the held chunk went on after its round was given up";
-    EXPECT_FALSE(watchdog.fired()) << "the window and the held worker waited for each other for a minute";
 }
 
 // Where the view moved and the workers have drawn nothing for it yet, the
@@ -773,9 +801,12 @@ TEST_F(HeavyLayer, GivingTheRoundUpEndsTheLayerAtTheNextBatch)
 {
     for (const bool windowHasTurn : {true, false}) {
         SCOPED_TRACE(windowHasTurn ? "the window has the renderer" : "the worker is drawing");
+        // A watchdog that fired in the first pass let its worker go; the
+        // second starts as the first did.
         drawnBatches = 0;
         endedIn = -1;
         reached = false;
+        letGo = false;
         givenUpInATurn = false;
         // A frame's call begins the round; the worker goes on after it.
         const LayerDrawPool::Frame frame = pool->draw({0, 1}, 1, windowHasTurn ? "a" : "b", heldRange());
@@ -817,34 +848,53 @@ protected:
 } // namespace
 
 // A thread makes its context current only in a turn: once the window gives
-// way, or never when the pool ends first. The pool's end does not wait for
-// the window either way: the threads end in turns it lends them.
-TEST_F(PoolStart, ThreadsMakeTheirContextsCurrentOnlyInATurn)
+// way, or never when the pool ends first. It ends the context (deletes its
+// framebuffer, releases the context) in a turn too: its own, or one the
+// window lends it when it has the renderer as the pool ends. The pool's end
+// does not wait for the window either way.
+TEST_F(PoolStart, ThreadsMakeTheirContextsCurrentAndEndThemOnlyInATurn)
 {
     constexpr int kWorkers = 2;
-    for (const bool windowGivesWay : {true, false}) {
-        SCOPED_TRACE(windowGivesWay ? "the window gives way" : "the pool ends first");
-        const int before = LayerDrawPool::contextsMadeCurrent();
+    const struct Case
+    {
+        const char *name;
+        bool windowGivesWay;      // the threads make their contexts current
+        bool windowHasItAtTheEnd; // as the pool ends
+    } cases[] = {
+        {"the window gives way, and has the renderer again as the pool ends", true, true},
+        {"the window gives way, and the threads may draw as the pool ends", true, false},
+        {"the pool ends first", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int madeBefore = LayerDrawPool::contextsMadeCurrent();
+        const int endedBefore = LayerDrawPool::contextsEndedInATurn();
         RendererTurns::windowDraws();
         auto pool = std::make_unique<LayerDrawPool>(&context, kWorkers, kWidth, kHeight);
         ASSERT_EQ(pool->workerCount(), kWorkers);
         ASSERT_TRUE(waitOnThreads([] { return RendererTurns::drawersWaiting() == kWorkers; }))
             << "waiting for a turn: " << RendererTurns::drawersWaiting();
-        EXPECT_EQ(LayerDrawPool::contextsMadeCurrent(), before)
+        EXPECT_EQ(LayerDrawPool::contextsMadeCurrent(), madeBefore)
             << "a thread made its context current while the window had the renderer";
-        if (windowGivesWay) {
+        if (c.windowGivesWay) {
             RendererTurns::windowDone();
             ASSERT_TRUE(waitOnThreads([&] {
-                return LayerDrawPool::contextsMadeCurrent() == before + kWorkers &&
+                return LayerDrawPool::contextsMadeCurrent() == madeBefore + kWorkers &&
                        RendererTurns::drawersWaiting() == 0 && RendererTurns::drawersWithTurn() == 0;
             })) << "made current: "
-                << LayerDrawPool::contextsMadeCurrent() - before;
-            RendererTurns::windowDraws();
+                << LayerDrawPool::contextsMadeCurrent() - madeBefore;
+            if (c.windowHasItAtTheEnd)
+                RendererTurns::windowDraws();
         }
-        drawtest::TurnWatchdog watchdog([] { RendererTurns::windowDone(); });
-        pool.reset();
-        EXPECT_FALSE(watchdog.fired()) << "the pool's end waited for the window";
-        EXPECT_EQ(LayerDrawPool::contextsMadeCurrent(), before + (windowGivesWay ? kWorkers : 0));
+        {
+            drawtest::TurnWatchdog watchdog([] { RendererTurns::windowDone(); });
+            pool.reset();
+            ASSERT_FALSE(watchdog.fired()) << "the pool's end waited for the window: its threads had no turn to end in";
+        }
+        const int made = c.windowGivesWay ? kWorkers : 0;
+        EXPECT_EQ(LayerDrawPool::contextsMadeCurrent(), madeBefore + made);
+        EXPECT_EQ(LayerDrawPool::contextsEndedInATurn(), endedBefore + made)
+            << "a thread ended its context (deleted its framebuffer, released the context) outside a turn";
         EXPECT_EQ(RendererTurns::drawersWithTurn(), 0);
         RendererTurns::windowDone();
         deliverPostedEvents();
