@@ -133,10 +133,14 @@ public:
     // Vertices of one layer's centre, travel and retraction lines: what
     // drawLayerLines sends for it at most.
     long long layerLineVertices(int layer) const;
-    // Vertices drawLayers and drawLayerTubes send between fences, so that the
-    // renderer never queues a whole print's drawing (see DrawQueueLimit);
-    // drawLayerTubes asks whether to go on after each such batch.
-    long long drawBatchVertices = 50000;
+    // Vertices drawLayerTubes and drawLayerLines send between fences on a
+    // drawing thread, so that the renderer never queues a whole print's
+    // drawing (see DrawQueueLimit), asking whether to go on after each such
+    // batch. On llvmpipe the drawing threads drew the bench print in about a
+    // tenth less time with 200,000 than with 50,000 (each fence ends a scene
+    // the renderer sets up anew), at the same peak memory. The window's own
+    // drawing keeps batches of 50,000 at most.
+    long long drawBatchVertices = 200000;
 
     // The loads read into readLayers, counting what they keep against the
     // memory available when they start, less readMemoryReserve; a file whose

@@ -141,6 +141,11 @@ GLVBO *bufferAt(const std::vector<GLVBO *> &buffers, int index)
     return index < static_cast<int>(buffers.size()) ? buffers[static_cast<std::size_t>(index)] : nullptr;
 }
 
+// The batch of the window's own drawing. A drawing thread's larger batches
+// save the renderer scenes; the window's stay small, so that its frame's
+// last batch, which the swap waits for, is short.
+long long windowBatch(long long batchVertices) { return std::min<long long>(batchVertices, 50000); }
+
 // The quad corners of a piece of a run: a batch of `batchVertices` then ends
 // inside a run as often as between runs, so neither the renderer's queue
 // nor a wait for the end of a batch grows with a layer of millions of
@@ -435,7 +440,7 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
     } else {
         glEnable(GL_CULL_FACE);
     }
-    DrawQueueLimit queue(drawBatchVertices);
+    DrawQueueLimit queue(windowBatch(drawBatchVertices));
     std::optional<TubeShading> shading;
     if (renderMode == kRenderExtruderColours)
         shading.emplace();
@@ -477,8 +482,9 @@ int GcodeParser::drawLayerTubes(int first, int end, const std::function<bool()> 
     const TubeShading shading;
     glEnable(GL_CULL_FACE);
     const int last = std::min(end, static_cast<int>(layers.size()));
-    DrawQueueLimit queue(drawBatchVertices);
-    const int piece = tubePiece(drawBatchVertices);
+    const long long batch = between ? drawBatchVertices : windowBatch(drawBatchVertices);
+    DrawQueueLimit queue(batch);
+    const int piece = tubePiece(batch);
     int at = std::max(first, 0);
     for (; at < last; ++at)
         if (!drawTubes(layers[static_cast<std::size_t>(at)], extruderColors, piece, queue, between))
@@ -508,11 +514,12 @@ int GcodeParser::drawLayerLines(int first, int end, int current, int whole, bool
 {
     glDisable(GL_CULL_FACE);
     const int last = std::min(end, static_cast<int>(layers.size()));
-    DrawQueueLimit queue(drawBatchVertices);
-    const int piece =
-        drawBatchVertices > 0
-            ? static_cast<int>(std::max<long long>(2, std::min<long long>(drawBatchVertices, 1 << 28) / 2 * 2))
-            : 0;
+    // A wide line costs the renderer about what four tube corners do: the
+    // batches hold as much work as the tubes'.
+    const long long vertices = between ? drawBatchVertices : windowBatch(drawBatchVertices);
+    const long long batch = vertices > 0 ? std::max<long long>(2, vertices / 4) : 0;
+    DrawQueueLimit queue(batch);
+    const int piece = batch > 0 ? static_cast<int>(std::min<long long>(batch, 1 << 28) / 2 * 2) : 0;
     for (int i = std::max(first, 0); i < last; ++i) {
         const GcodeLayer *layer = layers[static_cast<std::size_t>(i)];
         glDisable(GL_LIGHTING);
@@ -642,7 +649,7 @@ void GcodeParser::drawCurrentTubes(const GcodeLayer *layer, const int (&counts)[
     // layer: about a hundred megabytes for seven million vertices, new
     // pages to touch on its first draw. Fences ten batches apart keep
     // both small.
-    const long long batch = drawBatchVertices * 10;
+    const long long batch = windowBatch(drawBatchVertices) * 10;
     DrawQueueLimit queue(batch);
     for (int list = 0; list < 2; ++list) {
         setColor(extruderRunColor(extruderColors, list));

@@ -519,11 +519,6 @@ LayerDrawPool::~LayerDrawPool()
     wake.notify_all();
     workers.clear(); // each joins its thread, which deletes its context
     surfaces.clear();
-    // The part this thread drew offscreen: its framebuffer goes with the
-    // view's context (current here when the pool is released).
-    QOpenGLContext *current = QOpenGLContext::currentContext();
-    if (partTarget && current && (current == share || QOpenGLContext::areSharing(current, share)))
-        partTarget->destroy();
 }
 
 void LayerDrawPool::refuseContexts(bool refuse) { contextsRefused = refuse; }
@@ -587,6 +582,7 @@ void LayerDrawPool::forgetPictures()
 void LayerDrawPool::dropPictures()
 {
     stopDrawing();
+    deferred.reset();
     pictures.clear();
     merged.reset(0, 0);
     mergedWhole = 0;
@@ -734,29 +730,32 @@ LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
         keptSinceFrame += takeIn();
         // A round drawing chunks for keys they no longer have gives way to one
         // for the keys they have now.
-        if (round && roundOutdated())
+        if (round && roundOutdated(hasPart ? partKey : std::string()))
             stopDrawing();
     }
     frame.drawnElsewhere = keptSinceFrame;
     keptSinceFrame = 0;
+    // The part of the chunk `end` falls in: drawn here into the frame once
+    // every chunk below has a picture (so a first frame leaves the cores to
+    // the workers), until the workers have drawn a picture of it, for the
+    // frames after this one and the stand-in when the view moves. While the
+    // view moves, it goes to the workers with the chunks.
     const bool partKept = part.kept && part.key == partKey;
-    // While the view moves, the part goes to the workers with the chunks:
-    // the picture they finish then stands in whole.
-    // Pictures of chunks with a key of their own, and of the part, with the
-    // frame's samples where the request asks for them.
     const int samples = request.sampled ? state.samples : 0;
+    deferred.reset();
     if (!round && (!complete() || (moving && hasPart && !partKept)))
-        beginRound(state, drawRange, boxOf, whole, shows, moving && hasPart && !partKept ? end : -1, samples);
+        beginRound(state, drawRange, boxOf, whole, shows, hasPart && !partKept ? end : -1, samples);
+    else if (!round && hasPart && !partKept && covered()) {
+        // Once the frames rest: drawn meanwhile, it would hold the window's
+        // composing, and the next layer's frame, for a batch of the workers'
+        // draws.
+        deferred = std::make_unique<Deferred>(Deferred{state, drawRange, boxOf, whole, shows, end, samples, {}});
+        deferred->since.start();
+    }
     frame.complete = complete();
-    // The part of the chunk `end` falls in: once every chunk below has a
-    // picture, so that a first frame leaves the cores to the workers. Where
-    // no picture of it can be made, it is drawn into the frame.
     bool partShown = false;
     if (hasPart && covered()) {
-        if (part.kept && part.key == partKey)
-            partShown = true;
-        else if (drawPart(chunks[whole], end, partKey, state, drawRange, boxOf ? boxOf(chunks[whole], end) : LayerBox(),
-                          keys[std::min(whole, chunkCount - 1)].empty() ? 0 : samples))
+        if (partKept)
             partShown = true;
         else
             drawRange(chunks[whole], end, nullptr);
@@ -781,7 +780,7 @@ LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
             drawRange(chunks[c], chunks[c + 1], nullptr);
     }
     frame.wanted = static_cast<int>(whole);
-    lastWhole = frame.complete && (!hasPart || partShown);
+    lastWhole = frame.complete;
     lastShows = shows;
     return frame;
 }
@@ -833,14 +832,18 @@ void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange 
     wake.notify_all();
 }
 
-// Whether a job not yet done draws its chunk for a key it no longer has.
-bool LayerDrawPool::roundOutdated() const
+// Whether a job not yet done draws its chunk, or the part, for a key it no
+// longer has (`partKey`: the part's now, empty when there is none).
+bool LayerDrawPool::roundOutdated(const std::string &partKey) const
 {
     for (std::size_t j = 0; j < round->jobs.size(); ++j) {
         if (round->takenIn[j])
             continue;
-        if (round->jobs[j] == kPartJob)
+        if (round->jobs[j] == kPartJob) {
+            if (round->keys[j] != partKey)
+                return true;
             continue;
+        }
         const auto chunk = static_cast<std::size_t>(round->jobs[j]);
         if (chunk < keysNow.size() && round->keys[j] != keysNow[chunk])
             return true;
@@ -911,6 +914,16 @@ int LayerDrawPool::takeIn()
     return kept;
 }
 
+void LayerDrawPool::afterFrame()
+{
+    // Keys held down step a layer every few dozen milliseconds.
+    constexpr qint64 kRestMs = 200;
+    if (!deferred || round || deferred->since.elapsed() < kRestMs)
+        return;
+    const std::unique_ptr<Deferred> part = std::move(deferred);
+    beginRound(part->state, part->drawRange, part->boxOf, part->whole, part->shows, part->partEnd, part->samples);
+}
+
 void LayerDrawPool::prepareFrame()
 {
     if (round)
@@ -918,52 +931,6 @@ void LayerDrawPool::prepareFrame()
     if (merged.width() > 0)
         mergeKept(mergedWhole, merged.width(), merged.height());
     merged.points();
-}
-
-// Draws layers [first, end) on this thread into a framebuffer of its own and
-// keeps the picture as the frame's part. False when it cannot.
-bool LayerDrawPool::drawPart(int first, int end, const std::string &key, const FixedFunctionState &state,
-                             const DrawRange &drawRange, const LayerBox &box, int samples)
-{
-    part = ChunkPicture();
-    partPoints = PicturePoints();
-    const int *view = state.viewport;
-    if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
-        return false;
-    GLint drawn = 0, read = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    if (!partTarget)
-        partTarget = std::make_unique<Target>();
-    saveState(GL_CLIENT_ALL_ATTRIB_BITS);
-    bool kept = partTarget->fit(view[0] + view[2], view[1] + view[3], samples);
-    if (kept) {
-        glBindFramebuffer(GL_FRAMEBUFFER, partTarget->framebuffer);
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 0, 0);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        applyForPicture(state);
-        drawRange(first, end, nullptr);
-        packTightly();
-        const BetweenBatches goOn = [] { return true; };
-        kept = keepCovered(part, *partTarget, view, coverable(state, box), partStrip, goOn, state.samples > 0);
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawn));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
-    giveStateBack();
-    if (!kept) {
-        part = ChunkPicture();
-        return false;
-    }
-    part.kept = true;
-    part.key = key;
-    appendPicturePoints(part, view[2], view[3], partPoints);
-    return true;
 }
 
 // Brings the merged picture to the pictures of the first `whole` chunks

@@ -22,6 +22,7 @@
 #include "view/FixedFunctionState.h"
 #include "view/StandInPicture.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <array>
@@ -134,6 +135,10 @@ public:
         bool news = false, allIn = false;
     };
     Progress progress();
+    // Outside a paint, between frames: once they rest, begins what the last
+    // frame left to the workers for later (a picture of the part it drew
+    // itself).
+    void afterFrame();
     // Outside a paint, before the frame that shows what came in: takes in
     // the pictures finished since the last frame and merges them, so that
     // the frame, which holds the workers while it is drawn, only lays them in.
@@ -162,12 +167,10 @@ private:
                     const std::string &shows, int partEnd, int samples);
     int takeIn();
     bool roundDone() const;
-    bool roundOutdated() const;
+    bool roundOutdated(const std::string &partKey) const;
     void dropPictures();
     void keepStandIn(std::size_t whole, const std::string &shows);
     bool drawStandIn(const std::string &shows, const std::function<bool(int)> &leaveOut) const;
-    bool drawPart(int first, int end, const std::string &key, const FixedFunctionState &state,
-                  const DrawRange &drawRange, const LayerBox &box, int samples);
     void mergeKept(std::size_t whole, int w, int h);
     void layIn(const std::vector<float> &points, const std::vector<std::uint32_t> &colours, const int viewport[4],
                bool tiesToThem);
@@ -196,10 +199,20 @@ private:
     std::size_t mergedWhole = 0;        // the chunks below that layer
     bool mergedStale = false;           // a picture in it was replaced
     int keptSinceFrame = 0;
-    ChunkPicture part;                    // the last frame's layers below its last, in that layer's chunk
-    PicturePoints partPoints;             // and its points
-    std::unique_ptr<Target> partTarget;   // where this thread draws it
-    std::vector<std::uint32_t> partStrip; // its depth, read a strip at a time
+    ChunkPicture part;        // the last frame's layers below its last, in that layer's chunk
+    PicturePoints partPoints; // and its points
+    // A round the last frame left for after it.
+    struct Deferred
+    {
+        FixedFunctionState state;
+        DrawRange drawRange;
+        BoxOf boxOf;
+        std::size_t whole;
+        std::string shows;
+        int partEnd, samples;
+        QElapsedTimer since; // the frame
+    };
+    std::unique_ptr<Deferred> deferred;
 
     // The last frame showed every chunk: what it showed besides the view.
     bool lastWhole = false;

@@ -142,6 +142,8 @@ void LayerPieceDrawer::endFrame()
 
 bool LayerPieceDrawer::wantsFrame()
 {
+    if (pool)
+        pool->afterFrame();
     if (!incomplete || !pool)
         return false;
     const LayerDrawPool::Progress progress = pool->progress();

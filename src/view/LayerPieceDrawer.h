@@ -78,9 +78,10 @@ public:
     // The last frame drew in pieces and some were missing: the view paints
     // again until they are all in.
     bool drawing() const { return incomplete; }
-    // While drawing(): a frame is due to show the pieces that came in since
-    // the last one (now and then), or every piece (at once). They are then
-    // made ready for it here, outside the paint.
+    // Outside a paint, between frames: lets the pool begin what the last frame
+    // left for after it. While drawing(): whether a frame is due to show the
+    // pieces that came in since the last one (now and then), or every piece
+    // (at once); they are then made ready for it here.
     bool wantsFrame();
     // Of the pieces that frame wanted, the share ready, 0..1.
     double drawnShare() const { return share; }
