@@ -507,12 +507,14 @@ void GLLayerWidget::paintLayers()
     const GcodeParser &parser = gcodeModel->parser;
     const bool below = !m_onlyCurrentLayer && m_currentLayer > 0;
     // A heavy current layer, shown whole, goes to the pieces with the layers
-    // below it; the window's thread draws its fill and lines. Where the
-    // layer ends a chunk (the top layer, or any layer of a print of 65
-    // layers or fewer, one chunk each) a drawing thread draws the rest of
-    // it. Elsewhere the window's thread draws the range from its chunk's
-    // start to it, the layer included, once every chunk below is in; until
-    // then the frame shows only the layer's fill and lines.
+    // below it; in the extruder-colour mode the window's thread draws its
+    // fill and lines. Where the layer ends a chunk (the top layer, or any
+    // layer of a print of 65 layers or fewer, one chunk each) a drawing
+    // thread draws the rest of it. Elsewhere the window's thread draws the
+    // range from its chunk's start to it, the layer included, once every
+    // chunk below is in (until then the frame shows only the layer's fill
+    // and lines), and the drawing threads keep a picture of that range once
+    // the frames rest.
     const bool currentInPieces =
         !m_onlyCurrentLayer && pieces.currentLayerInPieces(parser, m_currentLayer, m_animationStep);
     const bool inPieces = (below || currentInPieces) &&

@@ -4,7 +4,8 @@
 // buttons, a panel of the file's figures and a panel of mouse shortcuts.
 // While the loader works it shows a progress box, then uploads the layers'
 // buffers (LayerUpload) and tells the dialog when it is done. A large
-// print's layers are drawn in pieces on several threads (LayerPieceDrawer);
+// print's layers are drawn in pieces on several threads (LayerPieceDrawer),
+// and while the view moves its last whole picture stands in for them;
 // the overlays go where LayerViewLayout puts them.
 #include "preview/LayerCamera.h"
 #include "preview/ParserResult.h"
@@ -83,11 +84,11 @@ public:
     // The dialog asks the view to close.
     void setCloseRequest(bool close) { m_closeRequest = close; }
 
-    // A 3-D frame (extruder colours) with at least this many vertices below
-    // the current layer draws them in pieces on this many extra threads,
-    // each with a context of its own; see LayerPieceDrawer. The workers are
-    // read when the layers are ready, which makes the threads for the
-    // dialog's life.
+    // A 3-D frame with at least this many vertices below the current layer
+    // (tube or line vertices, by the mode) draws them in pieces on this many
+    // extra threads, each with a context of its own; see LayerPieceDrawer.
+    // The workers are read when the layers are ready, which makes the
+    // threads for the dialog's life.
     void setPiecesThreshold(long long vertices) { pieces.setThreshold(vertices); }
     void setCurrentLayerPiecesThreshold(long long vertices) { pieces.setCurrentLayerThreshold(vertices); }
     void setPieceWorkers(int workers) { pieces.setWorkers(workers); }

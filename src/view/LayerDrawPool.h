@@ -17,6 +17,12 @@
 // window (see RendererTurns), looking at whether it wants it, and at whether
 // their round was given up, between batches of their draws. Threads and
 // contexts live as long as the pool.
+//
+// When the view changes, every picture is drawn again. Until the frame has
+// them all, the last whole picture, each of its pixels a point at its place
+// in the print, is drawn from the new view in place of those missing (see
+// StandInPicture); while the view keeps moving, each round the workers
+// finish becomes the picture that stands in next.
 #include "preview/LayerBox.h"
 #include "view/ChunkPictures.h"
 #include "view/FixedFunctionState.h"

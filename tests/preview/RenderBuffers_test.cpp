@@ -299,6 +299,30 @@ TEST(RenderBuffers, GeneratedPrintKeepsCountsRunsAndStepPrefixes)
         EXPECT_EQ(retract, layer.retractCount);
         EXPECT_EQ(layer.travelCount, static_cast<int>(layer.ownArrays->travelVertices.size()));
         EXPECT_EQ(layer.retractCount, static_cast<int>(layer.ownArrays->retractVertices.size()));
+        // The layer's box holds every vertex it draws, and is no larger: the
+        // preview reads back only what that box covers on screen.
+        ASSERT_FALSE(layer.box.empty);
+        LayerBox drawn;
+        auto inBox = [&](const std::vector<Vector3D<float>> &vertices) {
+            for (const Vector3D<float> &v : vertices) {
+                drawn.add(v);
+                const float c[3] = {v.x, v.y, v.z};
+                for (int k = 0; k < 3; ++k)
+                    if (c[k] < layer.box.min[k] || c[k] > layer.box.max[k])
+                        return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(inBox(layer.ownArrays->travelVertices));
+        EXPECT_TRUE(inBox(layer.ownArrays->retractVertices));
+        for (int t = 0; t < kPathTypeCount; ++t) {
+            EXPECT_TRUE(inBox(layer.ownArrays->blockVertices[t])) << "tubes of type " << t;
+            EXPECT_TRUE(inBox(layer.ownArrays->lineVertices[t])) << "lines of type " << t;
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(drawn.min[k], layer.box.min[k]);
+            EXPECT_EQ(drawn.max[k], layer.box.max[k]);
+        }
         for (int t = 0; t < kPathTypeCount; ++t) {
             EXPECT_EQ(tubeIndicesOf(layer.blockCounts[t]), static_cast<int>(layer.ownArrays->blockIndices[t].size()));
             EXPECT_EQ(layer.blockCornerCounts[t], static_cast<int>(layer.ownArrays->blockVertices[t].size()));

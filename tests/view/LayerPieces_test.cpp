@@ -1,5 +1,6 @@
 // Laying pieces drawn on other contexts together by depth (no context needed).
 #include "view/ChunkPictures.h"
+#include "view/StandInPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,65 @@ TEST(LayerPieces, MergedPicturesDoNotDependOnTheOrderTheyCameIn)
         SCOPED_TRACE(::testing::PrintToString(order));
         EXPECT_EQ(pointsOf(order), inLayerOrder);
     }
+}
+
+// The stand-in lays the pixels of each chunk apart, so that chunks drawn
+// anew for the view can be left out of it: the same points as the merged
+// picture's, each under the chunk it was kept from.
+TEST(LayerPieces, PointsByChunkAreTheMergedPointsGroupedByTheirChunk)
+{
+    auto picture = [](int x, std::vector<std::uint32_t> depth, std::uint32_t colour) {
+        ChunkPicture p;
+        p.x = x;
+        p.width = static_cast<int>(depth.size());
+        p.height = 1;
+        p.depth = std::move(depth);
+        p.colour.assign(p.depth.size(), colour);
+        return p;
+    };
+    constexpr std::uint32_t F = kFarthestDepth;
+    MergedPictures merged;
+    merged.reset(6, 1);
+    // Chunk 0 at pixels 0-2, chunk 2 nearer at pixel 2 and alone at 4; no
+    // chunk covers pixel 5 (chunk 1 covers nothing).
+    merged.add(0, picture(0, {10, 20, 30}, 100));
+    merged.add(1, picture(3, {F}, 101));
+    merged.add(2, picture(2, {5, F, 7}, 102));
+    const PicturePoints byChunk = merged.pointsByChunk(4);
+    EXPECT_EQ(byChunk.starts, (std::vector<std::size_t>{0, 2, 2, 4, 4}));
+    EXPECT_EQ(byChunk.colours, (std::vector<std::uint32_t>{100, 100, 102, 102}));
+    // Pixel 2 went to chunk 2: its place is the third point.
+    ASSERT_EQ(byChunk.places.size(), 12u);
+    EXPECT_FLOAT_EQ(byChunk.places[6], 2.0f * 2.5f / 6.0f - 1.0f);
+    std::vector<std::uint32_t> sortedMerged = merged.pointColours(), sortedByChunk = byChunk.colours;
+    std::sort(sortedMerged.begin(), sortedMerged.end());
+    std::sort(sortedByChunk.begin(), sortedByChunk.end());
+    EXPECT_EQ(sortedByChunk, sortedMerged);
+}
+
+// Each point of the old picture covers its own pixel when drawn from the old
+// view again, two pixels elsewhere (its place falls anywhere in a pixel), and
+// more as the new view brings the print nearer.
+TEST(LayerPieces, StandInPointsGrowAsTheViewComesNearer)
+{
+    const struct
+    {
+        double magnification;
+        bool oldView;
+        float size;
+    } cases[] = {{1.0, true, 1},  {1.0, false, 2}, {0.5, false, 2},   {1.5, false, 3},
+                 {2.0, false, 3}, {4.0, false, 6}, {100.0, false, 8}, {0.0, false, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.magnification);
+        EXPECT_EQ(StandInPicture::pointSize(c.magnification, c.oldView), c.size);
+    }
+    // Perspective: twice as far, half the pixels a unit.
+    const float projection[16] = {1.8f, 0, 0, 0, 0, 2.4f, 0, 0, 0, 0, -1.0f, -1.0f, 0, 0, -0.2f, 0};
+    const float near[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -100, 1};
+    const float far[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -200, 1};
+    const float origin[3] = {0, 0, 0};
+    EXPECT_NEAR(pixelScaleAt(projection, near, 800, origin), 2.4 / 100 * 400, 1e-6);
+    EXPECT_NEAR(pixelScaleAt(projection, far, 800, origin) * 2, pixelScaleAt(projection, near, 800, origin), 1e-6);
 }
 
 } // namespace layer_pieces_test
