@@ -138,3 +138,64 @@ void MergedPictures::makePoints()
         }
     }
 }
+
+// A multisampled frame shows each pixel as the mean of its samples, and a
+// print of tubes far thinner than a pixel looks even there. With one sample
+// a pixel shows whichever face of a tube its centre falls on, a lit top or a
+// dark underside, and the picture is speckled. So each covered pixel of a
+// picture for such a frame becomes the mean of itself and its covered
+// neighbours, weighted 4 : 2 : 1 by distance, about the area a pixel's
+// samples and the filter of the frame's colours take in. Uncovered pixels
+// are left as they are.
+void smoothPicture(ChunkPicture &p)
+{
+    const int w = p.width, h = p.height;
+    std::vector<std::uint32_t> out(p.colour.size());
+    static const unsigned weight[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+            if (p.depth[at] == kFarthestDepth) {
+                out[at] = p.colour[at];
+                continue;
+            }
+            unsigned sum[4] = {}, total = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h)
+                        continue;
+                    const std::size_t n =
+                        static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(xx);
+                    if (p.depth[n] == kFarthestDepth)
+                        continue;
+                    const unsigned k = weight[dy + 1][dx + 1];
+                    const auto *bytes = reinterpret_cast<const unsigned char *>(&p.colour[n]);
+                    for (int i = 0; i < 4; ++i)
+                        sum[i] += k * bytes[i];
+                    total += k;
+                }
+            auto *bytes = reinterpret_cast<unsigned char *>(&out[at]);
+            for (int i = 0; i < 4; ++i)
+                bytes[i] = static_cast<unsigned char>((sum[i] + total / 2) / total);
+        }
+    p.colour.swap(out);
+}
+
+// A resolved pixel a drawing covers in some of its samples holds its colour
+// times that share, in a framebuffer cleared to nothing, and the share as
+// alpha (what the layers draw is opaque): the colour of the samples covered
+// is that divided by the share.
+void unpremultiply(std::vector<std::uint32_t> &colour)
+{
+    for (std::uint32_t &c : colour) {
+        auto *bytes = reinterpret_cast<unsigned char *>(&c);
+        const unsigned a = bytes[3];
+        if (a == 0 || a == 255)
+            continue;
+        for (int i = 0; i < 3; ++i)
+            bytes[i] = static_cast<unsigned char>(std::min(255u, (bytes[i] * 255u + a / 2) / a));
+        bytes[3] = 255;
+    }
+}

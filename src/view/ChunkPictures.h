@@ -34,6 +34,15 @@ struct PicturePoints
 // Appends the points of one picture on a frame of w x h pixels.
 void appendPicturePoints(const ChunkPicture &picture, int w, int h, PicturePoints &out);
 
+// A picture drawn with one sample a pixel for a multisampled frame, evened
+// out as the frame's samples even out a print's thin tubes: each covered
+// pixel becomes a weighted mean of itself and its covered neighbours.
+void smoothPicture(ChunkPicture &picture);
+
+// Colours (RGBA bytes) resolved from samples of a drawing over nothing: the
+// colour of the samples covered, at full alpha.
+void unpremultiply(std::vector<std::uint32_t> &colour);
+
 // The depth of a pixel no chunk covers.
 constexpr std::uint32_t kFarthestDepth = 0xFFFFFFFFu;
 

@@ -2,6 +2,7 @@
 #include "view/LayerDrawPool.h"
 
 #include "view/FixedFunctionState.h"
+#include "view/OffscreenPicture.h"
 #include "view/RendererTurns.h"
 
 #include <QOffscreenSurface>
@@ -36,75 +37,6 @@ enum JobState : int
     kFailed, // it could not be drawn offscreen
 };
 } // namespace
-
-// An offscreen framebuffer of the context current where it is made. With
-// samples, as many as the view's frame has, and a second framebuffer of one
-// sample they are resolved into to be read.
-struct LayerDrawPool::Target
-{
-    GLuint framebuffer = 0, colour = 0, depth = 0;
-    GLuint resolved = 0, resolvedColour = 0, resolvedDepth = 0;
-    int width = 0, height = 0, samples = 0;
-
-    bool fit(int w, int h, int s)
-    {
-        s = std::max(s, 0);
-        if (framebuffer != 0 && w == width && h == height && s == samples)
-            return true;
-        destroy();
-        bool complete = attach(framebuffer, colour, depth, w, h, s);
-        if (complete && s > 0)
-            complete = attach(resolved, resolvedColour, resolvedDepth, w, h, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        width = w;
-        height = h;
-        samples = s;
-        if (!complete)
-            destroy();
-        return complete;
-    }
-
-    // After drawing: what was drawn, its samples resolved, bound to be read.
-    void makeReadable() const
-    {
-        if (samples == 0)
-            return;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolved);
-    }
-
-    void destroy()
-    {
-        for (GLuint *buffer : {&framebuffer, &resolved})
-            if (*buffer != 0)
-                glDeleteFramebuffers(1, buffer);
-        for (GLuint *buffer : {&colour, &depth, &resolvedColour, &resolvedDepth})
-            if (*buffer != 0)
-                glDeleteRenderbuffers(1, buffer);
-        framebuffer = colour = depth = resolved = resolvedColour = resolvedDepth = 0;
-        width = height = samples = 0;
-    }
-
-private:
-    static bool attach(GLuint &to, GLuint &colourBuffer, GLuint &depthBuffer, int w, int h, int s)
-    {
-        glGenFramebuffers(1, &to);
-        glGenRenderbuffers(1, &colourBuffer);
-        glGenRenderbuffers(1, &depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, to);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-};
 
 // Chunks to draw offscreen for a view, taken one at a time by whichever
 // worker is free; it goes on across frames until every job is settled or it
@@ -156,185 +88,6 @@ void giveStateBack()
     glPopAttrib();
 }
 
-// Rows of depth read at a time while looking for what a chunk covers.
-constexpr int kStripRows = 32;
-
-// Pixels of a viewport, from its lower-left corner.
-struct ScreenRect
-{
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The pixels of `state`'s viewport that what lies in `box` can cover: the
-// box's corners projected, with a margin for wide lines; the whole viewport
-// when the box is empty or reaches behind the eye.
-ScreenRect coverable(const FixedFunctionState &state, const LayerBox &box)
-{
-    const int w = state.viewport[2], h = state.viewport[3];
-    const ScreenRect all{0, 0, w, h};
-    if (box.empty)
-        return all;
-    const float *P = state.projection, *M = state.modelview; // column-major
-    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-    for (int corner = 0; corner < 8; ++corner) {
-        const double p[4] = {corner & 1 ? box.max[0] : box.min[0], corner & 2 ? box.max[1] : box.min[1],
-                             corner & 4 ? box.max[2] : box.min[2], 1.0};
-        double eye[4], clip[4];
-        for (int r = 0; r < 4; ++r)
-            eye[r] = M[r] * p[0] + M[4 + r] * p[1] + M[8 + r] * p[2] + M[12 + r] * p[3];
-        for (int r = 0; r < 4; ++r)
-            clip[r] = P[r] * eye[0] + P[4 + r] * eye[1] + P[8 + r] * eye[2] + P[12 + r] * eye[3];
-        if (!(clip[3] > 1e-9))
-            return all;
-        const double window[2] = {(clip[0] / clip[3] + 1.0) / 2.0 * w, (clip[1] / clip[3] + 1.0) / 2.0 * h};
-        for (int i = 0; i < 2; ++i) {
-            lo[i] = std::min(lo[i], window[i]);
-            hi[i] = std::max(hi[i], window[i]);
-        }
-    }
-    constexpr double kMargin = 3.0;
-    const int x0 = static_cast<int>(std::max(0.0, std::floor(lo[0] - kMargin)));
-    const int y0 = static_cast<int>(std::max(0.0, std::floor(lo[1] - kMargin)));
-    const int x1 = static_cast<int>(std::min(static_cast<double>(w), std::ceil(hi[0] + kMargin)));
-    const int y1 = static_cast<int>(std::min(static_cast<double>(h), std::ceil(hi[1] + kMargin)));
-    if (x1 <= x0 || y1 <= y0)
-        return ScreenRect{0, 0, 0, 0};
-    return ScreenRect{x0, y0, x1 - x0, y1 - y0};
-}
-
-// A multisampled frame shows each pixel as the mean of its samples, and a
-// print of tubes far thinner than a pixel looks even there. With one sample
-// a pixel shows whichever face of a tube its centre falls on, a lit top or a
-// dark underside, and the picture is speckled. So each covered pixel of a
-// picture for such a frame becomes the mean of itself and its covered
-// neighbours, weighted 4 : 2 : 1 by distance, about the area a pixel's
-// samples and the filter of the frame's colours take in.
-void smoothCovered(ChunkPicture &p)
-{
-    const int w = p.width, h = p.height;
-    std::vector<std::uint32_t> out(p.colour.size());
-    static const unsigned weight[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::size_t at =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-            if (p.depth[at] == kFarthestDepth) {
-                out[at] = p.colour[at];
-                continue;
-            }
-            unsigned sum[4] = {}, total = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int xx = x + dx, yy = y + dy;
-                    if (xx < 0 || yy < 0 || xx >= w || yy >= h)
-                        continue;
-                    const std::size_t n =
-                        static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(xx);
-                    if (p.depth[n] == kFarthestDepth)
-                        continue;
-                    const unsigned k = weight[dy + 1][dx + 1];
-                    const auto *bytes = reinterpret_cast<const unsigned char *>(&p.colour[n]);
-                    for (int i = 0; i < 4; ++i)
-                        sum[i] += k * bytes[i];
-                    total += k;
-                }
-            auto *bytes = reinterpret_cast<unsigned char *>(&out[at]);
-            for (int i = 0; i < 4; ++i)
-                bytes[i] = static_cast<unsigned char>((sum[i] + total / 2) / total);
-        }
-    p.colour.swap(out);
-}
-
-// A resolved pixel a drawing covers in some of its samples holds its colour
-// times that share, in a framebuffer cleared to nothing, and the share as
-// alpha (what the layers draw is opaque): the colour of the samples covered
-// is that divided by the share.
-void unpremultiply(std::vector<std::uint32_t> &colour)
-{
-    for (std::uint32_t &c : colour) {
-        auto *bytes = reinterpret_cast<unsigned char *>(&c);
-        const unsigned a = bytes[3];
-        if (a == 0 || a == 255)
-            continue;
-        for (int i = 0; i < 3; ++i)
-            bytes[i] = static_cast<unsigned char>(std::min(255u, (bytes[i] * 255u + a / 2) / a));
-        bytes[3] = 255;
-    }
-}
-
-// Keeps what the chunk just drawn covers in its picture: the depth is read in
-// strips of rows to find the smallest rectangle holding every covered pixel,
-// then colour and depth of that rectangle only. (A whole frame's colour and
-// depth per drawer would cost megabytes each, beside arrays that already
-// take most of the memory.) Each strip is a batch. False when a read failed
-// or the drawing was given up. `target`, where it was drawn, is made
-// readable first. A picture of one sample for a multisampled frame is
-// smoothed when `smooth` (see smoothCovered).
-bool keepCovered(ChunkPicture &p, const LayerDrawPool::Target &target, const int view[4], const ScreenRect &limit,
-                 std::vector<std::uint32_t> &strip, const LayerDrawPool::BetweenBatches &between, bool smooth)
-{
-    target.makeReadable();
-    const int w = limit.width;
-    strip.resize(static_cast<std::size_t>(w) * kStripRows);
-    int x0 = view[2], y0 = view[3], x1 = -1, y1 = -1;
-    for (int top = limit.y; top < limit.y + limit.height; top += kStripRows) {
-        if (!between())
-            return false;
-        const int rows = std::min(kStripRows, limit.y + limit.height - top);
-        glReadPixels(view[0] + limit.x, view[1] + top, w, rows, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, strip.data());
-        for (int y = 0; y < rows; ++y) {
-            const std::uint32_t *row = strip.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-            for (int x = 0; x < w; ++x) {
-                if (row[x] == kFarthestDepth)
-                    continue;
-                x0 = std::min(x0, limit.x + x);
-                x1 = std::max(x1, limit.x + x);
-                y0 = std::min(y0, top + y);
-                y1 = std::max(y1, top + y);
-            }
-        }
-    }
-    if (x1 < 0) {
-        p.width = p.height = 0;
-        p.colour.clear();
-        p.depth.clear();
-    } else {
-        p.x = x0;
-        p.y = y0;
-        p.width = x1 - x0 + 1;
-        p.height = y1 - y0 + 1;
-        const std::size_t size = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
-        p.colour.resize(size);
-        p.depth.resize(size);
-        glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.colour.data());
-        glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     p.depth.data());
-        if (target.samples > 0)
-            unpremultiply(p.colour);
-        else if (smooth)
-            smoothCovered(p);
-    }
-    return glGetError() == GL_NO_ERROR;
-}
-
-// Sets the frame's state for drawing a picture of it offscreen, with one
-// sample a pixel. A multisampled frame draws lines without smoothing (the
-// samples smooth them), and so does the copy.
-void applyForPicture(const FixedFunctionState &state)
-{
-    state.apply();
-    if (state.samples > 0)
-        glDisable(GL_LINE_SMOOTH);
-}
-
-void packTightly()
-{
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-}
-
 } // namespace
 
 // One thread with its own context: enters each round the pool opens and
@@ -363,7 +116,6 @@ protected:
                 // The framebuffer's first clear writes every page of it.
                 if (current && firstWidth > 0 && firstHeight > 0 && !framebuffersRefused &&
                     singleTarget.fit(firstWidth, firstHeight, 0)) {
-                    glBindFramebuffer(GL_FRAMEBUFFER, singleTarget.framebuffer);
                     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 }
             }
@@ -452,10 +204,9 @@ private:
         if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
             return false;
         const int samples = round.samples[static_cast<std::size_t>(job)];
-        Target &target = samples > 0 ? sampledTarget : singleTarget;
+        PictureTarget &target = samples > 0 ? sampledTarget : singleTarget;
         if (!target.fit(view[0] + view[2], view[1] + view[3], samples))
             return false;
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         while (glGetError() != GL_NO_ERROR) {
         }
         glDisable(GL_SCISSOR_TEST);
@@ -469,9 +220,8 @@ private:
         const int end = round.ends[j];
         if (round.drawRange(round.firsts[j], end, &between) != end)
             return false;
-        packTightly();
-        return keepCovered(round.out[static_cast<std::size_t>(job)], target, view,
-                           coverable(round.state, round.boxes[static_cast<std::size_t>(job)]), strip, between,
+        return readCovered(round.out[static_cast<std::size_t>(job)], target, view,
+                           coverableRect(round.state, round.boxes[static_cast<std::size_t>(job)]), strip, between,
                            round.state.samples > 0);
     }
 
@@ -480,7 +230,7 @@ private:
     QOffscreenSurface *surface;
     int firstWidth, firstHeight;
     // Pictures of one sample, and of the frame's samples (see Request).
-    Target singleTarget, sampledTarget;
+    PictureTarget singleTarget, sampledTarget;
     std::vector<std::uint32_t> strip;
 };
 

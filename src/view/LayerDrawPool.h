@@ -164,7 +164,6 @@ public:
     // ends the wait).
     static void holdDrawing(bool hold);
 
-    struct Target;
     struct Round;
 
 private:

@@ -134,4 +134,50 @@ TEST(LayerPieces, StandInPointsGrowAsTheViewComesNearer)
     EXPECT_NEAR(pixelScaleAt(projection, far, 800, origin) * 2, pixelScaleAt(projection, near, 800, origin), 1e-6);
 }
 
+// One sample a pixel of a print of thin tubes is a speckle of lit tops and
+// dark undersides; smoothed for a multisampled frame, the covered pixels
+// take the weighted mean of their covered neighbours (uncovered ones count
+// for nothing and stay as they are), as the frame's samples average them.
+TEST(LayerPieces, SmoothingEvensASpeckledPictureAndLeavesTheUncoveredOut)
+{
+    constexpr std::uint32_t F = kFarthestDepth;
+    auto grey = [](unsigned v) { return v | v << 8 | v << 16 | 255u << 24; };
+    ChunkPicture p;
+    p.width = 3;
+    p.height = 3;
+    // A checkerboard of 200 and 40, the lower-right pixel uncovered.
+    for (int i = 0; i < 9; ++i) {
+        p.colour.push_back(grey(i % 2 == 0 ? 200 : 40));
+        p.depth.push_back(i == 8 ? F : 100);
+    }
+    p.colour[8] = grey(7);
+    smoothPicture(p);
+    auto value = [&](int i) { return p.colour[static_cast<std::size_t>(i)] & 0xFF; };
+    // The centre: 4 x 200 + 4 x 40 on the edges (weight 2) and 3 x 200 on
+    // the covered corners (weight 1) of 15.
+    EXPECT_EQ(value(4), (4 * 200 + 2 * 4 * 40 + 3 * 200 + 15 / 2) / 15);
+    // A corner: itself (4), two edges (2 each), the centre (1).
+    EXPECT_EQ(value(0), (4 * 200 + 2 * 2 * 40 + 200 + 9 / 2) / 9);
+    EXPECT_EQ(value(8), 7u) << "an uncovered pixel changed";
+    EXPECT_EQ(p.colour[4] >> 24, 255u);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_GT(value(i), 60u) << i;
+        EXPECT_LT(value(i), 180u) << i;
+    }
+}
+
+// Samples resolved over nothing hold the colour times its share, and the
+// share as alpha: divided out, the colour the samples had.
+TEST(LayerPieces, UnpremultiplyGivesTheCoveredSamplesColour)
+{
+    auto rgba = [](unsigned r, unsigned g, unsigned b, unsigned a) { return r | g << 8 | b << 16 | a << 24; };
+    std::vector<std::uint32_t> colours = {rgba(100, 50, 0, 128), rgba(200, 100, 10, 255), rgba(0, 0, 0, 0),
+                                          rgba(64, 64, 64, 64)};
+    unpremultiply(colours);
+    EXPECT_EQ(colours[0], rgba(199, 100, 0, 255));
+    EXPECT_EQ(colours[1], rgba(200, 100, 10, 255));
+    EXPECT_EQ(colours[2], rgba(0, 0, 0, 0)) << "nothing covered stays nothing";
+    EXPECT_EQ(colours[3], rgba(255, 255, 255, 255));
+}
+
 } // namespace layer_pieces_test
