@@ -420,12 +420,12 @@ void drawMoves(const GcodeLayer *layer, bool showTravel, bool showRetraction)
     }
 }
 
-void renderLines(GLVBO *vbo, int count, bool draw2D)
+void renderLines(GLVBO *vbo, int first, int count, bool draw2D)
 {
     if (draw2D)
-        vbo->render2D(GL_LINES, 0, count);
+        vbo->render2D(GL_LINES, first, count);
     else
-        vbo->render(GL_LINES, 0, count);
+        vbo->render(GL_LINES, first, count);
 }
 
 bool movesShownAt(int layer, int current) { return layer == current || (current == 1 && layer == 0); }
@@ -496,16 +496,35 @@ int GcodeParser::drawLayerTubes(int first, int end, const std::function<bool()> 
 namespace {
 // Draws one buffer's lines in pieces of at most `piece` vertices (even; 0:
 // all at once), asking `between` after each batch; false once it said no.
-bool drawLinePieces(GLVBO *lines, int count, int piece, DrawQueueLimit &queue, const std::function<bool()> *between)
+bool drawLinePieces(GLVBO *lines, int count, int piece, DrawQueueLimit *queue, const std::function<bool()> *between,
+                    bool draw2D = false)
 {
     for (int done = 0; done < count;) {
         const int n = piece > 0 ? std::min(piece, count - done) : count - done;
-        lines->render(GL_LINES, done, n);
+        renderLines(lines, done, n, draw2D);
         done += n;
-        if (queue.drawn(n) && between && !(*between)())
+        if (queue && queue->drawn(n) && between && !(*between)())
             return false;
     }
     return true;
+}
+
+// The centre lines of a layer's first steps, in the path types' colours at
+// full strength, two pixels wide; in pieces and batches as drawLinePieces.
+bool drawStepTypeLines(const GcodeLayer *layer, const StepSums &sums, bool draw2D, int piece, DrawQueueLimit *queue,
+                       const std::function<bool()> *between)
+{
+    glLineWidth(2.0f);
+    bool goOn = true;
+    for (int type = 0; type < kPathTypeCount && goOn; ++type) {
+        GLVBO *lines = bufferAt(layer->lineVBOs, type);
+        if (!lines || sums.types[type] == 0)
+            continue;
+        setColor(structureColor(type));
+        goOn = drawLinePieces(lines, sums.types[type], piece, queue, between, draw2D);
+    }
+    glLineWidth(1.0f);
+    return goOn;
 }
 } // namespace
 
@@ -526,18 +545,8 @@ int GcodeParser::drawLayerLines(int first, int end, int current, int whole, bool
         if (i == whole) {
             // As drawLayerAnimation draws a layer whose every step is shown.
             const StepSums sums = stepSums(layer->lineOrder, std::numeric_limits<int>::max());
-            glLineWidth(2.0f);
-            for (int type = 0; type < kPathTypeCount; ++type) {
-                GLVBO *lines = bufferAt(layer->lineVBOs, type);
-                if (!lines || sums.types[type] == 0)
-                    continue;
-                setColor(structureColor(type));
-                if (!drawLinePieces(lines, sums.types[type], piece, queue, between)) {
-                    glLineWidth(1.0f);
-                    return i;
-                }
-            }
-            glLineWidth(1.0f);
+            if (!drawStepTypeLines(layer, sums, false, piece, &queue, between))
+                return i;
             drawStepLines(layer, sums, false, true, showRetraction);
             continue;
         }
@@ -548,7 +557,7 @@ int GcodeParser::drawLayerLines(int first, int end, int current, int whole, bool
                 continue;
             setColor(structureColor(type), fade);
             glLineWidth(2.0f);
-            const bool goOn = drawLinePieces(lines, lines->vertexCount(), piece, queue, between);
+            const bool goOn = drawLinePieces(lines, lines->vertexCount(), piece, &queue, between);
             glLineWidth(1.0f);
             if (!goOn)
                 return i;
@@ -604,15 +613,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
     if (structure || draw2D) {
         glDisable(GL_CULL_FACE);
         glDisable(GL_LIGHTING);
-        glLineWidth(2.0f);
-        for (int type = 0; type < kPathTypeCount; ++type) {
-            GLVBO *lines = bufferAt(layer->lineVBOs, type);
-            if (!lines || sums.types[type] == 0)
-                continue;
-            setColor(structureColor(type));
-            renderLines(lines, sums.types[type], draw2D);
-        }
-        glLineWidth(1.0f);
+        drawStepTypeLines(layer, sums, draw2D, 0, nullptr, nullptr);
         glEnable(GL_LIGHTING);
     } else if (renderMode == kRenderExtruderColours) {
         drawCurrentTubes(layer, sums.types);
@@ -687,12 +688,12 @@ void GcodeParser::drawStepLines(const GcodeLayer *layer, const StepSums &sums, b
     GLVBO *travel = bufferAt(layer->blockVBOs, kTravelBuffer);
     if (travel && sums.travel > 0 && travelShown) {
         setColor(kMoveColor);
-        renderLines(travel, sums.travel, draw2D);
+        renderLines(travel, 0, sums.travel, draw2D);
     }
     GLVBO *retract = bufferAt(layer->blockVBOs, kRetractBuffer);
     if (retract && sums.retract > 0 && showRetraction) {
         setColor(kRetractColor);
-        renderLines(retract, sums.retract, draw2D);
+        renderLines(retract, 0, sums.retract, draw2D);
     }
     glEnable(GL_LIGHTING);
 }

@@ -3,6 +3,7 @@
 
 #include "view/FixedFunctionState.h"
 #include "view/OffscreenPicture.h"
+#include "view/PointsDrawing.h"
 #include "view/RendererTurns.h"
 
 #include <QOffscreenSurface>
@@ -64,31 +65,6 @@ struct LayerDrawPool::Round
     // Under the pool's lock: workers that entered and left it, jobs settled.
     int entered = 0, left = 0, settled = 0;
 };
-
-namespace {
-// Saves every attribute, the given client attributes and both matrices, so
-// that a draw can set what it needs; giveStateBack restores them.
-void saveState(GLbitfield clientAttributes)
-{
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(clientAttributes);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-}
-
-void giveStateBack()
-{
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopClientAttrib();
-    glPopAttrib();
-}
-
-} // namespace
 
 // One thread with its own context: enters each round the pool opens and
 // takes its chunks, in turns with the window.
@@ -720,30 +696,12 @@ void LayerDrawPool::layIn(const std::vector<float> &points, const std::vector<st
 {
     if (pointColours.empty())
         return;
-    const int w = viewport[2], h = viewport[3];
-    saveState(GL_CLIENT_ALL_ATTRIB_BITS);
-    for (GLenum cap : {GLenum(GL_LIGHTING), GLenum(GL_TEXTURE_2D), GLenum(GL_BLEND), GLenum(GL_CULL_FACE),
-                       GLenum(GL_ALPHA_TEST), GLenum(GL_FOG), GLenum(GL_SCISSOR_TEST), GLenum(GL_STENCIL_TEST),
-                       GLenum(GL_POINT_SMOOTH), GLenum(GL_COLOR_MATERIAL)})
-        glDisable(cap);
-    glViewport(viewport[0], viewport[1], w, h);
+    const PointsDrawing drawing(points.data(), pointColours.data(), 1.0f, tiesToThem ? GL_LEQUAL : GL_LESS);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glDepthRange(0.0, 1.0);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(tiesToThem ? GL_LEQUAL : GL_LESS);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glPointSize(1.0f);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, points.data());
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, pointColours.data());
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(pointColours.size()));
-    giveStateBack();
+    drawing.draw(0, pointColours.size());
 }

@@ -3,13 +3,13 @@
 
 #include "standard/Matrix4.h"
 #include "view/FixedFunctionState.h"
+#include "view/PointsDrawing.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace {
 // GL keeps matrices column by column; Matrix4 row by row.
@@ -128,23 +128,7 @@ long long StandInPicture::draw(const std::function<bool(int chunk)> &leaveOut) c
                          std::equal(viewport, viewport + 4, oldViewport);
     const float size = pointSize(oldPixelScale > 0 ? now / oldPixelScale : 1.0, oldView);
 
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    for (GLenum cap : {GLenum(GL_LIGHTING), GLenum(GL_TEXTURE_2D), GLenum(GL_BLEND), GLenum(GL_CULL_FACE),
-                       GLenum(GL_ALPHA_TEST), GLenum(GL_FOG), GLenum(GL_SCISSOR_TEST), GLenum(GL_STENCIL_TEST),
-                       GLenum(GL_POINT_SMOOTH), GLenum(GL_COLOR_MATERIAL)})
-        glDisable(cap);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glPointSize(size);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, places.data());
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
+    const PointsDrawing drawing(places.data(), colours.data(), size, GL_LESS);
     long long drawn = 0;
     // Runs of chunks not left out, one draw each.
     const int groups = static_cast<int>(starts.size()) - 1;
@@ -158,13 +142,9 @@ long long StandInPicture::draw(const std::function<bool(int chunk)> &leaveOut) c
             ++last;
         const std::size_t first = starts[static_cast<std::size_t>(k)];
         const std::size_t end = starts[static_cast<std::size_t>(last) + 1];
-        if (end > first) {
-            glDrawArrays(GL_POINTS, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
-            drawn += static_cast<long long>(end - first);
-        }
+        drawing.draw(first, end - first);
+        drawn += static_cast<long long>(end - first);
         k = last + 1;
     }
-    glPopClientAttrib();
-    glPopAttrib();
     return drawn;
 }

@@ -115,6 +115,22 @@ protected:
         return QTest::qWaitFor([&] { return child<QScrollBar>(form, "scrollbar_animation")->isEnabled(); }, 60000);
     }
 
+    // A preset's transition moves on in the frames the view paints while its
+    // window is active: another test's window that took the focus is given
+    // it back.
+    static bool transitionEnds(PrintPreviewForm &form)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (!form.isActiveWindow()) {
+                    form.activateWindow();
+                    QApplication::setActiveWindow(&form);
+                }
+                return form.layerView()->presetAnimation().idle();
+            },
+            60000);
+    }
+
     // A new frame of the view's present state (grabbing paints it).
     static QImage frame(GLLayerWidget *view) { return view->grabFramebuffer(); }
 

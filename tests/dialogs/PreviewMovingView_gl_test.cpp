@@ -66,6 +66,20 @@ struct HeldDrawing
     ~HeldDrawing() { LayerDrawPool::holdDrawing(false); }
 };
 
+// While a button is held, the window system keeps the pointer on the view
+// and the view hears of no leaving; other tests' windows appearing on the
+// shared X server under the test's still pointer would send it one.
+class NoLeaving : public QObject
+{
+public:
+    explicit NoLeaving(QWidget *view) : view(view) { view->installEventFilter(this); }
+    ~NoLeaving() override { view->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Leave; }
+
+private:
+    QWidget *view;
+};
+
 class MovingView : public PreviewDialog
 {
 protected:
@@ -129,6 +143,7 @@ TEST_F(MovingView, ADragShowsTheWholePrintWhileTheThreadsHaveNotDrawnIt)
     QImage last;
     {
         HeldDrawing held;
+        NoLeaving grabbed(view);
         QPoint at(view->width() / 2, view->height() / 2);
         mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
         for (int move = 1; move <= 12; ++move) {

@@ -158,7 +158,7 @@ TEST_F(PreviewDialog, PlanViewShowsTheSquareWhereTheScaleSaysAndTopPresetShowsTh
     // Top preset, at its own distance: the cube's top in the hue of the
     // material, wherever the tubes are thinner than a pixel.
     view->SetViewTop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->presetAnimation().idle(); }, 60000));
+    ASSERT_TRUE(transitionEnds(*form));
     QImage top = frame(view);
     const std::vector<Vector3D<int>> colours = scene->config.getExtruderColors();
     ASSERT_FALSE(colours.empty());
@@ -305,7 +305,7 @@ TEST_F(PreviewDialog, AFinishedPictureIsNotPaintedAgain)
     ASSERT_TRUE(makeActive(form.get()));
     frames = 0;
     view->SetViewTop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->presetAnimation().idle(); }, 60000));
+    EXPECT_TRUE(transitionEnds(*form));
     // On a slow machine one frame may already reach the transition's end.
     EXPECT_GE(frames, 1);
     EXPECT_EQ(idleFrames(), 0);

@@ -489,6 +489,20 @@ protected:
         return image;
     }
 
+    // Frames until one shows every chunk; that one.
+    QImage wholeFrame()
+    {
+        QImage image;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                image = view.grabFramebuffer();
+                return view.last.complete;
+            },
+            60000))
+            << "the chunks never all came in";
+        return image;
+    }
+
     void expectSquares(const QImage &image, int from, int to, bool shown)
     {
         for (int layer = from; layer < to; ++layer) {
@@ -518,13 +532,7 @@ TEST_F(HeldRound, FramesShowTheChunksAsTheyComeAndEndAsTheOneContextFrame)
     expectSquares(partial, 6, 8, false);
 
     gate.open();
-    QImage whole;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            whole = view.grabFramebuffer();
-            return view.last.complete;
-        },
-        60000));
+    const QImage whole = wholeFrame();
     expectSquares(whole, 0, kSquares, true);
     EXPECT_EQ(view.last.ready, 4);
 }
@@ -586,13 +594,7 @@ TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
 TEST_F(HeldRound, AfterTheViewMovesTheLastWholePictureStandsIn)
 {
     gate.open();
-    QImage image;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            image = view.grabFramebuffer();
-            return view.last.complete;
-        },
-        60000));
+    QImage image = wholeFrame();
     EXPECT_FALSE(view.last.standIn);
     struct HoldDrawing
     {
@@ -631,12 +633,7 @@ TEST_F(HeldRound, AfterTheViewMovesTheLastWholePictureStandsIn)
     view.inPieces = false;
     const QImage oneContext = view.grabFramebuffer();
     view.inPieces = true;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            image = view.grabFramebuffer();
-            return view.last.complete;
-        },
-        60000));
+    image = wholeFrame();
     EXPECT_FALSE(view.last.standIn);
     for (int layer = 0; layer < kSquares; ++layer) {
         const QPoint at = squareCentre(layer, image.size()) + QPoint(2 * pitch / 5, 0);
@@ -650,12 +647,7 @@ TEST_F(HeldRound, AfterTheViewMovesTheLastWholePictureStandsIn)
 TEST_F(HeldRound, WhileTheViewMovesTheWorkersFinishAPictureThatThenStandsIn)
 {
     gate.open();
-    ASSERT_TRUE(waitFor(
-        [&] {
-            view.grabFramebuffer();
-            return view.last.complete;
-        },
-        60000));
+    wholeFrame();
     // The last square's middle, as the view first shows it.
     const QPoint middle = squareCentre(kSquares - 1, reference.size());
     view.moving = true;
@@ -673,13 +665,7 @@ TEST_F(HeldRound, WhileTheViewMovesTheWorkersFinishAPictureThatThenStandsIn)
     EXPECT_NE(image.pixelColor(middle - QPoint(image.width() / 40, 0)), QColor(Qt::white));
     // At rest the view's own picture comes.
     view.moving = false;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            image = view.grabFramebuffer();
-            return view.last.complete;
-        },
-        60000));
-    expectSquares(image, 0, kSquares, true);
+    expectSquares(wholeFrame(), 0, kSquares, true);
 }
 
 namespace {

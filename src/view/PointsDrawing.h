@@ -1,0 +1,21 @@
+#pragma once
+// Coloured points laid into the frame: a picture's pixels, each a point at
+// its place, drawn without light, texture or blending, depth-tested and
+// written like any draw, so that what is drawn afterwards is tested against
+// them. Saves the context's state and both matrices while it lasts and gives
+// them back at its end. GUI thread, the view's context current.
+#include <cstddef>
+#include <cstdint>
+
+class PointsDrawing
+{
+public:
+    // `places`: x, y, z of each point; `colours`: its RGBA bytes. Neither
+    // is copied. `depthFunc`: the depth test's function.
+    PointsDrawing(const float *places, const std::uint32_t *colours, float size, unsigned depthFunc);
+    ~PointsDrawing();
+    PointsDrawing(const PointsDrawing &) = delete;
+    PointsDrawing &operator=(const PointsDrawing &) = delete;
+
+    void draw(std::size_t first, std::size_t count) const;
+};
