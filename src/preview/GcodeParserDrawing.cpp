@@ -431,68 +431,6 @@ void renderLines(GLVBO *vbo, int first, int count, bool draw2D)
 bool movesShownAt(int layer, int current) { return layer == current || (current == 1 && layer == 0); }
 } // namespace
 
-void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, bool showRetraction) const
-{
-    const bool structure = renderMode == kRenderStructure;
-    if (structure) {
-        glDisable(GL_LIGHTING);
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-    }
-    DrawQueueLimit queue(windowBatch(drawBatchVertices));
-    std::optional<TubeShading> shading;
-    if (renderMode == kRenderExtruderColours)
-        shading.emplace();
-    for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
-        float fade = 1.0f;
-        if (onlyCurrent) {
-            if (i != current)
-                continue;
-        } else {
-            if (i > current)
-                break;
-            fade = layerFade(i, current);
-        }
-        const GcodeLayer *layer = layers[static_cast<std::size_t>(i)];
-        if (structure) {
-            for (int type = 0; type < kPathTypeCount; ++type) {
-                GLVBO *lines = bufferAt(layer->lineVBOs, type);
-                if (!bufferAt(layer->blockVBOs, type) || !lines)
-                    continue;
-                setColor(structureColor(type), fade);
-                glLineWidth(2.0f);
-                lines->render(GL_LINES, 0, -1);
-                glLineWidth(1.0f);
-                queue.drawn(lines->vertexCount());
-            }
-        } else if (renderMode == kRenderExtruderColours) {
-            drawTubes(layer, extruderColors, 0, queue);
-        }
-        if (movesShownAt(i, current))
-            drawMoves(layer, !hideTravel || structure, showRetraction);
-    }
-    glDisable(GL_CULL_FACE);
-}
-
-int GcodeParser::drawLayerTubes(int first, int end, const std::function<bool()> *between) const
-{
-    if (renderMode != kRenderExtruderColours)
-        return end;
-    const TubeShading shading;
-    glEnable(GL_CULL_FACE);
-    const int last = std::min(end, static_cast<int>(layers.size()));
-    const long long batch = between ? drawBatchVertices : windowBatch(drawBatchVertices);
-    DrawQueueLimit queue(batch);
-    const int piece = tubePiece(batch);
-    int at = std::max(first, 0);
-    for (; at < last; ++at)
-        if (!drawTubes(layers[static_cast<std::size_t>(at)], extruderColors, piece, queue, between))
-            break;
-    glDisable(GL_CULL_FACE);
-    return at < last ? at : end;
-}
-
 namespace {
 // Draws one buffer's lines in pieces of at most `piece` vertices (even; 0:
 // all at once), asking `between` after each batch; false once it said no.
@@ -526,7 +464,79 @@ bool drawStepTypeLines(const GcodeLayer *layer, const StepSums &sums, bool draw2
     glLineWidth(1.0f);
     return goOn;
 }
+
+// Every centre line of a layer below the current one, faded; in pieces and
+// batches as drawLinePieces.
+bool drawFadedTypeLines(const GcodeLayer *layer, float fade, int piece, DrawQueueLimit &queue,
+                        const std::function<bool()> *between)
+{
+    for (int type = 0; type < kPathTypeCount; ++type) {
+        GLVBO *lines = bufferAt(layer->lineVBOs, type);
+        if (!bufferAt(layer->blockVBOs, type) || !lines)
+            continue;
+        setColor(structureColor(type), fade);
+        glLineWidth(2.0f);
+        const bool goOn = drawLinePieces(lines, lines->vertexCount(), piece, &queue, between);
+        glLineWidth(1.0f);
+        if (!goOn)
+            return false;
+    }
+    return true;
+}
 } // namespace
+
+void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, bool showRetraction) const
+{
+    const bool structure = renderMode == kRenderStructure;
+    if (structure) {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    DrawQueueLimit queue(windowBatch(drawBatchVertices));
+    std::optional<TubeShading> shading;
+    if (renderMode == kRenderExtruderColours)
+        shading.emplace();
+    for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
+        float fade = 1.0f;
+        if (onlyCurrent) {
+            if (i != current)
+                continue;
+        } else {
+            if (i > current)
+                break;
+            fade = layerFade(i, current);
+        }
+        const GcodeLayer *layer = layers[static_cast<std::size_t>(i)];
+        if (structure) {
+            drawFadedTypeLines(layer, fade, 0, queue, nullptr);
+        } else if (renderMode == kRenderExtruderColours) {
+            drawTubes(layer, extruderColors, 0, queue);
+        }
+        if (movesShownAt(i, current))
+            drawMoves(layer, !hideTravel || structure, showRetraction);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+int GcodeParser::drawLayerTubes(int first, int end, const std::function<bool()> *between) const
+{
+    if (renderMode != kRenderExtruderColours)
+        return end;
+    const TubeShading shading;
+    glEnable(GL_CULL_FACE);
+    const int last = std::min(end, static_cast<int>(layers.size()));
+    const long long batch = between ? drawBatchVertices : windowBatch(drawBatchVertices);
+    DrawQueueLimit queue(batch);
+    const int piece = tubePiece(batch);
+    int at = std::max(first, 0);
+    for (; at < last; ++at)
+        if (!drawTubes(layers[static_cast<std::size_t>(at)], extruderColors, piece, queue, between))
+            break;
+    glDisable(GL_CULL_FACE);
+    return at < last ? at : end;
+}
 
 int GcodeParser::drawLayerLines(int first, int end, int current, int whole, bool showRetraction,
                                 const std::function<bool()> *between) const
@@ -550,18 +560,8 @@ int GcodeParser::drawLayerLines(int first, int end, int current, int whole, bool
             drawStepLines(layer, sums, false, true, showRetraction);
             continue;
         }
-        const float fade = layerFade(i, current);
-        for (int type = 0; type < kPathTypeCount; ++type) {
-            GLVBO *lines = bufferAt(layer->lineVBOs, type);
-            if (!bufferAt(layer->blockVBOs, type) || !lines)
-                continue;
-            setColor(structureColor(type), fade);
-            glLineWidth(2.0f);
-            const bool goOn = drawLinePieces(lines, lines->vertexCount(), piece, &queue, between);
-            glLineWidth(1.0f);
-            if (!goOn)
-                return i;
-        }
+        if (!drawFadedTypeLines(layer, layerFade(i, current), piece, queue, between))
+            return i;
         if (movesShownAt(i, current))
             drawMoves(layer, true, showRetraction);
     }
