@@ -152,7 +152,7 @@ TEST_F(MovingView, ADragShowsTheWholePrintWhileTheThreadsHaveNotDrawnIt)
             mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::RightButton);
             EXPECT_TRUE(view->standingIn()) << "the frame showed no stand-in";
             last = view->grabFramebuffer();
-            EXPECT_GE(printPixels(last), before * 8 / 10)
+            EXPECT_GE(printPixels(last), before * 9 / 10)
                 << "the print left the screen while the view turned: " << printPixels(last) << " of " << before
                 << " pixels";
         }
