@@ -115,17 +115,16 @@ protected:
         return QTest::qWaitFor([&] { return child<QScrollBar>(form, "scrollbar_animation")->isEnabled(); }, 60000);
     }
 
-    // A preset's transition moves on in the frames the view paints while its
-    // window is active: another test's window that took the focus is given
-    // it back.
+    // Paints until a preset's transition has ended, for tests that need its
+    // end rather than its own painting: the view paints a transition only
+    // while its window is active, and on the shared X server another test's
+    // window may hold the activation (taking it back in a loop would take it
+    // from that test in turn).
     static bool transitionEnds(PrintPreviewForm &form)
     {
         return QTest::qWaitFor(
             [&] {
-                if (!form.isActiveWindow()) {
-                    form.activateWindow();
-                    QApplication::setActiveWindow(&form);
-                }
+                form.layerView()->update();
                 return form.layerView()->presetAnimation().idle();
             },
             60000);

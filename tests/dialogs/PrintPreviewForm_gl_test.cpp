@@ -305,7 +305,7 @@ TEST_F(PreviewDialog, AFinishedPictureIsNotPaintedAgain)
     ASSERT_TRUE(makeActive(form.get()));
     frames = 0;
     view->SetViewTop();
-    EXPECT_TRUE(transitionEnds(*form));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->presetAnimation().idle(); }, 60000));
     // On a slow machine one frame may already reach the transition's end.
     EXPECT_GE(frames, 1);
     EXPECT_EQ(idleFrames(), 0);
