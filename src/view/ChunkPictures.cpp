@@ -62,13 +62,19 @@ const std::vector<std::uint32_t> &MergedPictures::pointColours()
 }
 
 namespace {
-// The centre of pixel (x, y) and depth d in normalized device coordinates;
-// the depth range is 0..1, so window depth d is 2d - 1.
+// Writes the centre of pixel (x, y) and depth d in normalized device
+// coordinates to `to`; the depth range is 0..1, so window depth d is 2d - 1.
+void pointAt(float *to, int x, int y, std::uint32_t d, int w, int h)
+{
+    to[0] = 2.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 1.0f;
+    to[1] = 2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 1.0f;
+    to[2] = static_cast<float>(2.0 * (static_cast<double>(d) / kFarthestDepth) - 1.0);
+}
+
 void putPoint(std::vector<float> &places, int x, int y, std::uint32_t d, int w, int h)
 {
-    places.push_back(2.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 1.0f);
-    places.push_back(2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 1.0f);
-    places.push_back(static_cast<float>(2.0 * (static_cast<double>(d) / kFarthestDepth) - 1.0));
+    places.resize(places.size() + 3);
+    pointAt(places.data() + places.size() - 3, x, y, d, w, h);
 }
 } // namespace
 
@@ -109,12 +115,9 @@ PicturePoints MergedPictures::pointsByChunk(int chunkCount) const
     out.starts = counts;
     out.places.resize(counts[groups] * 3);
     out.colours.resize(counts[groups]);
-    std::vector<float> one;
     forCovered([&](int x, int y, std::size_t at, std::size_t o) {
         const std::size_t i = counts[o]++;
-        one.clear();
-        putPoint(one, x, y, depth[at], w, h);
-        std::copy(one.begin(), one.end(), out.places.begin() + static_cast<std::ptrdiff_t>(3 * i));
+        pointAt(out.places.data() + 3 * i, x, y, depth[at], w, h);
         out.colours[i] = colour[at];
     });
     return out;

@@ -199,14 +199,13 @@ void put(std::string &out, const T &value)
 }
 } // namespace
 
-std::string FixedFunctionState::key() const
+std::string FixedFunctionState::viewKey() const
 {
     std::string out;
-    out.reserve(1024);
     put(out, viewport);
     put(out, projection);
     put(out, modelview);
-    return out + keyBesidesView();
+    return out;
 }
 
 std::string FixedFunctionState::keyBesidesView() const

@@ -26,10 +26,10 @@ struct FixedFunctionState
     static FixedFunctionState capture();
     // Sets it in the current context (a context of the same share group).
     void apply() const;
-    // Every field's bytes, one after the other: equal keys draw equal pixels.
-    std::string key() const;
-    // The same without the viewport and matrices: what two views of one
-    // scene share.
+    // Every field's bytes, one after the other, in two parts: the viewport
+    // and matrices, and the rest (what two views of one scene share). Equal
+    // keys draw equal pixels.
+    std::string viewKey() const;
     std::string keyBesidesView() const;
 
     // False when a switch this record does not copy is on (texturing, fog,

@@ -318,18 +318,18 @@ void GLLayerWidget::timerEvent(QTimerEvent *event)
         close();
         return;
     }
-    // Only a picture that changes by itself is painted again here: the
-    // loading bar, the sliced upload, the layers coming in from the drawing
-    // threads and a preset's transition. Everything else (input, the
-    // dialog's controls) asks for its own paint, so a finished picture is not
-    // drawn again, which for a large print would keep the program busy for
-    // seconds on every tick.
     // The wheel has rested: the next frame is the one the drawing threads
     // draw the view of.
     if (wheelTurning && wheelClock.elapsed() >= kWheelRestMs) {
         wheelTurning = false;
         update();
     }
+    // Only a picture that changes by itself is painted again here: the
+    // loading bar, the sliced upload, the layers coming in from the drawing
+    // threads and a preset's transition. Everything else (input, the
+    // dialog's controls) asks for its own paint, so a finished picture is not
+    // drawn again, which for a large print would keep the program busy for
+    // seconds on every tick.
     if (upload.uploading() || pieces.wantsFrame() || (windowActive() && (upload.loading() || !animation.idle())))
         update();
 }

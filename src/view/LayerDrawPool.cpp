@@ -47,13 +47,9 @@ struct LayerDrawPool::Round
 {
     FixedFunctionState state;
     LayerDrawPool::DrawRange drawRange;
-    std::vector<int> jobs;         // chunk indices, kPartJob for the part
-    std::vector<int> firsts, ends; // per job, its layers
-    // What the pictures show besides the view, the chunks wholly below the
-    // last layer, and whether the round draws the part.
-    std::string shows;
-    std::size_t whole = 0;
-    bool withPart = false;
+    std::vector<int> jobs;                      // chunk indices, kPartJob for the part
+    std::vector<int> firsts, ends;              // per job, its layers
+    std::string shows;                          // what the pictures show besides the view
     std::vector<int> samples;                   // per job, of the framebuffer it is drawn in
     std::vector<std::string> keys;              // per job, the chunk's key it is drawn for
     std::vector<LayerBox> boxes;                // per job, where its layers lie
@@ -396,11 +392,12 @@ LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
         ++whole;
     const bool hasPart = whole < chunkCount && chunks[whole] < end;
     const std::string partKey = joined(end, {keys[std::min(whole, chunkCount - 1)]});
-    std::string shows = state.keyBesidesView() + content;
+    const std::string besidesView = state.keyBesidesView() + content;
+    std::string shows = besidesView;
     shows.append(reinterpret_cast<const char *>(chunks.data()), chunks.size() * sizeof(int));
     shows += joined(end, keys);
 
-    const std::string key = state.key() + content;
+    const std::string key = state.viewKey() + besidesView;
     if (key != pictureKey || chunks != pictureChunks) {
         if (moving && round && round->shows == shows) {
             // The view moves on while the workers draw the picture of an
@@ -470,12 +467,13 @@ LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
     const int samples = request.sampled ? state.samples : 0;
     deferred.reset();
     if (!round && (!complete() || (moving && hasPart && !partKept)))
-        beginRound(state, drawRange, boxOf, whole, shows, hasPart && !partKept ? end : -1, samples);
+        beginRound(state, drawRange, boxOf, whole, shows, hasPart && !partKept ? end : -1, partKey, samples);
     else if (!round && hasPart && !partKept && covered()) {
         // Once the frames rest: drawn meanwhile, it would hold the window's
         // composing, and the next layer's frame, for a batch of the workers'
         // draws.
-        deferred = std::make_unique<Deferred>(Deferred{state, drawRange, boxOf, whole, shows, end, samples, {}});
+        deferred =
+            std::make_unique<Deferred>(Deferred{state, drawRange, boxOf, whole, shows, end, partKey, samples, {}});
         deferred->since.start();
     }
     frame.complete = complete();
@@ -519,16 +517,16 @@ bool LayerDrawPool::drawStandIn(const std::string &shows, const std::function<bo
 }
 
 // A round of the chunks below `whole` that are neither kept nor to be drawn
-// here, and of layers [chunks[whole], partEnd) when `partEnd` is not -1,
-// opened to the workers.
+// here, and of the part, layers [chunks[whole], partEnd) drawn for
+// `partKey`, when `partEnd` is not -1, opened to the workers.
 void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf,
-                               std::size_t whole, const std::string &shows, int partEnd, int samples)
+                               std::size_t whole, const std::string &shows, int partEnd, const std::string &partKey,
+                               int samples)
 {
     auto next = std::make_unique<Round>();
     next->state = state;
     next->drawRange = drawRange;
     next->shows = shows;
-    next->whole = whole;
     auto add = [&](int job, int first, int end, const std::string &key, bool ownKey) {
         next->jobs.push_back(job);
         next->samples.push_back(ownKey ? samples : 0);
@@ -540,10 +538,8 @@ void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange 
     for (std::size_t c = 0; c < whole; ++c)
         if (!pictures[c].kept && !pictures[c].drawHere)
             add(static_cast<int>(c), pictureChunks[c], pictureChunks[c + 1], keysNow[c], !keysNow[c].empty());
-    if (partEnd >= 0 && whole < keysNow.size()) {
-        next->withPart = true;
-        add(kPartJob, pictureChunks[whole], partEnd, joined(partEnd, {keysNow[whole]}), !keysNow[whole].empty());
-    }
+    if (partEnd >= 0 && whole < keysNow.size())
+        add(kPartJob, pictureChunks[whole], partEnd, partKey, !keysNow[whole].empty());
     next->out.resize(next->jobs.size());
     next->states.reset(new std::atomic<int>[next->jobs.size()]);
     for (std::size_t j = 0; j < next->jobs.size(); ++j)
@@ -647,7 +643,8 @@ void LayerDrawPool::afterFrame()
     if (!deferred || round || deferred->since.elapsed() < kRestMs)
         return;
     const std::unique_ptr<Deferred> part = std::move(deferred);
-    beginRound(part->state, part->drawRange, part->boxOf, part->whole, part->shows, part->partEnd, part->samples);
+    beginRound(part->state, part->drawRange, part->boxOf, part->whole, part->shows, part->partEnd, part->partKey,
+               part->samples);
 }
 
 void LayerDrawPool::prepareFrame()

@@ -117,8 +117,9 @@ public:
     // chunks not kept go to the workers, which draw them after the call, and
     // the kept ones are laid in: the call never waits for the workers longer
     // than a batch of their draws. The part of the chunk `end` falls in below
-    // `end` is drawn on this thread, once every chunk below has a picture,
-    // and kept as a picture too. A chunk nobody could draw offscreen is
+    // `end` is drawn on this thread, once every chunk below has a picture;
+    // once the frames rest, the workers draw a picture of it for the frames
+    // after (while the view moves, at once). A chunk nobody could draw offscreen is
     // drawn into the frame here; with a state that cannot be copied
     // everything is. While chunks are missing after the view changed, the
     // last whole picture, seen from the new view, stands in for them. While
@@ -169,7 +170,7 @@ public:
 private:
     class Worker;
     void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf, std::size_t whole,
-                    const std::string &shows, int partEnd, int samples);
+                    const std::string &shows, int partEnd, const std::string &partKey, int samples);
     int takeIn();
     bool roundDone() const;
     bool roundOutdated(const std::string &partKey) const;
@@ -214,7 +215,9 @@ private:
         BoxOf boxOf;
         std::size_t whole;
         std::string shows;
-        int partEnd, samples;
+        int partEnd;
+        std::string partKey;
+        int samples;
         QElapsedTimer since; // the frame
     };
     std::unique_ptr<Deferred> deferred;

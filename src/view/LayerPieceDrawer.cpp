@@ -52,16 +52,16 @@ long long verticesBelow(const GcodeParser &parser, int end, bool structure)
 // are drawn at the fade's floor (see layerFade).
 constexpr int kFadedBelow = 11;
 
-// What a structure chunk [first, end) shows besides the view, for a frame
-// whose current layer is `current`: the same for every current layer far
-// enough above it, so its picture is kept across layer changes; otherwise
-// the fades of its layers and the moves shown on them change with the
+// What a structure chunk ending before layer `end` shows besides the view,
+// for a frame whose current layer is `current`: the same for every current
+// layer far enough above it, so its picture is kept across layer changes;
+// otherwise the fades of its layers and the moves shown on them (on the
+// layer drawLayers shows at full strength, in the band too) change with the
 // current layer.
-std::string structureChunkKey(int first, int end, int current, bool currentInPieces, bool showRetraction)
+std::string structureChunkKey(int end, int current, bool currentInPieces, bool showRetraction)
 {
     const int fadeLayer = current - 1; // drawLayers' current layer
-    const bool changes = end - 1 > fadeLayer - kFadedBelow || (fadeLayer == 1 && first == 0);
-    if (!changes)
+    if (end - 1 <= fadeLayer - kFadedBelow)
         return std::string();
     return std::to_string(current) + (currentInPieces ? "w" : "") + (showRetraction ? "r" : "");
 }
@@ -197,7 +197,7 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool current
     LayerDrawPool::DrawRange range;
     if (structure) {
         for (std::size_t c = 0; c + 1 < chunks.size(); ++c)
-            keys.push_back(structureChunkKey(chunks[c], chunks[c + 1], current, currentInPieces, showRetraction));
+            keys.push_back(structureChunkKey(chunks[c + 1], current, currentInPieces, showRetraction));
         const int whole = currentInPieces ? current : -1;
         range = [&parser, current, whole, showRetraction](int first, int last,
                                                           const LayerDrawPool::BetweenBatches *between) {

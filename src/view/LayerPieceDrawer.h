@@ -31,11 +31,6 @@ public:
     // on up to this many extra threads with a context of their own each.
     // The workers are read when the threads are made.
     void setThreshold(long long vertices) { threshold = lineThreshold = vertices; }
-    void setThresholds(long long tubeVertices, long long lineVertices)
-    {
-        threshold = tubeVertices;
-        lineThreshold = lineVertices;
-    }
     void setWorkers(int count) { workers = count; }
 
     // Outside a paint, once the print's layers are built: makes the threads,
