@@ -281,15 +281,26 @@ int main(int argc, char **argv)
 
     auto *modes = form.findChild<QComboBox *>("combo_rendermode");
     const char *const modeNames[] = {"Extruder Color", "Structure"};
-    // A right-button drag from the view's centre, 30 moves 33 ms apart, as a
-    // hand turns the view for a second: each paint during it, the share of
-    // the print the last frame shows alike against the whole picture at
-    // the same camera, and the time from the release to that picture.
-    auto drag = [&](const char *mode) {
-        layerBar->setValue(layers - 1);
+    // A right-button drag from the view's centre, `moves` moves 33 ms apart
+    // of 10 pixels across and 2 down (30 moves turn the view 30 degrees in
+    // a second, as a hand does): each paint during it, the share of the
+    // print the last frame shows alike against the whole picture at the
+    // same camera, and the time from the release to that picture. From the
+    // top layer; or, with `afterAStep`, begun 0.2 s after a step down from
+    // the middle layer (the layer then falls inside a chunk).
+    auto drag = [&](const char *mode, int moves, bool afterAStep) {
+        const int layer = afterAStep ? layers / 2 : layers - 1;
+        layerBar->setValue(layer);
         view->update();
         watch.untilNextFrame();
         watch.untilComplete(view);
+        if (afterAStep) {
+            layerBar->setValue(layer - 1);
+            QElapsedTimer step;
+            step.start();
+            while (step.elapsed() < 200)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
         const LayerCamera3D before = view->camera();
         QPoint at(view->width() / 2, view->height() / 2);
         auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -301,7 +312,7 @@ int main(int argc, char **argv)
         send(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
         QElapsedTimer clock;
         clock.start();
-        for (int move = 1; move <= 30; ++move) {
+        for (int move = 1; move <= moves; ++move) {
             while (clock.elapsed() < 33 * move)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             at += QPoint(10, 2);
@@ -323,21 +334,30 @@ int main(int argc, char **argv)
             longest = std::max(longest, ms);
             sum += ms;
         }
-        std::printf("  %s drag (yaw %.0f to %.0f, pitch %.0f to %.0f): %d paints in %.0f ms, mean %.1f ms, longest "
-                    "%.1f ms; last frame %s, shows %.3f of the whole picture alike; the whole picture %.0f ms after "
-                    "the release\n",
-                    mode, before.yaw, view->camera().yaw, before.pitch, view->camera().pitch,
-                    static_cast<int>(paints.size()), dragMs, paints.empty() ? 0.0 : sum / paints.size(), longest,
-                    standIn ? "a stand-in" : "whole", shownAlike(whole, last), wholeMs);
+        std::printf("  %s drag%s (yaw %.0f to %.0f, pitch %.0f to %.0f): %d paints in %.0f ms, mean %.1f ms, "
+                    "longest %.1f ms; last frame %s, shows %.3f of the whole picture alike; the whole picture %.0f "
+                    "ms after the release\n",
+                    mode, afterAStep ? " after a layer step" : "", before.yaw, view->camera().yaw, before.pitch,
+                    view->camera().pitch, static_cast<int>(paints.size()), dragMs,
+                    paints.empty() ? 0.0 : sum / paints.size(), longest, standIn ? "a stand-in" : "whole",
+                    shownAlike(whole, last), wholeMs);
         std::fflush(stdout);
         if (!shots.isEmpty()) {
-            last.save(QDir(shots).filePath(QString("%1_drag_last.png").arg(mode)));
-            whole.save(QDir(shots).filePath(QString("%1_drag_whole.png").arg(mode)));
+            const QString name = QString("%1_drag_%2%3").arg(mode).arg(moves).arg(afterAStep ? "_after_step" : "");
+            last.save(QDir(shots).filePath(name + "_last.png"));
+            whole.save(QDir(shots).filePath(name + "_whole.png"));
         }
         // Back where the drag began, every layer drawn.
         view->setCamera(before);
         watch.untilNextFrame();
         watch.untilComplete(view);
+    };
+    // The drags of each mode: a second, three and five seconds from the top
+    // layer, and three seconds after a layer step.
+    auto drags = [&](const char *mode) {
+        for (int moves : {30, 90, 150})
+            drag(mode, moves, false);
+        drag(mode, 90, true);
     };
     // The switch to the other render mode, to its whole picture, with the
     // longest paint on the way.
@@ -356,10 +376,10 @@ int main(int argc, char **argv)
                     paints.empty() ? 0.0 : *std::max_element(paints.begin(), paints.end()));
         std::fflush(stdout);
     };
-    drag(modeNames[0]);
+    drags(modeNames[0]);
     switchMode(1);
     layerChanges("Structure");
-    drag(modeNames[1]);
+    drags(modeNames[1]);
     switchMode(0);
     memoryLine("after the modes");
 

@@ -78,49 +78,83 @@ void putPoint(std::vector<float> &places, int x, int y, std::uint32_t d, int w, 
 }
 } // namespace
 
-void appendPicturePoints(const ChunkPicture &p, int w, int h, PicturePoints &out)
+namespace {
+// Whether the pixels around (x, y) of a w x h picture are all covered.
+template <typename Covered>
+bool solidAt(int x, int y, int w, int h, Covered covered)
+{
+    if (x <= 0 || y <= 0 || x + 1 >= w || y + 1 >= h)
+        return false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (!covered(x + dx, y + dy))
+                return false;
+    return true;
+}
+
+// Groups `count` points, solid ones first in each group: `visit(f)` calls
+// f(x, y, depth, colour, group, solid) for every covered pixel, in the same
+// order each time it is called.
+template <typename Visit>
+PicturePoints groupedPoints(std::size_t groups, int w, int h, Visit visit)
+{
+    PicturePoints out;
+    // Per group: solid points, then the others.
+    std::vector<std::size_t> counts(2 * groups + 1, 0);
+    visit(
+        [&](int, int, std::uint32_t, std::uint32_t, std::size_t g, bool solid) { ++counts[2 * g + (solid ? 1 : 2)]; });
+    for (std::size_t k = 1; k < counts.size(); ++k)
+        counts[k] += counts[k - 1];
+    out.starts.resize(groups + 1);
+    out.solid.resize(groups);
+    for (std::size_t g = 0; g <= groups; ++g)
+        out.starts[g] = counts[2 * g];
+    for (std::size_t g = 0; g < groups; ++g)
+        out.solid[g] = counts[2 * g + 1] - counts[2 * g];
+    out.places.resize(counts.back() * 3);
+    out.colours.resize(counts.back());
+    visit([&](int x, int y, std::uint32_t d, std::uint32_t colour, std::size_t g, bool solid) {
+        const std::size_t i = counts[2 * g + (solid ? 0 : 1)]++;
+        pointAt(out.places.data() + 3 * i, x, y, d, w, h);
+        out.colours[i] = colour;
+    });
+    return out;
+}
+} // namespace
+
+PicturePoints picturePoints(const ChunkPicture &p, int w, int h)
 {
     if (p.width <= 0 || p.height <= 0 || w <= 0 || h <= 0)
-        return;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const std::size_t at =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x);
-            if (p.depth[at] == kFarthestDepth)
-                continue;
-            putPoint(out.places, p.x + x, p.y + y, p.depth[at], w, h);
-            out.colours.push_back(p.colour[at]);
-        }
+        return groupedPoints(1, w, h, [](auto &&) {});
+    auto at = [&p](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x);
+    };
+    auto covered = [&](int x, int y) { return p.depth[at(x, y)] != kFarthestDepth; };
+    return groupedPoints(1, w, h, [&](auto &&f) {
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (covered(x, y))
+                    f(p.x + x, p.y + y, p.depth[at(x, y)], p.colour[at(x, y)], 0,
+                      solidAt(x, y, p.width, p.height, covered));
+    });
 }
 
 PicturePoints MergedPictures::pointsByChunk(int chunkCount) const
 {
-    PicturePoints out;
     const std::size_t groups = static_cast<std::size_t>(std::max(chunkCount, 0));
-    std::vector<std::size_t> counts(groups + 1, 0);
-    auto forCovered = [&](auto &&visit) {
-        for (int y = y0; y < y1; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-            for (int x = x0; x < x1; ++x) {
-                const std::size_t at = row + static_cast<std::size_t>(x);
-                const std::int32_t o = owner[at];
-                if (depth[at] != kFarthestDepth && o >= 0 && static_cast<std::size_t>(o) < groups)
-                    visit(x, y, at, static_cast<std::size_t>(o));
-            }
-        }
+    auto at = [this](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
     };
-    forCovered([&](int, int, std::size_t, std::size_t o) { ++counts[o + 1]; });
-    for (std::size_t k = 1; k <= groups; ++k)
-        counts[k] += counts[k - 1];
-    out.starts = counts;
-    out.places.resize(counts[groups] * 3);
-    out.colours.resize(counts[groups]);
-    forCovered([&](int x, int y, std::size_t at, std::size_t o) {
-        const std::size_t i = counts[o]++;
-        pointAt(out.places.data() + 3 * i, x, y, depth[at], w, h);
-        out.colours[i] = colour[at];
+    auto covered = [&](int x, int y) { return depth[at(x, y)] != kFarthestDepth; };
+    return groupedPoints(groups, w, h, [&](auto &&f) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::int32_t o = owner[at(x, y)];
+                if (covered(x, y) && o >= 0 && static_cast<std::size_t>(o) < groups)
+                    f(x, y, depth[at(x, y)], colour[at(x, y)], static_cast<std::size_t>(o),
+                      solidAt(x, y, w, h, covered));
+            }
     });
-    return out;
 }
 
 void MergedPictures::makePoints()

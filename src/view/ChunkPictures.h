@@ -27,12 +27,17 @@ struct PicturePoints
 {
     std::vector<float> places;
     std::vector<std::uint32_t> colours;
-    // Points of chunk k are [starts[k], starts[k + 1]) (when grouped).
+    // Points of group k (a chunk) are [starts[k], starts[k + 1]); the first
+    // solid[k] of them are solid: their eight neighbours are covered too, so
+    // they lie inside what the picture covers, not at an edge or beside a gap.
     std::vector<std::size_t> starts;
+    std::vector<std::size_t> solid;
+
+    std::size_t groups() const { return starts.empty() ? 0 : starts.size() - 1; }
 };
 
-// Appends the points of one picture on a frame of w x h pixels.
-void appendPicturePoints(const ChunkPicture &picture, int w, int h, PicturePoints &out);
+// The points of one picture on a frame of w x h pixels, as one group.
+PicturePoints picturePoints(const ChunkPicture &picture, int w, int h);
 
 // A picture drawn with one sample a pixel for a multisampled frame, evened
 // out as the frame's samples even out a print's thin tubes: each covered
@@ -73,7 +78,8 @@ public:
     const std::vector<float> &points();
     const std::vector<std::uint32_t> &pointColours();
     // The same points grouped by the chunk each pixel comes from, chunks
-    // 0 .. chunkCount - 1.
+    // 0 .. chunkCount - 1, solid ones first (a pixel whose eight neighbours
+    // the merged pictures cover, whatever their chunk).
     PicturePoints pointsByChunk(int chunkCount) const;
 
 private:

@@ -26,6 +26,7 @@ std::atomic<bool> framebuffersRefused{false};
 std::atomic<bool> drawingHeld{false};
 std::atomic<int> contextsMadeCurrentCount{0};
 std::atomic<int> contextsEndedInATurnCount{0};
+std::atomic<int> roundsGivenUpCount{0};
 
 // The job of the part of the last layer's chunk below that layer.
 constexpr int kPartJob = -1;
@@ -253,6 +254,8 @@ int LayerDrawPool::contextsMadeCurrent() { return contextsMadeCurrentCount.load(
 
 int LayerDrawPool::contextsEndedInATurn() { return contextsEndedInATurnCount.load(); }
 
+int LayerDrawPool::roundsGivenUp() { return roundsGivenUpCount.load(); }
+
 void LayerDrawPool::stopDrawing()
 {
     if (!round)
@@ -264,6 +267,8 @@ void LayerDrawPool::stopDrawing()
         if (open == round.get())
             open = nullptr;
         workersIn = round->entered != round->left;
+        if (!roundDone())
+            ++roundsGivenUpCount;
     }
     // Those in it end their chunk at the next batch, in turns this thread
     // lends them when it has the renderer: what it sent is done first.
@@ -295,62 +300,55 @@ bool LayerDrawPool::roundDone() const
 
 void LayerDrawPool::forgetPictures()
 {
-    dropPictures();
-    for (StandInPicture &picture : standIns)
-        picture.clear();
-    lastWhole = false;
-}
-
-void LayerDrawPool::dropPictures()
-{
     stopDrawing();
     deferred.reset();
-    pictures.clear();
-    merged.reset(0, 0);
-    mergedWhole = 0;
-    mergedStale = false;
+    pictures.reset(FixedFunctionState(), std::string(), {});
     keptSinceFrame = 0;
-    pictureChunks.clear();
-    pictureKey.clear();
-    keysNow.clear();
-    part = ChunkPicture();
-    partPoints = PicturePoints();
+    for (StandInPicture &picture : standIns)
+        picture.clear();
 }
 
-// Makes the pictures of the first `whole` chunks, and the part, what later
-// frames show until the chunks are drawn again: the last whole picture.
-void LayerDrawPool::keepStandIn(std::size_t whole, const std::string &shows)
+// What a frame shows besides the view, and how its layers fall in the chunks.
+struct LayerDrawPool::Shape
 {
-    mergeKept(whole, pictureState.viewport[2], pictureState.viewport[3]);
-    if (merged.width() <= 0)
-        return;
-    PicturePoints points = merged.pointsByChunk(static_cast<int>(pictures.size()) + 1);
-    if (part.kept) {
-        // The part lies in the chunk after the merged ones, last in order.
-        const std::size_t before = points.colours.size();
-        appendPicturePoints(part, merged.width(), merged.height(), points);
-        for (std::size_t k = std::min(whole, pictures.size()) + 1; k < points.starts.size(); ++k)
-            points.starts[k] += points.colours.size() - before;
+    Shape(const Request &request, const FixedFunctionState &state)
+    {
+        const std::vector<int> &chunks = request.chunks;
+        const std::size_t chunkCount = chunks.size() - 1;
+        keys.resize(chunkCount);
+        for (std::size_t c = 0; c < chunkCount && c < request.chunkKeys.size(); ++c)
+            keys[c] = request.chunkKeys[c];
+        while (whole < chunkCount && chunks[whole + 1] <= request.end)
+            ++whole;
+        hasPart = whole < chunkCount && chunks[whole] < request.end;
+        partKey = hasPart ? joined(request.end, {keys[whole]}) : std::string();
+        const std::string besidesView = state.keyBesidesView() + request.content;
+        key = state.viewKey() + besidesView;
+        content = besidesView;
+        content.append(reinterpret_cast<const char *>(chunks.data()), chunks.size() * sizeof(int));
+        shows = content + joined(request.end, keys);
     }
-    // Two are kept, so that switching the mode back and forth has the
-    // other's picture: this one replaces the one of the same content, or
-    // else the older.
-    const std::size_t slot = standIns[0].standsFor(shows) ? 0 : standIns[1].standsFor(shows) ? 1 : 1 - newestStandIn;
-    standIns[slot].take(std::move(points), pictureState, shows);
-    newestStandIn = slot;
-}
 
-namespace {
-std::string joined(int end, const std::vector<std::string> &keys)
-{
-    std::string out = std::to_string(end);
-    for (const std::string &k : keys) {
-        out += '\n';
-        out += k;
+    static std::string joined(int end, const std::vector<std::string> &keys)
+    {
+        std::string out = std::to_string(end);
+        for (const std::string &k : keys) {
+            out += '\n';
+            out += k;
+        }
+        return out;
     }
-    return out;
-}
-} // namespace
+
+    std::vector<std::string> keys; // each chunk's
+    // Chunks wholly below the last layer; whether the last layer falls
+    // inside the next one, and what that part shows.
+    std::size_t whole = 0;
+    bool hasPart = false;
+    std::string partKey;
+    std::string key;     // the view and what it shows besides
+    std::string content; // what the pictures show besides the view, the last layer and the chunks' keys
+    std::string shows;   // and with those
+};
 
 LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::string &content,
                                          const DrawRange &drawRange)
@@ -365,160 +363,138 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
 
 LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
 {
-    const std::vector<int> &chunks = request.chunks;
-    const int end = request.end;
-    const std::string &content = request.content;
-    const DrawRange &drawRange = request.drawRange;
-    const std::vector<std::string> &chunkKeys = request.chunkKeys;
-    const BoxOf &boxOf = request.boxOf;
-    const bool moving = request.moving;
     Frame frame;
-    if (end <= 0 || chunks.size() < 2)
+    if (request.end <= 0 || request.chunks.size() < 2)
         return frame;
     const FixedFunctionState state = FixedFunctionState::capture();
     if (workers.empty() || !state.copyable) {
         stopDrawing();
-        drawRange(0, end, nullptr);
+        request.drawRange(0, request.end, nullptr);
         return frame;
     }
-    const std::size_t chunkCount = chunks.size() - 1;
-    std::vector<std::string> keys(chunkCount);
-    for (std::size_t c = 0; c < chunkCount && c < chunkKeys.size(); ++c)
-        keys[c] = chunkKeys[c];
-    // Chunks wholly below `end`: kept pictures; the part below `end` of the
-    // one it falls in too, drawn here.
-    std::size_t whole = 0;
-    while (whole < chunkCount && chunks[whole + 1] <= end)
-        ++whole;
-    const bool hasPart = whole < chunkCount && chunks[whole] < end;
-    const std::string partKey = joined(end, {keys[std::min(whole, chunkCount - 1)]});
-    const std::string besidesView = state.keyBesidesView() + content;
-    std::string shows = besidesView;
-    shows.append(reinterpret_cast<const char *>(chunks.data()), chunks.size() * sizeof(int));
-    shows += joined(end, keys);
-
-    const std::string key = state.viewKey() + besidesView;
-    if (key != pictureKey || chunks != pictureChunks) {
-        if (moving && round && round->shows == shows) {
-            // The view moves on while the workers draw the picture of an
-            // earlier one: they finish it, and it stands in for the views
-            // after it, nearer them than the last.
+    const Shape shape(request, state);
+    // Another view or content: what the frames showed stands in from now
+    // on, the pictures that came since included, and the pictures are drawn
+    // again, but while the view moves a round for an earlier view goes on
+    // to its end, what it draws standing in as it comes.
+    if (!pictures.isFor(shape.key, request.chunks)) {
+        if (round)
             keptSinceFrame += takeIn();
-            if (round) {
-                frame.complete = false;
-                frame.wanted = static_cast<int>(whole);
-                frame.standIn = drawStandIn(shows, [](int) { return false; });
-                return frame;
-            }
-            bool done = true;
-            for (std::size_t c = 0; c < whole && done; ++c)
-                done = pictures[c].kept;
-            if (done && (!hasPart || (part.kept && part.key == partKey)))
-                keepStandIn(whole, shows);
-        } else if (lastWhole) {
-            // The last frame showed every chunk.
-            keepStandIn(mergedWhole, lastShows);
-        }
-        lastWhole = false;
-        dropPictures();
-        pictureKey = key;
-        pictureChunks = chunks;
-        pictureState = state;
-    }
-    pictures.resize(chunkCount);
-    keysNow = keys;
-    // A picture drawn for another key of this view stands in until it is
-    // drawn again.
-    for (std::size_t c = 0; c < chunkCount; ++c) {
-        ChunkPicture &p = pictures[c];
-        if (p.kept && p.key != keysNow[c]) {
-            p.kept = false;
-            p.stale = true;
-        }
-    }
-
-    auto complete = [&] {
-        for (std::size_t c = 0; c < whole; ++c)
-            if (!pictures[c].kept && !pictures[c].drawHere)
-                return false;
-        return true;
-    };
-    auto covered = [&] {
-        for (std::size_t c = 0; c < whole; ++c)
-            if (!pictures[c].kept && !pictures[c].stale && !pictures[c].drawHere)
-                return false;
-        return true;
-    };
-    if (round) {
-        keptSinceFrame += takeIn();
-        // A round drawing chunks for keys they no longer have gives way to one
-        // for the keys they have now.
-        if (round && roundOutdated(hasPart ? partKey : std::string()))
+        handToStandIn();
+        if (!(request.moving && round && round->shows == shape.shows)) {
             stopDrawing();
+            deferred.reset();
+            pictures.reset(state, shape.key, request.chunks);
+        }
     }
+    const bool setShown = pictures.isFor(shape.key, request.chunks);
+    if (setShown)
+        keepDrawing(request, shape, state);
     frame.drawnElsewhere = keptSinceFrame;
     keptSinceFrame = 0;
-    // The part of the chunk `end` falls in: drawn here into the frame once
-    // every chunk below has a picture (so a first frame leaves the cores to
-    // the workers), until the workers have drawn a picture of it, for the
-    // frames after this one and the stand-in when the view moves. While the
-    // view moves, it goes to the workers with the chunks.
-    const bool partKept = part.kept && part.key == partKey;
-    const int samples = request.sampled ? state.samples : 0;
-    deferred.reset();
-    if (!round && (!complete() || (moving && hasPart && !partKept)))
-        beginRound(state, drawRange, boxOf, whole, shows, hasPart && !partKept ? end : -1, partKey, samples);
-    else if (!round && hasPart && !partKept && covered()) {
-        // Once the frames rest: drawn meanwhile, it would hold the window's
-        // composing, and the next layer's frame, for a batch of the workers'
-        // draws.
-        deferred =
-            std::make_unique<Deferred>(Deferred{state, drawRange, boxOf, whole, shows, end, partKey, samples, {}});
-        deferred->since.start();
-    }
-    frame.complete = complete();
-    bool partShown = false;
-    if (hasPart && covered()) {
-        if (partKept)
-            partShown = true;
-        else
-            drawRange(chunks[whole], end, nullptr);
-    }
-    mergeKept(whole, state.viewport[2], state.viewport[3]);
-    layIn(merged.points(), merged.pointColours(), state.viewport, false);
-    if (partShown)
-        layIn(partPoints.places, partPoints.colours, state.viewport, true);
-    // Chunks missing after the view changed: the last whole picture from the
-    // new view, but where the chunks are in already.
-    if (!frame.complete)
-        frame.standIn = drawStandIn(shows, [&](int chunk) {
-            const auto c = static_cast<std::size_t>(chunk);
-            return c < whole ? pictures[c].kept : c == whole && partShown;
-        });
-    // What nobody could draw offscreen is drawn here; the depth test puts it
-    // in place.
-    for (std::size_t c = 0; c < whole; ++c) {
-        if (pictures[c].kept)
-            ++frame.ready;
-        else if (frame.complete && pictures[c].drawHere)
-            drawRange(chunks[c], chunks[c + 1], nullptr);
-    }
-    frame.wanted = static_cast<int>(whole);
-    lastWhole = frame.complete;
-    lastShows = shows;
+    compose(frame, request, shape, setShown);
     return frame;
 }
 
-bool LayerDrawPool::drawStandIn(const std::string &shows, const std::function<bool(int)> &leaveOut) const
+// Takes in what the workers drew for the view, and leaves them what its
+// frames still miss.
+void LayerDrawPool::keepDrawing(const Request &request, const Shape &shape, const FixedFunctionState &state)
 {
-    const auto standIn = std::find_if(standIns.begin(), standIns.end(),
-                                      [&](const StandInPicture &picture) { return picture.standsFor(shows); });
-    return standIn != standIns.end() && standIn->draw(leaveOut) > 0;
+    pictures.setKeys(shape.keys);
+    if (round) {
+        keptSinceFrame += takeIn();
+        // A round drawing chunks for keys they no longer have gives way to
+        // one for the keys they have now.
+        if (round && roundOutdated(shape.partKey))
+            stopDrawing();
+    }
+    // The part of the chunk the last layer falls in goes to the workers
+    // once the frames rest: drawn meanwhile, it would hold the window's
+    // composing, and the next layer's frame, for a batch of their draws.
+    // While the view moves, it goes with the chunks.
+    const bool partKept = pictures.hasPart(shape.partKey);
+    const int partEnd = shape.hasPart && !partKept ? request.end : -1;
+    const int samples = request.sampled ? state.samples : 0;
+    deferred.reset();
+    if (round)
+        return;
+    if (!pictures.complete(shape.whole) || (request.moving && partEnd >= 0))
+        beginRound(state, request.drawRange, request.boxOf, shape.whole, shape.shows, partEnd, shape.partKey, samples);
+    else if (partEnd >= 0 && pictures.covered(shape.whole)) {
+        deferred = std::make_unique<Deferred>(Deferred{
+            state, request.drawRange, request.boxOf, shape.whole, shape.shows, partEnd, shape.partKey, samples, {}});
+        deferred->since.start();
+    }
+}
+
+// The frame: the kept pictures laid in, the part (from its picture, or
+// drawn here once every chunk below shows), and for the chunks missing what
+// earlier frames showed of them; what nobody could draw offscreen is drawn
+// here, the depth test putting it in place.
+void LayerDrawPool::compose(Frame &frame, const Request &request, const Shape &shape, bool setShown)
+{
+    const std::size_t whole = shape.whole;
+    const StandInPicture *standIn = standInFor(shape.content);
+    frame.complete = setShown && pictures.complete(whole);
+    auto fromSet = [&](std::size_t c) {
+        return setShown && (pictures.shown(c) || (frame.complete && pictures.drawnHere(c)));
+    };
+    bool partShown = false;
+    if (setShown) {
+        MergedPictures &merged = pictures.merge(whole);
+        layIn(merged.points(), merged.pointColours(), pictures.state().viewport, false);
+        if (shape.hasPart && pictures.hasPart(shape.partKey)) {
+            layIn(pictures.partPoints().places, pictures.partPoints().colours, pictures.state().viewport, true);
+            partShown = true;
+        }
+    }
+    const bool partStandsIn = shape.hasPart && !partShown && standIn && standIn->hasPart(shape.partKey);
+    bool below = true; // every chunk below the part shows
+    for (std::size_t c = 0; c < whole && below; ++c)
+        below = fromSet(c) || (setShown && pictures.drawnHere(c)) || (standIn && standIn->has(c));
+    if (shape.hasPart && !partShown && !partStandsIn && below)
+        request.drawRange(request.chunks[whole], request.end, nullptr);
+    if (standIn && (!frame.complete || partStandsIn)) {
+        frame.standInPoints = standIn->draw(whole, fromSet, partStandsIn);
+        frame.standIn = frame.standInPoints > 0;
+    }
+    if (frame.complete)
+        for (std::size_t c = 0; c < whole; ++c)
+            if (!pictures.kept(c) && pictures.drawnHere(c))
+                request.drawRange(request.chunks[c], request.chunks[c + 1], nullptr);
+    frame.ready = setShown ? pictures.keptBelow(whole) : 0;
+    frame.wanted = static_cast<int>(whole);
+    if (setShown)
+        pictures.shows(whole, shape.partKey, shape.content);
+}
+
+// What the last frame showed goes to the stand-in of its content; a content
+// without one takes the place of the older one.
+void LayerDrawPool::handToStandIn()
+{
+    const std::string &content = pictures.content();
+    if (content.empty())
+        return;
+    std::size_t slot = 1 - newestStandIn;
+    for (std::size_t s = 0; s < standIns.size(); ++s)
+        if (standIns[s].standsFor(content))
+            slot = s;
+    pictures.handTo(standIns[slot]);
+    newestStandIn = slot;
+}
+
+const StandInPicture *LayerDrawPool::standInFor(const std::string &content) const
+{
+    for (const StandInPicture &standIn : standIns)
+        if (standIn.standsFor(content))
+            return &standIn;
+    return nullptr;
 }
 
 // A round of the chunks below `whole` that are neither kept nor to be drawn
 // here, and of the part, layers [chunks[whole], partEnd) drawn for
-// `partKey`, when `partEnd` is not -1, opened to the workers.
+// `partKey`, when `partEnd` is not -1, opened to the workers. The part goes
+// first: it lies on top.
 void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf,
                                std::size_t whole, const std::string &shows, int partEnd, const std::string &partKey,
                                int samples)
@@ -527,6 +503,7 @@ void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange 
     next->state = state;
     next->drawRange = drawRange;
     next->shows = shows;
+    const std::vector<int> &chunks = pictures.chunks();
     auto add = [&](int job, int first, int end, const std::string &key, bool ownKey) {
         next->jobs.push_back(job);
         next->samples.push_back(ownKey ? samples : 0);
@@ -535,11 +512,11 @@ void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange 
         next->keys.push_back(key);
         next->boxes.push_back(boxOf ? boxOf(first, end) : LayerBox());
     };
+    if (partEnd >= 0 && whole < pictures.chunkCount())
+        add(kPartJob, chunks[whole], partEnd, partKey, !pictures.keyOf(whole).empty());
     for (std::size_t c = 0; c < whole; ++c)
-        if (!pictures[c].kept && !pictures[c].drawHere)
-            add(static_cast<int>(c), pictureChunks[c], pictureChunks[c + 1], keysNow[c], !keysNow[c].empty());
-    if (partEnd >= 0 && whole < keysNow.size())
-        add(kPartJob, pictureChunks[whole], partEnd, partKey, !keysNow[whole].empty());
+        if (!pictures.kept(c) && !pictures.drawnHere(c))
+            add(static_cast<int>(c), chunks[c], chunks[c + 1], pictures.keyOf(c), !pictures.keyOf(c).empty());
     next->out.resize(next->jobs.size());
     next->states.reset(new std::atomic<int>[next->jobs.size()]);
     for (std::size_t j = 0; j < next->jobs.size(); ++j)
@@ -567,7 +544,7 @@ bool LayerDrawPool::roundOutdated(const std::string &partKey) const
             continue;
         }
         const auto chunk = static_cast<std::size_t>(round->jobs[j]);
-        if (chunk < keysNow.size() && round->keys[j] != keysNow[chunk])
+        if (chunk < pictures.chunkCount() && round->keys[j] != pictures.keyOf(chunk))
             return true;
     }
     return false;
@@ -575,8 +552,7 @@ bool LayerDrawPool::roundOutdated(const std::string &partKey) const
 
 // Keeps the pictures the workers finished since the last look; a chunk they
 // could not draw is to be drawn here, as is every chunk left once the round
-// is over (it then ends). A picture drawn for a key its chunk no longer has
-// stands in where the chunk has none. Returns the pictures kept.
+// is over (it then ends). Returns the pictures kept.
 int LayerDrawPool::takeIn()
 {
     bool over = false;
@@ -592,43 +568,15 @@ int LayerDrawPool::takeIn()
         if (round->takenIn[j])
             continue;
         const int state = round->states[j].load(std::memory_order_acquire);
-        if (round->jobs[j] == kPartJob) {
-            if (state == kQueued && !over)
-                continue;
-            if (state == kDrawn) {
-                part = std::move(round->out[j]);
-                part.kept = true;
-                part.key = round->keys[j];
-                partPoints = PicturePoints();
-                appendPicturePoints(part, pictureState.viewport[2], pictureState.viewport[3], partPoints);
-            }
-            round->takenIn[j] = 1;
+        if (state == kQueued && !over)
             continue;
-        }
-        const auto chunk = static_cast<std::size_t>(round->jobs[j]);
-        if (state == kDrawn) {
-            ChunkPicture &p = pictures[chunk];
-            const bool current = chunk < keysNow.size() && round->keys[j] == keysNow[chunk];
-            if (current || !p.kept) {
-                mergedStale = mergedStale || p.merged;
-                p.x = round->out[j].x;
-                p.y = round->out[j].y;
-                p.width = round->out[j].width;
-                p.height = round->out[j].height;
-                p.colour = std::move(round->out[j].colour);
-                p.depth = std::move(round->out[j].depth);
-                p.key = round->keys[j];
-                p.kept = current;
-                p.stale = !current;
-                p.merged = false;
-                if (current)
-                    ++kept;
-            }
-        } else if (state == kFailed || over) {
-            pictures[chunk].drawHere = true;
-        } else {
-            continue;
-        }
+        const int job = round->jobs[j];
+        if (state == kDrawn && job == kPartJob)
+            pictures.takePart(std::move(round->out[j]), round->keys[j]);
+        else if (state == kDrawn)
+            kept += pictures.take(static_cast<std::size_t>(job), std::move(round->out[j]), round->keys[j]) ? 1 : 0;
+        else if (job != kPartJob)
+            pictures.drawHere(static_cast<std::size_t>(job));
         round->takenIn[j] = 1;
     }
     if (over)
@@ -651,33 +599,7 @@ void LayerDrawPool::prepareFrame()
 {
     if (round)
         keptSinceFrame += takeIn();
-    if (merged.width() > 0)
-        mergeKept(mergedWhole, merged.width(), merged.height());
-    merged.points();
-}
-
-// Brings the merged picture to the pictures of the first `whole` chunks
-// (kept, or standing in), for a frame of w x h pixels: those kept since it
-// was last brought up to date are merged into it, unless the frame has fewer
-// chunks or another size or a picture in it was replaced (it is then made
-// again).
-void LayerDrawPool::mergeKept(std::size_t whole, int w, int h)
-{
-    whole = std::min(whole, pictures.size());
-    if (whole < mergedWhole || w != merged.width() || h != merged.height() || mergedStale) {
-        merged.reset(w, h);
-        for (ChunkPicture &p : pictures)
-            p.merged = false;
-        mergedStale = false;
-    }
-    mergedWhole = whole;
-    for (std::size_t c = 0; c < whole; ++c) {
-        ChunkPicture &p = pictures[c];
-        if ((p.kept || p.stale) && !p.merged) {
-            merged.add(static_cast<int>(c), p);
-            p.merged = true;
-        }
-    }
+    pictures.merge(pictures.shownChunks()).points();
 }
 
 // Writes pictured points into the current framebuffer where they are nearer
@@ -693,12 +615,12 @@ void LayerDrawPool::layIn(const std::vector<float> &points, const std::vector<st
 {
     if (pointColours.empty())
         return;
-    const PointsDrawing drawing(points.data(), pointColours.data(), 1.0f, tiesToThem ? GL_LEQUAL : GL_LESS);
+    const PointsDrawing drawing(tiesToThem ? GL_LEQUAL : GL_LESS);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glDepthRange(0.0, 1.0);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    drawing.draw(0, pointColours.size());
+    drawing.draw(points.data(), pointColours.data(), 1.0f, 0, pointColours.size());
 }

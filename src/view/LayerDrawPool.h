@@ -19,13 +19,14 @@
 // contexts live as long as the pool.
 //
 // When the view changes, every picture is drawn again. Until the frame has
-// them all, the last whole picture, each of its pixels a point at its place
-// in the print, is drawn from the new view in place of those missing (see
-// StandInPicture); while the view keeps moving, each round the workers
-// finish becomes the picture that stands in next.
+// them all, what the frames showed of the chunks missing stands in for
+// them, each of its pixels a point at its place in the print, drawn from the
+// new view (see StandInPicture). While the view keeps moving, a round for an
+// earlier view goes on, and its pictures stand in as they come.
 #include "preview/LayerBox.h"
 #include "view/ChunkPictures.h"
 #include "view/FixedFunctionState.h"
+#include "view/PictureSet.h"
 #include "view/StandInPicture.h"
 
 #include <QElapsedTimer>
@@ -82,9 +83,10 @@ public:
         bool complete = true;
         int drawnElsewhere = 0;    // chunks the workers drew that this frame took in
         int ready = 0, wanted = 0; // of the chunks wholly below the last layer, those kept
-        // The frame showed the last whole picture from another view in
-        // place of the chunks missing (see StandInPicture).
+        // The frame showed what earlier frames showed of chunks missing, from
+        // another view (see StandInPicture), and how many points of it.
         bool standIn = false;
+        long long standInPoints = 0;
     };
 
     // What a frame asks of the pool.
@@ -102,29 +104,30 @@ public:
         BoxOf boxOf;
         // A drag, the wheel or a transition moves the view.
         bool moving = false;
-        // The pictures are drawn with as many samples as the frame has, not
-        // one: lines meeting at equal depths take the pixels the frame gives
-        // them, which one sample a pixel decides otherwise.
+        // The pictures of chunks with a key of their own, and the part, are
+        // drawn with as many samples as the frame has, not one: near the
+        // last layer the lines of one layer meet at equal depths, and the
+        // frame's samples decide which shows there otherwise than one sample
+        // a pixel does. The other chunks' pictures have one sample.
         bool sampled = false;
     };
 
     // Draws layers [0, end) into the current framebuffer with the current
     // state, as one context drawing them in order would (the nearer wins,
     // equal depths the later layer; the depth is written too, for what is
-    // drawn afterwards). Pictures kept under another state or content are
-    // drawn again, and a round for them is given up; one kept for another
+    // drawn afterwards). Pictures kept under another view, state or content
+    // are drawn again, and a round for them is given up; one kept for another
     // chunk key of the same view stands in until it is drawn again. The
     // chunks not kept go to the workers, which draw them after the call, and
     // the kept ones are laid in: the call never waits for the workers longer
     // than a batch of their draws. The part of the chunk `end` falls in below
-    // `end` is drawn on this thread, once every chunk below has a picture;
-    // once the frames rest, the workers draw a picture of it for the frames
-    // after (while the view moves, at once). A chunk nobody could draw offscreen is
-    // drawn into the frame here; with a state that cannot be copied
-    // everything is. While chunks are missing after the view changed, the
-    // last whole picture, seen from the new view, stands in for them. While
-    // the view is moving, a round for an earlier view goes on to its end,
-    // and its picture then stands in for the views after it, as the next
+    // `end` is drawn on this thread once every chunk below shows, until the
+    // workers have drawn a picture of it (once the frames rest; while the
+    // view moves, at once). A chunk nobody could draw offscreen is drawn into
+    // the frame here; with a state that cannot be copied everything is.
+    // Chunks missing show what earlier frames showed of them (see
+    // StandInPicture). While the view moves, a round for an earlier view goes
+    // on to its end, its pictures standing in as they come, and the next
     // round draws the view of that moment.
     Frame draw(const Request &request);
     // The same with the chunks, `end`, content and drawing alone.
@@ -157,6 +160,8 @@ public:
     // those ended (framebuffer deleted, context released) inside a turn.
     static int contextsMadeCurrent();
     static int contextsEndedInATurn();
+    // Tests: rounds given up with chunks left to draw, in every pool.
+    static int roundsGivenUp();
     // Tests: contexts or offscreen framebuffers cannot be made.
     static void refuseContexts(bool refuse);
     static void refuseFramebuffers(bool refuse);
@@ -169,15 +174,16 @@ public:
 
 private:
     class Worker;
+    struct Shape;
+    void keepDrawing(const Request &request, const Shape &shape, const FixedFunctionState &state);
+    void compose(Frame &frame, const Request &request, const Shape &shape, bool setShown);
     void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf, std::size_t whole,
                     const std::string &shows, int partEnd, const std::string &partKey, int samples);
     int takeIn();
     bool roundDone() const;
     bool roundOutdated(const std::string &partKey) const;
-    void dropPictures();
-    void keepStandIn(std::size_t whole, const std::string &shows);
-    bool drawStandIn(const std::string &shows, const std::function<bool(int)> &leaveOut) const;
-    void mergeKept(std::size_t whole, int w, int h);
+    void handToStandIn();
+    const StandInPicture *standInFor(const std::string &content) const;
     void layIn(const std::vector<float> &points, const std::vector<std::uint32_t> &colours, const int viewport[4],
                bool tiesToThem);
 
@@ -185,7 +191,8 @@ private:
     std::vector<std::unique_ptr<QOffscreenSurface>> surfaces;
     std::vector<std::unique_ptr<Worker>> workers;
 
-    // The round going on, or over and not yet taken in (this thread's).
+    // The round going on, or over and not yet taken in (this thread's). It
+    // draws for the view of `pictures`.
     std::unique_ptr<Round> round;
     // Between this thread and the workers.
     std::mutex mutex;
@@ -197,16 +204,8 @@ private:
     std::atomic<bool> ending{false}; // the pool ends: a worker's first turn is given up
     unsigned news = 0, newsSeen = 0; // chunks settled and rounds left; as of the last frame
 
-    std::string pictureKey;
-    std::vector<int> pictureChunks;
-    std::vector<std::string> keysNow;   // each chunk's key in the last frame
-    std::vector<ChunkPicture> pictures; // one per chunk
-    MergedPictures merged;              // the kept ones below the last frame's layer
-    std::size_t mergedWhole = 0;        // the chunks below that layer
-    bool mergedStale = false;           // a picture in it was replaced
+    PictureSet pictures; // of the view the last round was begun for
     int keptSinceFrame = 0;
-    ChunkPicture part;        // the last frame's layers below its last, in that layer's chunk
-    PicturePoints partPoints; // and its points
     // A round the last frame left for after it.
     struct Deferred
     {
@@ -222,10 +221,8 @@ private:
     };
     std::unique_ptr<Deferred> deferred;
 
-    // The last frame showed every chunk: what it showed besides the view.
-    bool lastWhole = false;
-    std::string lastShows;
-    FixedFunctionState pictureState; // the view and state the pictures are drawn in
+    // What the frames showed, for two contents: switching the render mode
+    // back and forth finds the other's.
     std::array<StandInPicture, 2> standIns;
     std::size_t newestStandIn = 0;
 };

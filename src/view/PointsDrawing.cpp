@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-PointsDrawing::PointsDrawing(const float *places, const std::uint32_t *colours, float size, unsigned depthFunc)
+PointsDrawing::PointsDrawing(unsigned depthFunc)
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
@@ -22,14 +22,11 @@ PointsDrawing::PointsDrawing(const float *places, const std::uint32_t *colours, 
     glDepthFunc(static_cast<GLenum>(depthFunc));
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glPointSize(size);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, places);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
 }
 
 PointsDrawing::~PointsDrawing()
@@ -42,8 +39,13 @@ PointsDrawing::~PointsDrawing()
     glPopAttrib();
 }
 
-void PointsDrawing::draw(std::size_t first, std::size_t count) const
+void PointsDrawing::draw(const float *places, const std::uint32_t *colours, float size, std::size_t first,
+                         std::size_t count) const
 {
-    if (count > 0)
-        glDrawArrays(GL_POINTS, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    if (count == 0)
+        return;
+    glPointSize(size);
+    glVertexPointer(3, GL_FLOAT, 0, places);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+    glDrawArrays(GL_POINTS, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }

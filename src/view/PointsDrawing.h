@@ -10,12 +10,14 @@
 class PointsDrawing
 {
 public:
-    // `places`: x, y, z of each point; `colours`: its RGBA bytes. Neither
-    // is copied. `depthFunc`: the depth test's function.
-    PointsDrawing(const float *places, const std::uint32_t *colours, float size, unsigned depthFunc);
+    // `depthFunc`: the depth test's function.
+    explicit PointsDrawing(unsigned depthFunc);
     ~PointsDrawing();
     PointsDrawing(const PointsDrawing &) = delete;
     PointsDrawing &operator=(const PointsDrawing &) = delete;
 
-    void draw(std::size_t first, std::size_t count) const;
+    // Points [first, first + count) of `places` (x, y, z of each) in
+    // `colours` (RGBA bytes), `size` pixels wide. Nothing is copied.
+    void draw(const float *places, const std::uint32_t *colours, float size, std::size_t first,
+              std::size_t count) const;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 // GL keeps matrices column by column; Matrix4 row by row.
@@ -22,7 +23,7 @@ Matrix4<double> fromGL(const float *m)
     return r;
 }
 
-// The clip-space w of p and the projection's vertical scale.
+// The clip-space w of p.
 double clipW(const Matrix4<double> &projection, const Matrix4<double> &modelview, const float p[3])
 {
     const Matrix4<double> m = projection * modelview;
@@ -43,17 +44,18 @@ double pixelScaleAt(const float projection[16], const float modelview[16], int v
     return std::abs(P(1, 1) / w) * scale * viewportHeight / 2.0;
 }
 
-void StandInPicture::take(PicturePoints points, const FixedFunctionState &state, std::string key)
+void StandInPicture::Group::take(const PicturePoints &points, std::size_t group, const FixedFunctionState &view)
 {
-    clear();
-    const Matrix4<double> toLayers = (fromGL(state.projection) * fromGL(state.modelview)).Inversed();
-    const std::size_t count = points.colours.size();
-    places.resize(3 * count);
-    std::size_t kept = 0;
+    const Matrix4<double> toLayers = (fromGL(view.projection) * fromGL(view.modelview)).Inversed();
+    const std::size_t first = points.starts[group], count = points.starts[group + 1] - first;
+    held = true;
+    places.clear();
+    colours.clear();
+    places.reserve(3 * count);
+    colours.reserve(count);
+    solid = 0;
     double sum[3] = {};
-    std::vector<std::size_t> keptBefore(count + 1, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        keptBefore[i] = kept;
+    for (std::size_t i = first; i < first + count; ++i) {
         const double x = points.places[3 * i], y = points.places[3 * i + 1], z = points.places[3 * i + 2];
         const double w = toLayers(3, 0) * x + toLayers(3, 1) * y + toLayers(3, 2) * z + toLayers(3, 3);
         if (!(std::abs(w) > 1e-300))
@@ -64,87 +66,96 @@ void StandInPicture::take(PicturePoints points, const FixedFunctionState &state,
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             continue;
         for (int r = 0; r < 3; ++r) {
-            places[3 * kept + static_cast<std::size_t>(r)] = static_cast<float>(p[r]);
+            places.push_back(static_cast<float>(p[r]));
             sum[r] += p[r];
         }
-        points.colours[kept++] = points.colours[i];
+        colours.push_back(points.colours[i]);
+        if (i - first < points.solid[group])
+            ++solid;
     }
-    keptBefore[count] = kept;
-    if (kept == 0) {
-        clear();
+    if (colours.empty())
         return;
-    }
-    places.resize(3 * kept);
-    points.colours.resize(kept);
-    colours = std::move(points.colours);
-    starts.clear();
-    for (std::size_t s : points.starts)
-        starts.push_back(keptBefore[std::min(s, count)]);
-    if (starts.empty())
-        starts = {0, kept};
     for (int r = 0; r < 3; ++r)
-        centre[r] = static_cast<float>(sum[r] / static_cast<double>(kept));
-    oldPixelScale = pixelScaleAt(state.projection, state.modelview, state.viewport[3], centre);
-    std::copy(state.projection, state.projection + 16, oldProjection);
-    std::copy(state.modelview, state.modelview + 16, oldModelview);
-    std::copy(state.viewport, state.viewport + 4, oldViewport);
-    shows = std::move(key);
+        centre[r] = static_cast<float>(sum[r] / static_cast<double>(colours.size()));
+    oldPixelScale = pixelScaleAt(view.projection, view.modelview, view.viewport[3], centre);
+    std::copy(view.projection, view.projection + 16, oldProjection);
+    std::copy(view.modelview, view.modelview + 16, oldModelview);
+    std::copy(view.viewport, view.viewport + 4, oldViewport);
+}
+
+long long StandInPicture::Group::draw(const float projection[16], const float modelview[16], const int viewport[4],
+                                      const PointsDrawing &drawing) const
+{
+    if (colours.empty())
+        return 0;
+    const bool oldView = std::equal(projection, projection + 16, oldProjection) &&
+                         std::equal(modelview, modelview + 16, oldModelview) &&
+                         std::equal(viewport, viewport + 4, oldViewport);
+    const double now = pixelScaleAt(projection, modelview, viewport[3], centre);
+    const double magnification = oldPixelScale > 0 ? now / oldPixelScale : 1.0;
+    drawing.draw(places.data(), colours.data(), pointSize(magnification, oldView, true), 0, solid);
+    drawing.draw(places.data(), colours.data(), pointSize(magnification, oldView, false), solid,
+                 colours.size() - solid);
+    return static_cast<long long>(colours.size());
+}
+
+void StandInPicture::take(const std::string &content, const FixedFunctionState &view, const PicturePoints &points,
+                          std::size_t whole, const std::function<bool(std::size_t)> &taken,
+                          const PicturePoints *newPart, const std::string &partKey)
+{
+    if (content != shows)
+        clear();
+    shows = content;
+    chunks.resize(whole);
+    for (std::size_t c = 0; c < whole && c < points.groups(); ++c)
+        if (taken(c))
+            chunks[c].take(points, c, view);
+    if (newPart && newPart->groups() == 1) {
+        part.take(*newPart, 0, view);
+        heldPartKey = partKey;
+    } else if (heldPartKey != partKey) {
+        part = Group();
+        heldPartKey.clear();
+    }
 }
 
 void StandInPicture::clear()
 {
     shows.clear();
-    places.clear();
-    colours.clear();
-    starts.clear();
-    oldPixelScale = 0;
+    chunks.clear();
+    part = Group();
+    heldPartKey.clear();
 }
 
-float StandInPicture::pointSize(double magnification, bool oldView)
+float StandInPicture::pointSize(double magnification, bool oldView, bool solid)
 {
     // From the old view each point covers its own pixel again. Elsewhere a
-    // point of two pixels covers its pixel whatever its place in it, and the
-    // gaps a turn of the view opens between neighbours; a nearer view
-    // spreads the points further apart.
+    // solid point of two pixels covers its pixel whatever its place in it,
+    // and the gaps a turn of the view opens between neighbours; a nearer
+    // view spreads the points further apart. A point at an edge covers the
+    // pixels its own pixel spreads over, so that gaps the picture showed stay.
     if (oldView)
         return 1.0f;
     if (!(magnification > 0) || !std::isfinite(magnification))
-        return 2.0f;
-    return static_cast<float>(std::min(8.0, std::max(2.0, std::ceil(1.5 * magnification))));
+        return solid ? 2.0f : 1.0f;
+    const double size =
+        solid ? std::max(2.0, std::ceil(1.5 * magnification)) : std::max(1.0, std::round(magnification));
+    return static_cast<float>(std::min(8.0, size));
 }
 
-long long StandInPicture::draw(const std::function<bool(int chunk)> &leaveOut) const
+long long StandInPicture::draw(std::size_t whole, const std::function<bool(std::size_t)> &leaveOut, bool withPart) const
 {
-    if (colours.empty())
-        return 0;
     float projection[16], modelview[16];
     int viewport[4];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const double now = pixelScaleAt(projection, modelview, viewport[3], centre);
-    const bool oldView = std::equal(projection, projection + 16, oldProjection) &&
-                         std::equal(modelview, modelview + 16, oldModelview) &&
-                         std::equal(viewport, viewport + 4, oldViewport);
-    const float size = pointSize(oldPixelScale > 0 ? now / oldPixelScale : 1.0, oldView);
-
-    const PointsDrawing drawing(places.data(), colours.data(), size, GL_LESS);
+    const PointsDrawing drawing(GL_LESS);
     long long drawn = 0;
-    // Runs of chunks not left out, one draw each.
-    const int groups = static_cast<int>(starts.size()) - 1;
-    for (int k = 0; k < groups;) {
-        if (leaveOut && leaveOut(k)) {
-            ++k;
-            continue;
-        }
-        int last = k;
-        while (last + 1 < groups && !(leaveOut && leaveOut(last + 1)))
-            ++last;
-        const std::size_t first = starts[static_cast<std::size_t>(k)];
-        const std::size_t end = starts[static_cast<std::size_t>(last) + 1];
-        drawing.draw(first, end - first);
-        drawn += static_cast<long long>(end - first);
-        k = last + 1;
-    }
+    for (std::size_t c = 0; c < whole && c < chunks.size(); ++c)
+        if (!(leaveOut && leaveOut(c)))
+            drawn += chunks[c].draw(projection, modelview, viewport, drawing);
+    if (withPart)
+        drawn += part.draw(projection, modelview, viewport, drawing);
     return drawn;
 }

@@ -99,6 +99,7 @@ TEST(LayerPieces, PointsByChunkAreTheMergedPointsGroupedByTheirChunk)
     merged.add(2, picture(2, {5, F, 7}, 102));
     const PicturePoints byChunk = merged.pointsByChunk(4);
     EXPECT_EQ(byChunk.starts, (std::vector<std::size_t>{0, 2, 2, 4, 4}));
+    EXPECT_EQ(byChunk.solid, (std::vector<std::size_t>{0, 0, 0, 0})) << "a row of one pixel has no inside";
     EXPECT_EQ(byChunk.colours, (std::vector<std::uint32_t>{100, 100, 102, 102}));
     // Pixel 2 went to chunk 2: its place is the third point.
     ASSERT_EQ(byChunk.places.size(), 12u);
@@ -109,21 +110,68 @@ TEST(LayerPieces, PointsByChunkAreTheMergedPointsGroupedByTheirChunk)
     EXPECT_EQ(sortedByChunk, sortedMerged);
 }
 
+// A point is solid where every pixel around it is covered, whatever chunk
+// covers it: inside what the pictures cover, not at its edge, beside a gap
+// or anywhere in a sparse pattern. Solid points come first in their group.
+TEST(LayerPieces, PointsInsideWhatIsCoveredAreSolid)
+{
+    constexpr std::uint32_t F = kFarthestDepth;
+    auto picture = [](int x, int width, int height, std::uint32_t depth) {
+        ChunkPicture p;
+        p.x = x;
+        p.width = width;
+        p.height = height;
+        p.depth.assign(static_cast<std::size_t>(width * height), depth);
+        p.colour.assign(p.depth.size(), 100);
+        return p;
+    };
+    // A frame of 5 x 4: chunk 0 covers columns 0-2, chunk 1 columns 3-4 but
+    // for a gap at (4, 1).
+    MergedPictures merged;
+    merged.reset(5, 4);
+    merged.add(0, picture(0, 3, 4, 10));
+    ChunkPicture right = picture(3, 2, 4, 20);
+    right.depth[1 * 2 + 1] = F;
+    merged.add(1, right);
+    const PicturePoints byChunk = merged.pointsByChunk(2);
+    EXPECT_EQ(byChunk.starts, (std::vector<std::size_t>{0, 12, 19}));
+    // Pixels (1, 1), (2, 1), (1, 2) and (2, 2); (3, 1) and (3, 2) are next
+    // to the gap.
+    EXPECT_EQ(byChunk.solid, (std::vector<std::size_t>{4, 0}));
+    for (std::size_t i = 0; i < 4; ++i) {
+        const float x = byChunk.places[3 * i];
+        EXPECT_TRUE(x == 2.0f * 1.5f / 5 - 1 || x == 2.0f * 2.5f / 5 - 1) << "point " << i << " at " << x;
+    }
+
+    // One picture: filled, its inside; a checkerboard, nothing.
+    EXPECT_EQ(picturePoints(picture(0, 4, 4, 10), 4, 4).solid, (std::vector<std::size_t>{4}));
+    ChunkPicture checkerboard = picture(0, 4, 4, 10);
+    for (std::size_t i = 0; i < 16; ++i)
+        if ((i / 4 + i % 4) % 2 == 1)
+            checkerboard.depth[i] = F;
+    const PicturePoints sparse = picturePoints(checkerboard, 4, 4);
+    EXPECT_EQ(sparse.starts, (std::vector<std::size_t>{0, 8}));
+    EXPECT_EQ(sparse.solid, (std::vector<std::size_t>{0}));
+}
+
 // Each point of the old picture covers its own pixel when drawn from the old
-// view again, two pixels elsewhere (its place falls anywhere in a pixel), and
-// more as the new view brings the print nearer.
-TEST(LayerPieces, StandInPointsGrowAsTheViewComesNearer)
+// view again. Elsewhere a solid point (inside what the picture covered)
+// covers two pixels (its place falls anywhere in a pixel), and more as the
+// new view brings the print nearer; one at an edge or beside a gap covers
+// only what its own pixel spreads over, so a sparse layer's gaps stay.
+TEST(LayerPieces, StandInPointsGrowAsTheViewComesNearerAndKeepTheGaps)
 {
     const struct
     {
         double magnification;
         bool oldView;
-        float size;
-    } cases[] = {{1.0, true, 1},  {1.0, false, 2}, {0.5, false, 2},   {1.5, false, 3},
-                 {2.0, false, 3}, {4.0, false, 6}, {100.0, false, 8}, {0.0, false, 2}};
+        float solid, edge;
+    } cases[] = {{1.0, true, 1, 1},  {1.0, false, 2, 1}, {0.5, false, 2, 1},   {1.4, false, 3, 1}, {1.5, false, 3, 2},
+                 {2.0, false, 3, 2}, {4.0, false, 6, 4}, {100.0, false, 8, 8}, {0.0, false, 2, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.magnification);
-        EXPECT_EQ(StandInPicture::pointSize(c.magnification, c.oldView), c.size);
+        EXPECT_EQ(StandInPicture::pointSize(c.magnification, c.oldView, true), c.solid);
+        EXPECT_EQ(StandInPicture::pointSize(c.magnification, c.oldView, false), c.edge);
     }
     // Perspective: twice as far, half the pixels a unit.
     const float projection[16] = {1.8f, 0, 0, 0, 0, 2.4f, 0, 0, 0, 0, -1.0f, -1.0f, 0, 0, -0.2f, 0};
