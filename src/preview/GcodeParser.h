@@ -107,9 +107,9 @@ public:
     // can be drawn in pieces (on several contexts) before the moves: the
     // opaque tubes of layers [first, end), and the travel and retraction
     // lines drawLayers shows for `current`. Nothing in structure mode. After
-    // each batch of drawBatchVertices, inside a layer too, `between` (when
-    // given) is asked whether to go on; it may wait meanwhile. Returns `end`,
-    // or the layer in which it said no.
+    // each batch (see drawBatchVertices), inside a layer too, `between` (when
+    // given: a drawing thread's) is asked whether to go on; it may wait
+    // meanwhile. Returns `end`, or the layer in which it said no.
     int drawLayerTubes(int first, int end, const std::function<bool()> *between = nullptr) const;
     void drawLayerMoves(int current, bool hideTravel, bool showRetraction) const;
     // A whole current layer of the extruder-colour mode in parts, for one
@@ -133,12 +133,13 @@ public:
     // Vertices of one layer's centre, travel and retraction lines: what
     // drawLayerLines sends for it at most.
     long long layerLineVertices(int layer) const;
-    // Vertices drawLayerTubes and drawLayerLines send between fences on a
-    // drawing thread, so that the renderer never queues a whole print's
-    // drawing (see DrawQueueLimit), asking whether to go on after each such
-    // batch. On llvmpipe the drawing threads drew the bench print in about a
-    // tenth less time with 200,000 than with 50,000 (each fence ends a scene
-    // the renderer sets up anew), at the same peak memory. The window's own
+    // The most vertices drawLayerTubes and drawLayerLines send between
+    // fences on a drawing thread, so that the renderer never queues a whole
+    // print's drawing (see DrawQueueLimit); the thread's batches are made by
+    // the renderer's time, and it asks whether to go on after each. On
+    // llvmpipe the drawing threads drew the bench print in about a tenth
+    // less time with 200,000 than with 50,000 (each fence ends a scene the
+    // renderer sets up anew), at the same peak memory. The window's own
     // drawing keeps batches of 50,000 at most.
     long long drawBatchVertices = 200000;
 

@@ -146,30 +146,21 @@ GLVBO *bufferAt(const std::vector<GLVBO *> &buffers, int index)
 // last batch, which the swap waits for, is short.
 long long windowBatch(long long batchVertices) { return std::min<long long>(batchVertices, 50000); }
 
-// The quad corners of a piece of a run: a batch of `batchVertices` then ends
-// inside a run as often as between runs, so neither the renderer's queue
-// nor a wait for the end of a batch grows with a layer of millions of
-// vertices (0: whole runs).
-int tubePiece(long long batchVertices)
-{
-    if (batchVertices <= 0)
-        return 0;
-    return static_cast<int>(std::max<long long>(4, std::min<long long>(batchVertices, 1 << 28) / 4 * 4));
-}
-
-// Draws the runs in pieces of at most `piece` quad corners (a multiple of
-// four; 0: whole runs): the same triangles in the same order. After each
-// batch the queue counts, `between` (when given) says whether to go on;
-// false once it said no.
-bool drawTubeRuns(GLVBO *vbo, const std::vector<VBOOffsetIndice> &runs, int piece, DrawQueueLimit &queue,
-                  const std::function<bool()> *between = nullptr)
+// Draws the runs, in pieces when `inPieces` (as much as the queue's batch
+// has room for: a batch then ends inside a run as often as between runs, so
+// neither the renderer's queue nor a wait for the end of a batch grows with
+// a layer of millions of vertices), else whole: the same triangles in the
+// same order. False once the queue's `between` said no.
+bool drawTubeRuns(GLVBO *vbo, const std::vector<VBOOffsetIndice> &runs, bool inPieces, DrawQueueLimit &queue)
 {
     for (const VBOOffsetIndice &run : runs) {
         for (int done = 0; done < run.count;) {
-            const int count = piece > 0 ? std::min(piece, run.count - done) : run.count - done;
+            int count = run.count - done;
+            if (inPieces)
+                count = static_cast<int>(std::min<long long>(count, std::max<long long>(4, queue.room() / 4 * 4)));
             vbo->render(GL_TRIANGLES, tubeIndicesOf(run.first + done), tubeIndicesOf(count));
             done += count;
-            if (queue.drawn(count) && between && !(*between)())
+            if (!queue.drawn(count))
                 return false;
         }
     }
@@ -387,9 +378,9 @@ bool GcodeParser::generateLayersVBO(bool &abort)
 
 namespace {
 // The extruder-colour mode's opaque tubes of one layer (fill left out), in
-// pieces (see drawTubeRuns); false once `between` said no.
-bool drawTubes(const GcodeLayer *layer, const std::vector<Vector3D<float>> &colors, int piece, DrawQueueLimit &queue,
-               const std::function<bool()> *between = nullptr)
+// pieces or whole (see drawTubeRuns); false once the queue said no.
+bool drawTubes(const GcodeLayer *layer, const std::vector<Vector3D<float>> &colors, bool inPieces,
+               DrawQueueLimit &queue)
 {
     for (int type = 0; type < kPathTypeCount; ++type) {
         GLVBO *block = bufferAt(layer->blockVBOs, type);
@@ -397,8 +388,8 @@ bool drawTubes(const GcodeLayer *layer, const std::vector<Vector3D<float>> &colo
             continue;
         for (int list = 0; list < 2; ++list) {
             setColor(extruderRunColor(colors, list));
-            if (!drawTubeRuns(block, list == 0 ? layer->extruder0Runs[type] : layer->extruder1Runs[type], piece, queue,
-                              between))
+            if (!drawTubeRuns(block, list == 0 ? layer->extruder0Runs[type] : layer->extruder1Runs[type], inPieces,
+                              queue))
                 return false;
         }
     }
@@ -432,26 +423,28 @@ bool movesShownAt(int layer, int current) { return layer == current || (current 
 } // namespace
 
 namespace {
-// Draws one buffer's lines in pieces of at most `piece` vertices (even; 0:
-// all at once), asking `between` after each batch; false once it said no.
-bool drawLinePieces(GLVBO *lines, int count, int piece, DrawQueueLimit *queue, const std::function<bool()> *between,
-                    bool draw2D = false)
+// Draws `count` of one buffer's lines, in pieces as the queue's batch has
+// room for when `inPieces`, else at once; false once the queue said no.
+bool drawLinePieces(GLVBO *lines, int count, bool inPieces, DrawQueueLimit *queue, bool draw2D = false)
 {
     for (int done = 0; done < count;) {
-        const int n = piece > 0 ? std::min(piece, count - done) : count - done;
+        int n = count - done;
+        if (inPieces && queue)
+            n = static_cast<int>(std::min<long long>(n, std::max<long long>(2, queue->room() / 2 * 2)));
         renderLines(lines, done, n, draw2D);
         done += n;
-        if (queue && queue->drawn(n) && between && !(*between)())
+        if (queue && !queue->drawn(n))
             return false;
     }
     return true;
 }
 
 // The centre lines of a layer's first steps, in the path types' colours at
-// full strength, two pixels wide; in pieces and batches as drawLinePieces.
-bool drawStepTypeLines(const GcodeLayer *layer, const StepSums &sums, bool draw2D, int piece, DrawQueueLimit *queue,
-                       const std::function<bool()> *between)
+// full strength, two pixels wide; in pieces as drawLinePieces.
+bool drawStepTypeLines(const GcodeLayer *layer, const StepSums &sums, bool draw2D, bool inPieces, DrawQueueLimit *queue)
 {
+    if (queue)
+        queue->kind(DrawKind::CentreLines);
     glLineWidth(2.0f);
     bool goOn = true;
     for (int type = 0; type < kPathTypeCount && goOn; ++type) {
@@ -459,26 +452,47 @@ bool drawStepTypeLines(const GcodeLayer *layer, const StepSums &sums, bool draw2
         if (!lines || sums.types[type] == 0)
             continue;
         setColor(structureColor(type));
-        goOn = drawLinePieces(lines, sums.types[type], piece, queue, between, draw2D);
+        goOn = drawLinePieces(lines, sums.types[type], inPieces, queue, draw2D);
     }
     glLineWidth(1.0f);
     return goOn;
 }
 
-// Every centre line of a layer below the current one, faded; in pieces and
-// batches as drawLinePieces.
-bool drawFadedTypeLines(const GcodeLayer *layer, float fade, int piece, DrawQueueLimit &queue,
-                        const std::function<bool()> *between)
+// Every centre line of a layer below the current one, faded; in pieces as
+// drawLinePieces.
+bool drawFadedTypeLines(const GcodeLayer *layer, float fade, bool inPieces, DrawQueueLimit &queue)
 {
+    queue.kind(DrawKind::CentreLines);
     for (int type = 0; type < kPathTypeCount; ++type) {
         GLVBO *lines = bufferAt(layer->lineVBOs, type);
         if (!bufferAt(layer->blockVBOs, type) || !lines)
             continue;
         setColor(structureColor(type), fade);
         glLineWidth(2.0f);
-        const bool goOn = drawLinePieces(lines, lines->vertexCount(), piece, &queue, between);
+        const bool goOn = drawLinePieces(lines, lines->vertexCount(), inPieces, &queue);
         glLineWidth(1.0f);
         if (!goOn)
+            return false;
+    }
+    return true;
+}
+
+// drawMoves in pieces, each buffer a kind of its own: a drawing thread's.
+bool drawMovesInPieces(const GcodeLayer *layer, bool showRetraction, DrawQueueLimit &queue)
+{
+    glDisable(GL_LIGHTING);
+    GLVBO *travel = bufferAt(layer->blockVBOs, kTravelBuffer);
+    if (travel) {
+        setColor(kMoveColor);
+        queue.kind(DrawKind::Travel);
+        if (!drawLinePieces(travel, travel->vertexCount(), true, &queue))
+            return false;
+    }
+    GLVBO *retract = bufferAt(layer->blockVBOs, kRetractBuffer);
+    if (retract && showRetraction) {
+        setColor(kRetractColor);
+        queue.kind(DrawKind::Retraction);
+        if (!drawLinePieces(retract, retract->vertexCount(), true, &queue))
             return false;
     }
     return true;
@@ -510,9 +524,9 @@ void GcodeParser::drawLayers(int current, bool onlyCurrent, bool hideTravel, boo
         }
         const GcodeLayer *layer = layers[static_cast<std::size_t>(i)];
         if (structure) {
-            drawFadedTypeLines(layer, fade, 0, queue, nullptr);
+            drawFadedTypeLines(layer, fade, false, queue);
         } else if (renderMode == kRenderExtruderColours) {
-            drawTubes(layer, extruderColors, 0, queue);
+            drawTubes(layer, extruderColors, false, queue);
         }
         if (movesShownAt(i, current))
             drawMoves(layer, !hideTravel || structure, showRetraction);
@@ -527,12 +541,11 @@ int GcodeParser::drawLayerTubes(int first, int end, const std::function<bool()> 
     const TubeShading shading;
     glEnable(GL_CULL_FACE);
     const int last = std::min(end, static_cast<int>(layers.size()));
-    const long long batch = between ? drawBatchVertices : windowBatch(drawBatchVertices);
-    DrawQueueLimit queue(batch);
-    const int piece = tubePiece(batch);
+    DrawQueueLimit queue(between ? drawBatchVertices : windowBatch(drawBatchVertices), between);
+    queue.kind(DrawKind::Tubes);
     int at = std::max(first, 0);
     for (; at < last; ++at)
-        if (!drawTubes(layers[static_cast<std::size_t>(at)], extruderColors, piece, queue, between))
+        if (!drawTubes(layers[static_cast<std::size_t>(at)], extruderColors, true, queue))
             break;
     glDisable(GL_CULL_FACE);
     return at < last ? at : end;
@@ -544,26 +557,24 @@ int GcodeParser::drawLayerLines(int first, int end, int current, int whole, bool
     glDisable(GL_CULL_FACE);
     const int last = std::min(end, static_cast<int>(layers.size()));
     // A wide line costs the renderer about what four tube corners do: the
-    // batches hold as much work as the tubes'.
+    // batches hold as much work as the tubes' at most.
     const long long vertices = between ? drawBatchVertices : windowBatch(drawBatchVertices);
-    const long long batch = vertices > 0 ? std::max<long long>(2, vertices / 4) : 0;
-    DrawQueueLimit queue(batch);
-    const int piece = batch > 0 ? static_cast<int>(std::min<long long>(batch, 1 << 28) / 2 * 2) : 0;
+    DrawQueueLimit queue(vertices > 0 ? std::max<long long>(2, vertices / 4) : 0, between);
     for (int i = std::max(first, 0); i < last; ++i) {
         const GcodeLayer *layer = layers[static_cast<std::size_t>(i)];
         glDisable(GL_LIGHTING);
         if (i == whole) {
             // As drawLayerAnimation draws a layer whose every step is shown.
             const StepSums sums = stepSums(layer->lineOrder, std::numeric_limits<int>::max());
-            if (!drawStepTypeLines(layer, sums, false, piece, &queue, between))
+            if (!drawStepTypeLines(layer, sums, false, true, &queue) ||
+                !drawMovesInPieces(layer, showRetraction, queue))
                 return i;
-            drawStepLines(layer, sums, false, true, showRetraction);
             continue;
         }
-        if (!drawFadedTypeLines(layer, layerFade(i, current), piece, queue, between))
+        if (!drawFadedTypeLines(layer, layerFade(i, current), true, queue))
             return i;
-        if (movesShownAt(i, current))
-            drawMoves(layer, true, showRetraction);
+        if (movesShownAt(i, current) && !drawMovesInPieces(layer, showRetraction, queue))
+            return i;
     }
     return end;
 }
@@ -613,7 +624,7 @@ void GcodeParser::drawLayerAnimation(int index, int step, bool draw2D, bool hide
     if (structure || draw2D) {
         glDisable(GL_CULL_FACE);
         glDisable(GL_LIGHTING);
-        drawStepTypeLines(layer, sums, draw2D, 0, nullptr, nullptr);
+        drawStepTypeLines(layer, sums, draw2D, false, nullptr);
         glEnable(GL_LIGHTING);
     } else if (renderMode == kRenderExtruderColours) {
         drawCurrentTubes(layer, sums.types);
@@ -659,7 +670,7 @@ void GcodeParser::drawCurrentTubes(const GcodeLayer *layer, const int (&counts)[
             if (!block || counts[type] == 0)
                 continue;
             const auto &runs = list == 0 ? layer->extruder0Runs[type] : layer->extruder1Runs[type];
-            drawTubeRuns(block, runsBelow(runs, counts[type]), tubePiece(batch), queue);
+            drawTubeRuns(block, runsBelow(runs, counts[type]), true, queue);
         }
     }
     glDisable(GL_CULL_FACE);

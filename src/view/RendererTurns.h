@@ -9,7 +9,9 @@
 // the event loop turns again (the GUI thread sends no GL commands between
 // events). The rest of the time the drawing threads draw, between paints
 // too. A drawing thread looks at whether the window wants the renderer
-// between batches of its draws, so the window waits a batch at most.
+// between batches of its draws, each about DrawQueueLimit::kBatchTime of the
+// renderer's time whatever its lines cover, so the window waits for the
+// batch going on and the few queued behind it: a few tens of milliseconds.
 //
 // A drawing thread sends every GL command inside a turn, making its context
 // current and deleting its objects among them. When its drawing is given up
