@@ -309,6 +309,7 @@ int main(int argc, char **argv)
         };
         std::vector<double> paints;
         watch.recorded = &paints;
+        const long long piecesBefore = view->piecesDrawnElsewhere();
         send(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
         QElapsedTimer clock;
         clock.start();
@@ -320,6 +321,7 @@ int main(int argc, char **argv)
         }
         watch.untilNextFrame();
         const double dragMs = clock.nsecsElapsed() / 1e6;
+        const long long piecesDuring = view->piecesDrawnElsewhere() - piecesBefore;
         watch.recorded = nullptr;
         const bool standIn = view->standingIn();
         const QImage last = shownFrame(form, view);
@@ -335,11 +337,11 @@ int main(int argc, char **argv)
             sum += ms;
         }
         std::printf("  %s drag%s (yaw %.0f to %.0f, pitch %.0f to %.0f): %d paints in %.0f ms, mean %.1f ms, "
-                    "longest %.1f ms; last frame %s, shows %.3f of the whole picture alike; the whole picture %.0f "
-                    "ms after the release\n",
+                    "longest %.1f ms, pieces drawn during it %lld; last frame %s, shows %.3f of the whole picture "
+                    "alike; the whole picture %.0f ms after the release\n",
                     mode, afterAStep ? " after a layer step" : "", before.yaw, view->camera().yaw, before.pitch,
                     view->camera().pitch, static_cast<int>(paints.size()), dragMs,
-                    paints.empty() ? 0.0 : sum / paints.size(), longest, standIn ? "a stand-in" : "whole",
+                    paints.empty() ? 0.0 : sum / paints.size(), longest, piecesDuring, standIn ? "a stand-in" : "whole",
                     shownAlike(whole, last), wholeMs);
         std::fflush(stdout);
         if (!shots.isEmpty()) {

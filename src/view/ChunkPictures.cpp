@@ -26,9 +26,6 @@ void MergedPictures::reset(int width, int height)
     x0 = w;
     y0 = h;
     x1 = y1 = 0;
-    places.clear();
-    colours.clear();
-    pointsStale = false;
 }
 
 void MergedPictures::add(int chunk, const ChunkPicture &p)
@@ -46,19 +43,6 @@ void MergedPictures::add(int chunk, const ChunkPicture &p)
     y0 = std::min(y0, p.y);
     x1 = std::max(x1, p.x + p.width);
     y1 = std::max(y1, p.y + p.height);
-    pointsStale = true;
-}
-
-const std::vector<float> &MergedPictures::points()
-{
-    makePoints();
-    return places;
-}
-
-const std::vector<std::uint32_t> &MergedPictures::pointColours()
-{
-    makePoints();
-    return colours;
 }
 
 namespace {
@@ -71,11 +55,6 @@ void pointAt(float *to, int x, int y, std::uint32_t d, int w, int h)
     to[2] = static_cast<float>(2.0 * (static_cast<double>(d) / kFarthestDepth) - 1.0);
 }
 
-void putPoint(std::vector<float> &places, int x, int y, std::uint32_t d, int w, int h)
-{
-    places.resize(places.size() + 3);
-    pointAt(places.data() + places.size() - 3, x, y, d, w, h);
-}
 } // namespace
 
 namespace {
@@ -122,20 +101,26 @@ PicturePoints groupedPoints(std::size_t groups, int w, int h, Visit visit)
 }
 } // namespace
 
-PicturePoints picturePoints(const ChunkPicture &p, int w, int h)
+PicturePoints picturePoints(const ChunkPicture &p, int w, int h, const MergedPictures *around)
 {
     if (p.width <= 0 || p.height <= 0 || w <= 0 || h <= 0)
         return groupedPoints(1, w, h, [](auto &&) {});
     auto at = [&p](int x, int y) {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x);
     };
-    auto covered = [&](int x, int y) { return p.depth[at(x, y)] != kFarthestDepth; };
+    // In the frame's pixels.
+    auto covered = [&](int x, int y) {
+        const int px = x - p.x, py = y - p.y;
+        if (px >= 0 && py >= 0 && px < p.width && py < p.height && p.depth[at(px, py)] != kFarthestDepth)
+            return true;
+        return around && around->covers(x, y);
+    };
     return groupedPoints(1, w, h, [&](auto &&f) {
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x)
-                if (covered(x, y))
+                if (p.depth[at(x, y)] != kFarthestDepth)
                     f(p.x + x, p.y + y, p.depth[at(x, y)], p.colour[at(x, y)], 0,
-                      solidAt(x, y, p.width, p.height, covered));
+                      solidAt(p.x + x, p.y + y, w, h, covered));
     });
 }
 
@@ -155,25 +140,6 @@ PicturePoints MergedPictures::pointsByChunk(int chunkCount) const
                       solidAt(x, y, w, h, covered));
             }
     });
-}
-
-void MergedPictures::makePoints()
-{
-    if (!pointsStale)
-        return;
-    pointsStale = false;
-    places.clear();
-    colours.clear();
-    for (int y = y0; y < y1; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t d = depth[row + static_cast<std::size_t>(x)];
-            if (d == kFarthestDepth)
-                continue;
-            putPoint(places, x, y, d, w, h);
-            colours.push_back(colour[row + static_cast<std::size_t>(x)]);
-        }
-    }
 }
 
 // A multisampled frame shows each pixel as the mean of its samples, and a

@@ -36,8 +36,12 @@ struct PicturePoints
     std::size_t groups() const { return starts.empty() ? 0 : starts.size() - 1; }
 };
 
-// The points of one picture on a frame of w x h pixels, as one group.
-PicturePoints picturePoints(const ChunkPicture &picture, int w, int h);
+class MergedPictures;
+
+// The points of one picture on a frame of w x h pixels, as one group: a
+// point is solid where the picture, or `around` (of the same frame), covers
+// its eight neighbours.
+PicturePoints picturePoints(const ChunkPicture &picture, int w, int h, const MergedPictures *around = nullptr);
 
 // A picture drawn with one sample a pixel for a multisampled frame, evened
 // out as the frame's samples even out a print's thin tubes: each covered
@@ -72,24 +76,31 @@ public:
     // Merges chunk `chunk`'s picture; what lies outside the frame is left out.
     void add(int chunk, const ChunkPicture &picture);
 
+    // Each pixel's colour and depth (kFarthestDepth where nothing covers
+    // it), row after row from the bottom; what is covered lies in
+    // [left, right) x [bottom, top).
+    const std::uint32_t *colours() const { return colour.data(); }
+    const std::uint32_t *depths() const { return depth.data(); }
+    int left() const { return x0; }
+    int bottom() const { return y0; }
+    int right() const { return x1; }
+    int top() const { return y1; }
     // One point per covered pixel, at the pixel's centre and depth in
-    // normalized device coordinates (x, y, z), and its colour; made again
-    // after add().
-    const std::vector<float> &points();
-    const std::vector<std::uint32_t> &pointColours();
-    // The same points grouped by the chunk each pixel comes from, chunks
-    // 0 .. chunkCount - 1, solid ones first (a pixel whose eight neighbours
-    // the merged pictures cover, whatever their chunk).
+    // normalized device coordinates (x, y, z), and its colour, grouped by
+    // the chunk each pixel comes from, chunks 0 .. chunkCount - 1, solid
+    // ones first (a pixel whose eight neighbours the merged pictures cover,
+    // whatever their chunk).
     PicturePoints pointsByChunk(int chunkCount) const;
+    bool covers(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < w && y < h &&
+               depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] !=
+                   kFarthestDepth;
+    }
 
 private:
-    void makePoints();
-
     int w = 0, h = 0;
     std::vector<std::uint32_t> depth, colour;
     std::vector<std::int32_t> owner;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the covered rectangle, [x0, x1) x [y0, y1)
-    bool pointsStale = false;
-    std::vector<float> places;
-    std::vector<std::uint32_t> colours;
 };

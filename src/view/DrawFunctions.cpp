@@ -382,7 +382,7 @@ void drawBox2D(float w, float d, int viewW, int viewH)
 void drawAxis(float w, float d, float len)
 {
     const GLboolean lighting = glIsEnabled(GL_LIGHTING);
-    glDepthFunc(GL_ALWAYS);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_LIGHTING);
     glPushMatrix();
     glTranslatef(-w / 2.0f, -d / 2.0f, 0.0f);

@@ -37,6 +37,8 @@ void drawGrid(float w, float d, float h, float zoom);
 void drawGrid2D(float w, float d, float step, int viewW, int viewH);
 void drawBox(float w, float d, float h);
 void drawBox2D(float w, float d, int viewW, int viewH);
+// The plate's axes from its corner, where they are as near as what was
+// drawn before them or nearer.
 void drawAxis(float w, float d, float len);
 void drawBed2D(float w, float d, Texture2D &tex, int viewW, int viewH);
 

@@ -88,6 +88,10 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
     addAction(closeAction);
     connect(closeAction, &QAction::triggered, this, &GLLayerWidget::onTriggerCloseForm);
     RendererTurns::follow(this);
+    connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+        lastFrameMs = frameClock.isValid() ? frameClock.elapsed() : 0;
+        sinceSwap.start();
+    });
 }
 
 void GLLayerWidget::takeCurrentPlate()
@@ -330,8 +334,33 @@ void GLLayerWidget::timerEvent(QTimerEvent *event)
     // dialog's controls) asks for its own paint, so a finished picture is not
     // drawn again, which for a large print would keep the program busy for
     // seconds on every tick.
-    if (upload.uploading() || pieces.wantsFrame() || (windowActive() && (upload.loading() || !animation.idle())))
+    if (movingFramePending && movingFrameDue()) {
+        movingFramePending = false;
         update();
+    }
+    if (windowActive() && !animation.idle())
+        movingFrame();
+    if (upload.uploading() || pieces.wantsFrame() || (windowActive() && upload.loading()))
+        update();
+}
+
+// While the view moves and the drawing threads draw for it, a frame
+// follows the last one's swap after twice as long as that frame took, or
+// kMovingFrameGapMs: the window keeps the renderer from them a third of the
+// time or a little more, however fast the mouse moves, and their pictures
+// keep coming in to stand in, each chunk's newer as the view turns on.
+bool GLLayerWidget::movingFrameDue() const
+{
+    return !pieces.drawing() || !sinceSwap.isValid() ||
+           sinceSwap.elapsed() >= std::min(2 * lastFrameMs, kMovingFrameGapMs);
+}
+
+void GLLayerWidget::movingFrame()
+{
+    if (movingFrameDue())
+        update();
+    else
+        movingFramePending = true;
 }
 
 void GLLayerWidget::changeEvent(QEvent *event)
@@ -354,14 +383,18 @@ void GLLayerWidget::outOfMemory()
 
 void GLLayerWidget::paintGL()
 {
+    frameClock.start();
     RendererTurns::windowDraws(); // a grabbed frame comes without a paint event
     HideTextItems(textItems);
     QPainter painter(this);
     painter.beginNativePainting();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     BeginGL(viewWidth, viewHeight, m_camera.distance, false);
+    // What the frame was cleared to: the pieces' pictures write it where
+    // they cover nothing.
+    glClearColor(1, 1, 1, 1);
     const GLfloat light0[4] = {-0.5f, -0.5f, 1.0f, 0.0f};
     const GLfloat light2[4] = {0.0f, 0.5f, 0.5f, 0.0f};
     const GLfloat specular[4] = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -483,18 +516,17 @@ void GLLayerWidget::paint3D()
         glRotatef(m_camera.pitch, 1, 0, 0);
         glRotatef(m_camera.yaw, 0, 0, 1);
     }
-    glDisable(GL_LIGHTING);
-    drawGrid(m_plateWidth, m_plateDepth, m_plateHeight, 15);
-    glEnable(GL_DEPTH_TEST);
-    drawAxis(m_plateWidth, m_plateDepth, 50);
-    glEnable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glEnable(GL_COLOR_MATERIAL);
-    glLineWidth(1);
+    // The layers first: a large print's pictures from the drawing threads
+    // are written into the frame whole (see LayerDrawPool), and the plate's
+    // grid and axes are depth-tested against them after.
     glPushMatrix();
     glTranslatef(-m_plateWidth / 2, -m_plateDepth / 2, 0);
     paintLayers();
     glPopMatrix();
+    glDisable(GL_LIGHTING);
+    drawGrid(m_plateWidth, m_plateDepth, m_plateHeight, 15);
+    glEnable(GL_DEPTH_TEST);
+    drawAxis(m_plateWidth, m_plateDepth, 50);
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -502,9 +534,27 @@ void GLLayerWidget::paint3D()
     glPopMatrix();
 }
 
+// The state the layers are drawn in, on this thread and the drawing
+// threads alike: lit, opaque, the colour setting the material, lines a
+// pixel wide and smoothed.
+void GLLayerWidget::layerState()
+{
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4f(1, 1, 1, 1);
+    glLineWidth(1);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_LINE_SMOOTH);
+    glPointSize(1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+}
+
 void GLLayerWidget::paintLayers()
 {
     const GcodeParser &parser = gcodeModel->parser;
+    layerState();
     const bool below = !m_onlyCurrentLayer && m_currentLayer > 0;
     // A heavy current layer, shown whole, goes to the pieces with the layers
     // below it; in the extruder-colour mode the window's thread draws its

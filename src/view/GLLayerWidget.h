@@ -196,8 +196,11 @@ private:
     void paintLoading();
     void paint2D();
     void paint3D();
-    // The print's layers in 3-D: those below the current one, then it.
+    // The print's layers in 3-D: those below the current one, then it, in
+    // the state layerState() sets. A large print's go into the frame first
+    // (see LayerPieceDrawer).
     void paintLayers();
+    void layerState();
     void paintButtons(const LayerViewLayout &layout);
     void paintShortcutPanel(const LayerViewLayout &layout);
     void paintInformationPanel(const LayerViewLayout &layout);
@@ -217,6 +220,9 @@ private:
     void outOfMemory();
     // A drag, the wheel or a preset's transition moves the camera now.
     bool viewMoving() const;
+    // A frame of the moving view, now or once it is due (see timerEvent).
+    void movingFrame();
+    bool movingFrameDue() const;
 
     bool m_draw2D = false;
     bool m_onlyCurrentLayer = false;
@@ -250,6 +256,11 @@ private:
     static constexpr qint64 kWheelRestMs = 250;
     QElapsedTimer wheelClock;
     bool wheelTurning = false;
+    // The last frame: how long from its paint to its swap, and since then.
+    static constexpr qint64 kMovingFrameGapMs = 50;
+    QElapsedTimer frameClock, sinceSwap;
+    qint64 lastFrameMs = 0;
+    bool movingFramePending = false; // a frame of the moving view waits to be due
     bool pressed[ButtonCount] = {};
     HeldKeys keys;
     GcodeModel *gcodeModel = nullptr;

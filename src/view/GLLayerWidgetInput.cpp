@@ -148,7 +148,7 @@ void GLLayerWidget::mouseMoveEvent(QMouseEvent *event)
     }
     lastX = p.x();
     lastY = p.y();
-    update();
+    movingFrame();
 }
 
 void GLLayerWidget::mousePressEvent(QMouseEvent *event)
@@ -244,7 +244,7 @@ void GLLayerWidget::wheelEvent(QWheelEvent *event)
     wheelView(m_camera, m_view2D, m_draw2D, event->angleDelta().y(), keys.shift);
     wheelClock.start();
     wheelTurning = true;
-    update();
+    movingFrame();
 }
 
 void GLLayerWidget::keyPressEvent(QKeyEvent *event)

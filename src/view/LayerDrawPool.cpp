@@ -2,8 +2,8 @@
 #include "view/LayerDrawPool.h"
 
 #include "view/FixedFunctionState.h"
+#include "view/FrameComposite.h"
 #include "view/OffscreenPicture.h"
-#include "view/PointsDrawing.h"
 #include "view/RendererTurns.h"
 
 #include <QOffscreenSurface>
@@ -242,6 +242,8 @@ LayerDrawPool::~LayerDrawPool()
     wake.notify_all();
     workers.clear(); // each joins its thread, which deletes its context
     surfaces.clear();
+    if (QOpenGLContext::currentContext())
+        blit.release();
 }
 
 void LayerDrawPool::refuseContexts(bool refuse) { contextsRefused = refuse; }
@@ -367,7 +369,7 @@ LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
     if (request.end <= 0 || request.chunks.size() < 2)
         return frame;
     const FixedFunctionState state = FixedFunctionState::capture();
-    if (workers.empty() || !state.copyable) {
+    if (workers.empty() || !state.copyable || !CompositeBlit::fitsTheFrame()) {
         stopDrawing();
         request.drawRange(0, request.end, nullptr);
         return frame;
@@ -392,7 +394,7 @@ LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
         keepDrawing(request, shape, state);
     frame.drawnElsewhere = keptSinceFrame;
     keptSinceFrame = 0;
-    compose(frame, request, shape, setShown);
+    compose(frame, request, shape, state, setShown);
     return frame;
 }
 
@@ -427,11 +429,13 @@ void LayerDrawPool::keepDrawing(const Request &request, const Shape &shape, cons
     }
 }
 
-// The frame: the kept pictures laid in, the part (from its picture, or
-// drawn here once every chunk below shows), and for the chunks missing what
-// earlier frames showed of them; what nobody could draw offscreen is drawn
-// here, the depth test putting it in place.
-void LayerDrawPool::compose(Frame &frame, const Request &request, const Shape &shape, bool setShown)
+// The frame: the kept pictures and the part's, and for the chunks missing
+// what earlier frames showed of them, put together here and written into
+// the frame at once; then the part drawn here once every chunk below shows
+// (until a picture shows it), and what nobody could draw offscreen, the
+// depth test putting them in place.
+void LayerDrawPool::compose(Frame &frame, const Request &request, const Shape &shape, const FixedFunctionState &state,
+                            bool setShown)
 {
     const std::size_t whole = shape.whole;
     const StandInPicture *standIn = standInFor(shape.content);
@@ -439,25 +443,26 @@ void LayerDrawPool::compose(Frame &frame, const Request &request, const Shape &s
     auto fromSet = [&](std::size_t c) {
         return setShown && (pictures.shown(c) || (frame.complete && pictures.drawnHere(c)));
     };
+    composite.reset(state.viewport[2], state.viewport[3], clearColour(), clearDepth());
     bool partShown = false;
     if (setShown) {
-        MergedPictures &merged = pictures.merge(whole);
-        layIn(merged.points(), merged.pointColours(), pictures.state().viewport, false);
+        composite.add(pictures.merge(whole));
         if (shape.hasPart && pictures.hasPart(shape.partKey)) {
-            layIn(pictures.partPoints().places, pictures.partPoints().colours, pictures.state().viewport, true);
+            composite.addOver(pictures.partPicture());
             partShown = true;
         }
     }
     const bool partStandsIn = shape.hasPart && !partShown && standIn && standIn->hasPart(shape.partKey);
+    if (standIn && (!frame.complete || partStandsIn)) {
+        frame.standInPoints = standIn->splat(composite, state, whole, fromSet, partStandsIn);
+        frame.standIn = frame.standInPoints > 0;
+    }
+    blit.write(composite, state.viewport);
     bool below = true; // every chunk below the part shows
     for (std::size_t c = 0; c < whole && below; ++c)
         below = fromSet(c) || (setShown && pictures.drawnHere(c)) || (standIn && standIn->has(c));
     if (shape.hasPart && !partShown && !partStandsIn && below)
         request.drawRange(request.chunks[whole], request.end, nullptr);
-    if (standIn && (!frame.complete || partStandsIn)) {
-        frame.standInPoints = standIn->draw(whole, fromSet, partStandsIn);
-        frame.standIn = frame.standInPoints > 0;
-    }
     if (frame.complete)
         for (std::size_t c = 0; c < whole; ++c)
             if (!pictures.kept(c) && pictures.drawnHere(c))
@@ -599,28 +604,29 @@ void LayerDrawPool::prepareFrame()
 {
     if (round)
         keptSinceFrame += takeIn();
-    pictures.merge(pictures.shownChunks()).points();
+    pictures.merge(pictures.shownChunks());
 }
 
-// Writes pictured points into the current framebuffer where they are nearer
-// than what is there (or as near, with `tiesToThem`: they come later in the
-// layers' order): one point per covered pixel, at the pixel's centre and
-// depth, in its colour, depth-tested and written like any draw, so what is
-// drawn afterwards is tested against it. A point of size 1 covers every
-// sample of its pixel in a multisampled frame; with multisampling switched
-// off, or with glDrawPixels, llvmpipe leaves the depth of some samples
-// behind, and lines drawn later show through the print.
-void LayerDrawPool::layIn(const std::vector<float> &points, const std::vector<std::uint32_t> &pointColours,
-                          const int viewport[4], bool tiesToThem)
+namespace {
+std::uint32_t toByte(float v)
 {
-    if (pointColours.empty())
-        return;
-    const PointsDrawing drawing(tiesToThem ? GL_LEQUAL : GL_LESS);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glDepthRange(0.0, 1.0);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    drawing.draw(points.data(), pointColours.data(), 1.0f, 0, pointColours.size());
+    return static_cast<std::uint32_t>(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f));
+}
+} // namespace
+
+// What the frame was cleared to: where no picture covers it, the
+// composite writes that.
+std::uint32_t LayerDrawPool::clearColour()
+{
+    float c[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, c);
+    return toByte(c[0]) | toByte(c[1]) << 8 | toByte(c[2]) << 16 | toByte(c[3]) << 24;
+}
+
+std::uint32_t LayerDrawPool::clearDepth()
+{
+    float d = 1.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &d);
+    return static_cast<std::uint32_t>(
+        std::llround(std::min(1.0, std::max(0.0, static_cast<double>(d))) * 4294967295.0));
 }

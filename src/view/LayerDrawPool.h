@@ -25,7 +25,9 @@
 // earlier view goes on, and its pictures stand in as they come.
 #include "preview/LayerBox.h"
 #include "view/ChunkPictures.h"
+#include "view/CompositeBlit.h"
 #include "view/FixedFunctionState.h"
+#include "view/FrameComposite.h"
 #include "view/PictureSet.h"
 #include "view/StandInPicture.h"
 
@@ -128,7 +130,9 @@ public:
     // Chunks missing show what earlier frames showed of them (see
     // StandInPicture). While the view moves, a round for an earlier view goes
     // on to its end, its pictures standing in as they come, and the next
-    // round draws the view of that moment.
+    // round draws the view of that moment. The pictures are written into
+    // the frame at once, the rectangle they cover whole: it is the frame's
+    // first drawing after its clear.
     Frame draw(const Request &request);
     // The same with the chunks, `end`, content and drawing alone.
     Frame draw(const std::vector<int> &chunks, int end, const std::string &content, const DrawRange &drawRange);
@@ -176,7 +180,8 @@ private:
     class Worker;
     struct Shape;
     void keepDrawing(const Request &request, const Shape &shape, const FixedFunctionState &state);
-    void compose(Frame &frame, const Request &request, const Shape &shape, bool setShown);
+    void compose(Frame &frame, const Request &request, const Shape &shape, const FixedFunctionState &state,
+                 bool setShown);
     void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf, std::size_t whole,
                     const std::string &shows, int partEnd, const std::string &partKey, int samples);
     int takeIn();
@@ -184,8 +189,8 @@ private:
     bool roundOutdated(const std::string &partKey) const;
     void handToStandIn();
     const StandInPicture *standInFor(const std::string &content) const;
-    void layIn(const std::vector<float> &points, const std::vector<std::uint32_t> &colours, const int viewport[4],
-               bool tiesToThem);
+    static std::uint32_t clearColour();
+    static std::uint32_t clearDepth();
 
     QOpenGLContext *share = nullptr;
     std::vector<std::unique_ptr<QOffscreenSurface>> surfaces;
@@ -225,4 +230,7 @@ private:
     // back and forth finds the other's.
     std::array<StandInPicture, 2> standIns;
     std::size_t newestStandIn = 0;
+    // Each frame's pictures put together, and written into it.
+    FrameComposite composite;
+    CompositeBlit blit;
 };

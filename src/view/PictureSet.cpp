@@ -17,7 +17,6 @@ void PictureSet::reset(const FixedFunctionState &state, const std::string &key, 
     mergedWhole = 0;
     mergedStale = false;
     part = ChunkPicture();
-    partPlaces = PicturePoints();
     partHandedOver = false;
     shownWhole = 0;
     shownPartKey.clear();
@@ -83,7 +82,6 @@ void PictureSet::takePart(ChunkPicture picture, const std::string &key)
     part = std::move(picture);
     part.kept = true;
     part.key = key;
-    partPlaces = picturePoints(part, view.viewport[2], view.viewport[3]);
     partHandedOver = false;
 }
 
@@ -132,8 +130,12 @@ void PictureSet::handTo(StandInPicture &standIn)
         any = due(c);
     if (!any && standIn.standsFor(shownContent))
         return;
-    const PicturePoints points = merge(shownWhole).pointsByChunk(static_cast<int>(shownWhole));
-    standIn.take(shownContent, view, points, shownWhole, due, partDue ? &partPlaces : nullptr, shownPartKey);
+    // Of each chunk, what the frame showed of it.
+    const MergedPictures &lastFrame = merge(shownWhole);
+    const PicturePoints points = lastFrame.pointsByChunk(static_cast<int>(shownWhole));
+    const PicturePoints partPoints =
+        partDue ? picturePoints(part, view.viewport[2], view.viewport[3], &lastFrame) : PicturePoints();
+    standIn.take(shownContent, view, points, shownWhole, due, partDue ? &partPoints : nullptr, shownPartKey);
     for (std::size_t c = 0; c < shownWhole; ++c)
         if (shown(c))
             handedOver[c] = 1;

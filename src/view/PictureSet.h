@@ -54,7 +54,7 @@ public:
     // drawn for `key` (the layer and the chunk's key).
     void takePart(ChunkPicture picture, const std::string &key);
     bool hasPart(const std::string &key) const { return part.kept && part.key == key; }
-    const PicturePoints &partPoints() const { return partPlaces; }
+    const ChunkPicture &partPicture() const { return part; }
 
     // The pictures of chunks [0, whole) merged (kept ones, and those
     // standing in): those that came since the last call are added, unless
@@ -84,7 +84,6 @@ private:
     std::size_t mergedWhole = 0;
     bool mergedStale = false; // a picture in it was replaced
     ChunkPicture part;
-    PicturePoints partPlaces;
     bool partHandedOver = false;
     // What the last frame showed.
     std::size_t shownWhole = 0;

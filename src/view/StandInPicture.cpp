@@ -1,12 +1,8 @@
-#define GL_GLEXT_PROTOTYPES 1
 #include "view/StandInPicture.h"
 
 #include "standard/Matrix4.h"
 #include "view/FixedFunctionState.h"
-#include "view/PointsDrawing.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "view/FrameComposite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,20 +79,39 @@ void StandInPicture::Group::take(const PicturePoints &points, std::size_t group,
     std::copy(view.viewport, view.viewport + 4, oldViewport);
 }
 
-long long StandInPicture::Group::draw(const float projection[16], const float modelview[16], const int viewport[4],
-                                      const PointsDrawing &drawing) const
+long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFunctionState &view) const
 {
     if (colours.empty())
         return 0;
-    const bool oldView = std::equal(projection, projection + 16, oldProjection) &&
-                         std::equal(modelview, modelview + 16, oldModelview) &&
-                         std::equal(viewport, viewport + 4, oldViewport);
-    const double now = pixelScaleAt(projection, modelview, viewport[3], centre);
+    const bool oldView = std::equal(view.projection, view.projection + 16, oldProjection) &&
+                         std::equal(view.modelview, view.modelview + 16, oldModelview) &&
+                         std::equal(view.viewport, view.viewport + 4, oldViewport);
+    const double now = pixelScaleAt(view.projection, view.modelview, view.viewport[3], centre);
     const double magnification = oldPixelScale > 0 ? now / oldPixelScale : 1.0;
-    drawing.draw(places.data(), colours.data(), pointSize(magnification, oldView, true), 0, solid);
-    drawing.draw(places.data(), colours.data(), pointSize(magnification, oldView, false), solid,
-                 colours.size() - solid);
-    return static_cast<long long>(colours.size());
+    const float sizes[2] = {pointSize(magnification, oldView, true), pointSize(magnification, oldView, false)};
+    const Matrix4<double> m = fromGL(view.projection) * fromGL(view.modelview);
+    const double w = view.viewport[2], h = view.viewport[3];
+    const double near = view.depthRange[0], far = view.depthRange[1];
+    long long splatted = 0;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const double x = places[3 * i], y = places[3 * i + 1], z = places[3 * i + 2];
+        const double cw = m(3, 0) * x + m(3, 1) * y + m(3, 2) * z + m(3, 3);
+        if (!(cw > 1e-12))
+            continue;
+        const double nx = (m(0, 0) * x + m(0, 1) * y + m(0, 2) * z + m(0, 3)) / cw;
+        const double ny = (m(1, 0) * x + m(1, 1) * y + m(1, 2) * z + m(1, 3)) / cw;
+        const double nz = (m(2, 0) * x + m(2, 1) * y + m(2, 2) * z + m(2, 3)) / cw;
+        // Outside the near and far planes the renderer would clip the point.
+        if (!(nz >= -1.0 && nz <= 1.0) || !(std::abs(nx) < 2.0) || !(std::abs(ny) < 2.0))
+            continue;
+        const double windowDepth = near + (nz + 1.0) / 2.0 * (far - near);
+        const auto depth =
+            static_cast<std::uint32_t>(std::llround(std::min(1.0, std::max(0.0, windowDepth)) * 4294967295.0));
+        composite.splat((nx + 1.0) / 2.0 * w, (ny + 1.0) / 2.0 * h, depth, colours[i], sizes[i < solid ? 0 : 1],
+                        i < solid);
+        ++splatted;
+    }
+    return splatted;
 }
 
 void StandInPicture::take(const std::string &content, const FixedFunctionState &view, const PicturePoints &points,
@@ -129,33 +144,30 @@ void StandInPicture::clear()
 
 float StandInPicture::pointSize(double magnification, bool oldView, bool solid)
 {
-    // From the old view each point covers its own pixel again. Elsewhere a
-    // solid point of two pixels covers its pixel whatever its place in it,
-    // and the gaps a turn of the view opens between neighbours; a nearer
-    // view spreads the points further apart. A point at an edge covers the
-    // pixels its own pixel spreads over, so that gaps the picture showed stay.
-    if (oldView)
+    // From the old view each point covers its own pixel again, and from a
+    // view about as near: the gaps a turn of the view opens between solid
+    // neighbours are closed after (see FrameComposite::closeGaps), each pixel
+    // keeping its own colour. A nearer view spreads the points further
+    // apart: a solid point covers as much as its pixel does and more, so no
+    // gap opens between neighbours; a point at an edge or beside a gap
+    // covers the pixels its own pixel spreads over, so that gaps the picture
+    // showed stay.
+    if (oldView || !(magnification > 0) || !std::isfinite(magnification))
         return 1.0f;
-    if (!(magnification > 0) || !std::isfinite(magnification))
-        return solid ? 2.0f : 1.0f;
     const double size =
-        solid ? std::max(2.0, std::ceil(1.5 * magnification)) : std::max(1.0, std::round(magnification));
+        solid && magnification > kNearer ? std::ceil(1.5 * magnification) : std::max(1.0, std::round(magnification));
     return static_cast<float>(std::min(8.0, size));
 }
 
-long long StandInPicture::draw(std::size_t whole, const std::function<bool(std::size_t)> &leaveOut, bool withPart) const
+long long StandInPicture::splat(FrameComposite &composite, const FixedFunctionState &view, std::size_t whole,
+                                const std::function<bool(std::size_t)> &leaveOut, bool withPart) const
 {
-    float projection[16], modelview[16];
-    int viewport[4];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const PointsDrawing drawing(GL_LESS);
-    long long drawn = 0;
+    long long splatted = 0;
     for (std::size_t c = 0; c < whole && c < chunks.size(); ++c)
         if (!(leaveOut && leaveOut(c)))
-            drawn += chunks[c].draw(projection, modelview, viewport, drawing);
+            splatted += chunks[c].splat(composite, view);
     if (withPart)
-        drawn += part.draw(projection, modelview, viewport, drawing);
-    return drawn;
+        splatted += part.splat(composite, view);
+    composite.closeGaps();
+    return splatted;
 }

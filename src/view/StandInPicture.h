@@ -8,14 +8,14 @@
 // different views stand in side by side, and a picture the threads finish
 // while the view moves takes the place of the older one at once. Where the
 // camera looks at parts the old pictures did not see, there are gaps; the
-// colours keep the old pictures' light. GUI thread, the view's context
-// current to draw.
+// colours keep the old pictures' light. GUI thread.
 #include "view/ChunkPictures.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
+class FrameComposite;
 struct FixedFunctionState;
 
 class StandInPicture
@@ -42,17 +42,20 @@ public:
     bool has(std::size_t chunk) const { return chunk < chunks.size() && chunks[chunk].held; }
     bool hasPart(const std::string &partKey) const { return part.held && partKey == heldPartKey; }
 
-    // Draws with the current matrices and viewport, depth-tested, the points
-    // of chunks [0, whole) but those `leaveOut` names, and the part when
-    // `withPart`. Returns the points drawn.
-    long long draw(std::size_t whole, const std::function<bool(std::size_t chunk)> &leaveOut, bool withPart) const;
+    // Splats into `composite` (a frame of `view`'s viewport) the points of
+    // chunks [0, whole) but those `leaveOut` names, and the part when
+    // `withPart`, seen from `view`, where they are nearer than what is
+    // there. Returns the points splatted.
+    long long splat(FrameComposite &composite, const FixedFunctionState &view, std::size_t whole,
+                    const std::function<bool(std::size_t chunk)> &leaveOut, bool withPart) const;
 
-    // The point size that closes the gaps between the points from a view
-    // whose pixels are `magnification` times the old view's (at the print),
-    // or from the old view itself. A solid point (inside what the picture
-    // covered) may spread over its neighbours; one at an edge or beside a
-    // gap keeps to its own pixel's share, so that a sparse layer stays as
-    // sparse as the picture showed it.
+    // The point size for a view whose pixels are `magnification` times the
+    // old view's (at the print), or for the old view itself. A solid point
+    // (inside what the picture covered) of a view much nearer spreads over
+    // its neighbours; one at an edge or beside a gap keeps to its own
+    // pixel's share, so that a sparse layer stays as sparse as the picture
+    // showed it.
+    static constexpr double kNearer = 1.25;
     static float pointSize(double magnification, bool oldView, bool solid);
 
 private:
@@ -71,8 +74,7 @@ private:
         int oldViewport[4] = {};
 
         void take(const PicturePoints &points, std::size_t group, const FixedFunctionState &view);
-        long long draw(const float projection[16], const float modelview[16], const int viewport[4],
-                       const class PointsDrawing &drawing) const;
+        long long splat(FrameComposite &composite, const FixedFunctionState &view) const;
     };
 
     std::string shows;

@@ -35,6 +35,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -68,34 +69,39 @@ struct Frames
 
 struct Difference
 {
-    int differing = 0; // pixels with a channel more than 3 apart
-    int total = 0;
+    int differing = 0; // of the print's pixels, those with a channel more than 3 apart
+    int print = 0;     // pixels either image shows the print in
 };
 
-Difference compare(const QImage &a, const QImage &b)
+// Of the pixels either image shows the print in (`isPrint`), those that
+// differ: a limit on them holds whatever share of the frame the print
+// covers.
+template <typename IsPrint>
+Difference compare(const QImage &a, const QImage &b, IsPrint isPrint, int tolerance = 3)
 {
     Difference d;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            ++d.total;
-            if (std::abs(p.red() - q.red()) > 3 || std::abs(p.green() - q.green()) > 3 ||
-                std::abs(p.blue() - q.blue()) > 3)
+            if (!isPrint(p) && !isPrint(q))
+                continue;
+            ++d.print;
+            if (std::abs(p.red() - q.red()) > tolerance || std::abs(p.green() - q.green()) > tolerance ||
+                std::abs(p.blue() - q.blue()) > tolerance)
                 ++d.differing;
         }
     return d;
 }
 
-// Pixels in the colour of extruder 0's runs (orange, lit: red well above blue).
+// The colour of extruder 0's runs (orange, lit: red well above blue).
+bool orange(const QColor &c) { return c.red() > c.blue() + 60 && c.green() > c.blue() + 20; }
+
 int orangePixels(const QImage &image)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > c.blue() + 60 && c.green() > c.blue() + 20)
-                ++count;
-        }
+        for (int x = 0; x < image.width(); ++x)
+            count += orange(image.pixelColor(x, y)) ? 1 : 0;
     return count;
 }
 
@@ -208,20 +214,22 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         bool currentLayerInPieces;
         int workersMade;
         bool workersDraw;
-        double differing; // largest share of pixels allowed to differ
-        int tolerance;    // per channel at the chosen places
+        double differing; // largest share of the print's pixels allowed to differ by more than `apart`
+        int apart;
+        int tolerance; // per channel at the chosen places
     } cases[] = {
         // Offscreen framebuffers have one sample: in a multisampled frame
-        // the edges of the tubes drawn there are not smoothed (the print's
-        // many thin layer edges make that a few per cent of the pixels).
-        {"three workers", 0, 3, kPlenty, false, false, false, 3, true, 0.002, 3},
-        {"three workers, the current layer too", 0, 3, kPlenty, false, false, true, 3, true, 0.002, 3},
-        {"three workers, four samples", 4, 3, kPlenty, false, false, false, 3, true, 0.1, 32},
-        {"three workers, four samples, the current layer too", 4, 3, kPlenty, false, false, true, 3, true, 0.1, 32},
-        {"two workers, four samples", 4, 2, kPlenty, false, false, false, 2, true, 0.1, 32},
-        {"room for one worker", 0, 3, kDrawContextBytes + 1, false, false, false, 1, true, 0.002, 3},
-        {"no worker contexts", 0, 3, kPlenty, true, false, true, 0, false, 0.0, 0},
-        {"no offscreen framebuffers", 0, 3, kPlenty, false, true, false, 3, false, 0.0, 0},
+        // the edges of the tubes drawn there are smoothed otherwise than
+        // the frame's samples do (the print's thin layer edges are most of
+        // its pixels at this size).
+        {"three workers", 0, 3, kPlenty, false, false, false, 3, true, 0.002, 3, 3},
+        {"three workers, the current layer too", 0, 3, kPlenty, false, false, true, 3, true, 0.002, 3, 3},
+        {"three workers, four samples", 4, 3, kPlenty, false, false, false, 3, true, 0.3, 48, 32},
+        {"three workers, four samples, the current layer too", 4, 3, kPlenty, false, false, true, 3, true, 0.3, 48, 32},
+        {"two workers, four samples", 4, 2, kPlenty, false, false, false, 2, true, 0.3, 48, 32},
+        {"room for one worker", 0, 3, kDrawContextBytes + 1, false, false, false, 1, true, 0.002, 3, 3},
+        {"no worker contexts", 0, 3, kPlenty, true, false, true, 0, false, 0.0, 3, 0},
+        {"no offscreen framebuffers", 0, 3, kPlenty, false, true, false, 3, false, 0.0, 3, 0},
     };
     // Chunks drawn elsewhere for the top layer's frame, by whether the
     // current layer went with them.
@@ -238,14 +246,14 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
             SCOPED_TRACE(step.name);
             ASSERT_FALSE(step.oneContext.isNull());
             ASSERT_EQ(step.oneContext.size(), step.inPieces.size());
-            const int orange = orangePixels(step.oneContext);
-            EXPECT_GT(orange, 2000) << "the print is in view";
-            const Difference d = compare(step.oneContext, step.inPieces);
-            EXPECT_LE(d.differing, static_cast<int>(c.differing * d.total)) << d.differing << " of " << d.total;
+            const int printPixels = orangePixels(step.oneContext);
+            EXPECT_GT(printPixels, 2000) << "the print is in view";
+            const Difference d = compare(step.oneContext, step.inPieces, orange, c.apart);
+            EXPECT_LE(d.differing, static_cast<int>(c.differing * d.print)) << d.differing << " of " << d.print;
             // A piece in another colour would turn its pixels from orange
             // (unsmoothed edges move a few per cent of them in or out).
             const int keptPercent = c.samples > 0 ? 90 : 97;
-            EXPECT_GE(orangePixels(step.inPieces), orange * keptPercent / 100);
+            EXPECT_GE(orangePixels(step.inPieces), printPixels * keptPercent / 100);
             // A corner of the background is the same either way.
             const QColor one = step.oneContext.pixelColor(5, 5), pieces = step.inPieces.pixelColor(5, 5);
             EXPECT_NEAR(one.red(), pieces.red(), c.tolerance);
@@ -280,16 +288,18 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
     EXPECT_EQ(topLayerPieces[true], topLayerPieces[false] + 1);
 }
 
-// Pixels of the structure mode's colours: neither grey nor white.
+// The structure mode's colours: neither grey nor white.
+bool coloured(const QColor &c)
+{
+    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 30;
+}
+
 int colouredPixels(const QImage &image)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 30)
-                ++count;
-        }
+        for (int x = 0; x < image.width(); ++x)
+            count += coloured(image.pixelColor(x, y)) ? 1 : 0;
     return count;
 }
 
@@ -305,13 +315,18 @@ TEST_F(LayerPieces, StructurePiecesGiveTheOneContextFrameAndKeepTheFadedChunks)
         const char *name;
         int samples;
         bool currentLayerInPieces;
-        double differing;
+        double differing; // largest share of the print's pixels allowed to differ by more than `apart`
+        int apart;
     } cases[] = {
-        // With one sample the lines are the same pixels either way.
-        {"one sample", 0, false, 0.0},
-        {"one sample, the current layer too", 0, true, 0.0},
-        {"four samples", 4, false, 0.1},
-        {"four samples, the current layer too", 4, true, 0.1},
+        // With one sample the lines are the same pixels either way, but for
+        // one or two at a smoothed line's fringe. With four, the pictures of
+        // the chunks far below are of one sample, smoothed, and those in
+        // the fading band of four samples, resolved: most of the print's
+        // pixels come out alike.
+        {"one sample", 0, false, 0.002, 3},
+        {"one sample, the current layer too", 0, true, 0.002, 3},
+        {"four samples", 4, false, 0.135, 16},
+        {"four samples, the current layer too", 4, true, 0.135, 16},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,11 +336,11 @@ TEST_F(LayerPieces, StructurePiecesGiveTheOneContextFrameAndKeepTheFadedChunks)
         for (const Step &step : frames.steps) {
             SCOPED_TRACE(step.name);
             ASSERT_EQ(step.oneContext.size(), step.inPieces.size());
-            const int coloured = colouredPixels(step.oneContext);
-            EXPECT_GT(coloured, 2000) << "the print is in view";
-            const Difference d = compare(step.oneContext, step.inPieces);
-            EXPECT_LE(d.differing, static_cast<int>(c.differing * d.total)) << d.differing << " of " << d.total;
-            EXPECT_GE(colouredPixels(step.inPieces), coloured * 95 / 100);
+            const int printPixels = colouredPixels(step.oneContext);
+            EXPECT_GT(printPixels, 2000) << "the print is in view";
+            const Difference d = compare(step.oneContext, step.inPieces, coloured, c.apart);
+            EXPECT_LE(d.differing, static_cast<int>(c.differing * d.print)) << d.differing << " of " << d.print;
+            EXPECT_GE(colouredPixels(step.inPieces), printPixels * 95 / 100);
         }
         EXPECT_GT(frames.steps[0].piecesDrawn, 0);
         EXPECT_EQ(frames.steps[1].piecesDrawn, 0);

@@ -56,28 +56,27 @@ TEST(LayerPieces, MergedPicturesDoNotDependOnTheOrderTheyCameIn)
     // the frame and is left out.
     const std::vector<ChunkPicture> pictures = {picture(0, 3, {10, 20, 30}, 100), picture(2, 2, {40, 5}, 101),
                                                 picture(1, 2, {20, 25}, 102), picture(4, 2, {1, 1}, 103)};
-    auto pointsOf = [&](const std::vector<int> &order) {
+    auto mergedIn = [&](const std::vector<int> &order) {
         MergedPictures merged;
         merged.reset(5, 1);
         for (int chunk : order)
             merged.add(chunk, pictures[static_cast<std::size_t>(chunk)]);
-        return std::make_pair(merged.points(), merged.pointColours());
+        return std::make_pair(std::vector<std::uint32_t>(merged.depths(), merged.depths() + 5),
+                              std::vector<std::uint32_t>(merged.colours(), merged.colours() + 5));
     };
     std::vector<int> order = {0, 1, 2, 3};
-    const auto inLayerOrder = pointsOf(order);
-    EXPECT_EQ(inLayerOrder.second, (std::vector<std::uint32_t>{100, 102, 102, 101}));
-    ASSERT_EQ(inLayerOrder.first.size(), 12u);
-    EXPECT_FLOAT_EQ(inLayerOrder.first[0], -0.8f); // pixel 0's centre
-    EXPECT_FLOAT_EQ(inLayerOrder.first[2], static_cast<float>(2.0 * 10 / F - 1));
+    const auto inLayerOrder = mergedIn(order);
+    EXPECT_EQ(inLayerOrder.first, (std::vector<std::uint32_t>{10, 20, 25, 5, F}));
+    EXPECT_EQ(inLayerOrder.second, (std::vector<std::uint32_t>{100, 102, 102, 101, 0}));
     while (std::next_permutation(order.begin(), order.end())) {
         SCOPED_TRACE(::testing::PrintToString(order));
-        EXPECT_EQ(pointsOf(order), inLayerOrder);
+        EXPECT_EQ(mergedIn(order), inLayerOrder);
     }
 }
 
 // The stand-in lays the pixels of each chunk apart, so that chunks drawn
-// anew for the view can be left out of it: the same points as the merged
-// picture's, each under the chunk it was kept from.
+// anew for the view can be left out of it: a point for each pixel the
+// merged picture covers, under the chunk it was kept from.
 TEST(LayerPieces, PointsByChunkAreTheMergedPointsGroupedByTheirChunk)
 {
     auto picture = [](int x, std::vector<std::uint32_t> depth, std::uint32_t colour) {
@@ -104,10 +103,7 @@ TEST(LayerPieces, PointsByChunkAreTheMergedPointsGroupedByTheirChunk)
     // Pixel 2 went to chunk 2: its place is the third point.
     ASSERT_EQ(byChunk.places.size(), 12u);
     EXPECT_FLOAT_EQ(byChunk.places[6], 2.0f * 2.5f / 6.0f - 1.0f);
-    std::vector<std::uint32_t> sortedMerged = merged.pointColours(), sortedByChunk = byChunk.colours;
-    std::sort(sortedMerged.begin(), sortedMerged.end());
-    std::sort(sortedByChunk.begin(), sortedByChunk.end());
-    EXPECT_EQ(sortedByChunk, sortedMerged);
+    EXPECT_FLOAT_EQ(byChunk.places[8], static_cast<float>(2.0 * 5 / F - 1));
 }
 
 // A point is solid where every pixel around it is covered, whatever chunk
@@ -155,10 +151,11 @@ TEST(LayerPieces, PointsInsideWhatIsCoveredAreSolid)
 }
 
 // Each point of the old picture covers its own pixel when drawn from the old
-// view again. Elsewhere a solid point (inside what the picture covered)
-// covers two pixels (its place falls anywhere in a pixel), and more as the
-// new view brings the print nearer; one at an edge or beside a gap covers
-// only what its own pixel spreads over, so a sparse layer's gaps stay.
+// view again, and from a view about as near (the gaps a turn opens between
+// solid points are closed after). A view much nearer spreads the points
+// apart: a solid point (inside what the picture covered) covers more than
+// its pixel does; one at an edge or beside a gap covers only what its own
+// pixel spreads over, so a sparse layer's gaps stay.
 TEST(LayerPieces, StandInPointsGrowAsTheViewComesNearerAndKeepTheGaps)
 {
     const struct
@@ -166,8 +163,8 @@ TEST(LayerPieces, StandInPointsGrowAsTheViewComesNearerAndKeepTheGaps)
         double magnification;
         bool oldView;
         float solid, edge;
-    } cases[] = {{1.0, true, 1, 1},  {1.0, false, 2, 1}, {0.5, false, 2, 1},   {1.4, false, 3, 1}, {1.5, false, 3, 2},
-                 {2.0, false, 3, 2}, {4.0, false, 6, 4}, {100.0, false, 8, 8}, {0.0, false, 2, 1}};
+    } cases[] = {{1.0, true, 1, 1},  {1.0, false, 1, 1}, {0.5, false, 1, 1},   {1.4, false, 3, 1}, {1.5, false, 3, 2},
+                 {2.0, false, 3, 2}, {4.0, false, 6, 4}, {100.0, false, 8, 8}, {0.0, false, 1, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.magnification);
         EXPECT_EQ(StandInPicture::pointSize(c.magnification, c.oldView, true), c.solid);

@@ -1,0 +1,92 @@
+// A frame's pictures put together before they go into it: pictures laid in
+// by depth, points splatted where they are nearer, and the gaps a turned
+// view opens between solid points closed while those a picture showed stay.
+#include "view/FrameComposite.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace frame_composite_test {
+
+namespace {
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu, kFar = 0xFFFFFFFFu;
+
+// Points a pixel apart on a w x h frame, one at each pixel `at` says, in
+// colour 0xFF000000 + the pixel's index.
+template <typename At>
+void splatGrid(FrameComposite &composite, int w, int h, bool solid, At at)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y))
+                composite.splat(x + 0.5, y + 0.5, 1000, 0xFF000000u + static_cast<std::uint32_t>(y * w + x), 1.0f,
+                                solid);
+}
+
+int covered(const FrameComposite &c)
+{
+    int count = 0;
+    for (int i = 0; i < c.width() * c.height(); ++i)
+        count += c.colours()[i] != kWhite ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// A point of size s covers the s x s pixels around it, where it is nearer;
+// the cleared pixels keep the clear colour and depth, and what is laid in
+// is the rectangle covered.
+TEST(FrameComposite, PointsCoverTheirPixelsWhereTheyAreNearer)
+{
+    FrameComposite c;
+    c.reset(8, 8, kWhite, kFar);
+    EXPECT_TRUE(c.empty());
+    c.splat(2.5, 2.5, 500, 1, 1.0f, true);
+    c.splat(5.0, 5.0, 500, 2, 2.0f, true); // pixels 4 and 5 in x and y
+    c.splat(2.5, 2.5, 700, 3, 3.0f, true); // behind the first at (2, 2)
+    EXPECT_EQ(c.colours()[2 * 8 + 2], 1u);
+    EXPECT_EQ(c.colours()[1 * 8 + 1], 3u);
+    EXPECT_EQ(c.colours()[3 * 8 + 3], 3u);
+    for (int at : {4 * 8 + 4, 4 * 8 + 5, 5 * 8 + 4, 5 * 8 + 5})
+        EXPECT_EQ(c.colours()[at], 2u) << at;
+    EXPECT_EQ(c.colours()[6 * 8 + 6], kWhite);
+    EXPECT_EQ(c.depths()[0], kFar & 0xFFFFFF00u) << "depths keep the 24 bits of a depth buffer";
+    EXPECT_EQ(c.left(), 1);
+    EXPECT_EQ(c.bottom(), 1);
+    EXPECT_EQ(c.right(), 6);
+    EXPECT_EQ(c.top(), 6);
+    // The next frame starts clear.
+    c.reset(8, 8, kWhite, kFar);
+    EXPECT_EQ(covered(c), 0);
+}
+
+// A surface of solid points with holes a pixel wide (as a turned view
+// leaves them) is closed; a sparse layer's points at edges keep their gaps,
+// and a gap beside a surface's edge stays.
+TEST(FrameComposite, GapsBetweenSolidPointsCloseAndThoseOfASparseLayerStay)
+{
+    constexpr int w = 12, h = 12;
+    const struct
+    {
+        const char *name;
+        bool solid;
+        bool (*at)(int x, int y);
+        int before, after;
+    } cases[] = {
+        // Of its 13 holes, the one at the corner (2, 9) has too few neighbours.
+        {"a surface with every fifth pixel of each row missing", true,
+         [](int x, int y) { return x >= 2 && x < 10 && y >= 2 && y < 10 && (x + 2 * y) % 5 != 0; }, 51, 63},
+        {"a sparse layer's points at edges", false, [](int x, int y) { return (x + y) % 2 == 0; }, 72, 72},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameComposite composite;
+        composite.reset(w, h, kWhite, kFar);
+        splatGrid(composite, w, h, c.solid, c.at);
+        EXPECT_EQ(covered(composite), c.before);
+        composite.closeGaps();
+        EXPECT_EQ(covered(composite), c.after);
+    }
+}
+
+} // namespace frame_composite_test
