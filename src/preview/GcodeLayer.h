@@ -78,4 +78,7 @@ public:
     int retractCount = 0;
     int stepCount = 0;
     LayerBox box; // of the built arrays
+    // Millimetres of its centre lines and of its travel lines: a line costs
+    // the renderer the pixels it covers.
+    float lineLength = 0, travelLength = 0;
 };

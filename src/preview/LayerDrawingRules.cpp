@@ -1,6 +1,7 @@
 #include "preview/LayerDrawingRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const RGBA kOuterWall = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -90,12 +91,36 @@ std::vector<int> layerRangesByWeight(const std::vector<long long> &weights, int 
     return bounds;
 }
 
-int drawContextsWithin(int wanted, std::size_t availableBytes)
+PieceMemory pieceMemory(long long pixels, int samples)
+{
+    const auto n = static_cast<std::size_t>(std::max(0LL, pixels));
+    // Colour and depth-stencil, four bytes each a sample.
+    constexpr std::size_t kSample = 8;
+    // The merged pictures' colour, depth and owner; the frame put together
+    // (colour, depth, what each pixel took) and its upload; a point, 16
+    // bytes, a pixel for each of two stand-ins.
+    constexpr std::size_t kWindow = 12 + 9 + 8 + 2 * 16 + kChunkPictureBytesPerPixel;
+    PieceMemory memory;
+    memory.perWorker = n * kSample * (1 + static_cast<std::size_t>(std::max(samples, 0)));
+    memory.shared = n * kWindow;
+    return memory;
+}
+
+int drawContextsWithin(int wanted, std::size_t availableBytes, const PieceMemory &memory)
 {
     if (wanted <= 0)
         return 0;
     if (availableBytes == 0)
         return wanted;
-    const std::size_t fit = availableBytes / kDrawContextBytes;
+    if (availableBytes <= memory.shared)
+        return 0;
+    const std::size_t fit = (availableBytes - memory.shared) / (kDrawContextBytes + memory.perWorker);
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), fit));
+}
+
+long long lineDrawingCost(long long vertices, double lengthPixels)
+{
+    constexpr double kPixelsPerVertex = 10.0;
+    const double pixels = std::isfinite(lengthPixels) && lengthPixels > 0 ? lengthPixels : 0.0;
+    return vertices + static_cast<long long>(std::min(pixels / kPixelsPerVertex, 1e15));
 }

@@ -61,11 +61,36 @@ extern const RGBA kRetractColor;
 // [bounds[i], bounds[i + 1]). No layers give {0}.
 std::vector<int> layerRangesByWeight(const std::vector<long long> &weights, int pieces);
 
+// What drawing lines costs the renderer, counted in line vertices: their
+// vertices, and the pixels they cover, `lengthPixels` along them. On
+// llvmpipe a pixel of a line costs about a tenth of what a vertex does, so a
+// layer of a few thousand lines across the plate costs what a million short
+// ones do.
+long long lineDrawingCost(long long vertices, double lengthPixels);
+
 // Room kept free for one more drawing context: the software renderer's
 // working memory once it has drawn the layers of a large print (50 to 80 MB
 // measured with its queue bounded, see DrawQueueLimit), with a wide margin.
 constexpr std::size_t kDrawContextBytes = std::size_t(512) << 20;
 
+// Bytes a frame's pixel holds of the chunks' pictures at most: the window
+// gives up pictures it does not show beyond that (see PictureSet).
+constexpr std::size_t kChunkPictureBytesPerPixel = 32;
+
+// What drawing in pieces holds for a frame of `pixels` pixels with
+// `samples` samples, beside the drawing contexts' own: each drawing thread's
+// framebuffers for a picture as large as the frame (of one sample, and of
+// the frame's samples); and once, the pictures the window keeps (the kept
+// ones merged, the frame put together and its upload, two stand-ins, and
+// the chunks' own pictures up to kChunkPictureBytesPerPixel).
+struct PieceMemory
+{
+    std::size_t perWorker = 0;
+    std::size_t shared = 0;
+};
+PieceMemory pieceMemory(long long pixels, int samples);
+
 // How many of `wanted` extra drawing contexts fit in `availableBytes` (0:
-// nothing known, all of them).
-int drawContextsWithin(int wanted, std::size_t availableBytes);
+// nothing known, all of them), each with kDrawContextBytes and `memory`'s
+// share, beside `memory`'s shared bytes.
+int drawContextsWithin(int wanted, std::size_t availableBytes, const PieceMemory &memory = PieceMemory());

@@ -259,6 +259,7 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
     int runType = 0; // path type of the last run appended
     LayerBox &box = layer->box;
     box = LayerBox();
+    layer->lineLength = layer->travelLength = 0;
     for (const GcodePath &path : layer->paths) {
         if (stopRequested(loader))
             return false;
@@ -275,6 +276,7 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
                 layer->blockOrder.push_back({type, R});
                 out.lines[type].put(toFloat(s.A));
                 out.lines[type].put(toFloat(s.B));
+                layer->lineLength += static_cast<float>((s.B - s.A).Length());
                 ++layer->stepCount;
                 const int N = quadCornersOf(static_cast<int>(indices.size()));
                 if (runType == type && !runs.empty() && runs.back().first + runs.back().count + R == N) {
@@ -290,6 +292,7 @@ bool fillLayer(GcodeLayer *layer, LayerSinks<Sink> &out, ModelVBOLoadThread *loa
                 out.travel.put(points[k + 1].position);
                 box.add(points[k].position);
                 box.add(points[k + 1].position);
+                layer->travelLength += (points[k + 1].position - points[k].position).Length();
             }
             const int count = points.empty() ? 0 : 2 * (static_cast<int>(points.size()) - 1);
             layer->blockOrder.push_back({-1, count});
@@ -466,6 +469,7 @@ void resetLayerArrays(GcodeLayer *layer)
     layer->retractCount = 0;
     layer->stepCount = 0;
     layer->box = LayerBox();
+    layer->lineLength = layer->travelLength = 0;
     std::vector<VBOIndice>().swap(layer->blockOrder);
 }
 

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -173,8 +174,15 @@ void GLLayerWidget::setDataReady(bool ready)
 
 void GLLayerWidget::makePieceWorkers()
 {
-    if (gcodeModel && context())
-        pieces.makeWorkers(context(), gcodeModel->parser, viewWidth, viewHeight);
+    if (!gcodeModel || !context())
+        return;
+    // The pictures' memory is counted for the largest frame the view may
+    // have: its screen's, should the window be made as large.
+    QSize largest(viewWidth, viewHeight);
+    if (const QScreen *where = screen())
+        largest = largest.expandedTo(where->size() * where->devicePixelRatio());
+    pieces.makeWorkers(context(), gcodeModel->parser, largest.width(), largest.height(),
+                       std::max(context()->format().samples(), 0));
 }
 
 void GLLayerWidget::setDraw2D(bool on)

@@ -68,8 +68,8 @@ struct LayerDrawPool::Round
 class LayerDrawPool::Worker : public QThread
 {
 public:
-    Worker(LayerDrawPool &pool, QOpenGLContext *context, QOffscreenSurface *surface, int width, int height)
-        : pool(pool), context(context), surface(surface), firstWidth(width), firstHeight(height)
+    Worker(LayerDrawPool &pool, QOpenGLContext *context, QOffscreenSurface *surface)
+        : pool(pool), context(context), surface(surface)
     {
         context->moveToThread(this);
     }
@@ -84,14 +84,8 @@ protected:
         bool current = false;
         {
             RendererTurns::Drawer turn(pool.ending);
-            if (turn.begin()) {
+            if (turn.begin())
                 current = makeCurrent();
-                // The framebuffer's first clear writes every page of it.
-                if (current && firstWidth > 0 && firstHeight > 0 && !framebuffersRefused &&
-                    singleTarget.fit(firstWidth, firstHeight, 0)) {
-                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                }
-            }
         }
         unsigned seen = 0;
         for (;;) {
@@ -124,11 +118,13 @@ protected:
         RendererTurns::Drawer turn(pool.ending);
         turn.begin();
         if (current) {
-            singleTarget.destroy();
-            sampledTarget.destroy();
+            // Every call of the end inside the turn: the framebuffers'
+            // deletes as much as the context's release.
+            const bool inATurn = RendererTurns::thisThreadHasTurn();
+            target.destroy();
             glFinish();
             context->doneCurrent();
-            if (RendererTurns::thisThreadHasTurn())
+            if (inATurn && RendererTurns::thisThreadHasTurn())
                 ++contextsEndedInATurnCount;
         }
         delete context; // made on the GUI thread, belongs to this one
@@ -169,46 +165,49 @@ private:
     }
 
     // Draws job `job` of the round into the target with the round's state
-    // and writes its picture. False when it could not be drawn, or was given
-    // up.
+    // and writes its picture: the part of the frame its layers can cover,
+    // in a framebuffer of that size. False when it could not be drawn, or
+    // was given up.
     bool drawChunk(Round &round, int job, const BetweenBatches &between)
     {
+        const auto j = static_cast<std::size_t>(job);
         const int *view = round.state.viewport;
         if (framebuffersRefused || view[2] <= 0 || view[3] <= 0)
             return false;
-        const int samples = round.samples[static_cast<std::size_t>(job)];
-        PictureTarget &target = samples > 0 ? sampledTarget : singleTarget;
-        if (!target.fit(view[0] + view[2], view[1] + view[3], samples))
+        const ScreenRect limit = coverableRect(round.state, round.boxes[j]);
+        if (limit.width <= 0 || limit.height <= 0) {
+            round.out[j] = ChunkPicture(); // out of sight: it covers nothing
+            return true;
+        }
+        if (!target.fit(limit.width, limit.height, round.samples[j]))
             return false;
         while (glGetError() != GL_NO_ERROR) {
         }
-        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, limit.width, limit.height);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 0);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
         applyForPicture(round.state);
-        const auto j = static_cast<std::size_t>(job);
+        // The frame's pixels of `limit` fall on the framebuffer's.
+        glViewport(-limit.x, -limit.y, view[2], view[3]);
         const int end = round.ends[j];
         if (round.drawRange(round.firsts[j], end, &between) != end)
             return false;
-        return readCovered(round.out[static_cast<std::size_t>(job)], target, view,
-                           coverableRect(round.state, round.boxes[static_cast<std::size_t>(job)]), strip, between,
-                           round.state.samples > 0);
+        return readCovered(round.out[j], target, limit, strip, between, round.state.samples > 0);
     }
 
     LayerDrawPool &pool;
     QOpenGLContext *context;
     QOffscreenSurface *surface;
-    int firstWidth, firstHeight;
-    // Pictures of one sample, and of the frame's samples (see Request).
-    PictureTarget singleTarget, sampledTarget;
+    PictureTarget target;
     std::vector<std::uint32_t> strip;
 };
 
-LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count, int frameWidth, int frameHeight)
-    : share(shareContext)
+LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count) : share(shareContext)
 {
     if (!share || contextsRefused)
         return;
@@ -223,7 +222,7 @@ LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count, int frameW
         context->setShareContext(share);
         if (!surface->isValid() || !context->create() || !QOpenGLContext::areSharing(context.get(), share))
             break;
-        auto worker = std::make_unique<Worker>(*this, context.release(), surface.get(), frameWidth, frameHeight);
+        auto worker = std::make_unique<Worker>(*this, context.release(), surface.get());
         worker->start();
         workers.push_back(std::move(worker));
         surfaces.push_back(std::move(surface));

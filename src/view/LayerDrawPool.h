@@ -65,10 +65,8 @@ public:
     // GUI thread, outside a paint. Makes up to `workers` contexts sharing
     // `share`'s objects, each on a thread of its own; workerCount() tells how
     // many could be made (none: the caller draws on one context). Each
-    // thread makes its context current in its first turn at the renderer,
-    // and given the frame's size, its offscreen framebuffer for it, so that
-    // the first chunks find it ready.
-    LayerDrawPool(QOpenGLContext *share, int workers, int frameWidth = 0, int frameHeight = 0);
+    // thread makes its context current in its first turn at the renderer.
+    LayerDrawPool(QOpenGLContext *share, int workers);
     // Gives up the round going on (each worker ends its chunk at its next
     // batch) and ends the threads.
     ~LayerDrawPool();

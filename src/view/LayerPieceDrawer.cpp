@@ -4,8 +4,11 @@
 #include "preview/LayerDrawingRules.h"
 #include "preview/RenderMemory.h"
 #include "view/LayerDrawPool.h"
+#include "view/StandInPicture.h"
 
 #include <QThread>
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +68,21 @@ std::string structureChunkKey(int end, int current, bool currentInPieces, bool s
         return std::string();
     return std::to_string(current) + (currentInPieces ? "w" : "") + (showRetraction ? "r" : "");
 }
+// Pixels a unit of the layers' coordinates covers at the middle of `box`,
+// in the current view.
+double pixelsPerUnit(const LayerBox &box)
+{
+    if (box.empty)
+        return 0;
+    float projection[16], modelview[16];
+    int viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float middle[3] = {(box.min[0] + box.max[0]) / 2, (box.min[1] + box.max[1]) / 2,
+                             (box.min[2] + box.max[2]) / 2};
+    return pixelScaleAt(projection, modelview, viewport[3], middle);
+}
 } // namespace
 
 LayerPieceDrawer::LayerPieceDrawer() = default;
@@ -81,19 +99,22 @@ LayerPieceDrawer::~LayerPieceDrawer() = default;
 // system has no room for them (see drawContextsWithin).
 int LayerPieceDrawer::defaultWorkers() { return std::max(0, std::min(4, QThread::idealThreadCount() - 1)); }
 
-bool LayerPieceDrawer::makeWorkers(QOpenGLContext *share, const GcodeParser &parser, int frameWidth, int frameHeight)
+bool LayerPieceDrawer::makeWorkers(QOpenGLContext *share, const GcodeParser &parser, int frameWidth, int frameHeight,
+                                   int samples)
 {
     if (pool || workers <= 0 || !share)
         return false;
     const int layerCount = static_cast<int>(parser.layers.size());
     if (verticesBelow(parser, layerCount, false) < threshold && verticesBelow(parser, layerCount, true) < lineThreshold)
         return false;
-    // The arrays are in place by now: a worker's context only where the
-    // system still has room for it, so the pieces never cost the program.
-    const int count = drawContextsWithin(workers, renderMemoryAvailable());
+    // The arrays are in place by now: a worker's context, its framebuffers
+    // and the window's pictures only where the system still has room for
+    // them, so the pieces never cost the program.
+    const long long pixels = static_cast<long long>(std::max(frameWidth, 0)) * std::max(frameHeight, 0);
+    const int count = drawContextsWithin(workers, renderMemoryAvailable(), pieceMemory(pixels, samples));
     if (count <= 0)
         return false;
-    pool = std::make_unique<LayerDrawPool>(share, count, frameWidth, frameHeight);
+    pool = std::make_unique<LayerDrawPool>(share, count);
     return true;
 }
 
@@ -163,7 +184,15 @@ bool LayerPieceDrawer::currentLayerInPieces(const GcodeParser &parser, int curre
         return false;
     if (parser.renderMode == kRenderExtruderColours)
         return parser.layerTubeVertices(current) >= currentLayerThreshold;
-    return structureMode(parser) && parser.layerLineVertices(current) >= currentLayerLineThreshold;
+    if (!structureMode(parser))
+        return false;
+    // Its lines cost the window what they cover on the screen as well:
+    // travels across the plate, a few thousand of them, take hundreds of
+    // milliseconds.
+    const GcodeLayer &layer = *parser.layers[static_cast<std::size_t>(current)];
+    const double length = static_cast<double>(layer.lineLength) + layer.travelLength;
+    return lineDrawingCost(parser.layerLineVertices(current), length * pixelsPerUnit(layer.box)) >=
+           currentLayerLineThreshold;
 }
 
 bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction,

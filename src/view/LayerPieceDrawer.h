@@ -35,10 +35,10 @@ public:
 
     // Outside a paint, once the print's layers are built: makes the threads,
     // sharing `share`'s objects, when the print is large enough and the
-    // system has room for their contexts, with framebuffers for frames of
-    // the given size. True when some were made now (the next frame is then
-    // drawn with them).
-    bool makeWorkers(QOpenGLContext *share, const GcodeParser &parser, int frameWidth, int frameHeight);
+    // system has room for their contexts and the pictures of frames up to
+    // the given size and samples (see pieceMemory). True when some were made
+    // now (the next frame is then drawn with them).
+    bool makeWorkers(QOpenGLContext *share, const GcodeParser &parser, int frameWidth, int frameHeight, int samples);
     // The threads and their contexts end (the share context current); a
     // drawing going on is given up.
     void release();
@@ -58,9 +58,10 @@ public:
     bool draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction, bool moving);
     // Whether a frame's current layer, shown whole, goes into the pieces
     // with the layers below it: a layer of this many tube vertices or more,
-    // or of this many line vertices in the structure mode. On the window's
-    // thread such a layer would keep it for hundreds of milliseconds in
-    // every frame that shows it.
+    // or in the structure mode of lines that cost what this many line
+    // vertices do (see lineDrawingCost; with the view's current matrices).
+    // On the window's thread such a layer would keep it for hundreds of
+    // milliseconds in every frame that shows it.
     void setCurrentLayerThreshold(long long vertices) { currentLayerThreshold = currentLayerLineThreshold = vertices; }
     bool currentLayerInPieces(const GcodeParser &parser, int current, int step) const;
     // Whether the last frame showed the last whole picture from another

@@ -39,46 +39,74 @@ void packTightly()
 }
 } // namespace
 
-bool PictureTarget::fit(int w, int h, int s)
+bool PictureTarget::Buffers::fit(int w, int h, int s)
 {
-    s = std::max(s, 0);
-    if (drawn != 0 && w == width && h == height && s == sampleCount) {
-        glBindFramebuffer(GL_FRAMEBUFFER, drawn);
+    if (framebuffer != 0 && w <= width && h <= height && s == samples) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         return true;
     }
+    // Grown to hold this picture and every one before.
+    const int newWidth = framebuffer != 0 && s == samples ? std::max(w, width) : w;
+    const int newHeight = framebuffer != 0 && s == samples ? std::max(h, height) : h;
     destroy();
-    bool complete = attach(drawn, colour, depth, w, h, s);
-    if (complete && s > 0)
-        complete = attach(resolved, resolvedColour, resolvedDepth, w, h, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawn);
-    width = w;
-    height = h;
-    sampleCount = s;
+    const bool complete = attach(framebuffer, colour, depth, newWidth, newHeight, s);
+    width = newWidth;
+    height = newHeight;
+    samples = s;
     if (!complete)
         destroy();
     return complete;
 }
 
-void PictureTarget::makeReadable() const
+void PictureTarget::Buffers::destroy()
 {
-    if (sampleCount == 0)
+    if (framebuffer != 0)
+        glDeleteFramebuffers(1, &framebuffer);
+    for (GLuint *buffer : {&colour, &depth})
+        if (*buffer != 0)
+            glDeleteRenderbuffers(1, buffer);
+    framebuffer = colour = depth = 0;
+    width = height = samples = 0;
+}
+
+bool PictureTarget::fit(int w, int h, int s)
+{
+    s = std::max(s, 0);
+    drawSamples = s;
+    if (!single.fit(w, h, 0))
+        return false;
+    if (s > 0 && !sampled.fit(w, h, s))
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, s > 0 ? sampled.framebuffer : single.framebuffer);
+    return true;
+}
+
+void PictureTarget::makeReadable(int w, int h) const
+{
+    if (drawSamples == 0)
         return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sampled.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, single.framebuffer);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, single.framebuffer);
 }
 
 void PictureTarget::destroy()
 {
-    for (GLuint *buffer : {&drawn, &resolved})
-        if (*buffer != 0)
-            glDeleteFramebuffers(1, buffer);
-    for (GLuint *buffer : {&colour, &depth, &resolvedColour, &resolvedDepth})
-        if (*buffer != 0)
-            glDeleteRenderbuffers(1, buffer);
-    drawn = colour = depth = resolved = resolvedColour = resolvedDepth = 0;
-    width = height = sampleCount = 0;
+    single.destroy();
+    sampled.destroy();
+}
+
+std::size_t PictureTarget::bytes() const
+{
+    // Colour and depth-stencil, four bytes each a sample.
+    auto of = [](const Buffers &b) {
+        return b.framebuffer == 0
+                   ? std::size_t(0)
+                   : std::size_t(8) * static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height) *
+                         static_cast<std::size_t>(std::max(b.samples, 1));
+    };
+    return of(single) + of(sampled);
 }
 
 ScreenRect coverableRect(const FixedFunctionState &state, const LayerBox &box)
@@ -122,26 +150,27 @@ void applyForPicture(const FixedFunctionState &state)
         glDisable(GL_LINE_SMOOTH);
 }
 
-bool readCovered(ChunkPicture &p, const PictureTarget &target, const int view[4], const ScreenRect &limit,
+bool readCovered(ChunkPicture &p, const PictureTarget &target, const ScreenRect &limit,
                  std::vector<std::uint32_t> &strip, const std::function<bool()> &between, bool smooth)
 {
-    target.makeReadable();
+    target.makeReadable(limit.width, limit.height);
     packTightly();
     const int w = limit.width;
     strip.resize(static_cast<std::size_t>(w) * kStripRows);
-    int x0 = view[2], y0 = view[3], x1 = -1, y1 = -1;
-    for (int top = limit.y; top < limit.y + limit.height; top += kStripRows) {
+    // In the target's pixels.
+    int x0 = w, y0 = limit.height, x1 = -1, y1 = -1;
+    for (int top = 0; top < limit.height; top += kStripRows) {
         if (!between())
             return false;
-        const int rows = std::min(kStripRows, limit.y + limit.height - top);
-        glReadPixels(view[0] + limit.x, view[1] + top, w, rows, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, strip.data());
+        const int rows = std::min(kStripRows, limit.height - top);
+        glReadPixels(0, top, w, rows, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, strip.data());
         for (int y = 0; y < rows; ++y) {
             const std::uint32_t *row = strip.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
             for (int x = 0; x < w; ++x) {
                 if (row[x] == kFarthestDepth)
                     continue;
-                x0 = std::min(x0, limit.x + x);
-                x1 = std::max(x1, limit.x + x);
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
                 y0 = std::min(y0, top + y);
                 y1 = std::max(y1, top + y);
             }
@@ -152,16 +181,15 @@ bool readCovered(ChunkPicture &p, const PictureTarget &target, const int view[4]
         p.colour.clear();
         p.depth.clear();
     } else {
-        p.x = x0;
-        p.y = y0;
+        p.x = limit.x + x0;
+        p.y = limit.y + y0;
         p.width = x1 - x0 + 1;
         p.height = y1 - y0 + 1;
         const std::size_t size = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
         p.colour.resize(size);
         p.depth.resize(size);
-        glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.colour.data());
-        glReadPixels(view[0] + x0, view[1] + y0, p.width, p.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     p.depth.data());
+        glReadPixels(x0, y0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.colour.data());
+        glReadPixels(x0, y0, p.width, p.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, p.depth.data());
         if (target.samples() > 0)
             unpremultiply(p.colour);
         else if (smooth)

@@ -6,31 +6,43 @@
 #include "preview/LayerBox.h"
 #include "view/ChunkPictures.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 struct FixedFunctionState;
 
-// An offscreen framebuffer of the context current where it is made. With
-// samples, as many as the view's frame has, and a second framebuffer of one
-// sample they are resolved into to be read.
+// The framebuffers a drawing thread draws its pictures into, in the context
+// current where they are made: as large as the part of the frame a picture
+// can cover (grown as needed), so that a print a fraction of a large window
+// costs the memory of that fraction. One of one sample; for pictures with
+// the frame's samples, one of those too, resolved into the first to be
+// read.
 class PictureTarget
 {
 public:
-    // Makes (or keeps) it w x h pixels with s samples, bound to draw into;
-    // false when the driver cannot.
+    // Binds a framebuffer for a picture of w x h pixels with s samples (0:
+    // one) to draw into; false when the driver cannot make it.
     bool fit(int w, int h, int s);
-    // After drawing: what was drawn, its samples resolved, bound to be read.
-    void makeReadable() const;
+    // After drawing the w x h pixels: what was drawn, its samples resolved,
+    // bound to be read.
+    void makeReadable(int w, int h) const;
     void destroy();
-    unsigned framebuffer() const { return drawn; }
-    int samples() const { return sampleCount; }
+    int samples() const { return drawSamples; }
+    // Bytes its framebuffers hold, as big as they are now.
+    std::size_t bytes() const;
 
 private:
-    unsigned drawn = 0, colour = 0, depth = 0;
-    unsigned resolved = 0, resolvedColour = 0, resolvedDepth = 0;
-    int width = 0, height = 0, sampleCount = 0;
+    struct Buffers
+    {
+        unsigned framebuffer = 0, colour = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+        bool fit(int w, int h, int s);
+        void destroy();
+    };
+    Buffers single, sampled;
+    int drawSamples = 0;
 };
 
 // Pixels of a viewport, from its lower-left corner.
@@ -49,13 +61,14 @@ ScreenRect coverableRect(const FixedFunctionState &state, const LayerBox &box);
 // them), and so does the copy.
 void applyForPicture(const FixedFunctionState &state);
 
-// Keeps what the drawing in `target` covers within `limit` in `picture`:
-// its depth is read in strips of rows to find the smallest rectangle
-// holding every covered pixel, then colour and depth of that rectangle
-// only. (A whole frame's colour and depth per drawer would cost megabytes
-// each, beside arrays that already take most of the memory.) `between` is
-// asked before each strip. False when a read failed or `between` said no.
-// A picture of one sample for a multisampled frame is smoothed when
-// `smooth` (see smoothPicture).
-bool readCovered(ChunkPicture &picture, const PictureTarget &target, const int view[4], const ScreenRect &limit,
+// Keeps what the drawing in `target` covers in `picture`: the target's
+// pixels are those of `limit` (of the frame's viewport), and its depth is
+// read in strips of rows to find the smallest rectangle holding every
+// covered pixel, then colour and depth of that rectangle only. (A whole
+// frame's colour and depth per drawer would cost megabytes each, beside
+// arrays that already take most of the memory.) `between` is asked before
+// each strip. False when a read failed or `between` said no. A picture of
+// one sample for a multisampled frame is smoothed when `smooth` (see
+// smoothPicture).
+bool readCovered(ChunkPicture &picture, const PictureTarget &target, const ScreenRect &limit,
                  std::vector<std::uint32_t> &strip, const std::function<bool()> &between, bool smooth);

@@ -1,5 +1,6 @@
 #include "view/PictureSet.h"
 
+#include "preview/LayerDrawingRules.h"
 #include "view/StandInPicture.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ void PictureSet::reset(const FixedFunctionState &state, const std::string &key, 
     const std::size_t count = chunks.size() > 1 ? chunks.size() - 1 : 0;
     keys.assign(count, std::string());
     pictures.assign(count, ChunkPicture());
+    heldBytes = 0;
     handedOver.assign(count, 0);
     merged.reset(0, 0);
     mergedWhole = 0;
@@ -72,9 +74,28 @@ bool PictureSet::take(std::size_t c, ChunkPicture picture, const std::string &ke
     picture.drawHere = p.drawHere;
     picture.merged = false;
     picture.key = key;
+    heldBytes = heldBytes - bytesOf(p) + bytesOf(picture);
     p = std::move(picture);
     handedOver[c] = 0;
+    giveUpUnshown();
     return current;
+}
+
+void PictureSet::giveUpUnshown()
+{
+    const std::size_t allowance = kChunkPictureBytesPerPixel * static_cast<std::size_t>(std::max(view.viewport[2], 0)) *
+                                  static_cast<std::size_t>(std::max(view.viewport[3], 0));
+    for (std::size_t c = pictures.size(); c > shownWhole && heldBytes > allowance; --c) {
+        ChunkPicture &p = pictures[c - 1];
+        if (!shown(c - 1))
+            continue;
+        heldBytes -= bytesOf(p);
+        mergedStale = mergedStale || p.merged;
+        const bool drawHere = p.drawHere;
+        p = ChunkPicture();
+        p.drawHere = drawHere;
+        handedOver[c - 1] = 0;
+    }
 }
 
 void PictureSet::takePart(ChunkPicture picture, const std::string &key)

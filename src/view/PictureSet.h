@@ -48,8 +48,12 @@ public:
 
     // A worker's picture of chunk c drawn for `key`: kept when that is the
     // chunk's key now, standing in when the chunk has no picture kept, else
-    // dropped. True when kept.
+    // dropped. True when kept. Pictures of chunks the last frame did not
+    // show are given up, the highest first, while the pictures hold more
+    // than kChunkPictureBytesPerPixel for each of the view's pixels.
     bool take(std::size_t c, ChunkPicture picture, const std::string &key);
+    // Bytes the chunks' pictures hold.
+    std::size_t pictureBytes() const { return heldBytes; }
     // The part of the chunk the last layer falls in, below that layer,
     // drawn for `key` (the layer and the chunk's key).
     void takePart(ChunkPicture picture, const std::string &key);
@@ -74,12 +78,16 @@ public:
     std::size_t shownChunks() const { return shownWhole; }
 
 private:
+    static std::size_t bytesOf(const ChunkPicture &p) { return 4 * (p.colour.size() + p.depth.size()); }
+    void giveUpUnshown();
+
     FixedFunctionState view;
     std::string viewKey;
     std::vector<int> bounds;
     std::vector<std::string> keys;
     std::vector<ChunkPicture> pictures; // one per chunk
-    std::vector<char> handedOver;       // per chunk: the stand-in has its picture
+    std::size_t heldBytes = 0;
+    std::vector<char> handedOver; // per chunk: the stand-in has its picture
     MergedPictures merged;
     std::size_t mergedWhole = 0;
     bool mergedStale = false; // a picture in it was replaced

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace layer_drawing_rules_test {
 
 TEST(LayerDrawingRules, FadeIsOneFifteenthPerLayerDownToPointThree)
@@ -107,27 +109,67 @@ TEST(LayerDrawingRules, LayerRangesHoldAboutEqualVerticesAndAtLeastOneLayerEach)
     }
 }
 
+// A drawing context is made only where the system has room for it, its
+// framebuffers and, once, the window's pictures, all as large as the frame
+// may become: a large window on a machine short of memory gets fewer, or
+// none (the frame is then drawn on one context).
 TEST(LayerDrawingRules, DrawContextsAreMadeOnlyWhereThereIsRoomForThem)
 {
     constexpr std::size_t context = kDrawContextBytes;
+    const PieceMemory small = pieceMemory(320 * 240, 0);
+    const PieceMemory uhd = pieceMemory(3840LL * 2160, 4);
+    const std::size_t worker4K = context + uhd.perWorker;
     struct Case
     {
+        const char *name;
         int wanted;
         std::size_t available;
+        PieceMemory memory;
         int made;
     } cases[] = {
-        {2, 0, 2}, // nothing known
-        {2, 10 * context, 2},
-        {2, 2 * context, 2},
-        {2, 2 * context - 1, 1},
-        {3, context + context / 2, 1},
-        {2, context - 1, 0},
-        {0, 10 * context, 0},
-        {-1, 0, 0},
+        {"nothing known", 2, 0, uhd, 2},
+        {"plenty", 2, 10 * context, PieceMemory(), 2},
+        {"room for two contexts", 2, 2 * context, PieceMemory(), 2},
+        {"one byte short of two", 2, 2 * context - 1, PieceMemory(), 1},
+        {"room for one and a half", 3, context + context / 2, PieceMemory(), 1},
+        {"none", 2, context - 1, PieceMemory(), 0},
+        {"none wanted", 0, 10 * context, PieceMemory(), 0},
+        {"fewer than none wanted", -1, 0, PieceMemory(), 0},
+        {"a small frame's pictures", 2, 2 * (context + small.perWorker) + small.shared, small, 2},
+        {"a small frame's pictures, a byte short", 2, 2 * (context + small.perWorker) + small.shared - 1, small, 1},
+        {"4K: room for four contexts alone", 4, 4 * context, uhd, 1},
+        {"4K: room for three with their pictures", 4, 3 * worker4K + uhd.shared, uhd, 3},
+        {"4K: the window's pictures alone", 4, uhd.shared, uhd, 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.wanted) + " wanted in " + std::to_string(c.available) + " bytes");
-        EXPECT_EQ(drawContextsWithin(c.wanted, c.available), c.made);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(drawContextsWithin(c.wanted, c.available, c.memory), c.made);
+    }
+    // At 4K with four samples a drawing thread's framebuffers take 40 bytes
+    // a pixel, the window's pictures 93.
+    EXPECT_EQ(uhd.perWorker, std::size_t(3840) * 2160 * 40);
+    EXPECT_EQ(uhd.shared, std::size_t(3840) * 2160 * 93);
+}
+
+// Lines cost their vertices and the pixels they cover: a layer of short
+// moves costs its vertices, one of travels across the plate far more.
+TEST(LayerDrawingRules, LinesCostWhatTheyCoverOnTheScreen)
+{
+    const struct
+    {
+        const char *name;
+        long long vertices;
+        double lengthPixels;
+        long long cost;
+    } cases[] = {
+        {"short lines", 120000, 60000 * 0.5, 123000},
+        {"60,000 travels of 250 pixels each", 120000, 60000 * 250.0, 1620000},
+        {"no length known", 5000, 0, 5000},
+        {"a length that is no number", 5000, std::nan(""), 5000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lineDrawingCost(c.vertices, c.lengthPixels), c.cost);
     }
 }
 

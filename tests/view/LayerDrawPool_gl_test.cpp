@@ -26,8 +26,10 @@
 #include "view/LayerDrawPool.h"
 #include "view/RendererTurns.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QOpenGLWidget>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -202,9 +204,20 @@ protected:
 };
 } // namespace
 
+// Memory for one drawing context with its framebuffers and the window's
+// pictures, for frames as large as the screen (one sample).
+std::size_t roomForOneWorker()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize size = screen->size() * screen->devicePixelRatio();
+    const PieceMemory memory = pieceMemory(static_cast<long long>(size.width()) * size.height(), 0);
+    return kDrawContextBytes + memory.perWorker + memory.shared + 1;
+}
+
 TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
 {
     constexpr std::size_t kPlenty = std::size_t(64) << 30;
+    constexpr std::size_t kRoomForOne = 1;
     struct Case
     {
         const char *name;
@@ -227,7 +240,7 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         {"three workers, four samples", 4, 3, kPlenty, false, false, false, 3, true, 0.3, 48, 32},
         {"three workers, four samples, the current layer too", 4, 3, kPlenty, false, false, true, 3, true, 0.3, 48, 32},
         {"two workers, four samples", 4, 2, kPlenty, false, false, false, 2, true, 0.3, 48, 32},
-        {"room for one worker", 0, 3, kDrawContextBytes + 1, false, false, false, 1, true, 0.002, 3, 3},
+        {"room for one worker", 0, 3, kRoomForOne, false, false, false, 1, true, 0.002, 3, 3},
         {"no worker contexts", 0, 3, kPlenty, true, false, true, 0, false, 0.0, 3, 0},
         {"no offscreen framebuffers", 0, 3, kPlenty, false, true, false, 3, false, 0.0, 3, 0},
     };
@@ -236,7 +249,7 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
     std::map<bool, int> topLayerPieces;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        setRenderMemoryLimit(c.available);
+        setRenderMemoryLimit(c.available == kRoomForOne ? roomForOneWorker() : c.available);
         LayerDrawPool::refuseContexts(c.refuseContexts);
         LayerDrawPool::refuseFramebuffers(c.refuseFramebuffers);
         const Frames frames = drawBothWays(c.samples, c.workers, c.currentLayerInPieces ? 1 : LLONG_MAX);
@@ -871,7 +884,7 @@ TEST_F(PoolStart, ThreadsMakeTheirContextsCurrentAndEndThemOnlyInATurn)
         const int madeBefore = LayerDrawPool::contextsMadeCurrent();
         const int endedBefore = LayerDrawPool::contextsEndedInATurn();
         RendererTurns::windowDraws();
-        auto pool = std::make_unique<LayerDrawPool>(&context, kWorkers, kWidth, kHeight);
+        auto pool = std::make_unique<LayerDrawPool>(&context, kWorkers);
         ASSERT_EQ(pool->workerCount(), kWorkers);
         ASSERT_TRUE(waitOnThreads([] { return RendererTurns::drawersWaiting() == kWorkers; }))
             << "waiting for a turn: " << RendererTurns::drawersWaiting();
