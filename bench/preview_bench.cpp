@@ -238,16 +238,20 @@ int main(int argc, char **argv)
                 static_cast<double>(scene->gcodeModel->parser.readMemory.held()) / (1 << 20));
     view->update();
     long long piecesBefore = view->piecesDrawnElsewhere();
+    std::vector<double> openingPaints;
+    watch.recorded = &openingPaints;
     watch.untilNextFrame();
     const double shownMs = clock.nsecsElapsed() / 1e6;
     watch.untilComplete(view);
+    watch.recorded = nullptr;
     const double firstMs = clock.nsecsElapsed() / 1e6;
     const int layers = static_cast<int>(scene->gcodeModel->parser.layers.size());
     std::printf("layers %d\n", layers);
     std::printf("read and build %.2f s, upload done %.2f s, first frame shown %.2f s, with every layer %.2f s (pieces "
-                "on other threads: %lld)\n",
+                "on other threads: %lld), longest paint of the layers %.1f ms\n",
                 readMs / 1e3, uploadedMs / 1e3, shownMs / 1e3, firstMs / 1e3,
-                view->piecesDrawnElsewhere() - piecesBefore);
+                view->piecesDrawnElsewhere() - piecesBefore,
+                openingPaints.empty() ? 0.0 : *std::max_element(openingPaints.begin(), openingPaints.end()));
     memoryLine("first frame");
 
     // The frame just measured, saved as it is on screen (after the timing).
@@ -266,12 +270,16 @@ int main(int argc, char **argv)
             QElapsedTimer change;
             change.start();
             piecesBefore = view->piecesDrawnElsewhere();
+            std::vector<double> paints;
+            watch.recorded = &paints;
             layerBar->setValue(layer);
             view->update();
             watch.untilNextFrame();
             watch.untilComplete(view);
-            std::printf("  %s layer change to %5d: %8.1f ms (pieces on other threads: %lld)\n", mode, layer,
-                        change.nsecsElapsed() / 1e6, view->piecesDrawnElsewhere() - piecesBefore);
+            watch.recorded = nullptr;
+            std::printf("  %s layer change to %5d: %8.1f ms (pieces on other threads: %lld), longest paint %.1f ms\n",
+                        mode, layer, change.nsecsElapsed() / 1e6, view->piecesDrawnElsewhere() - piecesBefore,
+                        paints.empty() ? 0.0 : *std::max_element(paints.begin(), paints.end()));
             saveShot(QString("%1_layer_%2").arg(mode).arg(layer));
         }
         std::fflush(stdout);

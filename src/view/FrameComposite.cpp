@@ -94,6 +94,22 @@ void FrameComposite::addOver(const ChunkPicture &p)
 
 void FrameComposite::splat(double x, double y, std::uint32_t d, std::uint32_t c, float size, bool solid)
 {
+    d &= kDepthBits;
+    if (size == 1.0f) {
+        // The pixel the point lies in.
+        if (!(x >= 0 && y >= 0 && x < w && y < h))
+            return;
+        const int px = static_cast<int>(x), py = static_cast<int>(y);
+        const std::size_t at =
+            static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px);
+        if (d < depth[at]) {
+            depth[at] = d;
+            colour[at] = c;
+            from[at] = solid ? kSolidPoint : kPoint;
+        }
+        cover(px, py);
+        return;
+    }
     // A point covers the pixels whose centres lie in the square of its size
     // around it.
     const double half = size / 2.0;
@@ -103,7 +119,6 @@ void FrameComposite::splat(double x, double y, std::uint32_t d, std::uint32_t c,
     const int top = std::min(h, static_cast<int>(std::ceil(y + half - 0.5)));
     if (left >= right || bottom >= top)
         return;
-    d &= kDepthBits;
     for (int py = bottom; py < top; ++py) {
         const std::size_t row = static_cast<std::size_t>(py) * static_cast<std::size_t>(w);
         for (int px = left; px < right; ++px) {

@@ -586,8 +586,21 @@ void GLLayerWidget::paintLayers()
     if (inPieces && currentInPieces) {
         parser.drawLayerFillTubes(m_currentLayer);
         parser.drawLayerStepLines(m_currentLayer, m_animationStep, m_hideTravel, m_showRetraction);
-    } else
+    } else {
+        // What a heavy layer costs this thread tells whether the next goes
+        // to the pieces: timed to the end of its drawing.
+        const bool timed = pieces.timesCurrentLayer(parser, m_currentLayer, m_animationStep);
+        QElapsedTimer drawing;
+        if (timed) {
+            glFinish();
+            drawing.start();
+        }
         parser.drawLayerAnimation(m_currentLayer, m_animationStep, false, m_hideTravel, m_showRetraction);
+        if (timed) {
+            glFinish();
+            pieces.windowDrewCurrentLayer(parser, m_currentLayer, static_cast<double>(drawing.nsecsElapsed()) / 1e6);
+        }
+    }
 }
 
 bool GLLayerWidget::hovered(const Texture2D &texture) const

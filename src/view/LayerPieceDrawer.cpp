@@ -178,21 +178,51 @@ bool LayerPieceDrawer::wantsFrame()
 
 int LayerPieceDrawer::workersMade() const { return pool ? pool->workerCount() : 0; }
 
-bool LayerPieceDrawer::currentLayerInPieces(const GcodeParser &parser, int current, int step) const
+void LayerPieceDrawer::setCurrentLayerThreshold(long long vertices)
 {
-    if (!pool || !parser.stepShowsWholeLayer(current, step))
-        return false;
+    const double weight = static_cast<double>(std::max(vertices, 1LL));
+    msPerWeight[0] = msPerWeight[1] = kCurrentLayerMs / weight;
+}
+
+// What drawing the current layer weighs: its tube vertices, or what its
+// lines cost, what they cover on the screen included (travels across the
+// plate, a few thousand of them, take hundreds of milliseconds).
+double LayerPieceDrawer::currentLayerWeight(const GcodeParser &parser, int current) const
+{
     if (parser.renderMode == kRenderExtruderColours)
-        return parser.layerTubeVertices(current) >= currentLayerThreshold;
-    if (!structureMode(parser))
-        return false;
-    // Its lines cost the window what they cover on the screen as well:
-    // travels across the plate, a few thousand of them, take hundreds of
-    // milliseconds.
+        return static_cast<double>(parser.layerTubeVertices(current));
     const GcodeLayer &layer = *parser.layers[static_cast<std::size_t>(current)];
     const double length = static_cast<double>(layer.lineLength) + layer.travelLength;
-    return lineDrawingCost(parser.layerLineVertices(current), length * pixelsPerUnit(layer.box)) >=
-           currentLayerLineThreshold;
+    return static_cast<double>(lineDrawingCost(parser.layerLineVertices(current), length * pixelsPerUnit(layer.box)));
+}
+
+bool LayerPieceDrawer::currentLayerInPieces(const GcodeParser &parser, int current, int step) const
+{
+    if (!pool || !parser.stepShowsWholeLayer(current, step) ||
+        (!structureMode(parser) && parser.renderMode != kRenderExtruderColours))
+        return false;
+    return currentLayerWeight(parser, current) * msPerWeight[structureMode(parser)] >= kCurrentLayerMs;
+}
+
+bool LayerPieceDrawer::timesCurrentLayer(const GcodeParser &parser, int current, int step) const
+{
+    // Below this the window's own drawing is not worth a wait for its end.
+    constexpr double kWorthTimingMs = 10;
+    if (!pool || !parser.stepShowsWholeLayer(current, step) ||
+        (!structureMode(parser) && parser.renderMode != kRenderExtruderColours))
+        return false;
+    return currentLayerWeight(parser, current) * msPerWeight[structureMode(parser)] >= kWorthTimingMs;
+}
+
+void LayerPieceDrawer::windowDrewCurrentLayer(const GcodeParser &parser, int current, double ms)
+{
+    const double weight = currentLayerWeight(parser, current);
+    if (!(weight > 0) || !(ms >= 0))
+        return;
+    // A dearer layer counts at once, a cheaper one by half.
+    double &known = msPerWeight[structureMode(parser)];
+    const double now = ms / weight;
+    known = now > known ? now : (known + now) / 2;
 }
 
 bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction,

@@ -57,13 +57,22 @@ public:
     // False when the frame is not one for pieces; nothing is then drawn.
     bool draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction, bool moving);
     // Whether a frame's current layer, shown whole, goes into the pieces
-    // with the layers below it: a layer of this many tube vertices or more,
-    // or in the structure mode of lines that cost what this many line
-    // vertices do (see lineDrawingCost; with the view's current matrices).
+    // with the layers below it: one whose drawing would cost the window more
+    // than kCurrentLayerMs. What a layer costs is its weight (tube vertices,
+    // or in the structure mode what its lines cost, see lineDrawingCost,
+    // with the view's current matrices) times what a unit of weight cost the
+    // window when it drew a heavy current layer itself lately; at first, a
+    // layer of this many tube vertices, or line vertices, costs that much.
     // On the window's thread such a layer would keep it for hundreds of
     // milliseconds in every frame that shows it.
-    void setCurrentLayerThreshold(long long vertices) { currentLayerThreshold = currentLayerLineThreshold = vertices; }
+    static constexpr double kCurrentLayerMs = 40;
+    void setCurrentLayerThreshold(long long vertices);
     bool currentLayerInPieces(const GcodeParser &parser, int current, int step) const;
+    // Whether the window times its own drawing of the current layer (one
+    // shown whole that costs it a few milliseconds or more), and what it
+    // took: what a unit of weight costs follows.
+    bool timesCurrentLayer(const GcodeParser &parser, int current, int step) const;
+    void windowDrewCurrentLayer(const GcodeParser &parser, int current, double ms);
     // Whether the last frame showed the last whole picture from another
     // view in place of pieces missing.
     bool standingIn() const { return standIn; }
@@ -88,14 +97,17 @@ public:
     int workersMade() const;
 
 private:
+    double currentLayerWeight(const GcodeParser &parser, int current) const;
+
     long long threshold = 4000000;
-    // On llvmpipe a layer of ten million took the window's thread 150-350 ms
-    // a frame; one of three million, some 50-100 ms.
-    long long currentLayerThreshold = 3000000;
     // Wide centre and travel lines cost the renderer several times what a
     // tube's vertex does.
     long long lineThreshold = 1000000;
-    long long currentLayerLineThreshold = 300000;
+    // Milliseconds a unit of a current layer's weight costs the window, in
+    // the extruder-colour mode and the structure mode. On llvmpipe a layer
+    // of three million tube vertices with four samples took its thread some
+    // 100-160 ms a frame, one of three hundred thousand line vertices 50-100.
+    double msPerWeight[2] = {kCurrentLayerMs / 1000000, kCurrentLayerMs / 300000};
     int workers = defaultWorkers();
     std::unique_ptr<LayerDrawPool> pool;
     std::vector<int> chunks;              // fixed bounds the pool keeps pictures of

@@ -92,10 +92,23 @@ long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFun
     const Matrix4<double> m = fromGL(view.projection) * fromGL(view.modelview);
     const double w = view.viewport[2], h = view.viewport[3];
     const double near = view.depthRange[0], far = view.depthRange[1];
-    long long splatted = 0;
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const double x = places[3 * i], y = places[3 * i + 1], z = places[3 * i + 2];
+    // Each point seen from the view, on every core (the drawing threads
+    // wait while the frame is drawn); then splatted in order.
+    struct Seen
+    {
+        double x, y;
+        std::uint32_t depth;
+        bool inSight;
+    };
+    std::vector<Seen> seen(colours.size());
+    const auto count = static_cast<std::ptrdiff_t>(colours.size());
+#pragma omp parallel for schedule(static) if (count > 50000)
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const double x = places[3 * k], y = places[3 * k + 1], z = places[3 * k + 2];
         const double cw = m(3, 0) * x + m(3, 1) * y + m(3, 2) * z + m(3, 3);
+        Seen &s = seen[k];
+        s.inSight = false;
         if (!(cw > 1e-12))
             continue;
         const double nx = (m(0, 0) * x + m(0, 1) * y + m(0, 2) * z + m(0, 3)) / cw;
@@ -105,12 +118,17 @@ long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFun
         if (!(nz >= -1.0 && nz <= 1.0) || !(std::abs(nx) < 2.0) || !(std::abs(ny) < 2.0))
             continue;
         const double windowDepth = near + (nz + 1.0) / 2.0 * (far - near);
-        const auto depth =
-            static_cast<std::uint32_t>(std::llround(std::min(1.0, std::max(0.0, windowDepth)) * 4294967295.0));
-        composite.splat((nx + 1.0) / 2.0 * w, (ny + 1.0) / 2.0 * h, depth, colours[i], sizes[i < solid ? 0 : 1],
-                        i < solid);
-        ++splatted;
+        s.x = (nx + 1.0) / 2.0 * w;
+        s.y = (ny + 1.0) / 2.0 * h;
+        s.depth = static_cast<std::uint32_t>(std::llround(std::min(1.0, std::max(0.0, windowDepth)) * 4294967295.0));
+        s.inSight = true;
     }
+    long long splatted = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        if (seen[i].inSight) {
+            composite.splat(seen[i].x, seen[i].y, seen[i].depth, colours[i], sizes[i < solid ? 0 : 1], i < solid);
+            ++splatted;
+        }
     return splatted;
 }
 
