@@ -31,10 +31,36 @@ RGBA structureColor(int type)
     }
 }
 
+namespace {
+constexpr float kFadeLayers = 15.0f;
+constexpr float kFadeFloor = 0.3f;
+} // namespace
+
 float layerFade(int layer, int current)
 {
-    const float f = 1.0f - static_cast<float>(current - layer) / 15.0f;
-    return f > 0.3f ? f : 0.3f;
+    const float f = 1.0f - static_cast<float>(current - layer) / kFadeLayers;
+    return f > kFadeFloor ? f : kFadeFloor;
+}
+
+int layersToTheFadesFloor()
+{
+    static const int below = [] {
+        int layers = 0;
+        while (layerFade(-layers, 0) > kFadeFloor)
+            ++layers;
+        return layers;
+    }();
+    return below;
+}
+
+std::string structureChunkKey(int end, int current, bool currentInPieces, bool showRetraction)
+{
+    // drawLayers draws the layer below the current one at full strength,
+    // with its moves.
+    const int fullStrength = current - 1;
+    if (end - 1 <= fullStrength - layersToTheFadesFloor())
+        return std::string();
+    return std::to_string(current) + (currentInPieces ? "w" : "") + (showRetraction ? "r" : "");
 }
 
 std::vector<VBOOffsetIndice> runsBelow(const std::vector<VBOOffsetIndice> &runs, int limit)

@@ -7,11 +7,24 @@
 #include "standard/Vector3D.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // Fade of layer i when `current` is drawn at full strength: one fifteenth
 // weaker per layer below, never under 0.3.
 float layerFade(int layer, int current);
+// Layers this many below the one drawn at full strength, or more, are drawn
+// at the fade's floor, whatever that one is.
+int layersToTheFadesFloor();
+
+// What the structure mode's picture of a chunk of layers ending before
+// `end` shows besides the view, for a frame whose current layer is
+// `current` (shown whole with the chunks when `currentInPieces`): the same
+// for every current layer far enough above it, so its picture is kept
+// across layer changes; otherwise the fades of its layers and the moves
+// shown on them (with their retraction marks when `showRetraction`) change
+// with the current layer.
+std::string structureChunkKey(int end, int current, bool currentInPieces, bool showRetraction);
 
 // Vertices the steps 0..step fill per buffer (the first step always counts).
 struct StepSums

@@ -417,11 +417,10 @@ void LayerDrawPool::keepDrawing(const Request &request, const Shape &shape, cons
     const int partEnd = shape.hasPart && !partKept ? request.end : -1;
     const int samples = request.sampled ? state.samples : 0;
     deferred.reset();
-    if (round)
-        return;
-    if (!pictures.complete(shape.whole) || (request.moving && partEnd >= 0))
+    if (!round && (!pictures.complete(shape.whole) || (request.moving && partEnd >= 0)))
         beginRound(state, request.drawRange, request.boxOf, shape.whole, shape.shows, partEnd, shape.partKey, samples);
-    else if (partEnd >= 0 && pictures.covered(shape.whole)) {
+    else if (partEnd >= 0 && pictures.covered(shape.whole) && !roundDrawsPart()) {
+        // After a round still going on, its workers not all gone.
         deferred = std::make_unique<Deferred>(Deferred{
             state, request.drawRange, request.boxOf, shape.whole, shape.shows, partEnd, shape.partKey, samples, {}});
         deferred->since.start();
@@ -535,6 +534,11 @@ void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange 
     wake.notify_all();
 }
 
+bool LayerDrawPool::roundDrawsPart() const
+{
+    return round && std::find(round->jobs.begin(), round->jobs.end(), kPartJob) != round->jobs.end();
+}
+
 // Whether a job not yet done draws its chunk, or the part, for a key it no
 // longer has (`partKey`: the part's now, empty when there is none).
 bool LayerDrawPool::roundOutdated(const std::string &partKey) const
@@ -592,7 +596,11 @@ void LayerDrawPool::afterFrame()
 {
     // Keys held down step a layer every few dozen milliseconds.
     constexpr qint64 kRestMs = 200;
-    if (!deferred || round || deferred->since.elapsed() < kRestMs)
+    if (!deferred || deferred->since.elapsed() < kRestMs)
+        return;
+    if (round)
+        keptSinceFrame += takeIn();
+    if (round)
         return;
     const std::unique_ptr<Deferred> part = std::move(deferred);
     beginRound(part->state, part->drawRange, part->boxOf, part->whole, part->shows, part->partEnd, part->partKey,

@@ -149,7 +149,7 @@ public:
     Progress progress();
     // Outside a paint, between frames: once they rest, begins what the last
     // frame left to the workers for later (a picture of the part it drew
-    // itself).
+    // itself), after the round going on.
     void afterFrame();
     // Outside a paint, before the frame that shows what came in: takes in
     // the pictures finished since the last frame and merges them, so that
@@ -185,6 +185,7 @@ private:
     int takeIn();
     bool roundDone() const;
     bool roundOutdated(const std::string &partKey) const;
+    bool roundDrawsPart() const;
     void handToStandIn();
     const StandInPicture *standInFor(const std::string &content) const;
     static std::uint32_t clearColour();

@@ -51,23 +51,6 @@ long long verticesBelow(const GcodeParser &parser, int end, bool structure)
     return vertices;
 }
 
-// Layers this many below the one drawLayers shows at full strength or more
-// are drawn at the fade's floor (see layerFade).
-constexpr int kFadedBelow = 11;
-
-// What a structure chunk ending before layer `end` shows besides the view,
-// for a frame whose current layer is `current`: the same for every current
-// layer far enough above it, so its picture is kept across layer changes;
-// otherwise the fades of its layers and the moves shown on them (on the
-// layer drawLayers shows at full strength, in the band too) change with the
-// current layer.
-std::string structureChunkKey(int end, int current, bool currentInPieces, bool showRetraction)
-{
-    const int fadeLayer = current - 1; // drawLayers' current layer
-    if (end - 1 <= fadeLayer - kFadedBelow)
-        return std::string();
-    return std::to_string(current) + (currentInPieces ? "w" : "") + (showRetraction ? "r" : "");
-}
 // Pixels a unit of the layers' coordinates covers at the middle of `box`,
 // in the current view.
 double pixelsPerUnit(const LayerBox &box)

@@ -3,9 +3,11 @@
 // as a large print would keep them, while a right-button drag turns the
 // view and the wheel zooms it; and the render mode switched with the combo
 // box's keys, the structure drawn in pieces too.
+#include "../view/TurnWatchdog.h"
 #include "PreviewDialogFixture.h"
 #include "WaitFor.h"
 #include "view/LayerDrawPool.h"
+#include "view/RendererTurns.h"
 
 #include <QComboBox>
 #include <QMouseEvent>
@@ -13,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 
@@ -102,26 +105,68 @@ protected:
         return form;
     }
 
+    // Runs `f`, bounded: past 30 seconds the held drawing goes on and the
+    // window gives way, so that a paint and the drawing threads waiting for
+    // each other end, and the test fails.
+    template <typename F>
+    auto bounded(F f)
+    {
+        drawtest::TurnWatchdog watchdog(
+            [] {
+                LayerDrawPool::holdDrawing(false);
+                RendererTurns::windowDone();
+            },
+            std::chrono::seconds(30));
+        struct Check
+        {
+            drawtest::TurnWatchdog &watchdog;
+            ~Check() { EXPECT_FALSE(watchdog.fired()) << "a paint and the drawing threads waited for each other"; }
+        } check{watchdog};
+        return f();
+    }
+
+    QImage grab()
+    {
+        return bounded([&] { return view->grabFramebuffer(); });
+    }
+
     // Until a frame shows every layer, its pieces all drawn.
     bool waitWhole()
     {
         return waitFor(
             [&] {
-                whole = view->grabFramebuffer();
+                whole = grab();
                 return !view->drawingPieces() && !view->standingIn();
             },
             60000);
     }
 
     // Sends a mouse event as the window system would, and waits for the
-    // frame it asked for to be shown.
+    // frame a move asked for to be shown.
     void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
-        QSignalSpy shown(view, &QOpenGLWidget::frameSwapped);
-        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view, &event);
-        if (type == QEvent::MouseMove)
-            EXPECT_TRUE(waitFor([&] { return shown.count() > 0; }, 10000)) << "the move asked for no frame";
+        bounded([&] {
+            QSignalSpy shown(view, &QOpenGLWidget::frameSwapped);
+            QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+            if (type == QEvent::MouseMove)
+                EXPECT_TRUE(waitFor([&] { return shown.count() > 0; }, 10000)) << "the move asked for no frame";
+            return 0;
+        });
+    }
+
+    // A notch of the wheel, up, and the frame it asked for.
+    void wheel()
+    {
+        bounded([&] {
+            const QPoint at(view->width() / 2, view->height() / 2);
+            QSignalSpy shown(view, &QOpenGLWidget::frameSwapped);
+            QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &event);
+            EXPECT_TRUE(waitFor([&] { return shown.count() > 0; }, 10000)) << "the wheel asked for no frame";
+            return 0;
+        });
     }
 
     GLLayerWidget *view = nullptr;
@@ -132,37 +177,77 @@ protected:
 // Every frame of a drag shows the whole print, from the picture it had when
 // the drag began, while the threads have drawn nothing for the new view;
 // once the mouse rests they draw it, and that picture is the one the drag
-// showed at its end, but for what the turn brought into view.
+// showed at its end, but for what the turn brought into view. From the top
+// layer, and from a layer inside a chunk, whose part the threads or the
+// window draw.
 TEST_F(MovingView, ADragShowsTheWholePrintWhileTheThreadsHaveNotDrawnIt)
 {
-    auto form = openInPieces();
-    const int before = printPixels(whole);
-    ASSERT_GT(before, 1000) << "the cube is in view";
-    const long long drawn = view->piecesDrawnElsewhere();
-
-    QImage last;
-    {
-        HeldDrawing held;
-        NoLeaving grabbed(view);
-        QPoint at(view->width() / 2, view->height() / 2);
-        mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-        for (int move = 1; move <= 12; ++move) {
-            SCOPED_TRACE(move);
-            at += QPoint(10, 2);
-            mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::RightButton);
-            EXPECT_TRUE(view->standingIn()) << "the frame showed no stand-in";
-            last = view->grabFramebuffer();
-            EXPECT_GE(printPixels(last), before * 9 / 10)
-                << "the print left the screen while the view turned: " << printPixels(last) << " of " << before
-                << " pixels";
+    for (const bool insideAChunk : {false, true}) {
+        SCOPED_TRACE(insideAChunk ? "a layer inside a chunk" : "the top layer");
+        auto form = openInPieces();
+        if (insideAChunk) {
+            auto *layers = child<QScrollBar>(*form, "scrollbar_layer");
+            layers->setValue(layers->maximum() / 2 + 1);
+            ASSERT_TRUE(waitWhole());
         }
-        mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-        EXPECT_EQ(view->piecesDrawnElsewhere(), drawn) << "the threads drew while held";
-        EXPECT_NE(view->camera().yaw, 0.0f);
+        const int before = printPixels(whole);
+        ASSERT_GT(before, 1000) << "the cube is in view";
+        const long long drawn = view->piecesDrawnElsewhere();
+
+        QImage last;
+        {
+            HeldDrawing held;
+            NoLeaving grabbed(view);
+            QPoint at(view->width() / 2, view->height() / 2);
+            mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+            for (int move = 1; move <= 12; ++move) {
+                SCOPED_TRACE(move);
+                at += QPoint(10, 2);
+                mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::RightButton);
+                EXPECT_TRUE(view->standingIn()) << "the frame showed no stand-in";
+                last = grab();
+                EXPECT_GE(printPixels(last), before * 9 / 10)
+                    << "the print left the screen while the view turned: " << printPixels(last) << " of " << before
+                    << " pixels";
+            }
+            mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+            EXPECT_EQ(view->piecesDrawnElsewhere(), drawn) << "the threads drew while held";
+            EXPECT_NE(view->camera().yaw, 0.0f);
+        }
+        ASSERT_TRUE(waitWhole());
+        EXPECT_GT(view->piecesDrawnElsewhere(), drawn);
+        EXPECT_GE(shownAlike(whole, last), 0.75) << "the drag's last frame showed the print elsewhere";
     }
-    ASSERT_TRUE(waitWhole());
-    EXPECT_GT(view->piecesDrawnElsewhere(), drawn);
-    EXPECT_GE(shownAlike(whole, last), 0.75) << "the drag's last frame showed the print elsewhere";
+}
+
+// The threads draw for the view where a drag began; its moves, and the
+// wheel's notches, give that round up no more than a frame of the view the
+// round is for would: it goes on to its end, what it draws standing in as
+// it comes. The frame after the release, and the one after the wheel rests,
+// are at rest: they give it up and draw the view where they rest.
+TEST_F(MovingView, TheViewMovesOnWhileTheThreadsDrawAndGivesTheirRoundUpOnlyAtRest)
+{
+    auto form = openInPieces();
+    HeldDrawing held;
+    NoLeaving grabbed(view);
+    QPoint at(view->width() / 2, view->height() / 2);
+    const int before = LayerDrawPool::roundsGivenUp();
+    mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    for (int move = 1; move <= 4; ++move) {
+        at += QPoint(10, 2);
+        mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::RightButton);
+    }
+    EXPECT_EQ(LayerDrawPool::roundsGivenUp(), before) << "a move of the drag gave up the round the threads draw";
+    mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(bounded([&] { return waitFor([&] { return LayerDrawPool::roundsGivenUp() > before; }, 10000); }))
+        << "the frame after the release drew on for a view of the drag";
+
+    const int beforeWheel = LayerDrawPool::roundsGivenUp();
+    for (int notch = 1; notch <= 3; ++notch)
+        wheel();
+    EXPECT_EQ(LayerDrawPool::roundsGivenUp(), beforeWheel) << "a notch of the wheel gave up the round the threads draw";
+    EXPECT_TRUE(bounded([&] { return waitFor([&] { return LayerDrawPool::roundsGivenUp() > beforeWheel; }, 10000); }))
+        << "once the wheel rested, the threads drew on for a view of its turning";
 }
 
 // Zooming in with the wheel: each frame shows the print larger, without the
@@ -175,16 +260,11 @@ TEST_F(MovingView, AWheelZoomShowsTheWholePrintWhileTheThreadsHaveNotDrawnIt)
     QImage last;
     {
         HeldDrawing held;
-        const QPoint at(view->width() / 2, view->height() / 2);
         for (int notch = 1; notch <= 8; ++notch) {
             SCOPED_TRACE(notch);
-            QSignalSpy shown(view, &QOpenGLWidget::frameSwapped);
-            QWheelEvent wheel(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(view, &wheel);
-            ASSERT_TRUE(waitFor([&] { return shown.count() > 0; }, 10000)) << "the wheel asked for no frame";
+            wheel();
             EXPECT_TRUE(view->standingIn()) << "the frame showed no stand-in";
-            last = view->grabFramebuffer();
+            last = grab();
         }
     }
     ASSERT_TRUE(waitWhole());
@@ -218,9 +298,9 @@ TEST_F(MovingView, SwitchingModesDrawsTheStructureInPiecesAndShowsTheColoursAgai
     QSignalSpy shown(view, &QOpenGLWidget::frameSwapped);
     QTest::keyClick(combo, Qt::Key_Up);
     ASSERT_EQ(combo->currentText(), "Extruder Color");
-    ASSERT_TRUE(waitFor([&] { return shown.count() > 0; }, 10000));
+    ASSERT_TRUE(bounded([&] { return waitFor([&] { return shown.count() > 0; }, 10000); }));
     EXPECT_TRUE(view->standingIn());
-    EXPECT_GE(shownAlike(colours, view->grabFramebuffer()), 0.95) << "the print's colours did not come back at once";
+    EXPECT_GE(shownAlike(colours, grab()), 0.95) << "the print's colours did not come back at once";
 }
 
 } // namespace preview_moving_view_gl_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace layer_drawing_rules_test {
 
@@ -170,6 +171,33 @@ TEST(LayerDrawingRules, LinesCostWhatTheyCoverOnTheScreen)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(lineDrawingCost(c.vertices, c.lengthPixels), c.cost);
+    }
+}
+
+// From eleven layers below the one at full strength a layer is at the
+// fade's floor: a structure chunk that far below shows the same for every
+// current layer above it. One nearer shows the current layer, whether that
+// layer goes with the pieces, and the retraction marks of the layer at full
+// strength.
+TEST(LayerDrawingRules, AStructureChunksKeyChangesWhereItsPictureDoes)
+{
+    ASSERT_EQ(layersToTheFadesFloor(), 11);
+    EXPECT_FLOAT_EQ(layerFade(89, 100), 0.3f);
+    EXPECT_GT(layerFade(90, 100), 0.3f);
+    const struct
+    {
+        int end, current;
+        bool currentInPieces, showRetraction;
+        const char *key;
+    } cases[] = {
+        // Layer 100 is at full strength; layers 89 and below at the floor.
+        {89, 101, false, false, ""},     {90, 101, false, true, ""},     {90, 101, true, false, ""},
+        {91, 101, false, false, "101"},  {91, 101, true, false, "101w"}, {91, 101, false, true, "101r"},
+        {101, 101, true, true, "101wr"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.end) + " of " + std::to_string(c.current));
+        EXPECT_EQ(structureChunkKey(c.end, c.current, c.currentInPieces, c.showRetraction), c.key);
     }
 }
 

@@ -26,6 +26,12 @@ public:
         }
         changed.notify_all();
     }
+    // Holds the drawings that come to it from now on.
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        opened = false;
+    }
 
     // On a drawing thread: until the gate opens, asking `between` once a
     // batch's time. False when the drawing was given up first: the thread

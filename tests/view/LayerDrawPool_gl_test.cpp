@@ -14,6 +14,7 @@
 #include "../preview/PreviewLayerBuilders.h"
 #include "DrawingGate.h"
 #include "GLTestContext.h"
+#include "HeldRoundFixture.h"
 #include "TestScene.h"
 #include "TurnWatchdog.h"
 #include "WaitFor.h"
@@ -49,6 +50,8 @@
 #include <GL/gl.h>
 
 namespace layer_draw_pool_gl_test {
+
+using namespace heldround;
 
 namespace {
 constexpr int kLayers = 90;
@@ -199,6 +202,12 @@ protected:
         view.setCamera(camera);
         view.setCurrentLayer(kLayers - 1);
         grabBoth("the top layer, camera turned again");
+        // The structure mode's pictures near the current layer are drawn
+        // again for each layer, and for the retraction marks.
+        view.setCurrentLayer(kLayers - 2);
+        grabBoth("one layer down");
+        view.setShowRetraction(true);
+        grabBoth("retraction marks shown");
         return frames;
     }
 };
@@ -253,7 +262,7 @@ TEST_F(LayerPieces, PiecesDrawnElsewhereGiveTheOneContextFrame)
         LayerDrawPool::refuseContexts(c.refuseContexts);
         LayerDrawPool::refuseFramebuffers(c.refuseFramebuffers);
         const Frames frames = drawBothWays(c.samples, c.workers, c.currentLayerInPieces ? 1 : LLONG_MAX);
-        ASSERT_EQ(frames.steps.size(), 5u);
+        ASSERT_EQ(frames.steps.size(), 7u);
         EXPECT_EQ(frames.workersMade, c.workersMade);
         for (const Step &step : frames.steps) {
             SCOPED_TRACE(step.name);
@@ -320,7 +329,8 @@ int colouredPixels(const QImage &image)
 // centre lines faded by their distance from the current layer, the moves of
 // the layer below it, and a heavy current layer with its own moves. The
 // chunks far enough below the current layer are drawn at the fade's floor
-// whatever that layer is, so a layer change draws again only those nearer.
+// whatever that layer is, so a layer change draws again only those nearer,
+// as a step of one layer and the retraction marks shown do.
 TEST_F(LayerPieces, StructurePiecesGiveTheOneContextFrameAndKeepTheFadedChunks)
 {
     struct Case
@@ -344,7 +354,7 @@ TEST_F(LayerPieces, StructurePiecesGiveTheOneContextFrameAndKeepTheFadedChunks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Frames frames = drawBothWays(c.samples, 3, c.currentLayerInPieces ? 1 : LLONG_MAX, kRenderStructure);
-        ASSERT_EQ(frames.steps.size(), 5u);
+        ASSERT_EQ(frames.steps.size(), 7u);
         EXPECT_EQ(frames.workersMade, 3);
         for (const Step &step : frames.steps) {
             SCOPED_TRACE(step.name);
@@ -363,191 +373,10 @@ TEST_F(LayerPieces, StructurePiecesGiveTheOneContextFrameAndKeepTheFadedChunks)
         EXPECT_LT(frames.steps[2].piecesDrawn, frames.steps[0].piecesDrawn / 2);
         EXPECT_GT(frames.steps[3].piecesDrawn, 0);
         EXPECT_GT(frames.steps[4].piecesDrawn, 0);
+        EXPECT_GT(frames.steps[5].piecesDrawn, 0) << "a layer down drew none of the chunks in the fading band again";
+        EXPECT_GT(frames.steps[6].piecesDrawn, 0) << "the retraction marks drew none of the chunks in the band again";
     }
 }
-
-namespace {
-// Layers of flat squares side by side, each in a colour of its own, cut into
-// chunks of two: a frame of the pool without a print, in a view that takes
-// the window's turns as the program's views do. The workers' draws of the
-// held layer wait at a gate the test opens.
-constexpr int kSquares = 8;
-const std::vector<int> kSquareChunks = {0, 2, 4, 6, 8};
-constexpr int kHeldSquare = 7; // in the last chunk
-
-QColor squareColour(int layer) { return QColor(30 * layer, 200 - 20 * layer, 60 + 20 * layer); }
-
-// Where square `layer` is, in the grabbed image (the origin upper-left).
-QPoint squareCentre(int layer, const QSize &size)
-{
-    return QPoint(static_cast<int>((layer + 0.5) * size.width() / kSquares), size.height() / 2);
-}
-
-class SquaresView : public QOpenGLWidget
-{
-public:
-    explicit SquaresView(drawtest::Gate &gate) : gate(gate)
-    {
-        RendererTurns::follow(this);
-        // On a worker, the held layer is not drawn until the gate opens;
-        // each layer is a batch.
-        range = [this](int first, int end, const LayerDrawPool::BetweenBatches *between) {
-            for (int layer = first; layer < end; ++layer) {
-                if (between && layer == kHeldSquare && !this->gate.pass(*between))
-                    return layer;
-                const QColor c = squareColour(layer);
-                const float left = -1.0f + 2.0f * layer / kSquares;
-                glColor3ub(static_cast<GLubyte>(c.red()), static_cast<GLubyte>(c.green()),
-                           static_cast<GLubyte>(c.blue()));
-                glBegin(GL_QUADS);
-                glVertex3f(left + 0.05f, -0.5f, 0.0f);
-                glVertex3f(left + 0.2f, -0.5f, 0.0f);
-                glVertex3f(left + 0.2f, 0.5f, 0.0f);
-                glVertex3f(left + 0.05f, 0.5f, 0.0f);
-                glEnd();
-                if (between && !(*between)())
-                    return layer;
-            }
-            return end;
-        };
-    }
-    std::unique_ptr<LayerDrawPool> pool;
-    bool inPieces = true;
-    std::string content;
-    float shift = 0;     // the view moved right by this much of half its width
-    bool moving = false; // as a drag moves it
-    LayerDrawPool::Frame last;
-    // As the last frame went to the pool: whether the window had the
-    // renderer, and the drawing threads holding a turn and waiting for one.
-    bool windowHadTheRenderer = false;
-    int drawersWithTurn = -1, drawersWaiting = -1;
-
-protected:
-    void paintGL() override
-    {
-        RendererTurns::windowDraws();
-        windowHadTheRenderer = RendererTurns::windowHasTurn();
-        drawersWithTurn = RendererTurns::drawersWithTurn();
-        drawersWaiting = RendererTurns::drawersWaiting();
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(shift, 0, 0);
-        if (pool && inPieces) {
-            LayerDrawPool::Request request;
-            request.chunks = kSquareChunks;
-            request.end = kSquares;
-            request.content = content;
-            request.drawRange = range;
-            request.moving = moving;
-            last = pool->draw(request);
-        } else
-            range(0, kSquares, nullptr);
-    }
-
-private:
-    drawtest::Gate &gate;
-    LayerDrawPool::DrawRange range;
-};
-
-class HeldRound : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        view.resize(320, 240);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        view.inPieces = false;
-        reference = view.grabFramebuffer();
-        view.inPieces = true;
-        madeCurrentBefore = LayerDrawPool::contextsMadeCurrent();
-        endedBefore = LayerDrawPool::contextsEndedInATurn();
-        view.pool = std::make_unique<LayerDrawPool>(view.context(), 2);
-        ASSERT_EQ(view.pool->workerCount(), 2);
-    }
-    void TearDown() override
-    {
-        gate.open();
-        releasePool();
-        EXPECT_EQ(gate.hung.load(), 0);
-        EXPECT_EQ(gate.givenUpOutsideATurn.load(), 0) << "a worker ended a chunk it gave up outside a turn";
-    }
-
-    // Releases the pool as closing the preview does. Its end is bounded:
-    // past the limit the gate opens and the window gives way. Each worker
-    // ends the context it made current inside a turn.
-    void releasePool()
-    {
-        if (!view.pool)
-            return;
-        const bool windowHeld = RendererTurns::windowHasTurn();
-        {
-            drawtest::TurnWatchdog watchdog([this] {
-                gate.open();
-                RendererTurns::windowDone();
-            });
-            view.makeCurrent();
-            view.pool.reset();
-            view.doneCurrent();
-            EXPECT_FALSE(watchdog.fired()) << "the pool's end and its workers waited for each other for a minute"
-                                           << (windowHeld ? " (the window had the renderer)" : "");
-        }
-        EXPECT_EQ(LayerDrawPool::contextsEndedInATurn() - endedBefore,
-                  LayerDrawPool::contextsMadeCurrent() - madeCurrentBefore)
-            << "a worker ended its context (deleted its framebuffer, released the context) outside a turn";
-    }
-
-    // A frame of the pool, once the chunks not held are in it.
-    QImage frameWithTheFreeChunks()
-    {
-        QImage image = view.grabFramebuffer();
-        EXPECT_FALSE(view.last.complete);
-        EXPECT_TRUE(waitFor(
-            [&] {
-                image = view.grabFramebuffer();
-                return view.last.ready == 3;
-            },
-            60000));
-        EXPECT_FALSE(view.last.complete);
-        EXPECT_EQ(view.last.wanted, 4);
-        return image;
-    }
-
-    // Frames until one shows every chunk; that one.
-    QImage wholeFrame()
-    {
-        QImage image;
-        EXPECT_TRUE(waitFor(
-            [&] {
-                image = view.grabFramebuffer();
-                return view.last.complete;
-            },
-            60000))
-            << "the chunks never all came in";
-        return image;
-    }
-
-    void expectSquares(const QImage &image, int from, int to, bool shown)
-    {
-        for (int layer = from; layer < to; ++layer) {
-            const QColor want = shown ? reference.pixelColor(squareCentre(layer, reference.size())) : QColor(Qt::white);
-            const QColor got = image.pixelColor(squareCentre(layer, image.size()));
-            EXPECT_NEAR(got.red(), want.red(), 3) << "square " << layer;
-            EXPECT_NEAR(got.green(), want.green(), 3) << "square " << layer;
-            EXPECT_NEAR(got.blue(), want.blue(), 3) << "square " << layer;
-        }
-    }
-
-    drawtest::Gate gate;
-    SquaresView view{gate};
-    QImage reference;
-    int madeCurrentBefore = 0, endedBefore = 0;
-};
-} // namespace
 
 // The frame's paint returns while a worker is held in the last chunk; the
 // frames after it show the other chunks, then every chunk once the worker
@@ -597,7 +426,7 @@ TEST_F(HeldRound, GivingTheRoundUpEndsTheChunkBeingDrawn)
     QImage image;
     ASSERT_TRUE(waitFor(
         [&] {
-            image = view.grabFramebuffer();
+            image = paint();
             return view.last.ready == 3;
         },
         60000))
@@ -635,7 +464,7 @@ TEST_F(HeldRound, AfterTheViewMovesTheLastWholePictureStandsIn)
     for (int step = 1; step <= 2; ++step) {
         SCOPED_TRACE(step);
         view.shift = 0.05f * static_cast<float>(step);
-        image = view.grabFramebuffer();
+        image = paint();
         EXPECT_FALSE(view.last.complete);
         EXPECT_TRUE(view.last.standIn) << "the frame showed no stand-in";
         const int moved = step * pitch / 5;
@@ -653,13 +482,13 @@ TEST_F(HeldRound, AfterTheViewMovesTheLastWholePictureStandsIn)
         }
     }
     view.content = "other colours";
-    image = view.grabFramebuffer();
+    image = paint();
     EXPECT_FALSE(view.last.standIn) << "a picture of other content stood in";
     expectSquares(image, 0, kSquares, false);
 
     LayerDrawPool::holdDrawing(false);
     view.inPieces = false;
-    const QImage oneContext = view.grabFramebuffer();
+    const QImage oneContext = paint();
     view.inPieces = true;
     image = wholeFrame();
     EXPECT_FALSE(view.last.standIn);
@@ -667,33 +496,6 @@ TEST_F(HeldRound, AfterTheViewMovesTheLastWholePictureStandsIn)
         const QPoint at = squareCentre(layer, image.size()) + QPoint(2 * pitch / 5, 0);
         EXPECT_EQ(image.pixelColor(at), oneContext.pixelColor(at)) << "square " << layer;
     }
-}
-
-// While the view moves, the workers finish the picture of the view they
-// began with, and it stands in for the views after it: the last square,
-// half out of that view, is cut where that view's edge was.
-TEST_F(HeldRound, WhileTheViewMovesTheWorkersFinishAPictureThatThenStandsIn)
-{
-    gate.open();
-    wholeFrame();
-    // The last square's middle, as the view first shows it.
-    const QPoint middle = squareCentre(kSquares - 1, reference.size());
-    view.moving = true;
-    view.shift = 0.1f; // the last square reaches past the right edge
-    view.grabFramebuffer();
-    EXPECT_TRUE(view.last.standIn);
-    // The round for this view ends while the view rests in the drag.
-    ASSERT_TRUE(waitFor([&] { return view.pool->progress().allIn; }, 60000));
-    view.shift = 0.0f;
-    QImage image = view.grabFramebuffer();
-    EXPECT_TRUE(view.last.standIn);
-    EXPECT_FALSE(view.last.complete);
-    const QColor cut = image.pixelColor(middle + QPoint(image.width() / 40, 0));
-    EXPECT_EQ(cut, QColor(Qt::white)) << "the picture the workers finished while the view moved did not stand in";
-    EXPECT_NE(image.pixelColor(middle - QPoint(image.width() / 40, 0)), QColor(Qt::white));
-    // At rest the view's own picture comes.
-    view.moving = false;
-    expectSquares(wholeFrame(), 0, kSquares, true);
 }
 
 namespace {
