@@ -21,7 +21,7 @@ FixedFunctionState viewOf(int w, int h)
     return state;
 }
 
-// A picture covering pixels [x, x + width) of row 0, at depth 10.
+// A picture covering `width` pixels of row 0 from x on, at depth 10.
 ChunkPicture row(int x, int width, int height = 1)
 {
     ChunkPicture p;
