@@ -12,7 +12,7 @@ namespace {
 // a drawing thread's (the window waits for those too as it takes the
 // renderer).
 constexpr std::size_t kBatchesAhead = 4;
-constexpr std::size_t kPacedBatchesAhead = 2;
+constexpr std::size_t kPacedBatchesAhead = 1;
 // A drawing thread's first batch of a kind it has not drawn yet: a few
 // dozen vertices tell what one costs, even one across the plate.
 constexpr long long kFirstBatch = 64;

@@ -266,8 +266,14 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool current
     };
     request.moving = moving;
     // Centre and travel lines of a layer lie at one height, and where they
-    // cross, the samples of the frame decide which shows.
-    request.sampled = structure;
+    // cross, the samples of the frame decide which shows. In a window of
+    // more than four million pixels a pixel is too small to tell, and four
+    // samples would cost the threads four times the pixels of a frame that
+    // already has many.
+    constexpr long long kSampledPicturesUpTo = 4000000;
+    int viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    request.sampled = structure && static_cast<long long>(viewport[2]) * viewport[3] <= kSampledPicturesUpTo;
     const LayerDrawPool::Frame frame = pool->draw(request);
     inPieces = true;
     if (!frame.complete && !wasIncomplete)
