@@ -15,14 +15,37 @@ void keepNearer(std::uint32_t *depth, std::uint32_t *colour, std::int32_t *owner
     }
 }
 
-void MergedPictures::reset(int width, int height)
+void MergedPictures::reset(int width, int height, const ScreenRect &area)
 {
-    w = std::max(width, 0);
-    h = std::max(height, 0);
-    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    depth.assign(pixels, kFarthestDepth);
-    colour.assign(pixels, 0);
-    owner.assign(pixels, -1);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    ScreenRect clipped{0, 0, width, height};
+    if (area.width > 0 && area.height > 0) {
+        clipped.x = std::min(std::max(area.x, 0), width);
+        clipped.y = std::min(std::max(area.y, 0), height);
+        clipped.width = std::max(0, std::min(area.x + area.width, width) - clipped.x);
+        clipped.height = std::max(0, std::min(area.y + area.height, height) - clipped.y);
+    }
+    const bool same = width == w && height == h && clipped.x == in.x && clipped.y == in.y &&
+                      clipped.width == in.width && clipped.height == in.height;
+    if (same) {
+        // Only what was covered is not empty: a large frame's arrays are
+        // tens of megabytes.
+        for (int y = y0; y < y1; ++y) {
+            const auto from = static_cast<std::ptrdiff_t>(at(x0, y)), to = static_cast<std::ptrdiff_t>(at(x1, y));
+            std::fill(depth.begin() + from, depth.begin() + to, kFarthestDepth);
+            std::fill(colour.begin() + from, colour.begin() + to, 0u);
+            std::fill(owner.begin() + from, owner.begin() + to, -1);
+        }
+    } else {
+        w = width;
+        h = height;
+        in = clipped;
+        const std::size_t pixels = static_cast<std::size_t>(in.width) * static_cast<std::size_t>(in.height);
+        depth.assign(pixels, kFarthestDepth);
+        colour.assign(pixels, 0);
+        owner.assign(pixels, -1);
+    }
     x0 = w;
     y0 = h;
     x1 = y1 = 0;
@@ -30,19 +53,21 @@ void MergedPictures::reset(int width, int height)
 
 void MergedPictures::add(int chunk, const ChunkPicture &p)
 {
-    if (p.width <= 0 || p.height <= 0 || p.x < 0 || p.y < 0 || p.x + p.width > w || p.y + p.height > h)
+    // The part of the picture inside the area.
+    const int left = std::max(p.x, in.x), right = std::min(p.x + p.width, in.x + in.width);
+    const int bottom = std::max(p.y, in.y), top = std::min(p.y + p.height, in.y + in.height);
+    if (left >= right || bottom >= top)
         return;
-    for (int y = 0; y < p.height; ++y) {
-        const std::size_t at =
-            static_cast<std::size_t>(p.y + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(p.x);
-        const std::size_t from = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
-        keepNearer(depth.data() + at, colour.data() + at, owner.data() + at, p.depth.data() + from,
-                   p.colour.data() + from, chunk, static_cast<std::size_t>(p.width));
+    for (int y = bottom; y < top; ++y) {
+        const std::size_t from = static_cast<std::size_t>(y - p.y) * static_cast<std::size_t>(p.width) +
+                                 static_cast<std::size_t>(left - p.x);
+        keepNearer(depth.data() + at(left, y), colour.data() + at(left, y), owner.data() + at(left, y),
+                   p.depth.data() + from, p.colour.data() + from, chunk, static_cast<std::size_t>(right - left));
     }
-    x0 = std::min(x0, p.x);
-    y0 = std::min(y0, p.y);
-    x1 = std::max(x1, p.x + p.width);
-    y1 = std::max(y1, p.y + p.height);
+    x0 = std::min(x0, left);
+    y0 = std::min(y0, bottom);
+    x1 = std::max(x1, right);
+    y1 = std::max(y1, top);
 }
 
 namespace {
@@ -127,15 +152,12 @@ PicturePoints picturePoints(const ChunkPicture &p, int w, int h, const MergedPic
 PicturePoints MergedPictures::pointsByChunk(int chunkCount) const
 {
     const std::size_t groups = static_cast<std::size_t>(std::max(chunkCount, 0));
-    auto at = [this](int x, int y) {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-    };
-    auto covered = [&](int x, int y) { return depth[at(x, y)] != kFarthestDepth; };
+    auto covered = [&](int x, int y) { return covers(x, y); };
     return groupedPoints(groups, w, h, [&](auto &&f) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const std::int32_t o = owner[at(x, y)];
-                if (covered(x, y) && o >= 0 && static_cast<std::size_t>(o) < groups)
+                if (depth[at(x, y)] != kFarthestDepth && o >= 0 && static_cast<std::size_t>(o) < groups)
                     f(x, y, depth[at(x, y)], colour[at(x, y)], static_cast<std::size_t>(o),
                       solidAt(x, y, w, h, covered));
             }

@@ -21,6 +21,12 @@ struct ChunkPicture
     std::vector<std::uint32_t> colour, depth;
 };
 
+// Pixels of a viewport, from its lower-left corner.
+struct ScreenRect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 // Covered pixels as points: each pixel's centre and depth in normalized
 // device coordinates (x, y, z) of a frame, and its colour.
 struct PicturePoints
@@ -69,16 +75,19 @@ void keepNearer(std::uint32_t *depth, std::uint32_t *colour, std::int32_t *owner
 class MergedPictures
 {
 public:
-    // Empty, for a frame of `width` x `height` pixels.
-    void reset(int width, int height);
+    // Empty, for a frame of `width` x `height` pixels of which only `area`
+    // (clipped to the frame; the whole frame when it is empty) can be
+    // covered: what the print can cover, whose arrays those are.
+    void reset(int width, int height, const ScreenRect &area = ScreenRect());
     int width() const { return w; }
     int height() const { return h; }
-    // Merges chunk `chunk`'s picture; what lies outside the frame is left out.
+    const ScreenRect &area() const { return in; }
+    // Merges chunk `chunk`'s picture; what lies outside the area is left out.
     void add(int chunk, const ChunkPicture &picture);
 
-    // Each pixel's colour and depth (kFarthestDepth where nothing covers
-    // it), row after row from the bottom; what is covered lies in
-    // [left, right) x [bottom, top).
+    // Each pixel of the area's colour and depth (kFarthestDepth where
+    // nothing covers it), row after row from its bottom; what is covered
+    // lies in [left, right) x [bottom, top) of the frame.
     const std::uint32_t *colours() const { return colour.data(); }
     const std::uint32_t *depths() const { return depth.data(); }
     int left() const { return x0; }
@@ -86,20 +95,26 @@ public:
     int right() const { return x1; }
     int top() const { return y1; }
     // One point per covered pixel, at the pixel's centre and depth in
-    // normalized device coordinates (x, y, z), and its colour, grouped by
-    // the chunk each pixel comes from, chunks 0 .. chunkCount - 1, solid
-    // ones first (a pixel whose eight neighbours the merged pictures cover,
-    // whatever their chunk).
+    // normalized device coordinates (x, y, z) of the frame, and its colour,
+    // grouped by the chunk each pixel comes from, chunks 0 .. chunkCount -
+    // 1, solid ones first (a pixel whose eight neighbours the merged
+    // pictures cover, whatever their chunk).
     PicturePoints pointsByChunk(int chunkCount) const;
+    // Whether pixel (x, y) of the frame is covered.
     bool covers(int x, int y) const
     {
-        return x >= 0 && y >= 0 && x < w && y < h &&
-               depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] !=
-                   kFarthestDepth;
+        return x >= in.x && y >= in.y && x < in.x + in.width && y < in.y + in.height && depth[at(x, y)] != kFarthestDepth;
     }
 
 private:
+    std::size_t at(int x, int y) const
+    {
+        return static_cast<std::size_t>(y - in.y) * static_cast<std::size_t>(in.width) +
+               static_cast<std::size_t>(x - in.x);
+    }
+
     int w = 0, h = 0;
+    ScreenRect in; // the area of the arrays
     std::vector<std::uint32_t> depth, colour;
     std::vector<std::int32_t> owner;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the covered rectangle, [x0, x1) x [y0, y1)

@@ -84,9 +84,9 @@ bool CompositeBlit::write(const FrameComposite &composite, const int viewport[4]
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, composite.width());
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, x);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, y);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, composite.area().width);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, x - composite.area().x);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, y - composite.area().y);
         glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
         glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
         glBindTexture(GL_TEXTURE_2D, colour);

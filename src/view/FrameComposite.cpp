@@ -9,31 +9,40 @@ namespace {
 constexpr std::uint32_t kDepthBits = 0xFFFFFF00u;
 } // namespace
 
-void FrameComposite::reset(int width, int height, std::uint32_t clearColourNow, std::uint32_t clearDepthNow)
+void FrameComposite::reset(int width, int height, const ScreenRect &area, std::uint32_t clearColourNow,
+                           std::uint32_t clearDepthNow)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    ScreenRect clipped{0, 0, width, height};
+    if (area.width > 0 && area.height > 0) {
+        clipped.x = std::min(std::max(area.x, 0), width);
+        clipped.y = std::min(std::max(area.y, 0), height);
+        clipped.width = std::max(0, std::min(area.x + area.width, width) - clipped.x);
+        clipped.height = std::max(0, std::min(area.y + area.height, height) - clipped.y);
+    }
     clearDepthNow &= kDepthBits;
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (width != w || height != h || clearColourNow != clearColour || clearDepthNow != clearDepth) {
+    const bool same = width == w && height == h && clipped.x == in.x && clipped.y == in.y &&
+                      clipped.width == in.width && clipped.height == in.height && clearColourNow == clearColour &&
+                      clearDepthNow == clearDepth;
+    if (same) {
+        // Only what the last frame laid in is not clear.
+        for (int y = y0; y < y1; ++y) {
+            const auto from0 = static_cast<std::ptrdiff_t>(at(x0, y)), to = static_cast<std::ptrdiff_t>(at(x1, y));
+            std::fill(colour.begin() + from0, colour.begin() + to, clearColour);
+            std::fill(depth.begin() + from0, depth.begin() + to, clearDepth);
+            std::fill(from.begin() + from0, from.begin() + to, kClear);
+        }
+    } else {
         w = width;
         h = height;
+        in = clipped;
         clearColour = clearColourNow;
         clearDepth = clearDepthNow;
+        const std::size_t pixels = static_cast<std::size_t>(in.width) * static_cast<std::size_t>(in.height);
         colour.assign(pixels, clearColour);
         depth.assign(pixels, clearDepth);
         from.assign(pixels, kClear);
-    } else {
-        // Only what the last frame laid in is not clear.
-        for (int y = y0; y < y1; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-            std::fill(colour.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x0)),
-                      colour.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x1)), clearColour);
-            std::fill(depth.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x0)),
-                      depth.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x1)), clearDepth);
-            std::fill(from.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x0)),
-                      from.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(x1)), kClear);
-        }
     }
     x0 = w;
     y0 = h;
@@ -50,86 +59,87 @@ void FrameComposite::cover(int x, int y)
 
 void FrameComposite::add(const MergedPictures &merged)
 {
-    if (merged.width() != w || merged.height() != h || merged.right() <= merged.left())
+    if (merged.width() != w || merged.height() != h)
         return;
-    for (int y = merged.bottom(); y < merged.top(); ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int x = merged.left(); x < merged.right(); ++x) {
-            const std::size_t at = row + static_cast<std::size_t>(x);
-            const std::uint32_t d = merged.depths()[at];
-            if (d == kFarthestDepth || (d & kDepthBits) >= depth[at])
+    const ScreenRect &m = merged.area();
+    const int left = std::max(merged.left(), in.x), right = std::min(merged.right(), in.x + in.width);
+    const int bottom = std::max(merged.bottom(), in.y), top = std::min(merged.top(), in.y + in.height);
+    if (left >= right || bottom >= top)
+        return;
+    for (int y = bottom; y < top; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y - m.y) * static_cast<std::size_t>(m.width);
+        for (int x = left; x < right; ++x) {
+            const std::size_t source = row + static_cast<std::size_t>(x - m.x);
+            const std::uint32_t d = merged.depths()[source];
+            const std::size_t target = at(x, y);
+            if (d == kFarthestDepth || (d & kDepthBits) >= depth[target])
                 continue;
-            depth[at] = d & kDepthBits;
-            colour[at] = merged.colours()[at];
-            from[at] = kPicture;
+            depth[target] = d & kDepthBits;
+            colour[target] = merged.colours()[source];
+            from[target] = kPicture;
         }
     }
-    if (merged.right() > merged.left()) {
-        cover(merged.left(), merged.bottom());
-        cover(merged.right() - 1, merged.top() - 1);
-    }
+    cover(left, bottom);
+    cover(right - 1, top - 1);
 }
 
 void FrameComposite::addOver(const ChunkPicture &p)
 {
-    if (p.width <= 0 || p.height <= 0 || p.x < 0 || p.y < 0 || p.x + p.width > w || p.y + p.height > h)
+    const int left = std::max(p.x, in.x), right = std::min(p.x + p.width, in.x + in.width);
+    const int bottom = std::max(p.y, in.y), top = std::min(p.y + p.height, in.y + in.height);
+    if (left >= right || bottom >= top)
         return;
-    for (int y = 0; y < p.height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(p.y + y) * static_cast<std::size_t>(w);
-        for (int x = 0; x < p.width; ++x) {
-            const std::size_t from =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x);
-            const std::size_t at = row + static_cast<std::size_t>(p.x + x);
-            const std::uint32_t d = p.depth[from];
-            if (d == kFarthestDepth || (d & kDepthBits) > depth[at])
+    for (int y = bottom; y < top; ++y)
+        for (int x = left; x < right; ++x) {
+            const std::size_t source = static_cast<std::size_t>(y - p.y) * static_cast<std::size_t>(p.width) +
+                                       static_cast<std::size_t>(x - p.x);
+            const std::size_t target = at(x, y);
+            const std::uint32_t d = p.depth[source];
+            if (d == kFarthestDepth || (d & kDepthBits) > depth[target])
                 continue;
-            depth[at] = d & kDepthBits;
-            colour[at] = p.colour[from];
-            this->from[at] = kPicture;
+            depth[target] = d & kDepthBits;
+            colour[target] = p.colour[source];
+            from[target] = kPicture;
         }
-    }
-    cover(p.x, p.y);
-    cover(p.x + p.width - 1, p.y + p.height - 1);
+    cover(left, bottom);
+    cover(right - 1, top - 1);
 }
 
 void FrameComposite::splat(double x, double y, std::uint32_t d, std::uint32_t c, float size, bool solid)
 {
-    d &= kDepthBits;
+    // A point covers the pixels whose centres lie in the square of its size
+    // around it: of one pixel, the pixel it lies in.
+    int left, right, bottom, top;
     if (size == 1.0f) {
-        // The pixel the point lies in.
         if (!(x >= 0 && y >= 0 && x < w && y < h))
             return;
-        const int px = static_cast<int>(x), py = static_cast<int>(y);
-        const std::size_t at =
-            static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px);
-        if (d < depth[at]) {
-            depth[at] = d;
-            colour[at] = c;
-            from[at] = solid ? kSolidPoint : kPoint;
-        }
-        cover(px, py);
-        return;
+        left = static_cast<int>(x);
+        bottom = static_cast<int>(y);
+        right = left + 1;
+        top = bottom + 1;
+    } else {
+        const double half = size / 2.0;
+        left = static_cast<int>(std::ceil(x - half - 0.5));
+        right = static_cast<int>(std::ceil(x + half - 0.5));
+        bottom = static_cast<int>(std::ceil(y - half - 0.5));
+        top = static_cast<int>(std::ceil(y + half - 0.5));
     }
-    // A point covers the pixels whose centres lie in the square of its size
-    // around it.
-    const double half = size / 2.0;
-    const int left = std::max(0, static_cast<int>(std::ceil(x - half - 0.5)));
-    const int right = std::min(w, static_cast<int>(std::ceil(x + half - 0.5)));
-    const int bottom = std::max(0, static_cast<int>(std::ceil(y - half - 0.5)));
-    const int top = std::min(h, static_cast<int>(std::ceil(y + half - 0.5)));
+    left = std::max(left, in.x);
+    right = std::min(right, in.x + in.width);
+    bottom = std::max(bottom, in.y);
+    top = std::min(top, in.y + in.height);
     if (left >= right || bottom >= top)
         return;
-    for (int py = bottom; py < top; ++py) {
-        const std::size_t row = static_cast<std::size_t>(py) * static_cast<std::size_t>(w);
+    d &= kDepthBits;
+    for (int py = bottom; py < top; ++py)
         for (int px = left; px < right; ++px) {
-            const std::size_t at = row + static_cast<std::size_t>(px);
-            if (d < depth[at]) {
-                depth[at] = d;
-                colour[at] = c;
-                from[at] = solid ? kSolidPoint : kPoint;
+            const std::size_t target = at(px, py);
+            if (d < depth[target]) {
+                depth[target] = d;
+                colour[target] = c;
+                from[target] = solid ? kSolidPoint : kPoint;
             }
         }
-    }
     cover(left, bottom);
     cover(right - 1, top - 1);
 }
@@ -142,18 +152,18 @@ void FrameComposite::closeGaps()
         std::uint32_t colour, depth;
     };
     std::vector<Fill> fills;
-    for (int y = std::max(y0, 1); y < std::min(y1, h - 1); ++y)
-        for (int x = std::max(x0, 1); x < std::min(x1, w - 1); ++x) {
-            const std::size_t at =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-            if (from[at] != kClear)
+    const int left = std::max(x0, in.x + 1), right = std::min(x1, in.x + in.width - 1);
+    const int bottom = std::max(y0, in.y + 1), top = std::min(y1, in.y + in.height - 1);
+    for (int y = bottom; y < top; ++y)
+        for (int x = left; x < right; ++x) {
+            const std::size_t target = at(x, y);
+            if (from[target] != kClear)
                 continue;
             unsigned sum[4] = {}, count = 0;
             std::uint32_t nearest = clearDepth;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
-                    const std::size_t n = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) +
-                                                                   dy * static_cast<std::ptrdiff_t>(w) + dx);
+                    const std::size_t n = at(x + dx, y + dy);
                     if ((dx == 0 && dy == 0) || from[n] != kSolidPoint)
                         continue;
                     const auto *bytes = reinterpret_cast<const unsigned char *>(&colour[n]);
@@ -168,7 +178,7 @@ void FrameComposite::closeGaps()
             std::uint32_t mean = 0;
             for (int i = 0; i < 4; ++i)
                 mean |= ((sum[i] + count / 2) / count) << (8 * i);
-            fills.push_back({at, mean, nearest});
+            fills.push_back({target, mean, nearest});
         }
     for (const Fill &f : fills) {
         colour[f.at] = f.colour;

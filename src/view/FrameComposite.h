@@ -2,12 +2,13 @@
 // What the drawing threads' pictures give a frame, put together on this
 // thread before it goes into the frame at once (see CompositeBlit): the
 // colour and depth of each pixel, the nearest of the pictures laid in and
-// the points splatted, over the rectangle they cover. Pixels nothing covers
-// keep the colour and depth the frame was cleared to. Depths are those a
-// picture reads back (GL_UNSIGNED_INT), kept to the 24 bits a depth buffer
-// holds.
+// the points splatted, over the rectangle they cover. Its arrays hold only
+// the part of the frame the print can cover. Pixels nothing covers keep the
+// colour and depth the frame was cleared to. Depths are those a picture
+// reads back (GL_UNSIGNED_INT), kept to the 24 bits a depth buffer holds.
 #include "view/ChunkPictures.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,8 +16,9 @@ class FrameComposite
 {
 public:
     // Nothing laid in, for a frame of w x h pixels cleared to `colour`
-    // (RGBA bytes) and `depth`.
-    void reset(int w, int h, std::uint32_t colour, std::uint32_t depth);
+    // (RGBA bytes) and `depth`, of which only `area` (clipped to the frame;
+    // the whole frame when it is empty) can be covered.
+    void reset(int w, int h, const ScreenRect &area, std::uint32_t colour, std::uint32_t depth);
     // The merged pictures of a frame of the same size, where they cover it.
     void add(const MergedPictures &merged);
     // A picture where it is nearer than what is there, or as near: it comes
@@ -36,20 +38,29 @@ public:
 
     int width() const { return w; }
     int height() const { return h; }
-    // What is laid in lies in [left, right) x [bottom, top).
+    const ScreenRect &area() const { return in; }
+    // What is laid in lies in [left, right) x [bottom, top) of the frame.
     bool empty() const { return x1 <= x0 || y1 <= y0; }
     int left() const { return x0; }
     int bottom() const { return y0; }
     int right() const { return x1; }
     int top() const { return y1; }
-    // Row after row from the bottom, `width` pixels each.
+    // The area's pixels, row after row from its bottom.
     const std::uint32_t *colours() const { return colour.data(); }
     const std::uint32_t *depths() const { return depth.data(); }
+    // Of pixel (x, y) of the frame, inside the area.
+    std::uint32_t colourAt(int x, int y) const { return colour[at(x, y)]; }
 
 private:
+    std::size_t at(int x, int y) const
+    {
+        return static_cast<std::size_t>(y - in.y) * static_cast<std::size_t>(in.width) +
+               static_cast<std::size_t>(x - in.x);
+    }
     void cover(int x, int y);
 
     int w = 0, h = 0;
+    ScreenRect in; // the area of the arrays
     std::uint32_t clearColour = 0, clearDepth = 0;
     std::vector<std::uint32_t> colour, depth;
     // What each pixel took: nothing, a picture, a solid point, another point.

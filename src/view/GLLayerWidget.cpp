@@ -397,11 +397,11 @@ void GLLayerWidget::paintGL()
     QPainter painter(this);
     painter.beginNativePainting();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // BeginGL clears the frame (white), and leaves the workspace's colour to
+    // clear to after; the pieces' pictures write white where they cover
+    // nothing. One clear of a large multisampled frame takes milliseconds.
     glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     BeginGL(viewWidth, viewHeight, m_camera.distance, false);
-    // What the frame was cleared to: the pieces' pictures write it where
-    // they cover nothing.
     glClearColor(1, 1, 1, 1);
     const GLfloat light0[4] = {-0.5f, -0.5f, 1.0f, 0.0f};
     const GLfloat light2[4] = {0.0f, 0.5f, 0.5f, 0.0f};

@@ -328,6 +328,8 @@ struct LayerDrawPool::Shape
         content = besidesView;
         content.append(reinterpret_cast<const char *>(chunks.data()), chunks.size() * sizeof(int));
         shows = content + joined(request.end, keys);
+        if (request.boxOf)
+            area = coverableRect(state, request.boxOf(0, chunks.back()));
     }
 
     static std::string joined(int end, const std::vector<std::string> &keys)
@@ -349,6 +351,7 @@ struct LayerDrawPool::Shape
     std::string key;     // the view and what it shows besides
     std::string content; // what the pictures show besides the view, the last layer and the chunks' keys
     std::string shows;   // and with those
+    ScreenRect area;     // of the frame, where the print can lie (empty: anywhere)
 };
 
 LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end, const std::string &content,
@@ -385,7 +388,7 @@ LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
         if (!(request.moving && round && round->shows == shape.shows)) {
             stopDrawing();
             deferred.reset();
-            pictures.reset(state, shape.key, request.chunks);
+            pictures.reset(state, shape.key, request.chunks, shape.area);
         }
     }
     const bool setShown = pictures.isFor(shape.key, request.chunks);
@@ -441,7 +444,7 @@ void LayerDrawPool::compose(Frame &frame, const Request &request, const Shape &s
     auto fromSet = [&](std::size_t c) {
         return setShown && (pictures.shown(c) || (frame.complete && pictures.drawnHere(c)));
     };
-    composite.reset(state.viewport[2], state.viewport[3], clearColour(), clearDepth());
+    composite.reset(state.viewport[2], state.viewport[3], shape.area, clearColour(), clearDepth());
     bool partShown = false;
     if (setShown) {
         composite.add(pictures.merge(whole));

@@ -45,12 +45,6 @@ private:
     int drawSamples = 0;
 };
 
-// Pixels of a viewport, from its lower-left corner.
-struct ScreenRect
-{
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
 // The pixels of `state`'s viewport that what lies in `box` can cover: the
 // box's corners projected, with a margin for wide lines; the whole viewport
 // when the box is empty or reaches behind the eye.

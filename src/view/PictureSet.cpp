@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
-void PictureSet::reset(const FixedFunctionState &state, const std::string &key, const std::vector<int> &chunks)
+void PictureSet::reset(const FixedFunctionState &state, const std::string &key, const std::vector<int> &chunks,
+                       const ScreenRect &where)
 {
     view = state;
+    area = where;
     viewKey = key;
     bounds = chunks;
     const std::size_t count = chunks.size() > 1 ? chunks.size() - 1 : 0;
@@ -15,6 +17,7 @@ void PictureSet::reset(const FixedFunctionState &state, const std::string &key, 
     pictures.assign(count, ChunkPicture());
     heldBytes = 0;
     handedOver.assign(count, 0);
+    handedWhole = false;
     merged.reset(0, 0);
     mergedWhole = 0;
     mergedStale = false;
@@ -111,7 +114,7 @@ MergedPictures &PictureSet::merge(std::size_t whole)
     whole = std::min(whole, pictures.size());
     const int w = view.viewport[2], h = view.viewport[3];
     if (whole < mergedWhole || w != merged.width() || h != merged.height() || mergedStale) {
-        merged.reset(w, h);
+        merged.reset(w, h, area);
         for (ChunkPicture &p : pictures)
             p.merged = false;
         mergedStale = false;
@@ -144,6 +147,14 @@ void PictureSet::handTo(StandInPicture &standIn)
         std::fill(handedOver.begin(), handedOver.end(), 0);
         partHandedOver = false;
     }
+    // Once every chunk the frame shows is kept, they all go again, from the
+    // frame's merged pictures: what each showed of itself as it came in
+    // holds what the chunks before it did not yet cover, so the stand-in
+    // would grow with every round.
+    const bool whole = complete(shownWhole);
+    if (whole && !handedWhole)
+        std::fill(handedOver.begin(), handedOver.end(), 0);
+    handedWhole = whole;
     auto due = [&](std::size_t c) { return shown(c) && !handedOver[c]; };
     const bool partDue = hasPart(shownPartKey) && !partHandedOver;
     bool any = partDue;

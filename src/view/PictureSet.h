@@ -17,8 +17,10 @@ class PictureSet
 {
 public:
     // Empty, for `chunks` (fixed bounds of layers: 0, ..., layer count)
-    // drawn in `state`; `key` is its view's key and what it shows besides.
-    void reset(const FixedFunctionState &state, const std::string &key, const std::vector<int> &chunks);
+    // drawn in `state`; `key` is its view's key and what it shows besides;
+    // the pictures lie in `area` of the frame (empty: anywhere).
+    void reset(const FixedFunctionState &state, const std::string &key, const std::vector<int> &chunks,
+               const ScreenRect &area = ScreenRect());
     bool isFor(const std::string &key, const std::vector<int> &chunks) const
     {
         return key == viewKey && chunks == bounds;
@@ -88,6 +90,8 @@ private:
     std::vector<ChunkPicture> pictures; // one per chunk
     std::size_t heldBytes = 0;
     std::vector<char> handedOver; // per chunk: the stand-in has its picture
+    bool handedWhole = false; // as of the last frame showing every chunk kept
+    ScreenRect area;
     MergedPictures merged;
     std::size_t mergedWhole = 0;
     bool mergedStale = false; // a picture in it was replaced

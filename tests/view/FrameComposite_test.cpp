@@ -27,7 +27,7 @@ void splatGrid(FrameComposite &composite, int w, int h, bool solid, At at)
 int covered(const FrameComposite &c)
 {
     int count = 0;
-    for (int i = 0; i < c.width() * c.height(); ++i)
+    for (int i = 0; i < c.area().width * c.area().height; ++i)
         count += c.colours()[i] != kWhite ? 1 : 0;
     return count;
 }
@@ -39,7 +39,7 @@ int covered(const FrameComposite &c)
 TEST(FrameComposite, PointsCoverTheirPixelsWhereTheyAreNearer)
 {
     FrameComposite c;
-    c.reset(8, 8, kWhite, kFar);
+    c.reset(8, 8, ScreenRect(), kWhite, kFar);
     EXPECT_TRUE(c.empty());
     c.splat(2.5, 2.5, 500, 1, 1.0f, true);
     c.splat(5.0, 5.0, 500, 2, 2.0f, true); // pixels 4 and 5 in x and y
@@ -56,8 +56,35 @@ TEST(FrameComposite, PointsCoverTheirPixelsWhereTheyAreNearer)
     EXPECT_EQ(c.right(), 6);
     EXPECT_EQ(c.top(), 6);
     // The next frame starts clear.
-    c.reset(8, 8, kWhite, kFar);
+    c.reset(8, 8, ScreenRect(), kWhite, kFar);
     EXPECT_EQ(covered(c), 0);
+}
+
+// A composite of part of the frame keeps only what lies in that part, in
+// the frame's own coordinates; the next frame of the same shape starts clear.
+TEST(FrameComposite, AnAreaKeepsWhatLiesInsideIt)
+{
+    FrameComposite c;
+    const ScreenRect area{2, 3, 4, 2}; // x 2-5, y 3-4
+    c.reset(8, 8, area, kWhite, kFar);
+    c.splat(1.5, 3.5, 500, 1, 1.0f, true); // left of it
+    c.splat(4.5, 6.5, 500, 2, 1.0f, true); // above it
+    c.splat(5.0, 4.0, 500 << 8, 3, 2.0f, true); // pixels 4-5 x 3-4: inside
+    c.splat(6.0, 4.0, 400 << 8, 4, 2.0f, true); // pixels 5-6 x 3-4, nearer: half inside
+    EXPECT_EQ(covered(c), 4);
+    EXPECT_EQ(c.colourAt(4, 3), 3u);
+    EXPECT_EQ(c.colourAt(5, 4), 4u);
+    EXPECT_EQ(c.colourAt(2, 3), kWhite);
+    EXPECT_EQ(c.left(), 4);
+    EXPECT_EQ(c.right(), 6) << "what is laid in is clipped to the area";
+    c.reset(8, 8, area, kWhite, kFar);
+    EXPECT_EQ(covered(c), 0);
+    // An area reaching past the frame is clipped to it.
+    c.reset(8, 8, ScreenRect{6, -2, 5, 4}, kWhite, kFar);
+    EXPECT_EQ(c.area().x, 6);
+    EXPECT_EQ(c.area().y, 0);
+    EXPECT_EQ(c.area().width, 2);
+    EXPECT_EQ(c.area().height, 2);
 }
 
 // A surface of solid points with holes a pixel wide (as a turned view
@@ -81,7 +108,7 @@ TEST(FrameComposite, GapsBetweenSolidPointsCloseAndThoseOfASparseLayerStay)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FrameComposite composite;
-        composite.reset(w, h, kWhite, kFar);
+        composite.reset(w, h, ScreenRect(), kWhite, kFar);
         splatGrid(composite, w, h, c.solid, c.at);
         EXPECT_EQ(covered(composite), c.before);
         composite.closeGaps();

@@ -41,7 +41,6 @@ TEST(LayerPieces, KeepNearerTakesTheNearerDepthAndTiesGoToTheLaterPiece)
 // gives the picture of the chunks merged in layer order.
 TEST(LayerPieces, MergedPicturesDoNotDependOnTheOrderTheyCameIn)
 {
-    constexpr std::uint32_t F = kFarthestDepth;
     auto picture = [](int x, int width, std::vector<std::uint32_t> depth, std::uint32_t colour) {
         ChunkPicture p;
         p.x = x;
@@ -53,7 +52,7 @@ TEST(LayerPieces, MergedPicturesDoNotDependOnTheOrderTheyCameIn)
     };
     // On a frame of 5 x 1: chunk 2 ties chunk 0 at pixel 1 and is nearer at
     // pixel 2; chunk 1 is nearest at pixel 3; the last lies partly outside
-    // the frame and is left out.
+    // the frame, which keeps its part inside.
     const std::vector<ChunkPicture> pictures = {picture(0, 3, {10, 20, 30}, 100), picture(2, 2, {40, 5}, 101),
                                                 picture(1, 2, {20, 25}, 102), picture(4, 2, {1, 1}, 103)};
     auto mergedIn = [&](const std::vector<int> &order) {
@@ -66,12 +65,22 @@ TEST(LayerPieces, MergedPicturesDoNotDependOnTheOrderTheyCameIn)
     };
     std::vector<int> order = {0, 1, 2, 3};
     const auto inLayerOrder = mergedIn(order);
-    EXPECT_EQ(inLayerOrder.first, (std::vector<std::uint32_t>{10, 20, 25, 5, F}));
-    EXPECT_EQ(inLayerOrder.second, (std::vector<std::uint32_t>{100, 102, 102, 101, 0}));
+    EXPECT_EQ(inLayerOrder.first, (std::vector<std::uint32_t>{10, 20, 25, 5, 1}));
+    EXPECT_EQ(inLayerOrder.second, (std::vector<std::uint32_t>{100, 102, 102, 101, 103}));
     while (std::next_permutation(order.begin(), order.end())) {
         SCOPED_TRACE(::testing::PrintToString(order));
         EXPECT_EQ(mergedIn(order), inLayerOrder);
     }
+    // Of an area of the frame, only the pixels inside it are kept.
+    MergedPictures inArea;
+    inArea.reset(5, 1, ScreenRect{1, 0, 3, 1});
+    for (int chunk : {0, 1, 2, 3})
+        inArea.add(chunk, pictures[static_cast<std::size_t>(chunk)]);
+    EXPECT_EQ(std::vector<std::uint32_t>(inArea.depths(), inArea.depths() + 3), (std::vector<std::uint32_t>{20, 25, 5}));
+    EXPECT_FALSE(inArea.covers(0, 0));
+    EXPECT_FALSE(inArea.covers(4, 0));
+    EXPECT_EQ(inArea.left(), 1);
+    EXPECT_EQ(inArea.right(), 4);
 }
 
 // The stand-in lays the pixels of each chunk apart, so that chunks drawn
