@@ -103,7 +103,8 @@ public:
     // Whether pixel (x, y) of the frame is covered.
     bool covers(int x, int y) const
     {
-        return x >= in.x && y >= in.y && x < in.x + in.width && y < in.y + in.height && depth[at(x, y)] != kFarthestDepth;
+        return x >= in.x && y >= in.y && x < in.x + in.width && y < in.y + in.height &&
+               depth[at(x, y)] != kFarthestDepth;
     }
 
 private:

@@ -90,7 +90,7 @@ private:
     std::vector<ChunkPicture> pictures; // one per chunk
     std::size_t heldBytes = 0;
     std::vector<char> handedOver; // per chunk: the stand-in has its picture
-    bool handedWhole = false; // as of the last frame showing every chunk kept
+    bool handedWhole = false;     // as of the last frame showing every chunk kept
     ScreenRect area;
     MergedPictures merged;
     std::size_t mergedWhole = 0;

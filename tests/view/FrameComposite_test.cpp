@@ -67,8 +67,8 @@ TEST(FrameComposite, AnAreaKeepsWhatLiesInsideIt)
     FrameComposite c;
     const ScreenRect area{2, 3, 4, 2}; // x 2-5, y 3-4
     c.reset(8, 8, area, kWhite, kFar);
-    c.splat(1.5, 3.5, 500, 1, 1.0f, true); // left of it
-    c.splat(4.5, 6.5, 500, 2, 1.0f, true); // above it
+    c.splat(1.5, 3.5, 500, 1, 1.0f, true);      // left of it
+    c.splat(4.5, 6.5, 500, 2, 1.0f, true);      // above it
     c.splat(5.0, 4.0, 500 << 8, 3, 2.0f, true); // pixels 4-5 x 3-4: inside
     c.splat(6.0, 4.0, 400 << 8, 4, 2.0f, true); // pixels 5-6 x 3-4, nearer: half inside
     EXPECT_EQ(covered(c), 4);

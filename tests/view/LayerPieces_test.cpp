@@ -76,7 +76,8 @@ TEST(LayerPieces, MergedPicturesDoNotDependOnTheOrderTheyCameIn)
     inArea.reset(5, 1, ScreenRect{1, 0, 3, 1});
     for (int chunk : {0, 1, 2, 3})
         inArea.add(chunk, pictures[static_cast<std::size_t>(chunk)]);
-    EXPECT_EQ(std::vector<std::uint32_t>(inArea.depths(), inArea.depths() + 3), (std::vector<std::uint32_t>{20, 25, 5}));
+    EXPECT_EQ(std::vector<std::uint32_t>(inArea.depths(), inArea.depths() + 3),
+              (std::vector<std::uint32_t>{20, 25, 5}));
     EXPECT_FALSE(inArea.covers(0, 0));
     EXPECT_FALSE(inArea.covers(4, 0));
     EXPECT_EQ(inArea.left(), 1);
