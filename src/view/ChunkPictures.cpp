@@ -15,20 +15,24 @@ void keepNearer(std::uint32_t *depth, std::uint32_t *colour, std::int32_t *owner
     }
 }
 
+ScreenRect frameArea(const ScreenRect &area, int w, int h)
+{
+    if (area.width <= 0 || area.height <= 0)
+        return ScreenRect{0, 0, w, h};
+    ScreenRect clipped;
+    clipped.x = std::min(std::max(area.x, 0), w);
+    clipped.y = std::min(std::max(area.y, 0), h);
+    clipped.width = std::max(0, std::min(area.x + area.width, w) - clipped.x);
+    clipped.height = std::max(0, std::min(area.y + area.height, h) - clipped.y);
+    return clipped;
+}
+
 void MergedPictures::reset(int width, int height, const ScreenRect &area)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    ScreenRect clipped{0, 0, width, height};
-    if (area.width > 0 && area.height > 0) {
-        clipped.x = std::min(std::max(area.x, 0), width);
-        clipped.y = std::min(std::max(area.y, 0), height);
-        clipped.width = std::max(0, std::min(area.x + area.width, width) - clipped.x);
-        clipped.height = std::max(0, std::min(area.y + area.height, height) - clipped.y);
-    }
-    const bool same = width == w && height == h && clipped.x == in.x && clipped.y == in.y &&
-                      clipped.width == in.width && clipped.height == in.height;
-    if (same) {
+    const ScreenRect clipped = frameArea(area, width, height);
+    if (width == w && height == h && clipped == in) {
         // Only what was covered is not empty: a large frame's arrays are
         // tens of megabytes.
         for (int y = y0; y < y1; ++y) {
@@ -42,9 +46,10 @@ void MergedPictures::reset(int width, int height, const ScreenRect &area)
         h = height;
         in = clipped;
         const std::size_t pixels = static_cast<std::size_t>(in.width) * static_cast<std::size_t>(in.height);
-        depth.assign(pixels, kFarthestDepth);
-        colour.assign(pixels, 0);
-        owner.assign(pixels, -1);
+        const std::size_t framePixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        fillArea(depth, pixels, framePixels, kFarthestDepth);
+        fillArea(colour, pixels, framePixels, 0u);
+        fillArea(owner, pixels, framePixels, std::int32_t(-1));
     }
     x0 = w;
     y0 = h;

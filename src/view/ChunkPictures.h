@@ -2,6 +2,8 @@
 // What the layer view's drawing threads keep of the chunks of layers they
 // draw offscreen (see LayerDrawPool), and those pictures combined into one
 // picture of the frame.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +27,27 @@ struct ChunkPicture
 struct ScreenRect
 {
     int x = 0, y = 0, width = 0, height = 0;
+
+    bool operator==(const ScreenRect &o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
 };
+
+// `area` clipped to a frame of w x h pixels; the whole frame when it is empty.
+ScreenRect frameArea(const ScreenRect &area, int w, int h);
+
+// `pixels` values of `fill` in `values`. A frame's area changes with every
+// frame of a drag: the arrays grow with room to spare, up to the frame's
+// `framePixels`, so that they are not made anew (a large frame's pages, first
+// touched, cost tens of milliseconds).
+template <typename T>
+void fillArea(std::vector<T> &values, std::size_t pixels, std::size_t framePixels, T fill)
+{
+    if (pixels > values.capacity())
+        values.reserve(std::max(pixels, std::min(framePixels, pixels + pixels / 2)));
+    values.assign(pixels, fill);
+}
 
 // Covered pixels as points: each pixel's centre and depth in normalized
 // device coordinates (x, y, z) of a frame, and its colour.

@@ -14,17 +14,10 @@ void FrameComposite::reset(int width, int height, const ScreenRect &area, std::u
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    ScreenRect clipped{0, 0, width, height};
-    if (area.width > 0 && area.height > 0) {
-        clipped.x = std::min(std::max(area.x, 0), width);
-        clipped.y = std::min(std::max(area.y, 0), height);
-        clipped.width = std::max(0, std::min(area.x + area.width, width) - clipped.x);
-        clipped.height = std::max(0, std::min(area.y + area.height, height) - clipped.y);
-    }
+    const ScreenRect clipped = frameArea(area, width, height);
     clearDepthNow &= kDepthBits;
-    const bool same = width == w && height == h && clipped.x == in.x && clipped.y == in.y &&
-                      clipped.width == in.width && clipped.height == in.height && clearColourNow == clearColour &&
-                      clearDepthNow == clearDepth;
+    const bool same =
+        width == w && height == h && clipped == in && clearColourNow == clearColour && clearDepthNow == clearDepth;
     if (same) {
         // Only what the last frame laid in is not clear.
         for (int y = y0; y < y1; ++y) {
@@ -40,9 +33,10 @@ void FrameComposite::reset(int width, int height, const ScreenRect &area, std::u
         clearColour = clearColourNow;
         clearDepth = clearDepthNow;
         const std::size_t pixels = static_cast<std::size_t>(in.width) * static_cast<std::size_t>(in.height);
-        colour.assign(pixels, clearColour);
-        depth.assign(pixels, clearDepth);
-        from.assign(pixels, kClear);
+        const std::size_t framePixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        fillArea(colour, pixels, framePixels, clearColour);
+        fillArea(depth, pixels, framePixels, clearDepth);
+        fillArea(from, pixels, framePixels, std::uint8_t(kClear));
     }
     x0 = w;
     y0 = h;
