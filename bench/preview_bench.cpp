@@ -412,5 +412,27 @@ int main(int argc, char **argv)
     std::printf("the window's first showing: %.0f ms\n", watch.firstShowingMs);
     std::printf("longest paint: %.0f ms\n", watch.longestPaintMs);
     memoryLine("at the end");
+
+    // A close during a Structure layer change's round, as a window
+    // manager's close ends the dialog: from the close to the end of its
+    // showing (its loader stopped, the drawing threads' round given up, the
+    // print let go).
+    view->onUILinkView2D();
+    watch.untilNextFrame();
+    modes->setCurrentIndex(1);
+    view->update();
+    watch.untilNextFrame();
+    watch.untilComplete(view);
+    layerBar->setValue(picks[1]);
+    view->update();
+    watch.untilNextFrame();
+    const bool drawing = view->drawingPieces();
+    QElapsedTimer closing;
+    closing.start();
+    form.close();
+    QApplication::processEvents();
+    form.finish();
+    std::printf("close during a Structure round: %.0f ms (%s)\n", closing.nsecsElapsed() / 1e6,
+                drawing ? "the threads were drawing" : "the round had ended");
     return 0;
 }
