@@ -134,16 +134,9 @@ void StandInPicture::take(const std::string &content, const FixedFunctionState &
         clear();
     shows = content;
     chunks.resize(whole);
-    std::vector<std::size_t> taking;
     for (std::size_t c = 0; c < whole && c < points.groups(); ++c)
         if (taken(c))
-            taking.push_back(c);
-    // Each chunk's points on a core of their own: a large window's are
-    // millions.
-    const auto count = static_cast<std::ptrdiff_t>(taking.size());
-#pragma omp parallel for schedule(dynamic) if (points.places.size() > 150000)
-    for (std::ptrdiff_t i = 0; i < count; ++i)
-        chunks[taking[static_cast<std::size_t>(i)]].take(points, taking[static_cast<std::size_t>(i)], view);
+            chunks[c].take(points, c, view);
     if (newPart && newPart->groups() == 1) {
         part.take(*newPart, 0, view);
         heldPartKey = partKey;
