@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 namespace {
 // The 24 bits of a depth buffer: a depth read back as GL_UNSIGNED_INT
 // repeats them in its low byte.
@@ -105,68 +101,27 @@ void FrameComposite::addOver(const ChunkPicture &p)
 
 void FrameComposite::splat(double x, double y, std::uint32_t d, std::uint32_t c, float size, bool solid)
 {
-    Covered covered{w, h, 0, 0};
-    splatRows(x, y, d, c, size, solid, in.y, in.y + in.height, covered);
-    if (covered.x0 < covered.x1) {
-        cover(covered.x0, covered.y0);
-        cover(covered.x1 - 1, covered.y1 - 1);
-    }
-}
-
-void FrameComposite::splatAll(const std::vector<SplatPoint> &points)
-{
-    // Bands of at least 16 rows, one per core: a point lies in one band or
-    // two, and each band's points keep their order.
-    int bands = 1;
-#ifdef _OPENMP
-    if (points.size() > 50000)
-        bands = std::max(1, std::min(omp_get_max_threads(), in.height / 16));
-#endif
-    std::vector<Covered> covered(static_cast<std::size_t>(bands), Covered{w, h, 0, 0});
-#pragma omp parallel for schedule(static, 1) if (bands > 1)
-    for (int b = 0; b < bands; ++b) {
-        const int rowFrom = in.y + static_cast<int>(static_cast<long long>(in.height) * b / bands);
-        const int rowTo = in.y + static_cast<int>(static_cast<long long>(in.height) * (b + 1) / bands);
-        Covered &band = covered[static_cast<std::size_t>(b)];
-        for (const SplatPoint &p : points)
-            if (p.size > 0)
-                splatRows(p.x, p.y, p.depth, p.colour, p.size, p.solid, rowFrom, rowTo, band);
-    }
-    for (const Covered &band : covered)
-        if (band.x0 < band.x1) {
-            cover(band.x0, band.y0);
-            cover(band.x1 - 1, band.y1 - 1);
-        }
-}
-
-void FrameComposite::splatRows(double x, double y, std::uint32_t d, std::uint32_t c, float size, bool solid,
-                               int rowFrom, int rowTo, Covered &covered)
-{
     // A point covers the pixels whose centres lie in the square of its size
     // around it: of one pixel, the pixel it lies in.
     int left, right, bottom, top;
     if (size == 1.0f) {
         if (!(x >= 0 && y >= 0 && x < w && y < h))
             return;
-        bottom = static_cast<int>(y);
-        if (bottom < rowFrom || bottom >= rowTo)
-            return;
         left = static_cast<int>(x);
+        bottom = static_cast<int>(y);
         right = left + 1;
         top = bottom + 1;
     } else {
         const double half = size / 2.0;
-        bottom = static_cast<int>(std::ceil(y - half - 0.5));
-        top = static_cast<int>(std::ceil(y + half - 0.5));
-        if (top <= rowFrom || bottom >= rowTo)
-            return;
         left = static_cast<int>(std::ceil(x - half - 0.5));
         right = static_cast<int>(std::ceil(x + half - 0.5));
+        bottom = static_cast<int>(std::ceil(y - half - 0.5));
+        top = static_cast<int>(std::ceil(y + half - 0.5));
     }
     left = std::max(left, in.x);
     right = std::min(right, in.x + in.width);
-    bottom = std::max({bottom, in.y, rowFrom});
-    top = std::min({top, in.y + in.height, rowTo});
+    bottom = std::max(bottom, in.y);
+    top = std::min(top, in.y + in.height);
     if (left >= right || bottom >= top)
         return;
     d &= kDepthBits;
@@ -179,10 +134,8 @@ void FrameComposite::splatRows(double x, double y, std::uint32_t d, std::uint32_
                 from[target] = solid ? kSolidPoint : kPoint;
             }
         }
-    covered.x0 = std::min(covered.x0, left);
-    covered.y0 = std::min(covered.y0, bottom);
-    covered.x1 = std::max(covered.x1, right);
-    covered.y1 = std::max(covered.y1, top);
+    cover(left, bottom);
+    cover(right - 1, top - 1);
 }
 
 void FrameComposite::closeGaps()

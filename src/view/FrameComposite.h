@@ -12,15 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-// A point to splat (see FrameComposite::splat); one of size 0 is left out.
-struct SplatPoint
-{
-    float x = 0, y = 0;
-    std::uint32_t depth = 0, colour = 0;
-    float size = 0;
-    bool solid = false;
-};
-
 class FrameComposite
 {
 public:
@@ -38,12 +29,6 @@ public:
     // of that size covers there. A solid point lies inside what its picture
     // covered (see PicturePoints).
     void splat(double x, double y, std::uint32_t depth, std::uint32_t colour, float size, bool solid);
-    // Each of `points` as splat() would, in order, the area's rows shared
-    // among the cores (a stand-in of a large window is millions of points).
-    void splatAll(const std::vector<SplatPoint> &points);
-    // Room for the points a caller gathers for splatAll(), kept from frame
-    // to frame: a large window's stand-in is tens of megabytes of them.
-    std::vector<SplatPoint> &pointsRoom() { return room; }
     // Closes the gaps points of a pixel leave between them, once they are
     // all splatted: a pixel nothing covers, most of whose neighbours solid
     // points cover, takes their mean colour and their nearest depth. A gap a
@@ -73,14 +58,6 @@ private:
                static_cast<std::size_t>(x - in.x);
     }
     void cover(int x, int y);
-    // What a splat covered: [x0, x1) x [y0, y1).
-    struct Covered
-    {
-        int x0, y0, x1, y1;
-    };
-    // Splats a point into rows [rowFrom, rowTo) of the area only.
-    void splatRows(double x, double y, std::uint32_t depth, std::uint32_t colour, float size, bool solid, int rowFrom,
-                   int rowTo, Covered &covered);
 
     int w = 0, h = 0;
     ScreenRect in; // the area of the arrays
@@ -95,6 +72,5 @@ private:
         kPoint,
     };
     std::vector<std::uint8_t> from;
-    std::vector<SplatPoint> room;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };

@@ -79,7 +79,7 @@ void StandInPicture::Group::take(const PicturePoints &points, std::size_t group,
     std::copy(view.viewport, view.viewport + 4, oldViewport);
 }
 
-long long StandInPicture::Group::project(const FixedFunctionState &view, std::vector<SplatPoint> &out) const
+long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFunctionState &view) const
 {
     if (colours.empty())
         return 0;
@@ -93,19 +93,22 @@ long long StandInPicture::Group::project(const FixedFunctionState &view, std::ve
     const double w = view.viewport[2], h = view.viewport[3];
     const double near = view.depthRange[0], far = view.depthRange[1];
     // Each point seen from the view, on every core (the drawing threads
-    // wait while the frame is drawn); one out of sight gets no size.
-    const std::size_t base = out.size();
-    out.resize(base + colours.size());
-    SplatPoint *seen = out.data() + base;
+    // wait while the frame is drawn); then splatted in order.
+    struct Seen
+    {
+        double x, y;
+        std::uint32_t depth;
+        bool inSight;
+    };
+    std::vector<Seen> seen(colours.size());
     const auto count = static_cast<std::ptrdiff_t>(colours.size());
-    long long inSight = 0;
-#pragma omp parallel for schedule(static) reduction(+ : inSight) if (count > 50000)
+#pragma omp parallel for schedule(static) if (count > 50000)
     for (std::ptrdiff_t i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const double x = places[3 * k], y = places[3 * k + 1], z = places[3 * k + 2];
         const double cw = m(3, 0) * x + m(3, 1) * y + m(3, 2) * z + m(3, 3);
-        SplatPoint &s = seen[k];
-        s.size = 0;
+        Seen &s = seen[k];
+        s.inSight = false;
         if (!(cw > 1e-12))
             continue;
         const double nx = (m(0, 0) * x + m(0, 1) * y + m(0, 2) * z + m(0, 3)) / cw;
@@ -115,15 +118,18 @@ long long StandInPicture::Group::project(const FixedFunctionState &view, std::ve
         if (!(nz >= -1.0 && nz <= 1.0) || !(std::abs(nx) < 2.0) || !(std::abs(ny) < 2.0))
             continue;
         const double windowDepth = near + (nz + 1.0) / 2.0 * (far - near);
-        s.x = static_cast<float>((nx + 1.0) / 2.0 * w);
-        s.y = static_cast<float>((ny + 1.0) / 2.0 * h);
+        s.x = (nx + 1.0) / 2.0 * w;
+        s.y = (ny + 1.0) / 2.0 * h;
         s.depth = static_cast<std::uint32_t>(std::llround(std::min(1.0, std::max(0.0, windowDepth)) * 4294967295.0));
-        s.colour = colours[k];
-        s.solid = k < solid;
-        s.size = sizes[s.solid ? 0 : 1];
-        ++inSight;
+        s.inSight = true;
     }
-    return inSight;
+    long long splatted = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        if (seen[i].inSight) {
+            composite.splat(seen[i].x, seen[i].y, seen[i].depth, colours[i], sizes[i < solid ? 0 : 1], i < solid);
+            ++splatted;
+        }
+    return splatted;
 }
 
 void StandInPicture::take(const std::string &content, const FixedFunctionState &view, const PicturePoints &points,
@@ -175,14 +181,11 @@ long long StandInPicture::splat(FrameComposite &composite, const FixedFunctionSt
                                 const std::function<bool(std::size_t)> &leaveOut, bool withPart) const
 {
     long long splatted = 0;
-    std::vector<SplatPoint> &seen = composite.pointsRoom();
-    seen.clear();
     for (std::size_t c = 0; c < whole && c < chunks.size(); ++c)
         if (!(leaveOut && leaveOut(c)))
-            splatted += chunks[c].project(view, seen);
+            splatted += chunks[c].splat(composite, view);
     if (withPart)
-        splatted += part.project(view, seen);
-    composite.splatAll(seen);
+        splatted += part.splat(composite, view);
     composite.closeGaps();
     return splatted;
 }

@@ -10,12 +10,12 @@
 // camera looks at parts the old pictures did not see, there are gaps; the
 // colours keep the old pictures' light. GUI thread.
 #include "view/ChunkPictures.h"
-#include "view/FrameComposite.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
+class FrameComposite;
 struct FixedFunctionState;
 
 class StandInPicture
@@ -74,8 +74,7 @@ private:
         int oldViewport[4] = {};
 
         void take(const PicturePoints &points, std::size_t group, const FixedFunctionState &view);
-        // Appends the points seen from `view`, in order; returns those in sight.
-        long long project(const FixedFunctionState &view, std::vector<SplatPoint> &out) const;
+        long long splat(FrameComposite &composite, const FixedFunctionState &view) const;
     };
 
     std::string shows;

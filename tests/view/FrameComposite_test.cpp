@@ -87,50 +87,6 @@ TEST(FrameComposite, AnAreaKeepsWhatLiesInsideIt)
     EXPECT_EQ(c.area().height, 2);
 }
 
-// Points splatted on every core, the frame's rows shared among them, give
-// what one after the other gives: of equal depths the first stays, and
-// points wider than a pixel reach across the rows' bands.
-TEST(FrameComposite, PointsSplattedTogetherGiveWhatOneAfterTheOtherGives)
-{
-    constexpr int w = 200, h = 150;
-    std::vector<SplatPoint> points;
-    std::uint32_t seed = 7;
-    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    for (int i = 0; i < 120000; ++i) {
-        SplatPoint p;
-        p.x = static_cast<float>(next() % (w * 16)) / 16.0f - 2.0f;
-        p.y = static_cast<float>(next() % (h * 16)) / 16.0f - 2.0f;
-        p.depth = (next() % 8) << 8; // many ties
-        p.colour = static_cast<std::uint32_t>(i);
-        p.size = static_cast<float>(i % 7 == 0 ? 0 : 1 + next() % 4);
-        p.solid = i % 2 == 0;
-        points.push_back(p);
-    }
-    const ScreenRect area{3, 5, 190, 140};
-    FrameComposite together, inTurn;
-    together.reset(w, h, area, kWhite, kFar);
-    inTurn.reset(w, h, area, kWhite, kFar);
-    together.splatAll(points);
-    for (const SplatPoint &p : points)
-        if (p.size > 0)
-            inTurn.splat(p.x, p.y, p.depth, p.colour, p.size, p.solid);
-    const std::size_t pixels = static_cast<std::size_t>(area.width) * area.height;
-    int differ = 0;
-    for (std::size_t i = 0; i < pixels; ++i)
-        differ += together.colours()[i] != inTurn.colours()[i] || together.depths()[i] != inTurn.depths()[i];
-    EXPECT_EQ(differ, 0) << "of " << pixels << " pixels";
-    EXPECT_GT(covered(together), static_cast<int>(pixels * 9 / 10));
-    EXPECT_EQ(together.left(), inTurn.left());
-    EXPECT_EQ(together.bottom(), inTurn.bottom());
-    EXPECT_EQ(together.right(), inTurn.right());
-    EXPECT_EQ(together.top(), inTurn.top());
-    // The gaps close alike too: what each pixel took is the same.
-    together.closeGaps();
-    inTurn.closeGaps();
-    EXPECT_EQ(std::vector<std::uint32_t>(together.colours(), together.colours() + pixels),
-              std::vector<std::uint32_t>(inTurn.colours(), inTurn.colours() + pixels));
-}
-
 // A surface of solid points with holes a pixel wide (as a turned view
 // leaves them) is closed; a sparse layer's points at edges keep their gaps,
 // and a gap beside a surface's edge stays.
