@@ -5,14 +5,22 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 
 namespace {
 // Batches sent beyond the one whose fence is waited for: the window's, and
-// a drawing thread's (the window waits for those too as it takes the
-// renderer).
+// a drawing thread's while the view rests. While it moves a drawing
+// thread keeps one: what the threads queued is drawn while the window
+// draws its frame, on the same cores.
 constexpr std::size_t kBatchesAhead = 4;
-constexpr std::size_t kPacedBatchesAhead = 1;
+constexpr std::size_t kMovingBatchesAhead = 1;
+
+std::atomic<bool> &viewMovingNow()
+{
+    static std::atomic<bool> moving{false};
+    return moving;
+}
 // A drawing thread's first batch of a kind it has not drawn yet: a few
 // dozen vertices tell what one costs, even one across the plate.
 constexpr long long kFirstBatch = 64;
@@ -55,8 +63,10 @@ double &costOf(DrawKind kind) { return costs.perVertex[static_cast<std::size_t>(
 
 DrawQueueLimit::DrawQueueLimit(long long batchVertices, const std::function<bool()> *between)
     : batch(batchVertices > 0 ? batchVertices : 0), between(between), paced(between != nullptr && batch > 0),
-      fences(batch > 0 && contextHasFences()), lastEnd(paced ? now() : 0)
+      fences(batch > 0 && contextHasFences())
 {
+    if (paced)
+        startKind();
 }
 
 DrawQueueLimit::~DrawQueueLimit()
@@ -69,19 +79,33 @@ void DrawQueueLimit::setClock(std::function<long long()> clock) { clockOverride(
 
 void DrawQueueLimit::forgetCosts() { costs = Costs(); }
 
+void DrawQueueLimit::setViewMoving(bool moving) { viewMovingNow() = moving; }
+
 void DrawQueueLimit::kind(DrawKind next)
 {
     if (!paced || next == drawing)
         return;
     if (sinceFence > 0)
         endBatch();
-    while (!pending.empty()) {
-        glClientWaitSync(pending.front(), GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
-        glDeleteSync(pending.front());
-        pending.pop_front();
-    }
     drawing = next;
-    measureAlone = true;
+    startKind();
+}
+
+// A kind this thread has not drawn yet is timed alone: what is queued
+// before its first batch is waited for, and that batch too. A known one
+// goes on behind the queue, its first batch a quarter of the time (the
+// view may have come nearer since): waiting for the queue at each chunk
+// would leave the renderer idle.
+void DrawQueueLimit::startKind()
+{
+    measureAlone = !(costOf(drawing) > 0);
+    firstOfKind = true;
+    if (measureAlone)
+        while (!pending.empty()) {
+            glClientWaitSync(pending.front(), GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+            glDeleteSync(pending.front());
+            pending.pop_front();
+        }
     lastEnd = now();
 }
 
@@ -93,7 +117,7 @@ long long DrawQueueLimit::batchVertices() const
     if (!(perVertex > 0))
         return std::min(batch, kFirstBatch);
     const double vertices =
-        std::chrono::nanoseconds(kBatchTime).count() / perVertex * (measureAlone ? kFirstShare : 1.0);
+        std::chrono::nanoseconds(kBatchTime).count() / perVertex * (firstOfKind ? kFirstShare : 1.0);
     return static_cast<long long>(std::max(1.0, std::min(static_cast<double>(batch), vertices)));
 }
 
@@ -132,7 +156,10 @@ void DrawQueueLimit::endBatch()
     bool waited = false;
     if (fences) {
         pending.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
-        const std::size_t ahead = !paced ? kBatchesAhead : measureAlone ? 0 : kPacedBatchesAhead;
+        const std::size_t ahead = !paced                   ? kBatchesAhead
+                                  : measureAlone           ? 0
+                                  : viewMovingNow().load() ? kMovingBatchesAhead
+                                                           : kBatchesAhead;
         while (pending.size() > ahead) {
             // Waited for only when the renderer is not done with it yet.
             if (glClientWaitSync(pending.front(), GL_SYNC_FLUSH_COMMANDS_BIT, 0) == GL_TIMEOUT_EXPIRED) {
@@ -151,12 +178,17 @@ void DrawQueueLimit::endBatch()
     // Without a wait the time is only what sending cost: the renderer may
     // take longer, so it can only raise the figure. A dearer batch counts
     // at once, a cheaper one by half.
+    // The first batch of a known kind went behind another kind's queue: its
+    // time is not its own.
     if (!fences || measureAlone || !(known > 0))
         known = perVertex;
+    else if (firstOfKind)
+        ;
     else if (waited)
         known = perVertex > known ? perVertex : (known + perVertex) / 2;
     else
         known = std::max(known, perVertex);
     measureAlone = false;
+    firstOfKind = false;
     lastEnd = end;
 }

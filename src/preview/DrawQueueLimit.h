@@ -59,8 +59,8 @@ public:
     static constexpr std::chrono::milliseconds kBatchTime{8};
 
     // The draws from now on are of `kind`: a batch of another kind going on
-    // ends first, and what it queued is waited for, so that each batch's
-    // time is its own kind's.
+    // ends first; of a kind not timed yet, what it queued is waited for, so
+    // that the new kind's time is its own.
     void kind(DrawKind kind);
     // Vertices the next draw may send before the batch ends (at least one).
     long long room() const;
@@ -73,9 +73,14 @@ public:
     // cost so far.
     static void setClock(std::function<long long()> clock);
     static void forgetCosts();
+    // Whether the window's view moves: then drawing threads queue less
+    // behind the batch they wait for, so that the frames of a drag share
+    // the cores with less of their drawing.
+    static void setViewMoving(bool moving);
 
 private:
     void endBatch();
+    void startKind();
     long long batchVertices() const;
 
     long long batch = 0; // the window's batch; a drawing thread's largest
@@ -84,6 +89,7 @@ private:
     bool fences = false;
     DrawKind drawing = DrawKind::Tubes;
     bool measureAlone = true; // the next batch is waited for by itself: nothing queued before it
+    bool firstOfKind = true;  // the next batch is the first of its kind in this drawing
     long long sinceFence = 0;
     long long lastEnd = 0;      // when the last batch ended, or the thread went on after a pause
     std::deque<GLsync> pending; // fences of the batches not waited for, oldest first

@@ -1,6 +1,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "view/LayerDrawPool.h"
 
+#include "preview/DrawQueueLimit.h"
+
 #include "view/FixedFunctionState.h"
 #include "view/FrameComposite.h"
 #include "view/OffscreenPicture.h"
@@ -368,6 +370,7 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
 LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
 {
     Frame frame;
+    DrawQueueLimit::setViewMoving(request.moving);
     if (request.end <= 0 || request.chunks.size() < 2)
         return frame;
     const FixedFunctionState state = FixedFunctionState::capture();
