@@ -177,16 +177,13 @@ void DrawQueueLimit::endBatch()
     double &known = costOf(drawing);
     // Without a wait the time is only what sending cost: the renderer may
     // take longer, so it can only raise the figure. A dearer batch counts
-    // at once, a cheaper one by half.
-    // The first batch of a known kind went behind another kind's queue: its
-    // time is not its own.
+    // at once, a cheaper one by half. The first batch of a known kind went
+    // behind the queue of what came before it: its time is not its own.
     if (!fences || measureAlone || !(known > 0))
         known = perVertex;
-    else if (firstOfKind)
-        ;
-    else if (waited)
+    else if (waited && !firstOfKind)
         known = perVertex > known ? perVertex : (known + perVertex) / 2;
-    else
+    else if (!firstOfKind)
         known = std::max(known, perVertex);
     measureAlone = false;
     firstOfKind = false;
