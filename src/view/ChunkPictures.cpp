@@ -45,7 +45,7 @@ void MergedPictures::reset(int width, int height, const ScreenRect &area)
         w = width;
         h = height;
         in = clipped;
-        const std::size_t pixels = static_cast<std::size_t>(in.width) * static_cast<std::size_t>(in.height);
+        const std::size_t pixels = in.pixels();
         const std::size_t framePixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
         fillArea(depth, pixels, framePixels, kFarthestDepth);
         fillArea(colour, pixels, framePixels, 0u);

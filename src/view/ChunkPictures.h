@@ -32,6 +32,16 @@ struct ScreenRect
     {
         return x == o.x && y == o.y && width == o.width && height == o.height;
     }
+    std::size_t pixels() const
+    {
+        return static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
+    }
+    // Of pixel (x, y) of the frame, inside the rectangle: its place in arrays
+    // of the rectangle's pixels, row after row from its bottom.
+    std::size_t index(int px, int py) const
+    {
+        return static_cast<std::size_t>(py - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px - x);
+    }
 };
 
 // `area` clipped to a frame of w x h pixels; the whole frame when it is empty.
@@ -130,11 +140,7 @@ public:
     }
 
 private:
-    std::size_t at(int x, int y) const
-    {
-        return static_cast<std::size_t>(y - in.y) * static_cast<std::size_t>(in.width) +
-               static_cast<std::size_t>(x - in.x);
-    }
+    std::size_t at(int x, int y) const { return in.index(x, y); }
 
     int w = 0, h = 0;
     ScreenRect in; // the area of the arrays

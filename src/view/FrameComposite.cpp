@@ -32,7 +32,7 @@ void FrameComposite::reset(int width, int height, const ScreenRect &area, std::u
         in = clipped;
         clearColour = clearColourNow;
         clearDepth = clearDepthNow;
-        const std::size_t pixels = static_cast<std::size_t>(in.width) * static_cast<std::size_t>(in.height);
+        const std::size_t pixels = in.pixels();
         const std::size_t framePixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
         fillArea(colour, pixels, framePixels, clearColour);
         fillArea(depth, pixels, framePixels, clearDepth);

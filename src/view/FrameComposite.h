@@ -52,11 +52,7 @@ public:
     std::uint32_t colourAt(int x, int y) const { return colour[at(x, y)]; }
 
 private:
-    std::size_t at(int x, int y) const
-    {
-        return static_cast<std::size_t>(y - in.y) * static_cast<std::size_t>(in.width) +
-               static_cast<std::size_t>(x - in.x);
-    }
+    std::size_t at(int x, int y) const { return in.index(x, y); }
     void cover(int x, int y);
 
     int w = 0, h = 0;

@@ -179,22 +179,26 @@ double LayerPieceDrawer::currentLayerWeight(const GcodeParser &parser, int curre
     return static_cast<double>(lineDrawingCost(parser.layerLineVertices(current), length * pixelsPerUnit(layer.box)));
 }
 
-bool LayerPieceDrawer::currentLayerInPieces(const GcodeParser &parser, int current, int step) const
+// What the window would take to draw the current layer, shown whole, in a
+// mode the pieces draw; 0 otherwise.
+double LayerPieceDrawer::currentLayerMs(const GcodeParser &parser, int current, int step) const
 {
     if (!pool || !parser.stepShowsWholeLayer(current, step) ||
         (!structureMode(parser) && parser.renderMode != kRenderExtruderColours))
-        return false;
-    return currentLayerWeight(parser, current) * msPerWeight[structureMode(parser)] >= kCurrentLayerMs;
+        return 0;
+    return currentLayerWeight(parser, current) * msPerWeight[structureMode(parser)];
+}
+
+bool LayerPieceDrawer::currentLayerInPieces(const GcodeParser &parser, int current, int step) const
+{
+    return currentLayerMs(parser, current, step) >= kCurrentLayerMs;
 }
 
 bool LayerPieceDrawer::timesCurrentLayer(const GcodeParser &parser, int current, int step) const
 {
     // Below this the window's own drawing is not worth a wait for its end.
     constexpr double kWorthTimingMs = 10;
-    if (!pool || !parser.stepShowsWholeLayer(current, step) ||
-        (!structureMode(parser) && parser.renderMode != kRenderExtruderColours))
-        return false;
-    return currentLayerWeight(parser, current) * msPerWeight[structureMode(parser)] >= kWorthTimingMs;
+    return currentLayerMs(parser, current, step) >= kWorthTimingMs;
 }
 
 void LayerPieceDrawer::windowDrewCurrentLayer(const GcodeParser &parser, int current, double ms)

@@ -98,6 +98,7 @@ public:
 
 private:
     double currentLayerWeight(const GcodeParser &parser, int current) const;
+    double currentLayerMs(const GcodeParser &parser, int current, int step) const;
 
     long long threshold = 4000000;
     // Wide centre and travel lines cost the renderer several times what a
