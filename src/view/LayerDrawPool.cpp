@@ -33,6 +33,10 @@ std::atomic<int> roundsGivenUpCount{0};
 // The job of the part of the last layer's chunk below that layer.
 constexpr int kPartJob = -1;
 
+// While the view moves, a round draws at most this share of the chunks
+// missing (but a chunk for each worker).
+constexpr std::size_t kMovingRoundShare = 4;
+
 // A job's state; its drawer sets it once.
 enum JobState : int
 {
@@ -424,7 +428,8 @@ void LayerDrawPool::keepDrawing(const Request &request, const Shape &shape, cons
     const int samples = request.sampled ? state.samples : 0;
     deferred.reset();
     if (!round && (!pictures.complete(shape.whole) || (request.moving && partEnd >= 0)))
-        beginRound(state, request.drawRange, request.boxOf, shape.whole, shape.shows, partEnd, shape.partKey, samples);
+        beginRound(state, request.drawRange, request.boxOf, shape.whole, shape.shows, partEnd, shape.partKey, samples,
+                   request.moving ? standInFor(shape.content) : nullptr);
     else if (partEnd >= 0 && pictures.covered(shape.whole) && !roundDrawsPart()) {
         // After a round still going on, its workers not all gone.
         deferred = std::make_unique<Deferred>(Deferred{
@@ -506,7 +511,7 @@ const StandInPicture *LayerDrawPool::standInFor(const std::string &content) cons
 // first: it lies on top.
 void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf,
                                std::size_t whole, const std::string &shows, int partEnd, const std::string &partKey,
-                               int samples)
+                               int samples, const StandInPicture *oldestFirst)
 {
     auto next = std::make_unique<Round>();
     next->state = state;
@@ -523,9 +528,25 @@ void LayerDrawPool::beginRound(const FixedFunctionState &state, const DrawRange 
     };
     if (partEnd >= 0 && whole < pictures.chunkCount())
         add(kPartJob, chunks[whole], partEnd, partKey, !pictures.keyOf(whole).empty());
+    std::vector<std::size_t> left;
     for (std::size_t c = 0; c < whole; ++c)
         if (!pictures.kept(c) && !pictures.drawnHere(c))
-            add(static_cast<int>(c), chunks[c], chunks[c + 1], pictures.keyOf(c), !pictures.keyOf(c).empty());
+            left.push_back(c);
+    if (oldestFirst) {
+        // While the view moves, a round draws a share of the chunks, those
+        // whose stand-in is oldest, and the next one begins from the view of
+        // its own moment: the stand-in of a chunk is then, on average, from
+        // a view half as old as a whole round's would be.
+        const std::size_t share =
+            std::max<std::size_t>(workers.size(), (left.size() + kMovingRoundShare - 1) / kMovingRoundShare);
+        std::stable_sort(left.begin(), left.end(), [&](std::size_t a, std::size_t b) {
+            return oldestFirst->takenAt(a) < oldestFirst->takenAt(b);
+        });
+        if (left.size() > share)
+            left.resize(share);
+    }
+    for (std::size_t c : left)
+        add(static_cast<int>(c), chunks[c], chunks[c + 1], pictures.keyOf(c), !pictures.keyOf(c).empty());
     next->out.resize(next->jobs.size());
     next->states.reset(new std::atomic<int>[next->jobs.size()]);
     for (std::size_t j = 0; j < next->jobs.size(); ++j)
@@ -610,7 +631,7 @@ void LayerDrawPool::afterFrame()
         return;
     const std::unique_ptr<Deferred> part = std::move(deferred);
     beginRound(part->state, part->drawRange, part->boxOf, part->whole, part->shows, part->partEnd, part->partKey,
-               part->samples);
+               part->samples, nullptr);
 }
 
 void LayerDrawPool::prepareFrame()

@@ -22,7 +22,9 @@
 // them all, what the frames showed of the chunks missing stands in for
 // them, each of its pixels a point at its place in the print, drawn from the
 // new view (see StandInPicture). While the view keeps moving, a round for an
-// earlier view goes on, and its pictures stand in as they come.
+// earlier view goes on, and its pictures stand in as they come; such a
+// round draws only a share of the chunks, those whose stand-ins are oldest,
+// so that the stand-in keeps up with the view.
 #include "preview/LayerBox.h"
 #include "view/ChunkPictures.h"
 #include "view/CompositeBlit.h"
@@ -128,7 +130,8 @@ public:
     // Chunks missing show what earlier frames showed of them (see
     // StandInPicture). While the view moves, a round for an earlier view goes
     // on to its end, its pictures standing in as they come, and the next
-    // round draws the view of that moment. The pictures are written into
+    // round draws the view of that moment: a share of the chunks, those whose
+    // stand-ins are oldest. The pictures are written into
     // the frame at once, the rectangle they cover whole: it is the frame's
     // first drawing after its clear.
     Frame draw(const Request &request);
@@ -181,7 +184,8 @@ private:
     void compose(Frame &frame, const Request &request, const Shape &shape, const FixedFunctionState &state,
                  bool setShown);
     void beginRound(const FixedFunctionState &state, const DrawRange &drawRange, const BoxOf &boxOf, std::size_t whole,
-                    const std::string &shows, int partEnd, const std::string &partKey, int samples);
+                    const std::string &shows, int partEnd, const std::string &partKey, int samples,
+                    const StandInPicture *oldestFirst);
     int takeIn();
     bool roundDone() const;
     bool roundOutdated(const std::string &partKey) const;

@@ -140,9 +140,12 @@ void StandInPicture::take(const std::string &content, const FixedFunctionState &
         clear();
     shows = content;
     chunks.resize(whole);
+    ++takes;
     for (std::size_t c = 0; c < whole && c < points.groups(); ++c)
-        if (taken(c))
+        if (taken(c)) {
             chunks[c].take(points, c, view);
+            chunks[c].takenAt = takes;
+        }
     if (newPart && newPart->groups() == 1) {
         part.take(*newPart, 0, view);
         heldPartKey = partKey;

@@ -11,6 +11,7 @@
 // colours keep the old pictures' light. GUI thread.
 #include "view/ChunkPictures.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ public:
 
     // Whether it holds points of `chunk`, and the part drawn for `partKey`.
     bool has(std::size_t chunk) const { return chunk < chunks.size() && chunks[chunk].held; }
+    // How recent the points of `chunk` are: a later take gives a larger
+    // number; 0 when it holds none.
+    std::uint64_t takenAt(std::size_t chunk) const { return has(chunk) ? chunks[chunk].takenAt : 0; }
     bool hasPart(const std::string &partKey) const { return part.held && partKey == heldPartKey; }
 
     // Splats into `composite` (a frame of `view`'s viewport) the points of
@@ -64,6 +68,7 @@ private:
     struct Group
     {
         bool held = false; // taken from a picture (which may cover nothing)
+        std::uint64_t takenAt = 0;
         std::vector<float> places;
         std::vector<std::uint32_t> colours;
         std::size_t solid = 0; // the first `solid` points are solid
@@ -78,6 +83,7 @@ private:
     };
 
     std::string shows;
+    std::uint64_t takes = 0;
     std::vector<Group> chunks; // by chunk
     Group part;
     std::string heldPartKey;

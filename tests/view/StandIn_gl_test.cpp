@@ -6,7 +6,8 @@
 // the frame at rest showed; at a layer inside a chunk, the part of that
 // layer stands in and no layer above it does; a sparse layer stays as
 // sparse as it was; chunks drawn again for the view are left out of it.
-// Squares as layers, without a print (see HeldRoundFixture.h).
+// While the view moves, the chunks with the oldest stand-ins are drawn
+// first. Squares as layers, without a print (see HeldRoundFixture.h).
 #include "HeldRoundFixture.h"
 
 #include <algorithm>
@@ -57,8 +58,15 @@ TEST_F(HeldRound, WhileTheViewMovesTheWorkersFinishAPictureThatThenStandsIn)
         view.shift = 0.1f; // the last square reaches past the right edge
         paint();
         EXPECT_TRUE(view.last.standIn);
-        // The round for this view ends while the view rests in the drag.
-        ASSERT_TRUE(waitFor([&] { return view.pool->progress().allIn; }, 60000));
+        // While the view moves, a round draws a share of the chunks. The
+        // view rests in the drag until the last share's round ends.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                paint();
+                return view.last.ready >= 2;
+            },
+            60000));
+        ASSERT_TRUE(waitFor([&] { return view.last.ready == view.last.wanted || view.pool->progress().allIn; }, 60000));
         if (timerTakesItIn)
             view.pool->prepareFrame();
         view.shift = 0.0f;
@@ -72,6 +80,30 @@ TEST_F(HeldRound, WhileTheViewMovesTheWorkersFinishAPictureThatThenStandsIn)
     // At rest the view's own picture comes.
     view.moving = false;
     expectSquares(wholeFrame(), 0, kSquares, true);
+}
+
+// While the view moves, each round draws the chunks whose stand-ins are
+// oldest: after a round for one view, the next view's round draws the
+// others, the last square among them, which is then cut where that view's
+// edge was.
+TEST_F(HeldRound, WhileTheViewMovesTheOldestStandInsAreDrawnFirst)
+{
+    gate.open();
+    wholeFrame();
+    view.moving = true;
+    for (const float shift : {0.05f, 0.1f}) {
+        view.shift = shift;
+        paint();
+        ASSERT_TRUE(waitFor([&] { return view.pool->progress().allIn; }, 60000));
+    }
+    HoldDrawing hold;
+    view.shift = 0.0f;
+    const QImage image = paint();
+    EXPECT_TRUE(view.last.standIn);
+    const QPoint middle = squareCentre(kSquares - 1, image.size());
+    EXPECT_EQ(image.pixelColor(middle + QPoint(image.width() / 40, 0)), QColor(Qt::white))
+        << "the last square still stands in from before the drag: a round drew chunks with newer stand-ins first";
+    EXPECT_NE(image.pixelColor(middle - QPoint(image.width() / 40, 0)), QColor(Qt::white));
 }
 
 // The last two chunks are in a band whose pictures depend on the layer. A
