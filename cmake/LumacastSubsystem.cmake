@@ -127,3 +127,20 @@ macro(lumacast_add_test_folders)
     endif()
   endforeach()
 endmacro()
+
+# The tests gtest_discover_tests finds for target whose names match `pattern`
+# take the resource `lock`: ctest runs none of them beside another that takes
+# it. The window tests share one virtual X server, where a test that makes
+# its window the active one takes that from another test's window.
+function(lumacast_tests_lock target lock pattern)
+  set(hook ${CMAKE_CURRENT_BINARY_DIR}/${target}_${lock}.cmake)
+  file(WRITE ${hook}
+    "if(DEFINED ${target}_TESTS)\n"
+    "  foreach(test IN LISTS ${target}_TESTS)\n"
+    "    if(test MATCHES \"${pattern}\")\n"
+    "      set_tests_properties(\${test} PROPERTIES RESOURCE_LOCK ${lock})\n"
+    "    endif()\n"
+    "  endforeach()\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${hook})
+endfunction()
