@@ -470,7 +470,7 @@ void LayerDrawPool::compose(Frame &frame, const Request &request, const Shape &s
     bool below = true; // every chunk below the part shows
     for (std::size_t c = 0; c < whole && below; ++c)
         below = fromSet(c) || (setShown && pictures.drawnHere(c)) || (standIn && standIn->has(c));
-    if (shape.hasPart && !partShown && !partStandsIn && below)
+    if (shape.hasPart && !partShown && !partStandsIn && below && (!request.moving || request.partHereWhileMoving))
         request.drawRange(request.chunks[whole], request.end, nullptr);
     if (frame.complete)
         for (std::size_t c = 0; c < whole; ++c)

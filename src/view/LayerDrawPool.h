@@ -106,6 +106,11 @@ public:
         BoxOf boxOf;
         // A drag, the wheel or a transition moves the view.
         bool moving = false;
+        // While the view moves: whether this thread may draw the part of the
+        // chunk `end` falls in itself, when neither a picture of it nor the
+        // stand-in shows it. False when that would hold the frame too long:
+        // the part then shows once the workers' picture of it comes.
+        bool partHereWhileMoving = true;
         // The pictures of chunks with a key of their own, and the part, are
         // drawn with as many samples as the frame has, not one: near the
         // last layer the lines of one layer meet at equal depths, and the
@@ -125,7 +130,8 @@ public:
     // than a batch of their draws. The part of the chunk `end` falls in below
     // `end` is drawn on this thread once every chunk below shows, until the
     // workers have drawn a picture of it (once the frames rest; while the
-    // view moves, at once). A chunk nobody could draw offscreen is drawn into
+    // view moves, at once, and meanwhile only when `partHereWhileMoving`).
+    // A chunk nobody could draw offscreen is drawn into
     // the frame here; with a state that cannot be copied everything is.
     // Chunks missing show what earlier frames showed of them (see
     // StandInPicture). While the view moves, a round for an earlier view goes

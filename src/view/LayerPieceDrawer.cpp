@@ -189,6 +189,19 @@ double LayerPieceDrawer::currentLayerMs(const GcodeParser &parser, int current, 
     return currentLayerWeight(parser, current) * msPerWeight[structureMode(parser)];
 }
 
+// What the window would take to draw the part of the chunk `end` falls in,
+// below `end`, at what a unit of weight cost it lately.
+double LayerPieceDrawer::partMs(const GcodeParser &parser, int end) const
+{
+    const auto above = std::upper_bound(chunks.begin(), chunks.end(), end);
+    if (above == chunks.begin())
+        return 0;
+    double ms = 0;
+    for (int layer = *(above - 1); layer < end; ++layer)
+        ms += currentLayerWeight(parser, layer) * msPerWeight[structureMode(parser)];
+    return ms;
+}
+
 bool LayerPieceDrawer::currentLayerInPieces(const GcodeParser &parser, int current, int step) const
 {
     return currentLayerMs(parser, current, step) >= kCurrentLayerMs;
@@ -269,6 +282,7 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool current
         return box;
     };
     request.moving = moving;
+    request.partHereWhileMoving = partMs(parser, end) < kCurrentLayerMs;
     // Centre and travel lines of a layer lie at one height, and where they
     // cross, the samples of the frame decide which shows. In a window of
     // more than four million pixels a pixel is too small to tell, and four

@@ -53,7 +53,9 @@ public:
     // extruder-colour mode their tubes (the view draws the moves), in the
     // structure mode what drawLayers(current - 1) and a finished
     // drawLayerAnimation(current) draw of them, moves included. While the
-    // view is `moving`, the last whole picture stands in (see LayerDrawPool).
+    // view is `moving`, the last whole picture stands in (see LayerDrawPool),
+    // and the part of the current chunk below `current` that no picture shows
+    // yet is drawn here only if that costs less than kCurrentLayerMs.
     // False when the frame is not one for pieces; nothing is then drawn.
     bool draw(const GcodeParser &parser, int current, bool currentInPieces, bool showRetraction, bool moving);
     // Whether a frame's current layer, shown whole, goes into the pieces
@@ -99,6 +101,7 @@ public:
 private:
     double currentLayerWeight(const GcodeParser &parser, int current) const;
     double currentLayerMs(const GcodeParser &parser, int current, int step) const;
+    double partMs(const GcodeParser &parser, int end) const;
 
     long long threshold = 4000000;
     // Wide centre and travel lines cost the renderer several times what a

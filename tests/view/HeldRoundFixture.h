@@ -86,6 +86,7 @@ public:
     int sparseSquare = -1;              // the layer drawn as dots
     float shift = 0;                    // the view moved right by this much of half its width
     bool moving = false;                // as a drag moves it
+    bool partHereWhileMoving = true;    // the window may draw the part while it moves
     LayerDrawPool::Frame last;
     // Layer ranges this thread drew into the frames itself.
     std::vector<std::pair<int, int>> drawnHere;
@@ -119,6 +120,7 @@ protected:
             request.drawRange = range;
             request.chunkKeys = chunkKeys;
             request.moving = moving;
+            request.partHereWhileMoving = partHereWhileMoving;
             last = pool->draw(request);
         } else
             range(0, end, nullptr);

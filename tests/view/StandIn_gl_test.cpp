@@ -7,7 +7,8 @@
 // layer stands in and no layer above it does; a sparse layer stays as
 // sparse as it was; chunks drawn again for the view are left out of it.
 // While the view moves, the chunks with the oldest stand-ins are drawn
-// first. Squares as layers, without a print (see HeldRoundFixture.h).
+// first, and a part too dear for a moving frame waits for its picture.
+// Squares as layers, without a print (see HeldRoundFixture.h).
 #include "HeldRoundFixture.h"
 
 #include <algorithm>
@@ -165,6 +166,39 @@ TEST_F(HeldRound, ADragAtALayerInsideAChunkShowsItsPartAndNoLayerAbove)
     const QImage image = paint();
     expectSquares(image, 0, 5, true, 0.05f);
     expectSquares(image, 5, kSquares, false, 0.05f);
+}
+
+// A step down to layer 5 puts the part in chunk 2, and the frame at rest
+// draws it, square 4, itself. Once the view moves, a part too dear for a
+// moving frame is left to its picture: the frame draws none of it, and
+// shows it once the threads have drawn it.
+TEST_F(HeldRound, WhileTheViewMovesADearPartWaitsForItsPicture)
+{
+    gate.open();
+    wholeFrame();
+    view.end = 5;
+    paint();
+    ASSERT_FALSE(view.drawnHere.empty());
+    view.moving = true;
+    view.partHereWhileMoving = false;
+    view.shift = 0.05f;
+    {
+        HoldDrawing hold;
+        view.drawnHere.clear();
+        const QImage image = paint();
+        EXPECT_TRUE(view.drawnHere.empty()) << "the window drew a part too dear for a moving frame";
+        expectSquares(image, 0, 4, true, 0.05f);
+        expectSquares(image, 4, kSquares, false, 0.05f);
+    }
+    const QColor want = reference.pixelColor(squareCentre(4, reference.size()));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QImage image = paint();
+            return image.pixelColor(squareCentre(4, image.size(), 0.05f)) == want;
+        },
+        60000))
+        << "the part never came while the view moved";
+    EXPECT_TRUE(view.drawnHere.empty());
 }
 
 // A layer of dots two pixels apart: while the view moves it shows as many
