@@ -186,11 +186,18 @@ double LayerPieceDrawer::currentLayerMs(const GcodeParser &parser, int current, 
     if (!pool || !parser.stepShowsWholeLayer(current, step) ||
         (!structureMode(parser) && parser.renderMode != kRenderExtruderColours))
         return 0;
-    return currentLayerWeight(parser, current) * msPerWeight[structureMode(parser)];
+    return layerMs(parser, current);
+}
+
+// What the window would take to draw `layer`, at what a unit of weight cost
+// it lately.
+double LayerPieceDrawer::layerMs(const GcodeParser &parser, int layer) const
+{
+    return currentLayerWeight(parser, layer) * msPerWeight[structureMode(parser)];
 }
 
 // What the window would take to draw the part of the chunk `end` falls in,
-// below `end`, at what a unit of weight cost it lately.
+// below `end`.
 double LayerPieceDrawer::partMs(const GcodeParser &parser, int end) const
 {
     const auto above = std::upper_bound(chunks.begin(), chunks.end(), end);
@@ -198,7 +205,7 @@ double LayerPieceDrawer::partMs(const GcodeParser &parser, int end) const
         return 0;
     double ms = 0;
     for (int layer = *(above - 1); layer < end; ++layer)
-        ms += currentLayerWeight(parser, layer) * msPerWeight[structureMode(parser)];
+        ms += layerMs(parser, layer);
     return ms;
 }
 
@@ -282,7 +289,8 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool current
         return box;
     };
     request.moving = moving;
-    request.partHereWhileMoving = partMs(parser, end) < kCurrentLayerMs;
+    // Read only while the view moves: priced then, not in every frame.
+    request.partHereWhileMoving = !moving || partMs(parser, end) < kCurrentLayerMs;
     // Centre and travel lines of a layer lie at one height, and where they
     // cross, the samples of the frame decide which shows. In a window of
     // more than four million pixels a pixel is too small to tell, and four

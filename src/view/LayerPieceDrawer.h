@@ -100,6 +100,7 @@ public:
 
 private:
     double currentLayerWeight(const GcodeParser &parser, int current) const;
+    double layerMs(const GcodeParser &parser, int layer) const;
     double currentLayerMs(const GcodeParser &parser, int current, int step) const;
     double partMs(const GcodeParser &parser, int end) const;
 
