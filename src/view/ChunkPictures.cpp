@@ -76,18 +76,16 @@ void MergedPictures::add(int chunk, const ChunkPicture &p)
 }
 
 namespace {
-// Writes the centre of pixel (x, y) and depth d in normalized device
-// coordinates to `to`; the depth range is 0..1, so window depth d is 2d - 1.
-void pointAt(float *to, int x, int y, std::uint32_t d, int w, int h)
+// Writes window position (x, y) (pixel centres at halves) and depth d in
+// normalized device coordinates to `to`; the depth range is 0..1, so window
+// depth d is 2d - 1.
+void pointAt(float *to, double x, double y, std::uint32_t d, int w, int h)
 {
-    to[0] = 2.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 1.0f;
-    to[1] = 2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 1.0f;
+    to[0] = 2.0f * static_cast<float>(x) / static_cast<float>(w) - 1.0f;
+    to[1] = 2.0f * static_cast<float>(y) / static_cast<float>(h) - 1.0f;
     to[2] = static_cast<float>(2.0 * (static_cast<double>(d) / kFarthestDepth) - 1.0);
 }
 
-} // namespace
-
-namespace {
 // Whether the pixels around (x, y) of a w x h picture are all covered.
 template <typename Covered>
 bool solidAt(int x, int y, int w, int h, Covered covered)
@@ -101,34 +99,109 @@ bool solidAt(int x, int y, int w, int h, Covered covered)
     return true;
 }
 
-// Groups `count` points, solid ones first in each group: `visit(f)` calls
-// f(x, y, depth, colour, group, solid) for every covered pixel, in the same
+// The kinds of points, in the order a group holds them.
+enum PointKind : std::size_t
+{
+    kBlock,
+    kSolid,
+    kOther,
+};
+
+struct Pixel
+{
+    bool covered = false;
+    std::uint32_t depth = 0, colour = 0;
+    std::size_t group = 0;
+    bool solid = false;
+};
+
+// The mean of four colours (RGBA bytes), byte by byte.
+std::uint32_t meanColour(const Pixel (&p)[4])
+{
+    std::uint32_t mean = 0;
+    for (int i = 0; i < 4; ++i) {
+        unsigned sum = 0;
+        for (const Pixel &q : p)
+            sum += (q.colour >> (8 * i)) & 0xFFu;
+        mean |= ((sum + 2) / 4) << (8 * i);
+    }
+    return mean;
+}
+
+// Calls f(x, y, depth, colour, group, kind) with the centre (x, y) of each
+// covered pixel of [x0, x1) x [y0, y1) that `pixelAt(x, y)` gives, or of a
+// block of four solid ones of one group when `blocks`.
+template <typename PixelAt, typename F>
+void visitPixels(int x0, int y0, int x1, int y1, bool blocks, PixelAt pixelAt, F &&f)
+{
+    if (!blocks) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Pixel p = pixelAt(x, y);
+                if (p.covered)
+                    f(x + 0.5, y + 0.5, p.depth, p.colour, p.group, p.solid ? kSolid : kOther);
+            }
+        return;
+    }
+    for (int by = y0 & ~1; by < y1; by += 2)
+        for (int bx = x0 & ~1; bx < x1; bx += 2) {
+            Pixel p[4];
+            bool block = true;
+            for (int k = 0; k < 4; ++k) {
+                const int x = bx + k % 2, y = by + k / 2;
+                if (x >= x0 && y >= y0 && x < x1 && y < y1)
+                    p[k] = pixelAt(x, y);
+                block = block && p[k].covered && p[k].solid && p[k].group == p[0].group;
+            }
+            if (block) {
+                std::uint64_t depth = 0;
+                for (const Pixel &q : p)
+                    depth += q.depth;
+                f(bx + 1.0, by + 1.0, static_cast<std::uint32_t>(depth / 4), meanColour(p), p[0].group, kBlock);
+                continue;
+            }
+            for (int k = 0; k < 4; ++k)
+                if (p[k].covered)
+                    f(bx + k % 2 + 0.5, by + k / 2 + 0.5, p[k].depth, p[k].colour, p[k].group,
+                      p[k].solid ? kSolid : kOther);
+        }
+}
+
+// Groups the points of a w x h frame by kind in each group: `visit(f)`
+// calls f(x, y, depth, colour, group, kind) for every point, in the same
 // order each time it is called.
 template <typename Visit>
 PicturePoints groupedPoints(std::size_t groups, int w, int h, Visit visit)
 {
     PicturePoints out;
-    // Per group: solid points, then the others.
-    std::vector<std::size_t> counts(2 * groups + 1, 0);
-    visit(
-        [&](int, int, std::uint32_t, std::uint32_t, std::size_t g, bool solid) { ++counts[2 * g + (solid ? 1 : 2)]; });
+    constexpr std::size_t kinds = 3;
+    // counts[kinds * g + kind + 1]: the points of that kind in group g.
+    std::vector<std::size_t> counts(kinds * groups + 1, 0);
+    visit([&](double, double, std::uint32_t, std::uint32_t, std::size_t g, PointKind kind) {
+        ++counts[kinds * g + kind + 1];
+    });
     for (std::size_t k = 1; k < counts.size(); ++k)
         counts[k] += counts[k - 1];
     out.starts.resize(groups + 1);
     out.solid.resize(groups);
+    out.blocks.resize(groups);
     for (std::size_t g = 0; g <= groups; ++g)
-        out.starts[g] = counts[2 * g];
-    for (std::size_t g = 0; g < groups; ++g)
-        out.solid[g] = counts[2 * g + 1] - counts[2 * g];
+        out.starts[g] = counts[kinds * g];
+    for (std::size_t g = 0; g < groups; ++g) {
+        out.blocks[g] = counts[kinds * g + kSolid] - counts[kinds * g];
+        out.solid[g] = counts[kinds * g + kOther] - counts[kinds * g];
+    }
     out.places.resize(counts.back() * 3);
     out.colours.resize(counts.back());
-    visit([&](int x, int y, std::uint32_t d, std::uint32_t colour, std::size_t g, bool solid) {
-        const std::size_t i = counts[2 * g + (solid ? 0 : 1)]++;
+    visit([&](double x, double y, std::uint32_t d, std::uint32_t colour, std::size_t g, PointKind kind) {
+        const std::size_t i = counts[kinds * g + kind]++;
         pointAt(out.places.data() + 3 * i, x, y, d, w, h);
         out.colours[i] = colour;
     });
     return out;
 }
+
+bool inBlocks(int w, int h) { return static_cast<long long>(w) * h > kBlockFramePixels; }
 } // namespace
 
 PicturePoints picturePoints(const ChunkPicture &p, int w, int h, const MergedPictures *around)
@@ -145,28 +218,38 @@ PicturePoints picturePoints(const ChunkPicture &p, int w, int h, const MergedPic
             return true;
         return around && around->covers(x, y);
     };
-    return groupedPoints(1, w, h, [&](auto &&f) {
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                if (p.depth[at(x, y)] != kFarthestDepth)
-                    f(p.x + x, p.y + y, p.depth[at(x, y)], p.colour[at(x, y)], 0,
-                      solidAt(p.x + x, p.y + y, w, h, covered));
-    });
+    auto pixelAt = [&](int x, int y) {
+        Pixel pixel;
+        const std::size_t i = at(x - p.x, y - p.y);
+        pixel.covered = p.depth[i] != kFarthestDepth;
+        if (pixel.covered) {
+            pixel.depth = p.depth[i];
+            pixel.colour = p.colour[i];
+            pixel.solid = solidAt(x, y, w, h, covered);
+        }
+        return pixel;
+    };
+    return groupedPoints(
+        1, w, h, [&](auto &&f) { visitPixels(p.x, p.y, p.x + p.width, p.y + p.height, inBlocks(w, h), pixelAt, f); });
 }
 
 PicturePoints MergedPictures::pointsByChunk(int chunkCount) const
 {
     const std::size_t groups = static_cast<std::size_t>(std::max(chunkCount, 0));
     auto covered = [&](int x, int y) { return covers(x, y); };
-    return groupedPoints(groups, w, h, [&](auto &&f) {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const std::int32_t o = owner[at(x, y)];
-                if (depth[at(x, y)] != kFarthestDepth && o >= 0 && static_cast<std::size_t>(o) < groups)
-                    f(x, y, depth[at(x, y)], colour[at(x, y)], static_cast<std::size_t>(o),
-                      solidAt(x, y, w, h, covered));
-            }
-    });
+    auto pixelAt = [&](int x, int y) {
+        Pixel pixel;
+        const std::int32_t o = owner[at(x, y)];
+        pixel.covered = depth[at(x, y)] != kFarthestDepth && o >= 0 && static_cast<std::size_t>(o) < groups;
+        if (pixel.covered) {
+            pixel.depth = depth[at(x, y)];
+            pixel.colour = colour[at(x, y)];
+            pixel.group = static_cast<std::size_t>(o);
+            pixel.solid = solidAt(x, y, w, h, covered);
+        }
+        return pixel;
+    };
+    return groupedPoints(groups, w, h, [&](auto &&f) { visitPixels(x0, y0, x1, y1, inBlocks(w, h), pixelAt, f); });
 }
 
 // A multisampled frame shows each pixel as the mean of its samples, and a

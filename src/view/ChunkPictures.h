@@ -60,7 +60,12 @@ void fillArea(std::vector<T> &values, std::size_t pixels, std::size_t framePixel
 }
 
 // Covered pixels as points: each pixel's centre and depth in normalized
-// device coordinates (x, y, z) of a frame, and its colour.
+// device coordinates (x, y, z) of a frame, and its colour. On a frame of
+// more than kBlockFramePixels, four solid pixels of a block of 2 x 2 (the
+// frame's columns and rows 2k and 2k + 1) are one point, at the block's
+// centre, of their mean depth and colour: a stand-in splats every point in
+// every frame of a drag, and a print on a 4K frame covers millions of
+// pixels.
 struct PicturePoints
 {
     std::vector<float> places;
@@ -68,8 +73,10 @@ struct PicturePoints
     // Points of group k (a chunk) are [starts[k], starts[k + 1]); the first
     // solid[k] of them are solid: their eight neighbours are covered too, so
     // they lie inside what the picture covers, not at an edge or beside a gap.
+    // The first blocks[k] of those are blocks.
     std::vector<std::size_t> starts;
     std::vector<std::size_t> solid;
+    std::vector<std::size_t> blocks;
 
     std::size_t groups() const { return starts.empty() ? 0 : starts.size() - 1; }
 };
@@ -92,6 +99,10 @@ void unpremultiply(std::vector<std::uint32_t> &colour);
 
 // The depth of a pixel no chunk covers.
 constexpr std::uint32_t kFarthestDepth = 0xFFFFFFFFu;
+
+// Frames larger than this give points of blocks (see PicturePoints): a
+// 2560 x 1440 frame does, a 1920 x 1200 one does not.
+constexpr long long kBlockFramePixels = 3000000;
 
 // Keeps, pixel by pixel, what one context drawing the chunks in order would
 // keep: the nearer depth, and of equal depths the later chunk (the depth

@@ -49,7 +49,7 @@ void StandInPicture::Group::take(const PicturePoints &points, std::size_t group,
     colours.clear();
     places.reserve(3 * count);
     colours.reserve(count);
-    solid = 0;
+    solid = blocks = 0;
     double sum[3] = {};
     for (std::size_t i = first; i < first + count; ++i) {
         const double x = points.places[3 * i], y = points.places[3 * i + 1], z = points.places[3 * i + 2];
@@ -68,6 +68,8 @@ void StandInPicture::Group::take(const PicturePoints &points, std::size_t group,
         colours.push_back(points.colours[i]);
         if (i - first < points.solid[group])
             ++solid;
+        if (i - first < points.blocks[group])
+            ++blocks;
     }
     if (colours.empty())
         return;
@@ -88,7 +90,9 @@ long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFun
                          std::equal(view.viewport, view.viewport + 4, oldViewport);
     const double now = pixelScaleAt(view.projection, view.modelview, view.viewport[3], centre);
     const double magnification = oldPixelScale > 0 ? now / oldPixelScale : 1.0;
-    const float sizes[2] = {pointSize(magnification, oldView, true), pointSize(magnification, oldView, false)};
+    // A block covers what the points of its four pixels would.
+    const float solidSize = pointSize(magnification, oldView, true);
+    const float sizes[3] = {2 * solidSize, solidSize, pointSize(magnification, oldView, false)};
     const Matrix4<double> m = fromGL(view.projection) * fromGL(view.modelview);
     const double w = view.viewport[2], h = view.viewport[3];
     const double near = view.depthRange[0], far = view.depthRange[1];
@@ -126,7 +130,11 @@ long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFun
     long long splatted = 0;
     for (std::size_t i = 0; i < seen.size(); ++i)
         if (seen[i].inSight) {
-            composite.splat(seen[i].x, seen[i].y, seen[i].depth, colours[i], sizes[i < solid ? 0 : 1], i < solid);
+            composite.splat(seen[i].x, seen[i].y, seen[i].depth, colours[i],
+                            sizes[i < blocks  ? 0
+                                  : i < solid ? 1
+                                              : 2],
+                            i < solid);
             ++splatted;
         }
     return splatted;

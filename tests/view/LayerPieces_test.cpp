@@ -1,5 +1,7 @@
 // Laying pieces drawn on other contexts together by depth (no context needed).
 #include "view/ChunkPictures.h"
+#include "view/FixedFunctionState.h"
+#include "view/FrameComposite.h"
 #include "view/StandInPicture.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +189,59 @@ TEST(LayerPieces, StandInPointsGrowAsTheViewComesNearerAndKeepTheGaps)
     const float origin[3] = {0, 0, 0};
     EXPECT_NEAR(pixelScaleAt(projection, near, 800, origin), 2.4 / 100 * 400, 1e-6);
     EXPECT_NEAR(pixelScaleAt(projection, far, 800, origin) * 2, pixelScaleAt(projection, near, 800, origin), 1e-6);
+}
+
+// A 4K frame's print covers millions of pixels, each a point the stand-in
+// splats in every frame of a drag. There, four solid pixels of a block are
+// one point; drawn from the old view again, the points cover what the
+// picture covered, no more (the gap stays) and no less.
+TEST(LayerPieces, OnALargeFrameSolidBlocksAreOnePointAndCoverTheirPixelsAgain)
+{
+    constexpr std::uint32_t F = kFarthestDepth, grey = 0xFF808080u;
+    ChunkPicture p;
+    p.x = 101;
+    p.y = 50;
+    p.width = 10;
+    p.height = 8;
+    p.depth.assign(80, 0x40000000u);
+    p.colour.assign(80, grey);
+    p.depth[3 * 10 + 4] = F; // the gap, at (105, 53)
+    auto coveredInPicture = [&](int x, int y) {
+        const int px = x - p.x, py = y - p.y;
+        return px >= 0 && py >= 0 && px < p.width && py < p.height && p.depth[py * 10 + px] != F;
+    };
+    const struct
+    {
+        int w, h;
+        bool inBlocks;
+    } frames[] = {{1600, 1000, false}, {4000, 1000, true}};
+    for (const auto &frame : frames) {
+        SCOPED_TRACE(frame.w);
+        const PicturePoints points = picturePoints(p, frame.w, frame.h);
+        const std::size_t count = points.colours.size();
+        if (frame.inBlocks) {
+            EXPECT_GT(points.blocks[0], 0u);
+            EXPECT_LT(count, 79u);
+        } else {
+            EXPECT_EQ(points.blocks[0], 0u);
+            EXPECT_EQ(count, 79u);
+        }
+        FixedFunctionState view;
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::copy(identity, identity + 16, view.projection);
+        std::copy(identity, identity + 16, view.modelview);
+        const int viewport[4] = {0, 0, frame.w, frame.h};
+        std::copy(viewport, viewport + 4, view.viewport);
+        StandInPicture standIn;
+        standIn.take(
+            "print", view, points, 1, [](std::size_t) { return true; }, nullptr, "");
+        FrameComposite composite;
+        composite.reset(frame.w, frame.h, ScreenRect{90, 40, 30, 30}, 0, F);
+        EXPECT_EQ(standIn.splat(composite, view, 1, nullptr, false), static_cast<long long>(count));
+        for (int y = 40; y < 70; ++y)
+            for (int x = 90; x < 120; ++x)
+                ASSERT_EQ(composite.colourAt(x, y), coveredInPicture(x, y) ? grey : 0u) << x << ", " << y;
+    }
 }
 
 // One sample a pixel of a print of thin tubes is a speckle of lit tops and
