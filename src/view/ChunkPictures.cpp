@@ -233,14 +233,20 @@ PicturePoints picturePoints(const ChunkPicture &p, int w, int h, const MergedPic
         1, w, h, [&](auto &&f) { visitPixels(p.x, p.y, p.x + p.width, p.y + p.height, inBlocks(w, h), pixelAt, f); });
 }
 
-PicturePoints MergedPictures::pointsByChunk(int chunkCount) const
+PicturePoints MergedPictures::pointsByChunk(int chunkCount, const std::function<bool(std::size_t)> &wanted) const
 {
     const std::size_t groups = static_cast<std::size_t>(std::max(chunkCount, 0));
+    // Asked of every covered pixel, twice: looked up once a chunk.
+    std::vector<char> take(groups, 1);
+    if (wanted)
+        for (std::size_t g = 0; g < groups; ++g)
+            take[g] = wanted(g);
     auto covered = [&](int x, int y) { return covers(x, y); };
     auto pixelAt = [&](int x, int y) {
         Pixel pixel;
         const std::int32_t o = owner[at(x, y)];
-        pixel.covered = depth[at(x, y)] != kFarthestDepth && o >= 0 && static_cast<std::size_t>(o) < groups;
+        pixel.covered = depth[at(x, y)] != kFarthestDepth && o >= 0 && static_cast<std::size_t>(o) < groups &&
+                        take[static_cast<std::size_t>(o)];
         if (pixel.covered) {
             pixel.depth = depth[at(x, y)];
             pixel.colour = colour[at(x, y)];

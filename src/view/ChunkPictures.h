@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,8 +142,9 @@ public:
     // normalized device coordinates (x, y, z) of the frame, and its colour,
     // grouped by the chunk each pixel comes from, chunks 0 .. chunkCount -
     // 1, solid ones first (a pixel whose eight neighbours the merged
-    // pictures cover, whatever their chunk).
-    PicturePoints pointsByChunk(int chunkCount) const;
+    // pictures cover, whatever their chunk). Chunks `wanted` turns down
+    // have no points.
+    PicturePoints pointsByChunk(int chunkCount, const std::function<bool(std::size_t chunk)> &wanted = {}) const;
     // Whether pixel (x, y) of the frame is covered.
     bool covers(int x, int y) const
     {

@@ -162,9 +162,9 @@ void PictureSet::handTo(StandInPicture &standIn)
         any = due(c);
     if (!any && standIn.standsFor(shownContent))
         return;
-    // Of each chunk, what the frame showed of it.
+    // Of each chunk due, what the frame showed of it.
     const MergedPictures &lastFrame = merge(shownWhole);
-    const PicturePoints points = lastFrame.pointsByChunk(static_cast<int>(shownWhole));
+    const PicturePoints points = lastFrame.pointsByChunk(static_cast<int>(shownWhole), due);
     const PicturePoints partPoints =
         partDue ? picturePoints(part, view.viewport[2], view.viewport[3], &lastFrame) : PicturePoints();
     standIn.take(shownContent, view, points, shownWhole, due, partDue ? &partPoints : nullptr, shownPartKey);

@@ -150,6 +150,10 @@ TEST(LayerPieces, PointsInsideWhatIsCoveredAreSolid)
         const float x = byChunk.places[3 * i];
         EXPECT_TRUE(x == 2.0f * 1.5f / 5 - 1 || x == 2.0f * 2.5f / 5 - 1) << "point " << i << " at " << x;
     }
+    // Of chunk 0 alone: as solid as before, chunk 1 covering its neighbours.
+    const PicturePoints chunk0 = merged.pointsByChunk(2, [](std::size_t c) { return c == 0; });
+    EXPECT_EQ(chunk0.starts, (std::vector<std::size_t>{0, 12, 12}));
+    EXPECT_EQ(chunk0.solid, (std::vector<std::size_t>{4, 0}));
 
     // One picture: filled, its inside; a checkerboard, nothing.
     EXPECT_EQ(picturePoints(picture(0, 4, 4, 10), 4, 4).solid, (std::vector<std::size_t>{4}));
