@@ -92,6 +92,7 @@ long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFun
     const double magnification = oldPixelScale > 0 ? now / oldPixelScale : 1.0;
     // A block covers what the points of its four pixels would.
     const float solidSize = pointSize(magnification, oldView, true);
+    // By kind: blocks, other solid points, the rest.
     const float sizes[3] = {2 * solidSize, solidSize, pointSize(magnification, oldView, false)};
     const Matrix4<double> m = fromGL(view.projection) * fromGL(view.modelview);
     const double w = view.viewport[2], h = view.viewport[3];
@@ -130,11 +131,8 @@ long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFun
     long long splatted = 0;
     for (std::size_t i = 0; i < seen.size(); ++i)
         if (seen[i].inSight) {
-            composite.splat(seen[i].x, seen[i].y, seen[i].depth, colours[i],
-                            sizes[i < blocks  ? 0
-                                  : i < solid ? 1
-                                              : 2],
-                            i < solid);
+            const std::size_t kind = i < blocks ? 0 : (i < solid ? 1 : 2);
+            composite.splat(seen[i].x, seen[i].y, seen[i].depth, colours[i], sizes[kind], i < solid);
             ++splatted;
         }
     return splatted;
