@@ -44,7 +44,10 @@ enum TextItemIndex
 
 GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
 {
-    setFormat(ViewSurfaceFormat::forViews());
+    QSurfaceFormat format = ViewSurfaceFormat::forViews();
+    frameSamples = std::max(format.samples(), 0);
+    format.setSamples(0);
+    setFormat(format);
     if (parent)
         setFont(parent->font());
     largeFont = font();
@@ -181,8 +184,7 @@ void GLLayerWidget::makePieceWorkers()
     QSize largest(viewWidth, viewHeight);
     if (const QScreen *where = screen())
         largest = largest.expandedTo(where->size() * where->devicePixelRatio());
-    pieces.makeWorkers(context(), gcodeModel->parser, largest.width(), largest.height(),
-                       std::max(context()->format().samples(), 0));
+    pieces.makeWorkers(context(), gcodeModel->parser, largest.width(), largest.height(), frameSamples);
 }
 
 void GLLayerWidget::setDraw2D(bool on)
@@ -264,6 +266,7 @@ GLLayerWidget::~GLLayerWidget()
         gcodeModel->parser.resetVBO();
     for (auto &t : textures)
         t->deleteGLObj();
+    sampledFrame.destroy();
     doneCurrent();
     for (GLTextItem *item : textItems)
         delete item;
@@ -307,6 +310,26 @@ void GLLayerWidget::resizeGL(int w, int h)
     viewWidth = static_cast<int>(w * MacDPIX);
     viewHeight = static_cast<int>(h * MacDPIY);
     setViewport(viewWidth, viewHeight, 1, 10000, m_camera.distance, false);
+    // Made here, as the view's own framebuffer is: a large window's first
+    // frame would otherwise wait for its memory.
+    if (frameSamples > 0)
+        sampledFrame.fit(viewWidth, viewHeight, frameSamples);
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+}
+
+bool GLLayerWidget::beginSampledFrame()
+{
+    const bool large = static_cast<long long>(viewWidth) * viewHeight > oneSampleWhileMovingAbove;
+    if (frameSamples > 0 && !(large && viewMoving()) && sampledFrame.fit(viewWidth, viewHeight, frameSamples)) {
+        // Depth cleared without the stencil beside it is written sample by
+        // sample, keeping the stencil's bits; cleared together, the clear
+        // after this one takes no time of its own.
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        return true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    return false;
 }
 
 void GLLayerWidget::resizeEvent(QResizeEvent *event)
@@ -396,6 +419,8 @@ void GLLayerWidget::paintGL()
     HideTextItems(textItems);
     QPainter painter(this);
     painter.beginNativePainting();
+    const bool sampled = beginSampledFrame();
+    glGetIntegerv(GL_SAMPLES, &lastFrameSamples);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     // BeginGL clears the frame (white), and leaves the workspace's colour to
     // clear to after; the pieces' pictures write white where they cover
@@ -433,6 +458,8 @@ void GLLayerWidget::paintGL()
         paintInformationPanel(layout);
     }
     pieces.endFrame();
+    if (sampled)
+        resolveColour(sampledFrame, defaultFramebufferObject(), viewWidth, viewHeight);
     glPopAttrib();
     painter.endNativePainting();
     PaintTextItems(painter, textItems);

@@ -12,6 +12,7 @@
 #include "settings/MouseBindings.h"
 #include "view/LayerPieceDrawer.h"
 #include "view/LayerUpload.h"
+#include "view/Renderbuffers.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -103,6 +104,12 @@ public:
     bool standingIn() const { return pieces.standingIn(); }
     // Threads with a context of their own drawing chunks (0: none made).
     int pieceWorkersMade() const { return pieces.workersMade(); }
+    // A frame of more pixels than this is drawn with one sample a pixel
+    // while the view moves (see sampledFrame).
+    void setOneSampleWhileMovingAbove(long long pixels) { oneSampleWhileMovingAbove = pixels; }
+    // Samples a pixel of the last frame was drawn with, as the driver gave
+    // them (0: one).
+    int lastFrameDrawnWithSamples() const { return lastFrameSamples; }
 
     // The 3-D camera (repaints) and the 2-D plan view.
     void setCamera(const LayerCamera3D &camera);
@@ -220,6 +227,9 @@ private:
     void outOfMemory();
     // A drag, the wheel or a preset's transition moves the camera now.
     bool viewMoving() const;
+    // Binds sampledFrame for the frame to come; false where that is drawn
+    // into the view's own framebuffer.
+    bool beginSampledFrame();
     // A frame of the moving view, now or once it is due (see timerEvent).
     void movingFrame();
     bool movingFrameDue() const;
@@ -237,6 +247,17 @@ private:
     bool m_closeRequest = false;
     float loadingProgress = 0.0f; // where the progress bar stands, 0..1
     LayerPieceDrawer pieces;
+    // The view's framebuffer has one sample a pixel. A frame is drawn with
+    // frameSamples into sampledFrame and resolved into it, but a large frame
+    // of the moving view goes straight into it: that spares it clearing
+    // every sample and the resolve, a third of a moved frame of 3840 x 2160
+    // on a software renderer, for a picture that is about to change and
+    // whose pixels are small. A smaller frame keeps its samples, which
+    // smooth the lines the window draws itself as the frames at rest do.
+    int frameSamples = 0;
+    long long oneSampleWhileMovingAbove = 3000000;
+    Renderbuffers sampledFrame;
+    int lastFrameSamples = 0;
     LayerCamera3D m_camera;
     LayerView2D m_view2D;
 

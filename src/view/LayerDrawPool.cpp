@@ -377,7 +377,9 @@ LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
     DrawQueueLimit::setViewMoving(request.moving);
     if (request.end <= 0 || request.chunks.size() < 2)
         return frame;
-    const FixedFunctionState state = FixedFunctionState::capture();
+    FixedFunctionState state = FixedFunctionState::capture();
+    if (request.frameSamples >= 0)
+        state.samples = request.frameSamples;
     if (workers.empty() || !state.copyable || !CompositeBlit::fitsTheFrame()) {
         stopDrawing();
         request.drawRange(0, request.end, nullptr);

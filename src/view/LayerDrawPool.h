@@ -117,6 +117,11 @@ public:
         // frame's samples decide which shows there otherwise than one sample
         // a pixel does. The other chunks' pictures have one sample.
         bool sampled = false;
+        // The samples a pixel the view's frames at rest have, where the
+        // framebuffer bound has others (a frame of the moving view may be
+        // drawn with one): the pictures are drawn, and kept, for those.
+        // Negative: the framebuffer bound's.
+        int frameSamples = -1;
     };
 
     // Draws layers [0, end) into the current framebuffer with the current

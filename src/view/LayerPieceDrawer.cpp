@@ -98,6 +98,7 @@ bool LayerPieceDrawer::makeWorkers(QOpenGLContext *share, const GcodeParser &par
     if (count <= 0)
         return false;
     pool = std::make_unique<LayerDrawPool>(share, count);
+    frameSamples = samples;
     return true;
 }
 
@@ -300,6 +301,7 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool current
     int viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     request.sampled = structure && static_cast<long long>(viewport[2]) * viewport[3] <= kSampledPicturesUpTo;
+    request.frameSamples = frameSamples;
     const LayerDrawPool::Frame frame = pool->draw(request);
     inPieces = true;
     if (!frame.complete && !wasIncomplete)

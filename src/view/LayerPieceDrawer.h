@@ -36,8 +36,10 @@ public:
     // Outside a paint, once the print's layers are built: makes the threads,
     // sharing `share`'s objects, when the print is large enough and the
     // system has room for their contexts and the pictures of frames up to
-    // the given size and samples (see pieceMemory). True when some were made
-    // now (the next frame is then drawn with them).
+    // the given size and samples (see pieceMemory), the samples of the
+    // view's frames at rest, which its pictures are drawn for whatever the
+    // framebuffer of a frame has. True when some were made now (the next
+    // frame is then drawn with them).
     bool makeWorkers(QOpenGLContext *share, const GcodeParser &parser, int frameWidth, int frameHeight, int samples);
     // The threads and their contexts end (the share context current); a
     // drawing going on is given up.
@@ -114,6 +116,7 @@ private:
     // 100-160 ms a frame, one of three hundred thousand line vertices 50-100.
     double msPerWeight[2] = {kCurrentLayerMs / 1000000, kCurrentLayerMs / 300000};
     int workers = defaultWorkers();
+    int frameSamples = -1; // of the view's frames at rest (see makeWorkers)
     std::unique_ptr<LayerDrawPool> pool;
     std::vector<int> chunks;              // fixed bounds the pool keeps pictures of
     int chunksMode = -1;                  // the render mode they are cut for

@@ -14,22 +14,6 @@ namespace {
 // Rows of depth read at a time while looking for what a drawing covers.
 constexpr int kStripRows = 32;
 
-bool attach(GLuint &to, GLuint &colourBuffer, GLuint &depthBuffer, int w, int h, int s)
-{
-    glGenFramebuffers(1, &to);
-    glGenRenderbuffers(1, &colourBuffer);
-    glGenRenderbuffers(1, &depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, to);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-}
-
 void packTightly()
 {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -39,36 +23,6 @@ void packTightly()
 }
 } // namespace
 
-bool PictureTarget::Buffers::fit(int w, int h, int s)
-{
-    if (framebuffer != 0 && w <= width && h <= height && s == samples) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        return true;
-    }
-    // Grown to hold this picture and every one before.
-    const int newWidth = framebuffer != 0 && s == samples ? std::max(w, width) : w;
-    const int newHeight = framebuffer != 0 && s == samples ? std::max(h, height) : h;
-    destroy();
-    const bool complete = attach(framebuffer, colour, depth, newWidth, newHeight, s);
-    width = newWidth;
-    height = newHeight;
-    samples = s;
-    if (!complete)
-        destroy();
-    return complete;
-}
-
-void PictureTarget::Buffers::destroy()
-{
-    if (framebuffer != 0)
-        glDeleteFramebuffers(1, &framebuffer);
-    for (GLuint *buffer : {&colour, &depth})
-        if (*buffer != 0)
-            glDeleteRenderbuffers(1, buffer);
-    framebuffer = colour = depth = 0;
-    width = height = samples = 0;
-}
-
 bool PictureTarget::fit(int w, int h, int s)
 {
     s = std::max(s, 0);
@@ -77,7 +31,7 @@ bool PictureTarget::fit(int w, int h, int s)
         return false;
     if (s > 0 && !sampled.fit(w, h, s))
         return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, s > 0 ? sampled.framebuffer : single.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, s > 0 ? sampled.framebuffer() : single.framebuffer());
     return true;
 }
 
@@ -85,10 +39,10 @@ void PictureTarget::makeReadable(int w, int h) const
 {
     if (drawSamples == 0)
         return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sampled.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, single.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sampled.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, single.framebuffer());
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, single.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, single.framebuffer());
 }
 
 void PictureTarget::destroy()
@@ -97,17 +51,7 @@ void PictureTarget::destroy()
     sampled.destroy();
 }
 
-std::size_t PictureTarget::bytes() const
-{
-    // Colour and depth-stencil, four bytes each a sample.
-    auto of = [](const Buffers &b) {
-        return b.framebuffer == 0
-                   ? std::size_t(0)
-                   : std::size_t(8) * static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height) *
-                         static_cast<std::size_t>(std::max(b.samples, 1));
-    };
-    return of(single) + of(sampled);
-}
+std::size_t PictureTarget::bytes() const { return single.bytes() + sampled.bytes(); }
 
 ScreenRect coverableRect(const FixedFunctionState &state, const LayerBox &box)
 {

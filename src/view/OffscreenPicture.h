@@ -5,6 +5,7 @@
 // chunks of layers.
 #include "preview/LayerBox.h"
 #include "view/ChunkPictures.h"
+#include "view/Renderbuffers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,14 +35,7 @@ public:
     std::size_t bytes() const;
 
 private:
-    struct Buffers
-    {
-        unsigned framebuffer = 0, colour = 0, depth = 0;
-        int width = 0, height = 0, samples = 0;
-        bool fit(int w, int h, int s);
-        void destroy();
-    };
-    Buffers single, sampled;
+    Renderbuffers single, sampled;
     int drawSamples = 0;
 };
 

@@ -220,6 +220,47 @@ TEST_F(MovingView, ADragShowsTheWholePrintWhileTheThreadsHaveNotDrawnIt)
     }
 }
 
+// A large frame of the moving view is drawn with one sample a pixel, which
+// spares it clearing and resolving every sample; a smaller one, and every
+// frame at rest, with the view's four. Either way each frame shows the print,
+// standing in from the picture at rest while the threads draw nothing.
+TEST_F(MovingView, ALargeFrameIsDrawnWithOneSampleWhileTheViewMoves)
+{
+    struct Case
+    {
+        const char *name;
+        long long oneSampleAbove; // pixels
+        int samplesWhileMoving;
+    } cases[] = {{"a small frame", LLONG_MAX, 4}, {"a large frame", 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = openInPieces();
+        view->setOneSampleWhileMovingAbove(c.oneSampleAbove);
+        const int before = printPixels(whole);
+        ASSERT_GT(before, 1000) << "the cube is in view";
+        EXPECT_EQ(view->lastFrameDrawnWithSamples(), 4) << "a frame at rest";
+        {
+            HeldDrawing held; // each frame shows the print from its picture at rest
+            NoLeaving grabbed(view);
+            QPoint at(view->width() / 2, view->height() / 2);
+            mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+            for (int move = 1; move <= 3; ++move) {
+                SCOPED_TRACE(move);
+                at += QPoint(10, 2);
+                mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::RightButton);
+                const QImage frame = grab();
+                EXPECT_TRUE(view->standingIn()) << "the frame showed no stand-in";
+                EXPECT_EQ(view->lastFrameDrawnWithSamples(), c.samplesWhileMoving);
+                EXPECT_GE(printPixels(frame), before * 9 / 10) << "the print left the screen while the view turned";
+            }
+            mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+        }
+        ASSERT_TRUE(waitWhole());
+        EXPECT_EQ(view->lastFrameDrawnWithSamples(), 4) << "the frame at rest after the release";
+        EXPECT_GE(printPixels(whole), before * 9 / 10) << "the frame at rest after the release";
+    }
+}
+
 // The threads draw for the view where a drag began; its moves, and the
 // wheel's notches, give that round up no more than a frame of the view the
 // round is for would: it goes on to its end, what it draws standing in as

@@ -26,6 +26,7 @@
 #include "view/GLLayerWidget.h"
 #include "view/LayerDrawPool.h"
 #include "view/RendererTurns.h"
+#include "view/ViewSurfaceFormat.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -138,12 +139,10 @@ protected:
         p.setExtruderColors({{255, 128, 0}}); // one extruder, as the default printer has
         if (!p.prepareLayersVBO(1.75f, 0.4f, nullptr))
             return frames;
+        // The view's frames at rest take the samples of the views made now.
+        ViewSurfaceFormat::setViewSamples(samples);
         GLLayerWidget view;
-        QSurfaceFormat format;
-        format.setDepthBufferSize(24);
-        format.setStencilBufferSize(8);
-        format.setSamples(samples);
-        view.setFormat(format);
+        ViewSurfaceFormat::setViewSamples(-1);
         view.setPiecesThreshold(1);
         view.setCurrentLayerPiecesThreshold(currentLayerThreshold);
         view.setPieceWorkers(workers);

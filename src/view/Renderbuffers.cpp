@@ -1,0 +1,69 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "view/Renderbuffers.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+bool Renderbuffers::fit(int w, int h, int s)
+{
+    if (handle != 0 && w <= width && h <= height && s == sampleCount) {
+        glBindFramebuffer(GL_FRAMEBUFFER, handle);
+        return true;
+    }
+    const int newWidth = handle != 0 && s == sampleCount ? std::max(w, width) : w;
+    const int newHeight = handle != 0 && s == sampleCount ? std::max(h, height) : h;
+    destroy();
+    glGenFramebuffers(1, &handle);
+    glGenRenderbuffers(1, &colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, newWidth, newHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, newWidth, newHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, handle);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    width = newWidth;
+    height = newHeight;
+    sampleCount = s;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        return true;
+    destroy();
+    return false;
+}
+
+void Renderbuffers::destroy()
+{
+    if (handle != 0)
+        glDeleteFramebuffers(1, &handle);
+    for (GLuint *buffer : {&colour, &depth})
+        if (*buffer != 0)
+            glDeleteRenderbuffers(1, buffer);
+    handle = colour = depth = 0;
+    width = height = sampleCount = 0;
+}
+
+std::size_t Renderbuffers::bytes() const
+{
+    // Colour and depth-stencil, four bytes each a sample.
+    return handle == 0 ? 0
+                       : std::size_t(8) * static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                             static_cast<std::size_t>(std::max(sampleCount, 1));
+}
+
+void resolveColour(const Renderbuffers &from, unsigned into, int w, int h)
+{
+    // A blit is cut to the scissor box like any drawing.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, into);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+}
