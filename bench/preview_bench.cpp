@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +53,19 @@ void memoryLine(const char *when)
 {
     std::printf("  memory %-28s rss %8.1f MiB, peak %8.1f MiB\n", when, statusMiB("VmRSS"), statusMiB("VmHWM"));
     std::fflush(stdout);
+}
+
+// Sleeps in the event loop until an event comes or `ms` pass. The program's
+// GUI thread sleeps there between events; processEvents with a time spins
+// instead (it never waits), and would take a core from the renderer's
+// threads while they draw.
+void waitForEvents(int ms)
+{
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setSingleShot(true);
+    wake.start(std::max(ms, 0));
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Counts the frames the view shows and waits for the next one; times each
@@ -98,7 +112,7 @@ public:
         clock.start();
         const int before = frames;
         while (frames == before)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            waitForEvents(5);
         return clock.nsecsElapsed() / 1e6;
     }
 
@@ -225,7 +239,7 @@ int main(int argc, char **argv)
     double readMs = -1, uploadedMs = -1;
     QObject::connect(view, &GLLayerWidget::triggerUpdateUI, [&] { uploadedMs = clock.nsecsElapsed() / 1e6; });
     while (uploadedMs < 0) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        waitForEvents(5);
         if (readMs < 0 && view->dataReady())
             readMs = clock.nsecsElapsed() / 1e6;
         if (!form.isVisible()) {
@@ -307,7 +321,7 @@ int main(int argc, char **argv)
             QElapsedTimer step;
             step.start();
             while (step.elapsed() < 200)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                waitForEvents(5);
         }
         const LayerCamera3D before = view->camera();
         QPoint at(view->width() / 2, view->height() / 2);
@@ -323,7 +337,7 @@ int main(int argc, char **argv)
         clock.start();
         for (int move = 1; move <= moves; ++move) {
             while (clock.elapsed() < 33 * move)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                waitForEvents(5);
             at += QPoint(10, 2);
             send(QEvent::MouseMove, Qt::NoButton, Qt::RightButton);
         }
@@ -399,7 +413,7 @@ int main(int argc, char **argv)
         QElapsedTimer idle;
         idle.start();
         while (idle.elapsed() < idleSeconds * 1000)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            waitForEvents(20);
         std::printf("  %s frames shown in %.0f s without a change: %d\n", mode, idleSeconds, watch.frames - before);
         std::fflush(stdout);
     };
