@@ -6,6 +6,7 @@
 #include "model/GLVBO.h"
 #include "preview/DrawQueueLimit.h"
 #include "preview/LayerDrawingRules.h"
+#include "preview/NearestLayersFirst.h"
 #include "preview/RenderBuffers.h"
 #include "preview/RenderStore.h"
 #include "standard/HeapTrim.h"
@@ -424,14 +425,16 @@ bool movesShownAt(int layer, int current) { return layer == current || (current 
 
 namespace {
 // Draws `count` of one buffer's lines, in pieces as the queue's batch has
-// room for when `inPieces`, else at once; false once the queue said no.
-bool drawLinePieces(GLVBO *lines, int count, bool inPieces, DrawQueueLimit *queue, bool draw2D = false)
+// room for when `inPieces`, else at once, the last piece first when
+// `backward`; false once the queue said no.
+bool drawLinePieces(GLVBO *lines, int count, bool inPieces, DrawQueueLimit *queue, bool draw2D = false,
+                    bool backward = false)
 {
     for (int done = 0; done < count;) {
         int n = count - done;
         if (inPieces && queue)
             n = static_cast<int>(std::min<long long>(n, std::max<long long>(2, queue->room() / 2 * 2)));
-        renderLines(lines, done, n, draw2D);
+        renderLines(lines, backward ? count - done - n : done, n, draw2D);
         done += n;
         if (queue && !queue->drawn(n))
             return false;
@@ -439,20 +442,25 @@ bool drawLinePieces(GLVBO *lines, int count, bool inPieces, DrawQueueLimit *queu
     return true;
 }
 
+// The n-th of `count` in order, or in reverse.
+int nth(int n, int count, bool backward) { return backward ? count - 1 - n : n; }
+
 // The centre lines of a layer's first steps, in the path types' colours at
 // full strength, two pixels wide; in pieces as drawLinePieces.
-bool drawStepTypeLines(const GcodeLayer *layer, const StepSums &sums, bool draw2D, bool inPieces, DrawQueueLimit *queue)
+bool drawStepTypeLines(const GcodeLayer *layer, const StepSums &sums, bool draw2D, bool inPieces, DrawQueueLimit *queue,
+                       bool backward = false)
 {
     if (queue)
         queue->kind(DrawKind::CentreLines);
     glLineWidth(2.0f);
     bool goOn = true;
-    for (int type = 0; type < kPathTypeCount && goOn; ++type) {
+    for (int n = 0; n < kPathTypeCount && goOn; ++n) {
+        const int type = nth(n, kPathTypeCount, backward);
         GLVBO *lines = bufferAt(layer->lineVBOs, type);
         if (!lines || sums.types[type] == 0)
             continue;
         setColor(structureColor(type));
-        goOn = drawLinePieces(lines, sums.types[type], inPieces, queue, draw2D);
+        goOn = drawLinePieces(lines, sums.types[type], inPieces, queue, draw2D, backward);
     }
     glLineWidth(1.0f);
     return goOn;
@@ -460,16 +468,18 @@ bool drawStepTypeLines(const GcodeLayer *layer, const StepSums &sums, bool draw2
 
 // Every centre line of a layer below the current one, faded; in pieces as
 // drawLinePieces.
-bool drawFadedTypeLines(const GcodeLayer *layer, float fade, bool inPieces, DrawQueueLimit &queue)
+bool drawFadedTypeLines(const GcodeLayer *layer, float fade, bool inPieces, DrawQueueLimit &queue,
+                        bool backward = false)
 {
     queue.kind(DrawKind::CentreLines);
-    for (int type = 0; type < kPathTypeCount; ++type) {
+    for (int n = 0; n < kPathTypeCount; ++n) {
+        const int type = nth(n, kPathTypeCount, backward);
         GLVBO *lines = bufferAt(layer->lineVBOs, type);
         if (!bufferAt(layer->blockVBOs, type) || !lines)
             continue;
         setColor(structureColor(type), fade);
         glLineWidth(2.0f);
-        const bool goOn = drawLinePieces(lines, lines->vertexCount(), inPieces, &queue);
+        const bool goOn = drawLinePieces(lines, lines->vertexCount(), inPieces, &queue, false, backward);
         glLineWidth(1.0f);
         if (!goOn)
             return false;
@@ -478,21 +488,24 @@ bool drawFadedTypeLines(const GcodeLayer *layer, float fade, bool inPieces, Draw
 }
 
 // drawMoves in pieces, each buffer a kind of its own: a drawing thread's.
-bool drawMovesInPieces(const GcodeLayer *layer, bool showRetraction, DrawQueueLimit &queue)
+bool drawMovesInPieces(const GcodeLayer *layer, bool showRetraction, DrawQueueLimit &queue, bool backward = false)
 {
     glDisable(GL_LIGHTING);
-    GLVBO *travel = bufferAt(layer->blockVBOs, kTravelBuffer);
-    if (travel) {
-        setColor(kMoveColor);
-        queue.kind(DrawKind::Travel);
-        if (!drawLinePieces(travel, travel->vertexCount(), true, &queue))
-            return false;
-    }
-    GLVBO *retract = bufferAt(layer->blockVBOs, kRetractBuffer);
-    if (retract && showRetraction) {
-        setColor(kRetractColor);
-        queue.kind(DrawKind::Retraction);
-        if (!drawLinePieces(retract, retract->vertexCount(), true, &queue))
+    struct Moves
+    {
+        GLVBO *lines;
+        RGBA colour;
+        DrawKind kind;
+    } const moves[] = {
+        {bufferAt(layer->blockVBOs, kTravelBuffer), kMoveColor, DrawKind::Travel},
+        {showRetraction ? bufferAt(layer->blockVBOs, kRetractBuffer) : nullptr, kRetractColor, DrawKind::Retraction}};
+    for (int n = 0; n < 2; ++n) {
+        const Moves &m = moves[nth(n, 2, backward)];
+        if (!m.lines)
+            continue;
+        setColor(m.colour);
+        queue.kind(m.kind);
+        if (!drawLinePieces(m.lines, m.lines->vertexCount(), true, &queue, false, backward))
             return false;
     }
     return true;
@@ -560,23 +573,44 @@ int GcodeParser::drawLayerLines(int first, int end, int current, int whole, bool
     // batches hold as much work as the tubes' at most.
     const long long vertices = between ? drawBatchVertices : windowBatch(drawBatchVertices);
     DrawQueueLimit queue(vertices > 0 ? std::max<long long>(2, vertices / 4) : 0, between);
-    for (int i = std::max(first, 0); i < last; ++i) {
+    // A drawing thread draws into a framebuffer of its own, cleared: there
+    // the layers nearest the eye go first (see NearestLayersFirst).
+    LayerBox box;
+    for (int i = std::max(first, 0); i < last && between; ++i)
+        box.add(layers[static_cast<std::size_t>(i)]->box);
+    const LayerDrawingOrder order = between ? nearestLayersFirst(box) : LayerDrawingOrder();
+    const bool backward = order.downward;
+    GLint depthFunc = GL_LEQUAL;
+    if (backward) {
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        glDepthFunc(order.depthFunc);
+    }
+    // Each layer's draws: in the order they are listed, or in reverse.
+    auto drawLayer = [&](int i) {
         const GcodeLayer *layer = layers[static_cast<std::size_t>(i)];
         glDisable(GL_LIGHTING);
         if (i == whole) {
             // As drawLayerAnimation draws a layer whose every step is shown.
             const StepSums sums = stepSums(layer->lineOrder, std::numeric_limits<int>::max());
-            if (!drawStepTypeLines(layer, sums, false, true, &queue) ||
-                !drawMovesInPieces(layer, showRetraction, queue))
-                return i;
-            continue;
+            auto lines = [&] { return drawStepTypeLines(layer, sums, false, true, &queue, backward); };
+            auto moves = [&] { return drawMovesInPieces(layer, showRetraction, queue, backward); };
+            return backward ? moves() && lines() : lines() && moves();
         }
-        if (!drawFadedTypeLines(layer, layerFade(i, current), true, queue))
-            return i;
-        if (movesShownAt(i, current) && !drawMovesInPieces(layer, showRetraction, queue))
-            return i;
+        auto lines = [&] { return drawFadedTypeLines(layer, layerFade(i, current), true, queue, backward); };
+        auto moves = [&] {
+            return !movesShownAt(i, current) || drawMovesInPieces(layer, showRetraction, queue, backward);
+        };
+        return backward ? moves() && lines() : lines() && moves();
+    };
+    int endedAt = end;
+    for (int n = 0; n < last - std::max(first, 0) && endedAt == end; ++n) {
+        const int i = backward ? last - 1 - n : std::max(first, 0) + n;
+        if (!drawLayer(i))
+            endedAt = i;
     }
-    return end;
+    if (backward)
+        glDepthFunc(static_cast<GLenum>(depthFunc));
+    return endedAt;
 }
 
 long long GcodeParser::layerLineVertices(int index) const

@@ -16,9 +16,11 @@
 
 #include <GL/gl.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <vector>
 
 namespace layer_drawing_gl_test {
 
@@ -260,6 +262,91 @@ TEST_P(LayerDrawing, BatchesBetweenFencesDrawTheSamePixels)
         EXPECT_EQ(pictures[0], pictures[1]);
         EXPECT_NE(pictures[1].pixelColor(50, kSize - 1 - (2 + 5 * 10)), kBlack);
     }
+}
+
+// A drawing thread, given `between`, draws the layers nearest the eye first:
+// from the top down when the eye is above them. It must show what the
+// bottom-up order shows, pixel for pixel and depth for depth, where lines of
+// one layer, or of two layers at one height, cross at equal depths.
+TEST_P(LayerDrawing, NearestLayersFirstShowWhatBottomUpShows)
+{
+    auto line = [](MoveType move, PathType type, float x0, float y0, float x1, float y1, float z) {
+        return PathSpec{move, type, {{x0, y0, z}, {x1, y1, z}}, 0, 0.4f, 0.1f};
+    };
+    // Layers 0 and 1 at one height, crossing at (50, 50); layer 2 above
+    // them, its own two types crossing at (30, 30); the current layer 3 with
+    // a travel across its wall at (70, 70), and a retraction on the travel.
+    load({{line(MoveExtrude, PathWallOuter, 10, 50, 90, 50, 1)},
+          {line(MoveExtrude, PathSupport, 50, 10, 50, 90, 1)},
+          {line(MoveExtrude, PathWallInner, 10, 30, 90, 30, 2), line(MoveExtrude, PathWallOuter, 30, 10, 30, 90, 2),
+           line(MoveExtrude, PathSupport, 35, 15, 85, 65, 2)},
+          {line(MoveExtrude, PathWallOuter, 10, 70, 90, 70, 3), line(MoveTravel, PathNone, 70, 10, 70, 90, 3),
+           PathSpec{MoveRetract, PathNone, {{70, 40, 3}}}}});
+    parser.renderMode = kRenderStructure;
+    parser.drawBatchVertices = 2; // a batch a line: each ends at `between`
+    QOpenGLFramebufferObject target(kSize, kSize, QOpenGLFramebufferObject::CombinedDepthStencil);
+    ASSERT_TRUE(target.bind());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_LINE_SMOOTH);
+    struct Picture
+    {
+        std::vector<unsigned char> colour;
+        std::vector<unsigned> depth;
+    };
+    auto draw = [&](const std::function<bool()> *between) {
+        clear();
+        const int ended = parser.drawLayerLines(0, 4, 3, 3, true, between);
+        glFinish();
+        Picture p{std::vector<unsigned char>(3 * kSize * kSize), std::vector<unsigned>(kSize * kSize)};
+        glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, p.colour.data());
+        glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, p.depth.data());
+        EXPECT_EQ(ended, 4);
+        return p;
+    };
+    // The layer a drawing given up at its first batch ended in: the first
+    // it drew.
+    auto firstDrawn = [&] {
+        const std::function<bool()> stop = [] { return false; };
+        clear();
+        return parser.drawLayerLines(0, 4, 3, 3, true, &stop);
+    };
+    const std::function<bool()> goOn = [] { return true; };
+    struct View
+    {
+        const char *name;
+        float turn; // about x: 0 looks down from above, 180 up from below
+        int first;  // layer drawn first
+    } views[] = {{"from above", 0, 3}, {"from below", 180, 0}};
+    for (const View &v : views) {
+        SCOPED_TRACE(v.name);
+        glLoadIdentity();
+        glTranslatef(0, kSize / 2.0f, 0);
+        glRotatef(v.turn, 1, 0, 0);
+        glTranslatef(0, -kSize / 2.0f, 0);
+        const Picture bottomUp = draw(nullptr);
+        const Picture nearestFirst = draw(&goOn);
+        GLint func = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &func);
+        EXPECT_EQ(func, GL_LEQUAL) << "the depth function was left changed";
+        EXPECT_EQ(firstDrawn(), v.first);
+        EXPECT_TRUE(nearestFirst.colour == bottomUp.colour) << "the colours differ";
+        EXPECT_TRUE(nearestFirst.depth == bottomUp.depth) << "the depths differ";
+        // Looking straight down, where lines meet the last drawn bottom-up
+        // shows: layer 1's support over layer 0's wall, the travel over the
+        // current layer's wall, the retraction over the travel.
+        if (v.turn != 0)
+            continue;
+        auto rgb = [&](int x, int y) {
+            const unsigned char *c = &bottomUp.colour[3 * (y * kSize + x)];
+            return QColor(c[0], c[1], c[2]);
+        };
+        EXPECT_GT(rgb(50, 50).blue(), 0) << rgb(50, 50).name().toStdString();
+        EXPECT_TRUE(near(rgb(70, 70), kBlue)) << rgb(70, 70).name().toStdString();
+        EXPECT_TRUE(near(rgb(70, 40), QColor(235, 82, 15))) << rgb(70, 40).name().toStdString();
+    }
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_DEPTH_TEST);
 }
 
 TEST_P(LayerDrawing, TravelAndRetractionFollowTheirSwitches)
