@@ -123,7 +123,10 @@ public:
     // [first, end) faded as drawLayers(current) fades them, with the travel
     // and retraction lines it shows for `current`; layer `whole`, when in
     // range, as drawLayerAnimation shows it once its animation is over
-    // (unfaded, with its own moves). Batches and `between` as drawLayerTubes.
+    // (unfaded, with its own moves). Batches and `between` as drawLayerTubes;
+    // given `between` (a drawing thread, into a framebuffer of its own), the
+    // layers nearest the eye go first, showing the same (see
+    // NearestLayersFirst).
     int drawLayerLines(int first, int end, int current, int whole, bool showRetraction,
                        const std::function<bool()> *between = nullptr) const;
     // Whether `step` shows every step of `layer` (its animation is over).
