@@ -136,6 +136,8 @@ public:
     // Vertices of one layer's centre, travel and retraction lines: what
     // drawLayerLines sends for it at most.
     long long layerLineVertices(int layer) const;
+    // Where layers [first, end) lie (empty: none of them draws anything).
+    LayerBox layersBox(int first, int end) const;
     // The most vertices drawLayerTubes and drawLayerLines send between
     // fences on a drawing thread, so that the renderer never queues a whole
     // print's drawing (see DrawQueueLimit); the thread's batches are made by

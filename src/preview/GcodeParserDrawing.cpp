@@ -575,10 +575,7 @@ int GcodeParser::drawLayerLines(int first, int end, int current, int whole, bool
     DrawQueueLimit queue(vertices > 0 ? std::max<long long>(2, vertices / 4) : 0, between);
     // A drawing thread draws into a framebuffer of its own, cleared: there
     // the layers nearest the eye go first (see NearestLayersFirst).
-    LayerBox box;
-    for (int i = std::max(first, 0); i < last && between; ++i)
-        box.add(layers[static_cast<std::size_t>(i)]->box);
-    const LayerDrawingOrder order = between ? nearestLayersFirst(box) : LayerDrawingOrder();
+    const LayerDrawingOrder order = between ? nearestLayersFirst(layersBox(first, last)) : LayerDrawingOrder();
     const bool backward = order.downward;
     GLint depthFunc = GL_LEQUAL;
     if (backward) {
@@ -611,6 +608,14 @@ int GcodeParser::drawLayerLines(int first, int end, int current, int whole, bool
     if (backward)
         glDepthFunc(static_cast<GLenum>(depthFunc));
     return endedAt;
+}
+
+LayerBox GcodeParser::layersBox(int first, int end) const
+{
+    LayerBox box;
+    for (int i = std::max(first, 0); i < end && i < static_cast<int>(layers.size()); ++i)
+        box.add(layers[static_cast<std::size_t>(i)]->box);
+    return box;
 }
 
 long long GcodeParser::layerLineVertices(int index) const

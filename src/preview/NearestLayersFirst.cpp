@@ -3,16 +3,6 @@
 #include "standard/Matrix4.h"
 
 namespace {
-// GL keeps matrices column by column; Matrix4 row by row.
-Matrix4<double> fromGL(const float *m)
-{
-    Matrix4<double> r;
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            r(row, col) = m[4 * col + row];
-    return r;
-}
-
 // The eye in the layers' coordinates, as a homogeneous point: the point
 // the projection sends to w = 0 on its axis, the origin of a perspective
 // view, the direction an orthographic one looks from.
@@ -21,12 +11,12 @@ void currentEye(double eye[4])
     float projection[16], modelview[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    const Matrix4<double> P = fromGL(projection);
+    const Matrix4<double> P = Matrix4<double>::FromColumnMajor(projection);
     double inEye[4] = {0, 0, P(3, 3), -P(3, 2)};
     if (inEye[3] < 0)
         for (double &v : inEye)
             v = -v;
-    const Matrix4<double> toLayers = fromGL(modelview).Inversed();
+    const Matrix4<double> toLayers = Matrix4<double>::FromColumnMajor(modelview).Inversed();
     for (int row = 0; row < 4; ++row) {
         eye[row] = 0;
         for (int col = 0; col < 4; ++col)

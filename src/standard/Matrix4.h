@@ -18,6 +18,17 @@ struct Matrix4
             m[i] = values[i];
     }
 
+    // From a matrix kept column by column, as OpenGL keeps its own.
+    template <typename U>
+    static Matrix4 FromColumnMajor(const U *values)
+    {
+        Matrix4 r;
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col)
+                r.m[4 * row + col] = static_cast<T>(values[4 * col + row]);
+        return r;
+    }
+
     void SetIdentity()
     {
         for (int i = 0; i < 16; ++i)

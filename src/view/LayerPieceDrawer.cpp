@@ -283,12 +283,7 @@ bool LayerPieceDrawer::draw(const GcodeParser &parser, int current, bool current
     request.content = content;
     request.drawRange = range;
     request.chunkKeys = keys;
-    request.boxOf = [&parser](int first, int last) {
-        LayerBox box;
-        for (int i = std::max(first, 0); i < last && i < static_cast<int>(parser.layers.size()); ++i)
-            box.add(parser.layers[static_cast<std::size_t>(i)]->box);
-        return box;
-    };
+    request.boxOf = [&parser](int first, int last) { return parser.layersBox(first, last); };
     request.moving = moving;
     // Read only while the view moves: priced then, not in every frame.
     request.partHereWhileMoving = !moving || partMs(parser, end) < kCurrentLayerMs;

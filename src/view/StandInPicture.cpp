@@ -9,16 +9,6 @@
 #include <functional>
 
 namespace {
-// GL keeps matrices column by column; Matrix4 row by row.
-Matrix4<double> fromGL(const float *m)
-{
-    Matrix4<double> r;
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            r(row, col) = m[4 * col + row];
-    return r;
-}
-
 // The clip-space w of p.
 double clipW(const Matrix4<double> &projection, const Matrix4<double> &modelview, const float p[3])
 {
@@ -29,7 +19,8 @@ double clipW(const Matrix4<double> &projection, const Matrix4<double> &modelview
 
 double pixelScaleAt(const float projection[16], const float modelview[16], int viewportHeight, const float p[3])
 {
-    const Matrix4<double> P = fromGL(projection), MV = fromGL(modelview);
+    const Matrix4<double> P = Matrix4<double>::FromColumnMajor(projection),
+                          MV = Matrix4<double>::FromColumnMajor(modelview);
     const double w = clipW(P, MV, p);
     if (!(std::abs(w) > 1e-12))
         return 0;
@@ -42,7 +33,9 @@ double pixelScaleAt(const float projection[16], const float modelview[16], int v
 
 void StandInPicture::Group::take(const PicturePoints &points, std::size_t group, const FixedFunctionState &view)
 {
-    const Matrix4<double> toLayers = (fromGL(view.projection) * fromGL(view.modelview)).Inversed();
+    const Matrix4<double> toLayers =
+        (Matrix4<double>::FromColumnMajor(view.projection) * Matrix4<double>::FromColumnMajor(view.modelview))
+            .Inversed();
     const std::size_t first = points.starts[group], count = points.starts[group + 1] - first;
     held = true;
     places.clear();
@@ -94,7 +87,8 @@ long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFun
     const float solidSize = pointSize(magnification, oldView, true);
     // By kind: blocks, other solid points, the rest.
     const float sizes[3] = {2 * solidSize, solidSize, pointSize(magnification, oldView, false)};
-    const Matrix4<double> m = fromGL(view.projection) * fromGL(view.modelview);
+    const Matrix4<double> m =
+        Matrix4<double>::FromColumnMajor(view.projection) * Matrix4<double>::FromColumnMajor(view.modelview);
     const double w = view.viewport[2], h = view.viewport[3];
     const double near = view.depthRange[0], far = view.depthRange[1];
     // Each point seen from the view, on every core (the drawing threads
