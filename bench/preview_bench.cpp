@@ -74,8 +74,11 @@ void waitForEvents(int ms)
 // answers nothing else. A paint whose frame is never shown ends at the
 // view's next paint event: the view's first, as it is sized, comes before
 // the window is shown, whose own first frame then needs a paint of its own.
-// The window's first showing, from the view's first paint event to the first
-// frame, is told apart: it sets up the window's composing whatever the print.
+// The window answers nothing from its show() to the view's first paint
+// event either, while it is set up (the view's context and framebuffers
+// too): that counts as a paint. The window's first showing, from its show()
+// to the first frame, is told apart: it sets up the window's composing
+// whatever the print.
 class FrameWatch : public QObject
 {
 public:
@@ -99,10 +102,15 @@ public:
         if (event->type() == QEvent::Paint) {
             endPaint();
             paint.start();
-            if (!showing.isValid())
-                showing.start();
         }
         return false;
+    }
+
+    // The window is about to be shown.
+    void windowShows()
+    {
+        showing.start();
+        paint.start();
     }
 
     // Milliseconds from now until a frame after now has been shown.
@@ -137,7 +145,7 @@ private:
     }
 
     QElapsedTimer paint;   // running from a paint event to its frame's swap
-    QElapsedTimer showing; // from the view's first paint event
+    QElapsedTimer showing; // from the window's show()
 };
 
 // What the X server shows of the view now: the frame last swapped.
@@ -232,6 +240,7 @@ int main(int argc, char **argv)
     if (workers >= 0)
         view->setPieceWorkers(workers);
     form.resize(width, height);
+    watch.windowShows();
     form.show();
     form.activateWindow();
     QApplication::setActiveWindow(&form);

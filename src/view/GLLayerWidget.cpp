@@ -10,6 +10,7 @@
 #include "view/DrawFunctions.h"
 #include "view/GLTextItem.h"
 #include "view/LayerViewLayout.h"
+#include "view/RenderbufferMaker.h"
 #include "view/RendererTurns.h"
 #include "view/TextUtility.h"
 #include "view/Texture2D.h"
@@ -94,6 +95,10 @@ GLLayerWidget::GLLayerWidget(QWidget *parent) : QOpenGLWidget(parent)
     RendererTurns::follow(this);
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
         lastFrameMs = frameClock.isValid() ? frameClock.elapsed() : 0;
+        if (!shownOnce) {
+            shownOnce = true;
+            askForSampledFrame();
+        }
         sinceSwap.start();
     });
 }
@@ -260,6 +265,7 @@ void GLLayerWidget::setCamera(const LayerCamera3D &camera)
 
 GLLayerWidget::~GLLayerWidget()
 {
+    sampledFrameMaker.reset();
     makeCurrent();
     pieces.release();
     if (gcodeModel)
@@ -292,6 +298,11 @@ void GLLayerWidget::initializeGL()
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     const GLfloat ambient[4] = {0.8f, 0.8f, 0.8f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    sampledFrameMaker.reset();
+    if (frameSamples > 0) {
+        sampledFrameMaker = std::make_unique<RenderbufferMaker>(context());
+        connect(sampledFrameMaker.get(), &RenderbufferMaker::made, this, [this] { update(); });
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(1, 1, 1, 1);
     textUtility->Init(font(), 11, 50);
@@ -310,17 +321,40 @@ void GLLayerWidget::resizeGL(int w, int h)
     viewWidth = static_cast<int>(w * MacDPIX);
     viewHeight = static_cast<int>(h * MacDPIY);
     setViewport(viewWidth, viewHeight, 1, 10000, m_camera.distance, false);
-    // Made here, as the view's own framebuffer is: a large window's first
-    // frame would otherwise wait for its memory.
-    if (frameSamples > 0)
-        sampledFrame.fit(viewWidth, viewHeight, frameSamples);
+    askForSampledFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 }
+
+bool GLLayerWidget::sampledFrameFits()
+{
+    if (!sampledFrameMaker || !sampledFrameMaker->works())
+        return sampledFrame.fit(viewWidth, viewHeight, frameSamples);
+    RenderbufferMaker::Made made;
+    if (sampledFrameMaker->take(made) &&
+        !sampledFrame.adopt(made.colour, made.depth, made.width, made.height, made.samples))
+        sampledFrameMaker->refuse(made);
+    return sampledFrame.bindFor(viewWidth, viewHeight, frameSamples);
+}
+
+// Once the window has shown its first frame: made meanwhile, the frame's
+// memory would be cleared while the window's first composing clears its
+// own, each slowing the other down.
+void GLLayerWidget::askForSampledFrame()
+{
+    if (frameSamples <= 0 || !shownOnce || !sampledFrameMaker || !sampledFrameMaker->works() ||
+        sampledFrame.holds(viewWidth, viewHeight, frameSamples))
+        return;
+    int w = 0, h = 0;
+    sampledFrame.sizeFor(viewWidth, viewHeight, frameSamples, w, h);
+    sampledFrameMaker->make(w, h, frameSamples);
+}
+
+bool GLLayerWidget::sampledFrameComing() const { return sampledFrameMaker && sampledFrameMaker->busy(); }
 
 bool GLLayerWidget::beginSampledFrame()
 {
     const bool large = static_cast<long long>(viewWidth) * viewHeight > oneSampleWhileMovingAbove;
-    if (frameSamples > 0 && !(large && viewMoving()) && sampledFrame.fit(viewWidth, viewHeight, frameSamples)) {
+    if (frameSamples > 0 && !(large && viewMoving()) && sampledFrameFits()) {
         // Depth cleared without the stencil beside it is written sample by
         // sample, keeping the stencil's bits; cleared together, the clear
         // after this one takes no time of its own.

@@ -14,6 +14,8 @@
 #include "view/LayerUpload.h"
 #include "view/Renderbuffers.h"
 
+class RenderbufferMaker;
+
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QFont>
@@ -96,9 +98,11 @@ public:
     static int defaultPieceWorkers() { return LayerPieceDrawer::defaultWorkers(); }
     // Chunks other threads have drawn for this view's frames.
     long long piecesDrawnElsewhere() const { return pieces.piecesDrawnElsewhere(); }
-    // The last frame showed the layers in pieces as far as they were drawn:
-    // the view paints again until every piece is in.
-    bool drawingPieces() const { return pieces.drawing(); }
+    // The last frame is not the whole picture yet: it showed the layers in
+    // pieces as far as they were drawn, or had one sample a pixel while the
+    // renderbuffers of the view's samples were being made. The view paints
+    // again until every piece is in, and once those are made.
+    bool drawingPieces() const { return pieces.drawing() || sampledFrameComing(); }
     // The last frame showed the last whole picture of the print, from its
     // own camera, in place of pieces not yet drawn for the new one.
     bool standingIn() const { return pieces.standingIn(); }
@@ -230,6 +234,13 @@ private:
     // Binds sampledFrame for the frame to come; false where that is drawn
     // into the view's own framebuffer.
     bool beginSampledFrame();
+    // Whether sampledFrame holds the view's frame, and binds it then; the
+    // renderbuffers made for it meanwhile are taken first.
+    bool sampledFrameFits();
+    // Has those of the view's size made, unless it holds them (see
+    // RenderbufferMaker): once the window has shown, and as it resizes.
+    void askForSampledFrame();
+    bool sampledFrameComing() const;
     // A frame of the moving view, now or once it is due (see timerEvent).
     void movingFrame();
     bool movingFrameDue() const;
@@ -257,6 +268,10 @@ private:
     int frameSamples = 0;
     long long oneSampleWhileMovingAbove = 3000000;
     Renderbuffers sampledFrame;
+    // Makes sampledFrame's renderbuffers on a thread of its own: the frames
+    // have one sample until they come.
+    std::unique_ptr<RenderbufferMaker> sampledFrameMaker;
+    bool shownOnce = false; // a frame was swapped
     int lastFrameSamples = 0;
     LayerCamera3D m_camera;
     LayerView2D m_view2D;

@@ -7,28 +7,54 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+bool Renderbuffers::holds(int w, int h, int s) const
+{
+    return handle != 0 && w <= width && h <= height && s == sampleCount;
+}
+
+bool Renderbuffers::bindFor(int w, int h, int s) const
+{
+    if (!holds(w, h, s))
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, handle);
+    return true;
+}
+
+void Renderbuffers::sizeFor(int w, int h, int s, int &newWidth, int &newHeight) const
+{
+    const bool grows = handle != 0 && s == sampleCount;
+    newWidth = grows ? std::max(w, width) : w;
+    newHeight = grows ? std::max(h, height) : h;
+}
+
 bool Renderbuffers::fit(int w, int h, int s)
 {
-    if (handle != 0 && w <= width && h <= height && s == sampleCount) {
-        glBindFramebuffer(GL_FRAMEBUFFER, handle);
+    if (bindFor(w, h, s))
         return true;
-    }
-    const int newWidth = handle != 0 && s == sampleCount ? std::max(w, width) : w;
-    const int newHeight = handle != 0 && s == sampleCount ? std::max(h, height) : h;
-    destroy();
-    glGenFramebuffers(1, &handle);
-    glGenRenderbuffers(1, &colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    int newWidth = 0, newHeight = 0;
+    sizeFor(w, h, s, newWidth, newHeight);
+    destroy(); // its memory given back before more is taken
+    GLuint made[2] = {};
+    glGenRenderbuffers(2, made);
+    glBindRenderbuffer(GL_RENDERBUFFER, made[0]);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, newWidth, newHeight);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, made[1]);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, newWidth, newHeight);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return adopt(made[0], made[1], newWidth, newHeight, s);
+}
+
+bool Renderbuffers::adopt(unsigned madeColour, unsigned madeDepth, int w, int h, int s)
+{
+    destroy();
+    colour = madeColour;
+    depth = madeDepth;
+    glGenFramebuffers(1, &handle);
     glBindFramebuffer(GL_FRAMEBUFFER, handle);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    width = newWidth;
-    height = newHeight;
+    width = w;
+    height = h;
     sampleCount = s;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
         return true;

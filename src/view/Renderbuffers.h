@@ -11,6 +11,16 @@ public:
     // into, grown to hold these and the sizes before, made again only for
     // other samples or a larger size; false when the driver cannot make it.
     bool fit(int w, int h, int s);
+    // Whether it holds w x h pixels with s samples; binds it then.
+    bool holds(int w, int h, int s) const;
+    bool bindFor(int w, int h, int s) const;
+    // The width and height fit() makes for w x h pixels with s samples.
+    void sizeFor(int w, int h, int s, int &newWidth, int &newHeight) const;
+    // In place of what it held, a framebuffer of `colour` and `depth`,
+    // renderbuffers of the share group made elsewhere of `w` x `h` pixels
+    // with `s` samples, which it owns from now on; bound. False (and both
+    // deleted) when the driver cannot make it.
+    bool adopt(unsigned colour, unsigned depth, int w, int h, int s);
     void destroy();
     unsigned framebuffer() const { return handle; }
     int samples() const { return sampleCount; }
