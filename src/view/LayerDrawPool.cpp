@@ -7,6 +7,7 @@
 #include "view/FrameComposite.h"
 #include "view/OffscreenPicture.h"
 #include "view/RendererTurns.h"
+#include "view/SharedContext.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -217,21 +218,14 @@ LayerDrawPool::LayerDrawPool(QOpenGLContext *shareContext, int count) : share(sh
 {
     if (!share || contextsRefused)
         return;
-    QSurfaceFormat format = share->format();
-    format.setSamples(0); // workers draw into framebuffers of their own
     for (int i = 0; i < count; ++i) {
-        auto surface = std::make_unique<QOffscreenSurface>();
-        surface->setFormat(format);
-        surface->create();
-        auto context = std::make_unique<QOpenGLContext>();
-        context->setFormat(format);
-        context->setShareContext(share);
-        if (!surface->isValid() || !context->create() || !QOpenGLContext::areSharing(context.get(), share))
+        SharedContext made;
+        if (!makeSharedContext(share, made))
             break;
-        auto worker = std::make_unique<Worker>(*this, context.release(), surface.get());
+        auto worker = std::make_unique<Worker>(*this, made.context.release(), made.surface.get());
         worker->start();
         workers.push_back(std::move(worker));
-        surfaces.push_back(std::move(surface));
+        surfaces.push_back(std::move(made.surface));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "view/RenderbufferMaker.h"
 
 #include "view/RendererTurns.h"
+#include "view/SharedContext.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -44,20 +45,12 @@ private:
 
 RenderbufferMaker::RenderbufferMaker(QOpenGLContext *share)
 {
-    if (!share)
+    SharedContext made;
+    if (!makeSharedContext(share, made))
         return;
-    QSurfaceFormat format = share->format();
-    format.setSamples(0);
-    surface = std::make_unique<QOffscreenSurface>();
-    surface->setFormat(format);
-    surface->create();
-    auto own = std::make_unique<QOpenGLContext>();
-    own->setFormat(format);
-    own->setShareContext(share);
-    if (!surface->isValid() || !own->create() || !QOpenGLContext::areSharing(own.get(), share))
-        return;
+    surface = std::move(made.surface);
     thread = std::make_unique<Thread>(*this);
-    context = own.release();
+    context = made.context.release();
     context->moveToThread(thread.get());
     thread->start();
 }
