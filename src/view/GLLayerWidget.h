@@ -14,8 +14,6 @@
 #include "view/LayerUpload.h"
 #include "view/Renderbuffers.h"
 
-class RenderbufferMaker;
-
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QFont>
@@ -29,6 +27,7 @@ class GcodeModel;
 struct GLTextItem;
 class LayerViewLayout;
 class QAction;
+class RenderbufferMaker;
 class TextUtility;
 class Texture2D;
 

@@ -59,12 +59,11 @@ RenderbufferMaker::~RenderbufferMaker()
 {
     if (!thread)
         return;
-    ending = true;
-    RendererTurns::wakeDrawers();
     {
         std::lock_guard<std::mutex> lock(mutex);
-        quitting = true;
+        ending = true;
     }
+    RendererTurns::wakeDrawers();
     wake.notify_all();
     thread->wait();
 }
@@ -123,8 +122,8 @@ void RenderbufferMaker::run()
         Made ask;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            wake.wait(lock, [&] { return quitting || asked; });
-            if (quitting)
+            wake.wait(lock, [&] { return ending || asked; });
+            if (ending)
                 break;
             ask = wanted;
             asked = false;

@@ -67,8 +67,9 @@ private:
     mutable std::mutex mutex;
     std::condition_variable wake;
     // Under the lock.
-    bool quitting = false, asked = false, making = false, ready = false;
+    bool asked = false, making = false, ready = false;
     Made wanted, done;
     Made refused; // the last size that could not be made
+    // Set under the lock too; read by the thread's turns as their stop.
     std::atomic<bool> ending{false};
 };

@@ -11,7 +11,7 @@ public:
     // into, grown to hold these and the sizes before, made again only for
     // other samples or a larger size; false when the driver cannot make it.
     bool fit(int w, int h, int s);
-    // Whether it holds w x h pixels with s samples; binds it then.
+    // Whether it holds w x h pixels with s samples; bindFor() binds it then.
     bool holds(int w, int h, int s) const;
     bool bindFor(int w, int h, int s) const;
     // The width and height fit() makes for w x h pixels with s samples.
