@@ -2,10 +2,13 @@
 // What the layer view's drawing threads keep of the chunks of layers they
 // draw offscreen (see LayerDrawPool), and those pictures combined into one
 // picture of the frame.
+#include "preview/LargePageBlocks.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,15 +51,23 @@ struct ScreenRect
 // `area` clipped to a frame of w x h pixels; the whole frame when it is empty.
 ScreenRect frameArea(const ScreenRect &area, int w, int h);
 
-// `pixels` values of `fill` in `values`. A frame's area changes with every
-// frame of a drag: the arrays grow with room to spare, up to the frame's
-// `framePixels`, so that they are not made anew (a large frame's pages, first
-// touched, cost tens of milliseconds).
+// An array of a frame's pixels, on large pages: a 4K frame's is tens of
+// megabytes, and written for the first time page by page it cost the window
+// 50-100 ms of faults in the middle of a drag.
 template <typename T>
-void fillArea(std::vector<T> &values, std::size_t pixels, std::size_t framePixels, T fill)
+using FrameArray = std::vector<T, LargePageAllocator<T>>;
+
+// `pixels` values of `fill` in `values`. A frame's area changes with every
+// frame of a drag: an array that grows takes room for the whole frame's
+// `framePixels` at once, so that it is not made anew (only the pages written
+// cost memory), and copies nothing over.
+template <typename T>
+void fillArea(FrameArray<T> &values, std::size_t pixels, std::size_t framePixels, T fill)
 {
-    if (pixels > values.capacity())
-        values.reserve(std::max(pixels, std::min(framePixels, pixels + pixels / 2)));
+    if (pixels > values.capacity()) {
+        values.clear();
+        values.reserve(std::max(pixels, framePixels));
+    }
     values.assign(pixels, fill);
 }
 
@@ -157,7 +168,9 @@ private:
 
     int w = 0, h = 0;
     ScreenRect in; // the area of the arrays
-    std::vector<std::uint32_t> depth, colour;
-    std::vector<std::int32_t> owner;
+    std::shared_ptr<LargePageBlocks> blocks = std::make_shared<LargePageBlocks>();
+    FrameArray<std::uint32_t> depth{LargePageAllocator<std::uint32_t>(blocks)},
+        colour{LargePageAllocator<std::uint32_t>(blocks)};
+    FrameArray<std::int32_t> owner{LargePageAllocator<std::int32_t>(blocks)};
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the covered rectangle, [x0, x1) x [y0, y1)
 };

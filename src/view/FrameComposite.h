@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class FrameComposite
@@ -58,7 +59,9 @@ private:
     int w = 0, h = 0;
     ScreenRect in; // the area of the arrays
     std::uint32_t clearColour = 0, clearDepth = 0;
-    std::vector<std::uint32_t> colour, depth;
+    std::shared_ptr<LargePageBlocks> blocks = std::make_shared<LargePageBlocks>();
+    FrameArray<std::uint32_t> colour{LargePageAllocator<std::uint32_t>(blocks)},
+        depth{LargePageAllocator<std::uint32_t>(blocks)};
     // What each pixel took: nothing, a picture, a solid point, another point.
     enum : std::uint8_t
     {
@@ -67,6 +70,6 @@ private:
         kSolidPoint,
         kPoint,
     };
-    std::vector<std::uint8_t> from;
+    FrameArray<std::uint8_t> from{LargePageAllocator<std::uint8_t>(blocks)};
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace frame_composite_test {
@@ -114,6 +115,32 @@ TEST(FrameComposite, GapsBetweenSolidPointsCloseAndThoseOfASparseLayerStay)
         composite.closeGaps();
         EXPECT_EQ(covered(composite), c.after);
     }
+}
+
+// As a drag turns the view, the area the print covers grows frame by frame.
+// The composite's and the merged pictures' arrays grew a little each time,
+// made anew on small pages, and at 3840 x 2160 the faults of their first
+// writes held the window 50-100 ms. Growing inside one frame, an area keeps
+// its arrays, which start on a large page, and starts clear.
+TEST(FrameArrays, AnAreaGrowingInsideItsFrameKeepsItsArraysOnALargePage)
+{
+    constexpr int w = 1000, h = 800;
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const ScreenRect small{450, 350, 100, 100}, large{50, 50, 900, 700};
+    FrameComposite composite;
+    MergedPictures merged;
+    composite.reset(w, h, small, kWhite, kFar);
+    merged.reset(w, h, small);
+    composite.splat(500.5, 400.5, 500, 1, 1.0f, true);
+    const std::uint32_t *compositeColours = composite.colours(), *mergedDepths = merged.depths();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(compositeColours) % kLargePage, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mergedDepths) % kLargePage, 0u);
+    composite.reset(w, h, large, kWhite, kFar);
+    merged.reset(w, h, large);
+    EXPECT_EQ(composite.colours(), compositeColours) << "the composite's colours were made anew";
+    EXPECT_EQ(merged.depths(), mergedDepths) << "the merged depths were made anew";
+    EXPECT_EQ(covered(composite), 0);
+    EXPECT_FALSE(merged.covers(500, 400));
 }
 
 } // namespace frame_composite_test
