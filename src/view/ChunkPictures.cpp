@@ -102,10 +102,12 @@ bool solidAt(int x, int y, int w, int h, Covered covered)
 // The kinds of points, in the order a group holds them.
 enum PointKind : std::size_t
 {
+    kLargeBlock,
     kBlock,
     kSolid,
     kOther,
 };
+constexpr std::size_t kPointKinds = 4;
 
 struct Pixel
 {
@@ -115,26 +117,62 @@ struct Pixel
     bool solid = false;
 };
 
-// The mean of four colours (RGBA bytes), byte by byte.
-std::uint32_t meanColour(const Pixel (&p)[4])
+// Whether the pixels are solid, covered and of one group: one point.
+template <std::size_t N>
+bool oneBlock(const Pixel (&p)[N])
+{
+    for (const Pixel &q : p)
+        if (!(q.covered && q.solid && q.group == p[0].group))
+            return false;
+    return true;
+}
+
+// The mean depth of the pixels, and their mean colour (RGBA bytes), byte by
+// byte.
+template <std::size_t N>
+std::uint32_t meanDepth(const Pixel (&p)[N])
+{
+    std::uint64_t sum = 0;
+    for (const Pixel &q : p)
+        sum += q.depth;
+    return static_cast<std::uint32_t>(sum / N);
+}
+
+template <std::size_t N>
+std::uint32_t meanColour(const Pixel (&p)[N])
 {
     std::uint32_t mean = 0;
     for (int i = 0; i < 4; ++i) {
         unsigned sum = 0;
         for (const Pixel &q : p)
             sum += (q.colour >> (8 * i)) & 0xFFu;
-        mean |= ((sum + 2) / 4) << (8 * i);
+        mean |= ((sum + N / 2) / N) << (8 * i);
     }
     return mean;
 }
 
+// The block of 2 x 2 pixels p (row by row from the bottom) from (bx, by): one
+// point, or a point for each covered pixel.
+template <typename F>
+void visitBlock(int bx, int by, const Pixel (&p)[4], F &&f)
+{
+    if (oneBlock(p)) {
+        f(bx + 1.0, by + 1.0, meanDepth(p), meanColour(p), p[0].group, kBlock);
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+        if (p[k].covered)
+            f(bx + k % 2 + 0.5, by + k / 2 + 0.5, p[k].depth, p[k].colour, p[k].group, p[k].solid ? kSolid : kOther);
+}
+
 // Calls f(x, y, depth, colour, group, kind) with the centre (x, y) of each
 // covered pixel of [x0, x1) x [y0, y1) that `pixelAt(x, y)` gives, or of a
-// block of four solid ones of one group when `blocks`.
+// block of `side` x `side` solid ones of one group (side 2 or 4; a block of
+// 4 x 4 that is not one point is taken as its four blocks of 2 x 2).
 template <typename PixelAt, typename F>
-void visitPixels(int x0, int y0, int x1, int y1, bool blocks, PixelAt pixelAt, F &&f)
+void visitPixels(int x0, int y0, int x1, int y1, int side, PixelAt pixelAt, F &&f)
 {
-    if (!blocks) {
+    if (side < 2) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const Pixel p = pixelAt(x, y);
@@ -143,27 +181,33 @@ void visitPixels(int x0, int y0, int x1, int y1, bool blocks, PixelAt pixelAt, F
             }
         return;
     }
-    for (int by = y0 & ~1; by < y1; by += 2)
-        for (int bx = x0 & ~1; bx < x1; bx += 2) {
-            Pixel p[4];
-            bool block = true;
-            for (int k = 0; k < 4; ++k) {
-                const int x = bx + k % 2, y = by + k / 2;
-                if (x >= x0 && y >= y0 && x < x1 && y < y1)
-                    p[k] = pixelAt(x, y);
-                block = block && p[k].covered && p[k].solid && p[k].group == p[0].group;
+    auto inside = [&](int x, int y) { return x >= x0 && y >= y0 && x < x1 && y < y1; };
+    if (side == 2) {
+        for (int by = y0 & ~1; by < y1; by += 2)
+            for (int bx = x0 & ~1; bx < x1; bx += 2) {
+                Pixel p[4];
+                for (int k = 0; k < 4; ++k)
+                    if (inside(bx + k % 2, by + k / 2))
+                        p[k] = pixelAt(bx + k % 2, by + k / 2);
+                visitBlock(bx, by, p, f);
             }
-            if (block) {
-                std::uint64_t depth = 0;
-                for (const Pixel &q : p)
-                    depth += q.depth;
-                f(bx + 1.0, by + 1.0, static_cast<std::uint32_t>(depth / 4), meanColour(p), p[0].group, kBlock);
+        return;
+    }
+    for (int by = y0 & ~3; by < y1; by += 4)
+        for (int bx = x0 & ~3; bx < x1; bx += 4) {
+            Pixel p[16];
+            for (int k = 0; k < 16; ++k)
+                if (inside(bx + k % 4, by + k / 4))
+                    p[k] = pixelAt(bx + k % 4, by + k / 4);
+            if (oneBlock(p)) {
+                f(bx + 2.0, by + 2.0, meanDepth(p), meanColour(p), p[0].group, kLargeBlock);
                 continue;
             }
-            for (int k = 0; k < 4; ++k)
-                if (p[k].covered)
-                    f(bx + k % 2 + 0.5, by + k / 2 + 0.5, p[k].depth, p[k].colour, p[k].group,
-                      p[k].solid ? kSolid : kOther);
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const int qx = 2 * (quarter % 2), qy = 2 * (quarter / 2);
+                const Pixel q[4] = {p[4 * qy + qx], p[4 * qy + qx + 1], p[4 * (qy + 1) + qx], p[4 * (qy + 1) + qx + 1]};
+                visitBlock(bx + qx, by + qy, q, f);
+            }
         }
 }
 
@@ -174,7 +218,7 @@ template <typename Visit>
 PicturePoints groupedPoints(std::size_t groups, int w, int h, Visit visit)
 {
     PicturePoints out;
-    constexpr std::size_t kinds = 3;
+    constexpr std::size_t kinds = kPointKinds;
     // counts[kinds * g + kind + 1]: the points of that kind in group g.
     std::vector<std::size_t> counts(kinds * groups + 1, 0);
     visit([&](double, double, std::uint32_t, std::uint32_t, std::size_t g, PointKind kind) {
@@ -185,9 +229,11 @@ PicturePoints groupedPoints(std::size_t groups, int w, int h, Visit visit)
     out.starts.resize(groups + 1);
     out.solid.resize(groups);
     out.blocks.resize(groups);
+    out.largeBlocks.resize(groups);
     for (std::size_t g = 0; g <= groups; ++g)
         out.starts[g] = counts[kinds * g];
     for (std::size_t g = 0; g < groups; ++g) {
+        out.largeBlocks[g] = counts[kinds * g + kBlock] - counts[kinds * g];
         out.blocks[g] = counts[kinds * g + kSolid] - counts[kinds * g];
         out.solid[g] = counts[kinds * g + kOther] - counts[kinds * g];
     }
@@ -201,7 +247,12 @@ PicturePoints groupedPoints(std::size_t groups, int w, int h, Visit visit)
     return out;
 }
 
-bool inBlocks(int w, int h) { return static_cast<long long>(w) * h > kBlockFramePixels; }
+// The side of the blocks a w x h frame's points take (1: none).
+int blockSide(int w, int h)
+{
+    const long long pixels = static_cast<long long>(w) * h;
+    return pixels > kLargeBlockFramePixels ? 4 : pixels > kBlockFramePixels ? 2 : 1;
+}
 } // namespace
 
 PicturePoints picturePoints(const ChunkPicture &p, int w, int h, const MergedPictures *around)
@@ -230,7 +281,7 @@ PicturePoints picturePoints(const ChunkPicture &p, int w, int h, const MergedPic
         return pixel;
     };
     return groupedPoints(
-        1, w, h, [&](auto &&f) { visitPixels(p.x, p.y, p.x + p.width, p.y + p.height, inBlocks(w, h), pixelAt, f); });
+        1, w, h, [&](auto &&f) { visitPixels(p.x, p.y, p.x + p.width, p.y + p.height, blockSide(w, h), pixelAt, f); });
 }
 
 PicturePoints MergedPictures::pointsByChunk(int chunkCount, const std::function<bool(std::size_t)> &wanted) const
@@ -255,7 +306,7 @@ PicturePoints MergedPictures::pointsByChunk(int chunkCount, const std::function<
         }
         return pixel;
     };
-    return groupedPoints(groups, w, h, [&](auto &&f) { visitPixels(x0, y0, x1, y1, inBlocks(w, h), pixelAt, f); });
+    return groupedPoints(groups, w, h, [&](auto &&f) { visitPixels(x0, y0, x1, y1, blockSide(w, h), pixelAt, f); });
 }
 
 // A multisampled frame shows each pixel as the mean of its samples, and a

@@ -77,7 +77,10 @@ void fillArea(FrameArray<T> &values, std::size_t pixels, std::size_t framePixels
 // frame's columns and rows 2k and 2k + 1) are one point, at the block's
 // centre, of their mean depth and colour: a stand-in splats every point in
 // every frame of a drag, and a print on a 4K frame covers millions of
-// pixels.
+// pixels. On a frame of more than kLargeBlockFramePixels, sixteen solid
+// pixels of a block of 4 x 4 are one point the same way, and the blocks of
+// 2 x 2 of one that is not: a point costs the splat about as much as the
+// pixels it covers.
 struct PicturePoints
 {
     std::vector<float> places;
@@ -85,10 +88,12 @@ struct PicturePoints
     // Points of group k (a chunk) are [starts[k], starts[k + 1]); the first
     // solid[k] of them are solid: their eight neighbours are covered too, so
     // they lie inside what the picture covers, not at an edge or beside a gap.
-    // The first blocks[k] of those are blocks.
+    // The first blocks[k] of those are blocks, the first largeBlocks[k] of
+    // those blocks of 4 x 4.
     std::vector<std::size_t> starts;
     std::vector<std::size_t> solid;
     std::vector<std::size_t> blocks;
+    std::vector<std::size_t> largeBlocks;
 
     std::size_t groups() const { return starts.empty() ? 0 : starts.size() - 1; }
 };
@@ -115,6 +120,9 @@ constexpr std::uint32_t kFarthestDepth = 0xFFFFFFFFu;
 // Frames larger than this give points of blocks (see PicturePoints): a
 // 2560 x 1440 frame does, a 1920 x 1200 one does not.
 constexpr long long kBlockFramePixels = 3000000;
+// Frames larger than this give blocks of 4 x 4: a 3840 x 2160 frame does, a
+// 2560 x 1600 one does not.
+constexpr long long kLargeBlockFramePixels = 6000000;
 
 // Keeps, pixel by pixel, what one context drawing the chunks in order would
 // keep: the nearer depth, and of equal depths the later chunk (the depth

@@ -42,7 +42,7 @@ void StandInPicture::Group::take(const PicturePoints &points, std::size_t group,
     colours.clear();
     places.reserve(3 * count);
     colours.reserve(count);
-    solid = blocks = 0;
+    solid = blocks = largeBlocks = 0;
     double sum[3] = {};
     for (std::size_t i = first; i < first + count; ++i) {
         const double x = points.places[3 * i], y = points.places[3 * i + 1], z = points.places[3 * i + 2];
@@ -63,6 +63,8 @@ void StandInPicture::Group::take(const PicturePoints &points, std::size_t group,
             ++solid;
         if (i - first < points.blocks[group])
             ++blocks;
+        if (i - first < points.largeBlocks[group])
+            ++largeBlocks;
     }
     if (colours.empty())
         return;
@@ -83,10 +85,10 @@ long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFun
                          std::equal(view.viewport, view.viewport + 4, oldViewport);
     const double now = pixelScaleAt(view.projection, view.modelview, view.viewport[3], centre);
     const double magnification = oldPixelScale > 0 ? now / oldPixelScale : 1.0;
-    // A block covers what the points of its four pixels would.
+    // A block covers what the points of its pixels would.
     const float solidSize = pointSize(magnification, oldView, true);
-    // By kind: blocks, other solid points, the rest.
-    const float sizes[3] = {2 * solidSize, solidSize, pointSize(magnification, oldView, false)};
+    // By kind: blocks of 4 x 4, of 2 x 2, other solid points, the rest.
+    const float sizes[4] = {4 * solidSize, 2 * solidSize, solidSize, pointSize(magnification, oldView, false)};
     const Matrix4<double> m =
         Matrix4<double>::FromColumnMajor(view.projection) * Matrix4<double>::FromColumnMajor(view.modelview);
     const double w = view.viewport[2], h = view.viewport[3];
@@ -125,7 +127,7 @@ long long StandInPicture::Group::splat(FrameComposite &composite, const FixedFun
     long long splatted = 0;
     for (std::size_t i = 0; i < seen.size(); ++i)
         if (seen[i].inSight) {
-            const std::size_t kind = i < blocks ? 0 : (i < solid ? 1 : 2);
+            const std::size_t kind = i < largeBlocks ? 0 : i < blocks ? 1 : (i < solid ? 2 : 3);
             composite.splat(seen[i].x, seen[i].y, seen[i].depth, colours[i], sizes[kind], i < solid);
             ++splatted;
         }

@@ -71,8 +71,9 @@ private:
         std::uint64_t takenAt = 0;
         std::vector<float> places;
         std::vector<std::uint32_t> colours;
-        std::size_t solid = 0;  // the first `solid` points are solid
-        std::size_t blocks = 0; // the first `blocks` of those are blocks
+        std::size_t solid = 0;       // the first `solid` points are solid
+        std::size_t blocks = 0;      // the first `blocks` of those are blocks
+        std::size_t largeBlocks = 0; // the first `largeBlocks` of those of 4 x 4
         float centre[3] = {};
         double oldPixelScale = 0; // pixels per unit at the centre in the old view
         // The old view: drawn from it again, each point goes back to its pixel.

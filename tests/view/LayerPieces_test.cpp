@@ -196,40 +196,46 @@ TEST(LayerPieces, StandInPointsGrowAsTheViewComesNearerAndKeepTheGaps)
 }
 
 // A 4K frame's print covers millions of pixels, each a point the stand-in
-// splats in every frame of a drag. There, four solid pixels of a block are
-// one point; drawn from the old view again, the points cover what the
-// picture covered, no more (the gap stays) and no less.
+// splats in every frame of a drag. On a large frame, four solid pixels of a
+// block of 2 x 2 are one point; on a larger one, sixteen of a block of 4 x 4,
+// and where a gap breaks one, its blocks of 2 x 2. Drawn from the old view
+// again, the points cover what the picture covered, no more (the gaps stay)
+// and no less.
 TEST(LayerPieces, OnALargeFrameSolidBlocksAreOnePointAndCoverTheirPixelsAgain)
 {
     constexpr std::uint32_t F = kFarthestDepth, grey = 0xFF808080u;
+    constexpr int pw = 20, ph = 16;
     ChunkPicture p;
     p.x = 101;
     p.y = 50;
-    p.width = 10;
-    p.height = 8;
-    p.depth.assign(80, 0x40000000u);
-    p.colour.assign(80, grey);
-    p.depth[3 * 10 + 4] = F; // the gap, at (105, 53)
+    p.width = pw;
+    p.height = ph;
+    p.depth.assign(pw * ph, 0x40000000u);
+    p.colour.assign(pw * ph, grey);
+    p.depth[3 * pw + 4] = F;   // a gap, at (105, 53)
+    p.depth[10 * pw + 14] = F; // another, at (115, 60)
     auto coveredInPicture = [&](int x, int y) {
         const int px = x - p.x, py = y - p.y;
-        return px >= 0 && py >= 0 && px < p.width && py < p.height && p.depth[py * 10 + px] != F;
+        return px >= 0 && py >= 0 && px < p.width && py < p.height && p.depth[py * pw + px] != F;
     };
     const struct
     {
         int w, h;
-        bool inBlocks;
-    } frames[] = {{1600, 1000, false}, {4000, 1000, true}};
+        int blockSide;
+    } frames[] = {{1600, 1000, 1}, {4000, 1000, 2}, {8000, 1000, 4}};
+    std::size_t lastCount = pw * ph - 2;
     for (const auto &frame : frames) {
         SCOPED_TRACE(frame.w);
         const PicturePoints points = picturePoints(p, frame.w, frame.h);
         const std::size_t count = points.colours.size();
-        if (frame.inBlocks) {
-            EXPECT_GT(points.blocks[0], 0u);
-            EXPECT_LT(count, 79u);
-        } else {
-            EXPECT_EQ(points.blocks[0], 0u);
-            EXPECT_EQ(count, 79u);
-        }
+        EXPECT_EQ(points.largeBlocks[0] > 0, frame.blockSide == 4);
+        EXPECT_EQ(points.blocks[0] > points.largeBlocks[0], frame.blockSide >= 2)
+            << "blocks of 2 x 2, also where one of 4 x 4 is broken";
+        if (frame.blockSide == 1)
+            EXPECT_EQ(count, lastCount);
+        else
+            EXPECT_LT(count, lastCount);
+        lastCount = count;
         FixedFunctionState view;
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         std::copy(identity, identity + 16, view.projection);
@@ -240,10 +246,10 @@ TEST(LayerPieces, OnALargeFrameSolidBlocksAreOnePointAndCoverTheirPixelsAgain)
         standIn.take(
             "print", view, points, 1, [](std::size_t) { return true; }, nullptr, "");
         FrameComposite composite;
-        composite.reset(frame.w, frame.h, ScreenRect{90, 40, 30, 30}, 0, F);
+        composite.reset(frame.w, frame.h, ScreenRect{90, 40, 40, 40}, 0, F);
         EXPECT_EQ(standIn.splat(composite, view, 1, nullptr, false), static_cast<long long>(count));
-        for (int y = 40; y < 70; ++y)
-            for (int x = 90; x < 120; ++x)
+        for (int y = 40; y < 80; ++y)
+            for (int x = 90; x < 130; ++x)
                 ASSERT_EQ(composite.colourAt(x, y), coveredInPicture(x, y) ? grey : 0u) << x << ", " << y;
     }
 }
