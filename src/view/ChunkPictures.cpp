@@ -181,14 +181,20 @@ void visitPixels(int x0, int y0, int x1, int y1, int side, PixelAt pixelAt, F &&
             }
         return;
     }
-    auto inside = [&](int x, int y) { return x >= x0 && y >= y0 && x < x1 && y < y1; };
+    // The block of side x side pixels from (bx, by), row by row from the
+    // bottom; those outside the rectangle are not covered.
+    auto blockAt = [&](int bx, int by, int blockSide, Pixel *p) {
+        for (int k = 0; k < blockSide * blockSide; ++k) {
+            const int x = bx + k % blockSide, y = by + k / blockSide;
+            if (x >= x0 && y >= y0 && x < x1 && y < y1)
+                p[k] = pixelAt(x, y);
+        }
+    };
     if (side == 2) {
         for (int by = y0 & ~1; by < y1; by += 2)
             for (int bx = x0 & ~1; bx < x1; bx += 2) {
                 Pixel p[4];
-                for (int k = 0; k < 4; ++k)
-                    if (inside(bx + k % 2, by + k / 2))
-                        p[k] = pixelAt(bx + k % 2, by + k / 2);
+                blockAt(bx, by, 2, p);
                 visitBlock(bx, by, p, f);
             }
         return;
@@ -196,9 +202,7 @@ void visitPixels(int x0, int y0, int x1, int y1, int side, PixelAt pixelAt, F &&
     for (int by = y0 & ~3; by < y1; by += 4)
         for (int bx = x0 & ~3; bx < x1; bx += 4) {
             Pixel p[16];
-            for (int k = 0; k < 16; ++k)
-                if (inside(bx + k % 4, by + k / 4))
-                    p[k] = pixelAt(bx + k % 4, by + k / 4);
+            blockAt(bx, by, 4, p);
             if (oneBlock(p)) {
                 f(bx + 2.0, by + 2.0, meanDepth(p), meanColour(p), p[0].group, kLargeBlock);
                 continue;
