@@ -1,6 +1,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "view/RenderbufferMaker.h"
 
+#include "view/Renderbuffers.h"
 #include "view/RendererTurns.h"
 #include "view/SharedContext.h"
 
@@ -172,13 +173,7 @@ bool RenderbufferMaker::makeNow(const Made &ask, Made &out)
     while (glGetError() != GL_NO_ERROR) {
     }
     out = ask;
-    glGenRenderbuffers(1, &out.colour);
-    glGenRenderbuffers(1, &out.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, out.colour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, ask.samples, GL_RGBA8, ask.width, ask.height);
-    glBindRenderbuffer(GL_RENDERBUFFER, out.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, ask.samples, GL_DEPTH24_STENCIL8, ask.width, ask.height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    Renderbuffers::makeStorage(ask.width, ask.height, ask.samples, out.colour, out.depth);
     const bool madeThem = glGetError() == GL_NO_ERROR;
     // Seen by the other contexts of the group once this one has finished.
     RendererTurns::Drawer turn(ending);

@@ -34,14 +34,20 @@ bool Renderbuffers::fit(int w, int h, int s)
     int newWidth = 0, newHeight = 0;
     sizeFor(w, h, s, newWidth, newHeight);
     destroy(); // its memory given back before more is taken
-    GLuint made[2] = {};
-    glGenRenderbuffers(2, made);
-    glBindRenderbuffer(GL_RENDERBUFFER, made[0]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, newWidth, newHeight);
-    glBindRenderbuffer(GL_RENDERBUFFER, made[1]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, newWidth, newHeight);
+    unsigned madeColour = 0, madeDepth = 0;
+    makeStorage(newWidth, newHeight, s, madeColour, madeDepth);
+    return adopt(madeColour, madeDepth, newWidth, newHeight, s);
+}
+
+void Renderbuffers::makeStorage(int w, int h, int s, unsigned &madeColour, unsigned &madeDepth)
+{
+    glGenRenderbuffers(1, &madeColour);
+    glGenRenderbuffers(1, &madeDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, madeColour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, madeDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    return adopt(made[0], made[1], newWidth, newHeight, s);
 }
 
 bool Renderbuffers::adopt(unsigned madeColour, unsigned madeDepth, int w, int h, int s)

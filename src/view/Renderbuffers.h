@@ -21,6 +21,10 @@ public:
     // with `s` samples, which it owns from now on; bound. False (and both
     // deleted) when the driver cannot make it.
     bool adopt(unsigned colour, unsigned depth, int w, int h, int s);
+    // Makes the two renderbuffers of w x h pixels with s samples in the
+    // context current, for adopt(); their storage may have failed (see
+    // glGetError).
+    static void makeStorage(int w, int h, int s, unsigned &colour, unsigned &depth);
     void destroy();
     unsigned framebuffer() const { return handle; }
     int samples() const { return sampleCount; }
