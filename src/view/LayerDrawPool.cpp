@@ -30,6 +30,7 @@ std::atomic<bool> drawingHeld{false};
 std::atomic<int> contextsMadeCurrentCount{0};
 std::atomic<int> contextsEndedInATurnCount{0};
 std::atomic<int> roundsGivenUpCount{0};
+std::atomic<int> handOversInFramesCount{0};
 
 // The job of the part of the last layer's chunk below that layer.
 constexpr int kPartJob = -1;
@@ -257,6 +258,8 @@ int LayerDrawPool::contextsEndedInATurn() { return contextsEndedInATurnCount.loa
 
 int LayerDrawPool::roundsGivenUp() { return roundsGivenUpCount.load(); }
 
+int LayerDrawPool::handOversInFrames() { return handOversInFramesCount.load(); }
+
 void LayerDrawPool::stopDrawing()
 {
     if (!round)
@@ -305,6 +308,7 @@ void LayerDrawPool::forgetPictures()
     deferred.reset();
     pictures.reset(FixedFunctionState(), std::string(), {});
     keptSinceFrame = 0;
+    restedWhole = false;
     for (StandInPicture &picture : standIns)
         picture.clear();
 }
@@ -368,6 +372,7 @@ LayerDrawPool::Frame LayerDrawPool::draw(const std::vector<int> &chunks, int end
 LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
 {
     Frame frame;
+    restedWhole = false;
     DrawQueueLimit::setViewMoving(request.moving);
     if (request.end <= 0 || request.chunks.size() < 2)
         return frame;
@@ -387,7 +392,8 @@ LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
     if (!pictures.isFor(shape.key, request.chunks)) {
         if (round)
             keptSinceFrame += takeIn();
-        handToStandIn();
+        if (handToStandIn())
+            ++handOversInFramesCount;
         if (!(request.moving && round && round->shows == shape.shows)) {
             stopDrawing();
             deferred.reset();
@@ -400,6 +406,7 @@ LayerDrawPool::Frame LayerDrawPool::draw(const Request &request)
     frame.drawnElsewhere = keptSinceFrame;
     keptSinceFrame = 0;
     compose(frame, request, shape, state, setShown);
+    restedWhole = frame.complete && !request.moving;
     return frame;
 }
 
@@ -479,18 +486,19 @@ void LayerDrawPool::compose(Frame &frame, const Request &request, const Shape &s
 }
 
 // What the last frame showed goes to the stand-in of its content; a content
-// without one takes the place of the older one.
-void LayerDrawPool::handToStandIn()
+// without one takes the place of the older one. False when it had it all.
+bool LayerDrawPool::handToStandIn()
 {
     const std::string &content = pictures.content();
     if (content.empty())
-        return;
+        return false;
     std::size_t slot = 1 - newestStandIn;
     for (std::size_t s = 0; s < standIns.size(); ++s)
         if (standIns[s].standsFor(content))
             slot = s;
-    pictures.handTo(standIns[slot]);
+    const bool handed = pictures.handTo(standIns[slot]);
     newestStandIn = slot;
+    return handed;
 }
 
 const StandInPicture *LayerDrawPool::standInFor(const std::string &content) const
@@ -617,6 +625,14 @@ int LayerDrawPool::takeIn()
 
 void LayerDrawPool::afterFrame()
 {
+    // What a whole frame at rest shows goes to its stand-in now, not in the
+    // next view's first frame (a drag's first among them): at 3840 x 2160
+    // taking its points costs 10-25 ms, which that frame would add to its
+    // own drawing.
+    if (restedWhole) {
+        restedWhole = false;
+        handToStandIn();
+    }
     // Keys held down step a layer every few dozen milliseconds.
     constexpr qint64 kRestMs = 200;
     if (!deferred || deferred->since.elapsed() < kRestMs)

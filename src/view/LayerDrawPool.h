@@ -163,7 +163,9 @@ public:
     Progress progress();
     // Outside a paint, between frames: once they rest, begins what the last
     // frame left to the workers for later (a picture of the part it drew
-    // itself), after the round going on.
+    // itself), after the round going on. A whole frame at rest is handed to
+    // its stand-in here, so that the first frame of the next view only
+    // draws it.
     void afterFrame();
     // Outside a paint, before the frame that shows what came in: takes in
     // the pictures finished since the last frame and merges them, so that
@@ -178,6 +180,9 @@ public:
     static int contextsEndedInATurn();
     // Tests: rounds given up with chunks left to draw, in every pool.
     static int roundsGivenUp();
+    // Tests: frames that handed what the last one showed to a stand-in
+    // themselves, in every pool.
+    static int handOversInFrames();
     // Tests: contexts or offscreen framebuffers cannot be made.
     static void refuseContexts(bool refuse);
     static void refuseFramebuffers(bool refuse);
@@ -201,7 +206,7 @@ private:
     bool roundDone() const;
     bool roundOutdated(const std::string &partKey) const;
     bool roundDrawsPart() const;
-    void handToStandIn();
+    bool handToStandIn();
     const StandInPicture *standInFor(const std::string &content) const;
     static std::uint32_t clearColour();
     static std::uint32_t clearDepth();
@@ -225,6 +230,7 @@ private:
 
     PictureSet pictures; // of the view the last round was begun for
     int keptSinceFrame = 0;
+    bool restedWhole = false; // the last frame was whole, at rest, and not handed to its stand-in yet
     // A round the last frame left for after it.
     struct Deferred
     {

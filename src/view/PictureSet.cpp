@@ -139,10 +139,10 @@ void PictureSet::shows(std::size_t whole, const std::string &partKey, const std:
     shownContent = content;
 }
 
-void PictureSet::handTo(StandInPicture &standIn)
+bool PictureSet::handTo(StandInPicture &standIn)
 {
     if (shownContent.empty())
-        return;
+        return false;
     if (!standIn.standsFor(shownContent)) {
         std::fill(handedOver.begin(), handedOver.end(), 0);
         partHandedOver = false;
@@ -161,7 +161,7 @@ void PictureSet::handTo(StandInPicture &standIn)
     for (std::size_t c = 0; c < shownWhole && !any; ++c)
         any = due(c);
     if (!any && standIn.standsFor(shownContent))
-        return;
+        return false;
     // Of each chunk due, what the frame showed of it.
     const MergedPictures &lastFrame = merge(shownWhole);
     const PicturePoints points = lastFrame.pointsByChunk(static_cast<int>(shownWhole), due);
@@ -172,4 +172,5 @@ void PictureSet::handTo(StandInPicture &standIn)
         if (shown(c))
             handedOver[c] = 1;
     partHandedOver = partHandedOver || partDue;
+    return true;
 }

@@ -74,8 +74,8 @@ public:
     void shows(std::size_t whole, const std::string &partKey, const std::string &content);
     // Gives `standIn` what the last frame showed, with the pictures that
     // came for it since: those it has not had yet. A stand-in of other
-    // content is started anew.
-    void handTo(StandInPicture &standIn);
+    // content is started anew. False when it had them all already.
+    bool handTo(StandInPicture &standIn);
     const std::string &content() const { return shownContent; }
     std::size_t shownChunks() const { return shownWhole; }
 

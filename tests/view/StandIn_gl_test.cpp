@@ -236,6 +236,33 @@ TEST_F(HeldRound, ADragDuringTheFirstDrawingShowsWhatIsDrawnSoFar)
     expectSquares(image, 6, kSquares, false, 0.05f);
 }
 
+// A whole frame at rest goes to its stand-in between frames, as the view's
+// timer passes: the first frame of a drag then only draws it, and shows
+// every square where the view moved it. Without that pause the frame
+// hands it over itself, as before.
+TEST_F(HeldRound, AWholeFrameAtRestIsHandedToItsStandInBetweenFrames)
+{
+    gate.open();
+    for (const bool timerPassed : {true, false}) {
+        SCOPED_TRACE(timerPassed ? "the timer passed between the frames" : "no timer between the frames");
+        view.moving = false;
+        view.shift = 0.0f;
+        wholeFrame();
+        if (timerPassed)
+            view.pool->afterFrame();
+        const int before = LayerDrawPool::handOversInFrames();
+        HoldDrawing hold;
+        view.moving = true;
+        view.shift = timerPassed ? 0.05f : -0.05f;
+        const QImage image = paint();
+        EXPECT_EQ(LayerDrawPool::handOversInFrames() - before, timerPassed ? 0 : 1)
+            << (timerPassed ? "the drag's first frame took the points of the frame at rest itself"
+                            : "the frame at rest was never handed to its stand-in");
+        EXPECT_TRUE(view.last.standIn);
+        expectSquares(image, 1, kSquares - 1, true, view.shift);
+    }
+}
+
 // After the view changed, the whole last picture stands in; as the chunks
 // are drawn again for the view, their points are left out of it.
 TEST_F(HeldRound, ChunksDrawnAgainAreLeftOutOfTheStandIn)
