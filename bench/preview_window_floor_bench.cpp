@@ -11,6 +11,7 @@
 // its swap), and the paints of S seconds (default 3) of frames asked for
 // one after another, as a drag asks for them.
 #include "BenchOutput.h"
+#include "FrameWatch.h"
 #include "app/StartUp.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QOpenGLWidget>
 #include <QSlider>
 #include <QSurfaceFormat>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,45 +42,6 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 };
-
-// Each paint of the view, from its paint event to its frame's swap; the
-// first from the window's show().
-class PaintClock : public QObject
-{
-public:
-    explicit PaintClock(QOpenGLWidget *view)
-    {
-        view->installEventFilter(this);
-        QObject::connect(view, &QOpenGLWidget::frameSwapped, [this] {
-            ++frames;
-            if (paint.isValid())
-                paints.push_back(paint.nsecsElapsed() / 1e6);
-            paint.invalidate();
-        });
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            if (paint.isValid())
-                paints.push_back(paint.nsecsElapsed() / 1e6);
-            paint.start();
-        }
-        return false;
-    }
-    void windowShows() { paint.start(); }
-
-    int frames = 0;
-    std::vector<double> paints;
-    QElapsedTimer paint;
-};
-
-void waitForEvents(int ms)
-{
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(ms);
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 } // namespace
 
@@ -112,34 +73,29 @@ int main(int argc, char **argv)
     layout->addWidget(new QLabel("Layer"));
     layout->addWidget(new QSlider(Qt::Horizontal));
     window.resize(width, height);
-    PaintClock clock(view);
+    FrameWatch watch(view);
 
-    QElapsedTimer showing;
-    showing.start();
-    clock.windowShows();
+    std::vector<double> opening, later;
+    watch.recorded = &opening;
+    watch.windowShows();
     window.show();
-    while (clock.frames == 0)
-        waitForEvents(5);
-    const double firstShowingMs = showing.nsecsElapsed() / 1e6;
-    // The paints of the first showing: those before the first swap, and
-    // the one it ended.
-    const std::vector<double> opening = clock.paints;
-    clock.paints.clear();
+    watch.untilNextFrame();
 
     // Frames one after another, each asked for as the last is shown.
+    watch.recorded = &later;
     QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [view] { view->update(); });
     view->update();
     QElapsedTimer run;
     run.start();
     while (run.elapsed() < seconds * 1000)
         waitForEvents(5);
+    watch.recorded = nullptr;
 
-    const std::vector<double> &later = clock.paints;
     double sum = 0;
     for (double ms : later)
         sum += ms;
     std::printf("window %d x %d, load %s\n", width, height, qPrintable(loadAverage()));
-    std::printf("the window's first showing: %.0f ms, longest paint of it %.0f ms\n", firstShowingMs,
+    std::printf("the window's first showing: %.0f ms, longest paint of it %.0f ms\n", watch.firstShowingMs,
                 opening.empty() ? 0.0 : *std::max_element(opening.begin(), opening.end()));
     std::printf("then %d paints in %.1f s: mean %.1f ms, longest %.1f ms\n", static_cast<int>(later.size()), seconds,
                 later.empty() ? 0.0 : sum / later.size(),
