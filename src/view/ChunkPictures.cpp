@@ -1,6 +1,7 @@
 #include "view/ChunkPictures.h"
 
 #include <algorithm>
+#include <climits>
 
 void keepNearer(std::uint32_t *depth, std::uint32_t *colour, std::int32_t *owner, const std::uint32_t *otherDepth,
                 const std::uint32_t *otherColour, std::int32_t otherOwner, std::size_t pixels)
@@ -54,6 +55,7 @@ void MergedPictures::reset(int width, int height, const ScreenRect &area)
     x0 = w;
     y0 = h;
     x1 = y1 = 0;
+    chunkRects.clear();
 }
 
 void MergedPictures::add(int chunk, const ChunkPicture &p)
@@ -73,6 +75,13 @@ void MergedPictures::add(int chunk, const ChunkPicture &p)
     y0 = std::min(y0, bottom);
     x1 = std::max(x1, right);
     y1 = std::max(y1, top);
+    if (chunk < 0)
+        return;
+    const auto c = static_cast<std::size_t>(chunk);
+    if (chunkRects.size() <= c)
+        chunkRects.resize(c + 1, {INT_MAX, INT_MAX, INT_MIN, INT_MIN});
+    std::array<int, 4> &r = chunkRects[c];
+    r = {std::min(r[0], left), std::min(r[1], bottom), std::max(r[2], right), std::max(r[3], top)};
 }
 
 namespace {
@@ -296,6 +305,24 @@ PicturePoints MergedPictures::pointsByChunk(int chunkCount, const std::function<
     if (wanted)
         for (std::size_t g = 0; g < groups; ++g)
             take[g] = wanted(g);
+    // Only the rectangles of the chunks wanted hold their pixels; blocks
+    // lie on the frame's grid, so those met are the same.
+    int left = x0, bottom = y0, right = x1, top = y1;
+    if (wanted) {
+        left = bottom = INT_MAX;
+        right = top = INT_MIN;
+        for (std::size_t g = 0; g < groups && g < chunkRects.size(); ++g)
+            if (take[g]) {
+                left = std::min(left, chunkRects[g][0]);
+                bottom = std::min(bottom, chunkRects[g][1]);
+                right = std::max(right, chunkRects[g][2]);
+                top = std::max(top, chunkRects[g][3]);
+            }
+        left = std::max(left, x0);
+        bottom = std::max(bottom, y0);
+        right = std::min(right, x1);
+        top = std::min(top, y1);
+    }
     auto covered = [&](int x, int y) { return covers(x, y); };
     auto pixelAt = [&](int x, int y) {
         Pixel pixel;
@@ -310,7 +337,8 @@ PicturePoints MergedPictures::pointsByChunk(int chunkCount, const std::function<
         }
         return pixel;
     };
-    return groupedPoints(groups, w, h, [&](auto &&f) { visitPixels(x0, y0, x1, y1, blockSide(w, h), pixelAt, f); });
+    return groupedPoints(groups, w, h,
+                         [&](auto &&f) { visitPixels(left, bottom, right, top, blockSide(w, h), pixelAt, f); });
 }
 
 // A multisampled frame shows each pixel as the mean of its samples, and a

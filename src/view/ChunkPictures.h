@@ -5,6 +5,7 @@
 #include "preview/LargePageBlocks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -162,7 +163,7 @@ public:
     // grouped by the chunk each pixel comes from, chunks 0 .. chunkCount -
     // 1, solid ones first (a pixel whose eight neighbours the merged
     // pictures cover, whatever their chunk). Chunks `wanted` turns down
-    // have no points.
+    // have no points, and only the rectangles of the others are looked at.
     PicturePoints pointsByChunk(int chunkCount, const std::function<bool(std::size_t chunk)> &wanted = {}) const;
     // Whether pixel (x, y) of the frame is covered.
     bool covers(int x, int y) const
@@ -181,4 +182,7 @@ private:
         colour{LargePageAllocator<std::uint32_t>(blocks)};
     FrameArray<std::int32_t> owner{LargePageAllocator<std::int32_t>(blocks)};
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the covered rectangle, [x0, x1) x [y0, y1)
+    // Of each chunk merged, the rectangle its pictures cover: while the view
+    // moves, its points are taken of a chunk or two at a time.
+    std::vector<std::array<int, 4>> chunkRects;
 };

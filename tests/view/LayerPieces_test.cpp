@@ -166,6 +166,70 @@ TEST(LayerPieces, PointsInsideWhatIsCoveredAreSolid)
     EXPECT_EQ(sparse.solid, (std::vector<std::size_t>{0}));
 }
 
+// While the view moves, the points of a chunk or two are taken at a time,
+// from their own rectangles only. They must be those the whole merge gives
+// for them, blocks of 4 x 4 of a 3840 x 2160 frame and all, also for a
+// chunk merged twice in two places.
+TEST(LayerPieces, PointsOfSomeChunksAreThoseTheWholeMergeGivesThem)
+{
+    auto picture = [](int x, int y, int width, int height, std::uint32_t depth) {
+        ChunkPicture p;
+        p.x = x;
+        p.y = y;
+        p.width = width;
+        p.height = height;
+        for (int i = 0; i < width * height; ++i) {
+            // Holes here and there, and a colour for each pixel.
+            p.depth.push_back(i % 37 == 0 ? kFarthestDepth : depth + static_cast<std::uint32_t>(i % 5));
+            p.colour.push_back(0xFF000000u + static_cast<std::uint32_t>(i) * 7u + depth);
+        }
+        return p;
+    };
+    MergedPictures merged;
+    merged.reset(3840, 2160, ScreenRect{0, 0, 200, 120});
+    merged.add(0, picture(13, 7, 77, 53, 100 << 8));
+    merged.add(1, picture(50, 30, 121, 71, 60 << 8));
+    merged.add(2, picture(5, 70, 35, 41, 80 << 8));
+    merged.add(2, picture(121, 5, 69, 35, 90 << 8));
+    const PicturePoints whole = merged.pointsByChunk(3);
+    const struct
+    {
+        const char *name;
+        std::vector<bool> wanted;
+    } cases[] = {
+        {"chunk 0", {true, false, false}},
+        {"chunk 1", {false, true, false}},
+        {"chunk 2, merged twice", {false, false, true}},
+        {"chunks 0 and 2", {true, false, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PicturePoints some = merged.pointsByChunk(3, [&](std::size_t g) { return c.wanted[g]; });
+        ASSERT_EQ(some.groups(), 3u);
+        for (std::size_t g = 0; g < 3; ++g) {
+            const std::size_t count = some.starts[g + 1] - some.starts[g];
+            if (!c.wanted[g]) {
+                EXPECT_EQ(count, 0u) << "group " << g;
+                continue;
+            }
+            const std::size_t from = whole.starts[g], wholeCount = whole.starts[g + 1] - from;
+            ASSERT_EQ(count, wholeCount) << "group " << g;
+            EXPECT_EQ(some.solid[g], whole.solid[g]);
+            EXPECT_EQ(some.blocks[g], whole.blocks[g]);
+            EXPECT_EQ(some.largeBlocks[g], whole.largeBlocks[g]);
+            EXPECT_TRUE(std::equal(some.colours.begin() + static_cast<std::ptrdiff_t>(some.starts[g]),
+                                   some.colours.begin() + static_cast<std::ptrdiff_t>(some.starts[g + 1]),
+                                   whole.colours.begin() + static_cast<std::ptrdiff_t>(from)))
+                << "group " << g;
+            EXPECT_TRUE(std::equal(some.places.begin() + static_cast<std::ptrdiff_t>(3 * some.starts[g]),
+                                   some.places.begin() + static_cast<std::ptrdiff_t>(3 * some.starts[g + 1]),
+                                   whole.places.begin() + static_cast<std::ptrdiff_t>(3 * from)))
+                << "group " << g;
+        }
+    }
+    ASSERT_GT(whole.largeBlocks[0], 0u) << "no blocks of 4 x 4 to look at";
+}
+
 // Each point of the old picture covers its own pixel when drawn from the old
 // view again, and from a view about as near (the gaps a turn opens between
 // solid points are closed after). A view much nearer spreads the points
